@@ -1,0 +1,52 @@
+# Shared build helpers.
+
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt,
+# so a new component needs no edit of its parent.
+function(faderon_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+       AND NOT child STREQUAL "tests")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [GUI])
+# A GoogleTest executable registered with CTest. Every test runs with its own per-user
+# folders under the build tree, and window tests run offscreen.
+function(faderon_add_test name)
+  if(NOT FADERON_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  set(env
+      "HOME=${home}"
+      "XDG_CONFIG_HOME=${home}/config"
+      "XDG_DATA_HOME=${home}/data"
+      "FADERON_TEST_TMP=${home}/tmp"
+      "FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+      "QT_QPA_PLATFORM=offscreen"
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
+      ${T_ENV})
+  file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/tmp)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
+
+# faderon_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(faderon_add_bench name)
+  if(NOT FADERON_BENCH OR NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()
