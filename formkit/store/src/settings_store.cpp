@@ -160,10 +160,13 @@ bool ParseLine(std::string_view raw, std::vector<Section>& sections) {
   return true;
 }
 
-Line* FindLine(std::vector<Section>& sections, std::string_view section, std::string_view key) {
-  for (Section& s : sections) {
+// The first line holding key in a section of that name (Section may be const).
+template <typename Sections>
+auto FindLine(Sections& sections, std::string_view section, std::string_view key)
+    -> decltype(&sections.front().lines.front()) {
+  for (auto& s : sections) {
     if (!SameName(s.name, section)) continue;
-    for (Line& l : s.lines) {
+    for (auto& l : s.lines) {
       if (!l.key.empty() && SameName(l.key, key)) return &l;
     }
   }
@@ -348,6 +351,7 @@ StoreResult SettingsStore::ReadFile(std::vector<Section>& sections, std::vector<
   close(fd);
 
   std::string_view rest = data;
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);  // UTF-8 byte-order mark
   int number = 0;
   while (!rest.empty()) {
     size_t end = rest.find('\n');
@@ -370,7 +374,7 @@ std::optional<std::string> SettingsStore::Get(std::string_view section,
   for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
     if (SameName(it->section, section) && SameName(it->key, key)) return it->value;
   }
-  Line* line = FindLine(const_cast<std::vector<Section>&>(sections_), section, key);
+  const Line* line = FindLine(sections_, section, key);
   if (!line) return std::nullopt;
   return line->value;
 }

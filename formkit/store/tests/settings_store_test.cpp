@@ -42,10 +42,27 @@ class SettingsStoreTest : public ::testing::Test {
 };
 
 TEST_F(SettingsStoreTest, DefaultFileIsPerProgramUnderXdgConfigHome) {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  ASSERT_NE(xdg, nullptr);
+  std::string old_xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string xdg = (dir_ / "cfg").string(), home = (dir_ / "home").string();
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
   EXPECT_EQ(ConfigFolder(), xdg);
-  EXPECT_EQ(SettingsFilePath("Faderon"), std::string(xdg) + "/Faderon.ini");
+  EXPECT_EQ(SettingsFilePath("Faderon"), xdg + "/Faderon.ini");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as XDG asks
+  EXPECT_EQ(ConfigFolder(), home + "/.config");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsFilePath("Tubecast"), home + "/.config/Tubecast.ini");
+  setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  {
+    SettingsStore store("Faderon");
+    ASSERT_EQ(store.Set("S", "K", "v"), StoreResult::Ok);
+    ASSERT_EQ(store.Save(), StoreResult::Ok);
+    EXPECT_EQ(ReadText(xdg + "/Faderon.ini"), "[S]\nK=v\n");
+  }
+  setenv("HOME", old_home.c_str(), 1);
+  old_xdg.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+
   for (const char* bad : {"", ".", "..", "a/b", "..\\x", "a\nb"}) {
     EXPECT_EQ(SettingsFilePath(bad), "") << bad;
     SettingsStore store(bad);
@@ -111,7 +128,7 @@ TEST_F(SettingsStoreTest, UnusableSectionOrKeyIsRefused) {
 
 TEST_F(SettingsStoreTest, HandWrittenFileIsReadLeniently) {
   WriteText(path_,
-            "; comment\r\n"
+            "\xEF\xBB\xBF; comment\r\n"
             "[A]\r\n"
             "  Key1 =  spaced value  \r\n"
             "garbage line\r\n"
