@@ -1,7 +1,9 @@
 // The Veltra6 driver end to end: HI-PRO stand-in, virtual bus, Veltra6 virtual aid.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Veltra6.h"
 #include "vbus/vbus.h"
@@ -267,4 +269,68 @@ TEST(Veltra6Simulation, EveryCommandAnswersWithoutInputOrOutput) {
   EXPECT_EQ(PlayValidationTone(1, 1, 1), zkNoInstrument);
   EXPECT_EQ(frames(), 0u);
   EXPECT_EQ(Close(), 0);
+}
+
+namespace {
+
+struct InterfaceCase {
+  int16_t number;
+  const char *name;
+};
+
+class Veltra6OverEveryInterface : public ::testing::TestWithParam<InterfaceCase> {
+ protected:
+  void SetUp() override {
+    vbus_aid_module_register();
+    ASSERT_EQ(vbus_configure("left=veltra6;right=veltra6;boxes=all;cardport=3"), 0);
+    Close();
+    ASSERT_EQ(Set_interface_type(GetParam().number), 0);
+    if (GetParam().number == 100) {
+      const std::string path = std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
+      ASSERT_EQ(Set_extension(path.c_str()), 0);
+    }
+    ASSERT_EQ(InitializeDriver(), 0);
+    ASSERT_EQ(Set_RL_channel(1), 0);
+  }
+  void TearDown() override { Close(); }
+};
+
+}  // namespace
+
+TEST_P(Veltra6OverEveryInterface, DetectReadLoadLockReadBack) {
+  Veltra6_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.ModelID, 601);
+  ASSERT_EQ(ReadParams(), 0);
+  Veltra6_ParamsHighLowGain h{};
+  ASSERT_EQ(Get_paramsHighLowGain(1, &h), 0);
+  h.C2_LowGain[1] = -6;
+  h.C2_HighGain[1] = -12;
+  ASSERT_EQ(Set_paramsHighLowGain(1, &h), 0);
+  vbus_reset_counters();
+  ASSERT_EQ(LoadParamUpdates(), 0);
+  EXPECT_EQ(frames(), 2u);
+  ASSERT_EQ(LockParams(), 0);
+  v6aid_power_cycle(1);
+  ASSERT_EQ(ReadParams(), 0);
+  Veltra6_ParamsHighLowGain back{};
+  ASSERT_EQ(Get_paramsHighLowGain(1, &back), 0);
+  EXPECT_EQ(back.C2_LowGain[1], -6);
+  EXPECT_EQ(back.C2_HighGain[1], -12);
+  EXPECT_NEAR(back.C2_Ratio[1], 46.0f / 40.0f, 0.01f);  // (80 - 34) / ((80 - 12) - (34 - 6))
+  ASSERT_EQ(Audio_on(1), 0);
+  EXPECT_EQ(Mute(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, Veltra6OverEveryInterface,
+                         ::testing::Values(InterfaceCase{0, "HiPro"}, InterfaceCase{1, "Card"},
+                                           InterfaceCase{5, "EMiniTec"}, InterfaceCase{100, "Extension"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Veltra6Noahlink, BridgeWithoutServerIsNotInstalled) {
+  Close();
+  ASSERT_EQ(Set_interface_type(3), 0);
+  EXPECT_EQ(InitializeDriver(), zkNoNLDriver);
+  EXPECT_EQ(Read(passParams), zkNotInitialized);
+  Close();
 }
