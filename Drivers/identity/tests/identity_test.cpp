@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "identity/identity.h"
+
+namespace {
+
+// Two records with the same field names at different offsets.
+struct RecA {
+  int16_t Platform_ID, AlgVer_Major, AlgVer_Minor, LayoutVersion, MANF_ID, ModelID;
+  int16_t reserved1, reserved2, reserved3, reserved4;
+  int32_t MANF_reserve_1, MANF_reserve_2, MANF_reserve_3, MANF_reserve_4, MANF_reserve_5;
+  int32_t MANF_reserve_6, MANF_reserve_7, MANF_reserve_8, MANF_reserve_9, MANF_reserve_10;
+};
+struct RecB {
+  int16_t Platform_ID, AlgVer_Major, AlgVer_Minor, LayoutVersion, MANF_ID, pad;
+  int32_t MANF_reserve_1, MANF_reserve_2, MANF_reserve_3, MANF_reserve_4, MANF_reserve_5;
+  int32_t MANF_reserve_6, MANF_reserve_7, MANF_reserve_8, MANF_reserve_9, MANF_reserve_10;
+  int16_t ModelID, reserved1, reserved2, reserved3, reserved4, pad2;
+};
+constexpr identity::RecordLayout kA = identity::record_layout_of<RecA>();
+constexpr identity::RecordLayout kB = identity::record_layout_of<RecB>();
+
+using Bits = std::array<uint8_t, 176>;
+
+void put(Bits& b, int first, int width, uint32_t v) {
+  for (int i = 0; i < width; ++i) b[first + i] = (v >> i) & 1u;
+}
+uint32_t get(const uint8_t* b, int first, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v |= uint32_t(b[first + i]) << i;
+  return v;
+}
+
+TEST(IdentityFrames, HeadsOfEveryFamily) {
+  struct Case { int16_t id; int bits, cw, marker, frames; };
+  const Case cases[] = {{1, 80, 4, 90, 2},  {5, 80, 4, 85, 2},  {6, 80, 4, 89, 4},
+                        {7, 80, 4, 88, 4},  {8, 80, 4, 87, 4},  {9, 80, 4, 86, 4},
+                        {10, 80, 4, 84, 4}, {16, 80, 4, 80, 4}, {18, 80, 4, 81, 4},
+                        {19, 80, 4, 82, 4}, {20, 176, 5, 91, 2}, {21, 176, 4, 92, 2}};
+  for (const auto& c : cases) {
+    const auto* cmd = identity::identity_command(c.id);
+    ASSERT_NE(cmd, nullptr) << c.id;
+    EXPECT_EQ(cmd->bits, c.bits);
+    EXPECT_EQ(cmd->frames, c.frames);
+    Bits b;
+    b.fill(7);
+    identity::build_identity_frame(*cmd, 3, b.data());
+    EXPECT_EQ(get(b.data(), 0, c.cw), 4u) << c.id;
+    EXPECT_EQ(get(b.data(), c.cw, 4), 3u) << c.id;
+    EXPECT_EQ(get(b.data(), c.cw + 4, 16 - c.cw - 4), uint32_t(c.marker)) << c.id;
+    for (int i = 16; i < c.bits; ++i) ASSERT_EQ(b[i], 0) << c.id << " element " << i;
+  }
+  for (int16_t id : {0, 2, 3, 4, 11, 12, 13, 14, 15, 17, 22, 23})
+    EXPECT_EQ(identity::identity_command(id), nullptr) << id;
+}
+
+TEST(IdentityFrames, Veltra6HeadPacksCommandInFiveElements) {
+  Bits b{};
+  identity::build_identity_frame(*identity::identity_command(20), 1, b.data());
+  const uint8_t want[16] = {0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(b[i], want[i]) << i;
+}
+
+TEST(IdentityParse, BriskoReadsPlatformTwiceAndSignsReserved1) {
+  Bits b{};
+  put(b, 16, 8, 0x2A);       // MANF_ID
+  put(b, 24, 8, 0xFF);       // not read
+  put(b, 32, 8, 9);          // minor
+  put(b, 40, 8, 1);          // major
+  put(b, 48, 16, 0x8007);    // platform 7 in 48-55, reserved1 = 0x8007
+  put(b, 64, 16, 0x1234);
+  RecA a{};
+  identity::parse_detect_brisko(b.data(), 0, &a, kA);
+  EXPECT_EQ(a.MANF_ID, 0x2A);
+  EXPECT_EQ(a.AlgVer_Minor, 9);
+  EXPECT_EQ(a.AlgVer_Major, 1);
+  EXPECT_EQ(a.Platform_ID, 7);
+  EXPECT_EQ(a.reserved1, int16_t(0x8007));
+  EXPECT_LT(a.reserved1, 0);
+  EXPECT_EQ(a.reserved2, 0x1234);
+}
+
+TEST(IdentityParse, SameFieldsLandByNameInEitherRecord) {
+  Bits b{};
+  put(b, 16, 16, 0xFFFF);  // MANF_ID of CorvaneEG frame 1
+  put(b, 32, 16, 0xBEEF);  // MANF_reserve_1 (zero-extended into 32 bits)
+  RecA a{};
+  RecB r{};
+  identity::parse_detect_corvaneeg(b.data(), 1, &a, kA);
+  identity::parse_detect_corvaneeg(b.data(), 1, &r, kB);
+  EXPECT_EQ(a.MANF_ID, -1);
+  EXPECT_EQ(r.MANF_ID, -1);
+  EXPECT_EQ(a.MANF_reserve_1, 0xBEEF);
+  EXPECT_EQ(r.MANF_reserve_1, 0xBEEF);
+  EXPECT_EQ(a.Platform_ID, 0);  // frame 0 field not touched
+}
+
+TEST(IdentityParse, Veltra6LayoutAndUnknownFrame) {
+  Bits b{};
+  put(b, 16, 15, 20);
+  put(b, 31, 1, 1);  // not read
+  put(b, 32, 8, 9);
+  put(b, 40, 8, 1);
+  put(b, 48, 12, 0xABC);
+  put(b, 60, 4, 3);
+  put(b, 64, 16, 0x4242);
+  put(b, 160, 16, 0x1111);
+  RecA a{};
+  identity::parse_detect_veltra6(b.data(), 0, &a, kA);
+  EXPECT_EQ(a.Platform_ID, 20);
+  EXPECT_EQ(a.MANF_ID, 0xABC);
+  EXPECT_EQ(a.LayoutVersion, 3);
+  EXPECT_EQ(a.ModelID, 0x4242);
+  EXPECT_EQ(a.MANF_reserve_6, 0x1111);
+  RecA before = a;
+  identity::parse_detect_veltra6(b.data(), 2, &a, kA);
+  EXPECT_EQ(std::memcmp(&a, &before, sizeof a), 0);
+}
+
+TEST(IdentityParse, Zk3FrameZeroAsZk12AndTailFrame) {
+  Bits b{};
+  put(b, 48, 8, 6);
+  put(b, 56, 8, 0xFF);  // not read
+  RecA a{};
+  identity::parse_detect_zk3(b.data(), 0, &a, kA);
+  EXPECT_EQ(a.Platform_ID, 6);
+  Bits t{};
+  put(t, 16, 16, 77);
+  identity::parse_detect_zk3(t.data(), 3, &a, kA);
+  EXPECT_EQ(a.MANF_reserve_10, 77);
+}
+
+TEST(IdentityRecord, ClearKeepsLayoutAndModelOnlyWhenAsked) {
+  RecA a;
+  std::memset(&a, 0x11, sizeof a);
+  identity::clear_record(&a, kA, true);
+  EXPECT_EQ(a.LayoutVersion, 0x1111);
+  EXPECT_EQ(a.ModelID, 0x1111);
+  EXPECT_EQ(a.Platform_ID, 0);
+  EXPECT_EQ(a.MANF_reserve_10, 0);
+  identity::clear_record(&a, kA, false);
+  EXPECT_EQ(a.LayoutVersion, 0);
+  EXPECT_EQ(a.ModelID, 0);
+}
+
+Bits status_reply(int marker, int e15) {
+  Bits b{};
+  const uint8_t head[8] = {1, 1, 0, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) b[i] = head[i];
+  put(b, 8, 7, marker);
+  b[15] = e15;
+  return b;
+}
+
+TEST(IdentityStatus, FamiliesAndElement15) {
+  const int markers[] = {90, 85, 89, 88, 86, 84, 80, 81, 82, 87, 91, 92, 93};
+  for (int i = 0; i < 13; ++i) {
+    auto b = status_reply(markers[i], 0);
+    EXPECT_EQ(identity::status_from_reply(b.data(), 13, true), 100 * (i + 1));
+  }
+  EXPECT_EQ(identity::status_from_reply(status_reply(90, 1).data(), 13, true), 2);
+  EXPECT_EQ(identity::status_from_reply(status_reply(90, 1).data(), 11, false), 100);
+  EXPECT_EQ(identity::status_from_reply(status_reply(84, 1).data(), 13, true), 600);
+  EXPECT_EQ(identity::status_from_reply(status_reply(93, 0).data(), 11, false), 2);
+  Bits zero{};
+  EXPECT_EQ(identity::status_from_reply(zero.data(), 13, true), 2);
+  auto bad = status_reply(93, 0);
+  bad[1] = 0;
+  EXPECT_EQ(identity::status_from_reply(bad.data(), 13, true), 2);
+}
+
+TEST(IdentityStatus, PlatformIds) {
+  const int16_t want[] = {1, 5, 6, 7, 9, 10, 16, 18, 19, 8, 20, 21, 23};
+  for (int i = 0; i < 13; ++i)
+    EXPECT_EQ(identity::status_to_platform_id(int16_t(100 * (i + 1))), want[i]);
+  EXPECT_EQ(identity::status_to_platform_id(2), 0);
+}
+
+}  // namespace
