@@ -32,6 +32,7 @@ class ThreeWireTest : public ::testing::Test {
   void SetUp() override {
     private_registry();
     noahlink_standin_reset();
+    ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
     ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
     ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
   }
@@ -167,7 +168,6 @@ TEST_F(ThreeWireTest, LeftLoginPassesBothProtocolFilesBesideTheLibrary) {
   login(tw.get(), LEFT_SIDE, 0);
   auto logins = calls(7);
   ASSERT_EQ(logins.size(), 1u);
-  std::string dir = com::module_path(nullptr).empty() ? "" : "";
   std::string bin = std::filesystem::canonical(bin_dir()).string();
   EXPECT_NE(logins[0].find("p=" + bin + "/ThreeWireProtocolP.bin x=" + bin +
                            "/ThreeWireProtocolX.bin third= task=AP_TASKL"),
@@ -206,6 +206,14 @@ TEST_F(ThreeWireTest, NotCreatableWithoutNoahlink) {
   EXPECT_EQ(com::create_instance(CLSID_ThreeWire, nullptr, com::CLSCTX_ALL, IID_IThreeWire, tw.put_void()),
             com::E_NOINTERFACE);
   EXPECT_FALSE(tw);
+}
+
+TEST_F(ThreeWireTest, NotCreatableWithoutNoahlinkBox) {
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  com::Ptr<IThreeWire> tw;
+  EXPECT_EQ(com::create_instance(CLSID_ThreeWire, nullptr, com::CLSCTX_ALL, IID_IThreeWire, tw.put_void()),
+            com::E_NOINTERFACE);
+  EXPECT_EQ(noahlink_standin_objects(), 0);
 }
 
 TEST_F(ThreeWireTest, RegistrationRoundTrip) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "aid_route.h"
+
 namespace noahlink {
 
 namespace {
@@ -54,6 +56,7 @@ GeneralObject::~GeneralObject() { events_->clear(); }
 
 HRESULT GeneralObject::create(com::IUnknown* outer, const com::GUID& iid, void** out) {
   if (outer) return com::CLASS_E_NOAGGREGATION;
+  if (!box_present()) return com::CLASS_E_CLASSNOTAVAILABLE;  // no NOAHlink connected
   auto* object = new GeneralObject();
   object->AddRef();
   HRESULT h = object->QueryInterface(iid, out);

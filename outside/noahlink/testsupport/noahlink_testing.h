@@ -12,6 +12,7 @@
 
 #include "com/create.h"
 #include "noahlink/standin.h"
+#include "vbus/vbus.h"
 
 namespace noahlink_testing {
 

@@ -1,9 +1,11 @@
 // Control of the NOAHlink stand-in (library Noahlink), for tests and tools that run it in
-// their own process. The stand-in is "installed" when its library is registered in the
-// class registry (comreg libNoahlink.so); the ThreeWire objects then create it by class id.
+// their own process. The ThreeWire objects create it by class id through the class registry
+// (comreg libNoahlink.so registers it). It is connected when the virtual bus shows a
+// NOAHlink box (FADERON_VIRTUAL_AIDS, "boxes=" item); otherwise creating it fails, as with
+// no NOAHlink installed.
 //
-// Frames a ThreeWire object sends go, in this order of preference, to the responder set
-// here, to the virtual aids, or nowhere (the input buffer then reports status 1 with no data).
+// Frames a ThreeWire object sends go to the responder set here, or else to the aids on the
+// virtual bus; no reply is reported as status 1 with no data.
 #pragma once
 #include <stdint.h>
 
