@@ -290,3 +290,30 @@ TEST_F(PelvoxTest, CloseWithFailedLogoutStillClosesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PelvoxTest, FramesReachTheVirtualAids) {
+  noahlink_standin_set_responder(nullptr, nullptr);  // no script: the virtual bus answers
+  ASSERT_EQ(vbus_attach_test_aid(0, 0x5D, 8), 0);
+  ASSERT_EQ(nl_init(1), NL_OK);
+  const uint8_t frame[3] = {0x01, 0x80, 0xF0};  // bits LSB first: element 0 = 1, element 15 = 1
+  uint8_t reply[3] = {};
+  int32_t bits = 0;
+  EXPECT_EQ(nl_readwrite(0, 24, frame, reply, &bits), NL_OK);
+  EXPECT_EQ(bits, 24);
+  // The aid's status head: elements 1,1,0,1,0,0,0,1 -> 0x8B least significant bit first.
+  EXPECT_EQ(reply[0], 0x8B);
+  ASSERT_EQ(vbus_test_aid_frame_count(0), 1u);
+  uint8_t seen[24] = {};
+  ASSERT_EQ(vbus_test_aid_frame(0, 0, seen, sizeof seen), 24u);
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 0);
+  EXPECT_EQ(seen[15], 1);
+  EXPECT_EQ(seen[20], 1);
+  // Nothing on the right side: no reply, a read error.
+  EXPECT_EQ(nl_readwrite(1, 24, frame, reply, &bits), NL_READ_ERROR);
+  EXPECT_EQ(bits, 0);
+}
+
+}  // namespace
