@@ -368,6 +368,10 @@ typedef void (*Veltra6_BatteryStatusCallback)(int32_t BatteryLow, int32_t Remind
 typedef void (*Veltra6_PowerOffCallback)(int32_t Source);
 typedef void (*Veltra6_ChannelErrorCallback)(void);
 
+/* Programs that bind the driver with dlopen/dlsym and need only the records define
+ * VELTRA6_TYPES_ONLY before including this header (every driver exports the same names). */
+#ifndef VELTRA6_TYPES_ONLY
+
 /* ---- Life cycle and interface ---- */
 /* Loads the defaults and opens the selected interface; 0 marks every section initialised. */
 DRIVER_EXPORT int16_t InitializeDriver(void);
@@ -505,3 +509,5 @@ DRIVER_EXPORT int16_t SetBatteryStatusCallback(Veltra6_BatteryStatusCallback cal
 DRIVER_EXPORT int16_t SetPowerOffCallback(Veltra6_PowerOffCallback callback);
 /* Registers the NOAHlink channel-error callback. */
 DRIVER_EXPORT int16_t SetChannelErrorCallback(Veltra6_ChannelErrorCallback callback);
+
+#endif /* VELTRA6_TYPES_ONLY */

@@ -1,0 +1,314 @@
+#include "formkit/controls.h"
+
+#include "formkit/geometry.h"
+
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace fk {
+namespace {
+
+Qt::Alignment toQt(Align a) {
+  switch (a) {
+    case Align::Right: return Qt::AlignRight | Qt::AlignTop;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+}  // namespace
+
+// --- Label, Frame, CommandButton ---------------------------------------------------------
+
+Label::Label(QWidget* parent, const QString& name, const QString& caption, int index)
+    : QLabel(caption, containerOf(parent)) {
+  setName(this, name, index);
+  setAlignment(toQt(Align::Left));
+  setWordWrap(true);
+}
+
+void Label::setAlign(Align a) { setAlignment(toQt(a)); }
+
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onClick();
+}
+
+Frame::Frame(QWidget* parent, const QString& name, const QString& caption, int index)
+    : QGroupBox(caption, containerOf(parent)) {
+  setName(this, name, index);
+}
+
+CommandButton::CommandButton(QWidget* parent, const QString& name, const QString& caption, int index)
+    : QPushButton(caption, containerOf(parent)) {
+  setName(this, name, index);
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (onClick) onClick();
+  });
+}
+
+// --- CheckBox --------------------------------------------------------------------------------
+
+CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption, int index)
+    : QCheckBox(caption, containerOf(parent)) {
+  setName(this, name, index);
+}
+
+int CheckBox::value() const {
+  switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+  }
+}
+
+void CheckBox::apply(int v) {
+  if (v == 2) setTristate(true);
+  setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::setValue(int v) {
+  if (v < 0 || v > 2 || v == value()) return;
+  apply(v);
+  if (onClick) onClick();
+}
+
+void CheckBox::setValueSilently(int v) {
+  if (v >= 0 && v <= 2) apply(v);
+}
+
+void CheckBox::nextCheckState() {
+  apply(value() == 1 ? 0 : 1);
+  if (onClick) onClick();
+}
+
+// --- OptionButton ----------------------------------------------------------------------------
+
+OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption, int index)
+    : QRadioButton(caption, containerOf(parent)) {
+  setName(this, name, index);
+  setAutoExclusive(false);
+}
+
+void OptionButton::select(bool fire) {
+  if (QWidget* p = parentWidget()) {
+    for (QObject* o : p->children()) {
+      auto* other = dynamic_cast<OptionButton*>(o);
+      if (other && other != this) other->setChecked(false);
+    }
+  }
+  setChecked(true);
+  if (fire && onClick) onClick();
+}
+
+void OptionButton::setValue(bool selected) {
+  if (selected) {
+    if (!isChecked()) select(true);
+  } else {
+    setChecked(false);
+  }
+}
+
+void OptionButton::setValueSilently(bool selected) {
+  if (selected)
+    select(false);
+  else
+    setChecked(false);
+}
+
+void OptionButton::nextCheckState() {
+  if (!isChecked()) select(true);
+}
+
+void OptionButton::mousePressEvent(QMouseEvent* e) {
+  QRadioButton::mousePressEvent(e);
+  if (onMouseDown)
+    onMouseDown(e->button(), e->modifiers(), toTwipsX(qRound(e->position().x())),
+                toTwipsY(qRound(e->position().y())));
+}
+
+void OptionButton::mouseReleaseEvent(QMouseEvent* e) {
+  QRadioButton::mouseReleaseEvent(e);
+  if (onMouseUp)
+    onMouseUp(e->button(), e->modifiers(), toTwipsX(qRound(e->position().x())),
+              toTwipsY(qRound(e->position().y())));
+}
+
+// --- ComboBox --------------------------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget* parent, const QString& name, int index) : QComboBox(containerOf(parent)) {
+  setName(this, name, index);
+  setEditable(false);
+  connect(this, &QComboBox::activated, this, [this](int) {
+    if (!silent_ && onClick) onClick();
+  });
+}
+
+void ComboBox::addItem(const QString& text, int itemData) {
+  int before = currentIndex();
+  QComboBox::addItem(text, itemData);
+  if (before < 0) setCurrentIndex(-1);  // adding keeps "nothing selected"
+}
+
+void ComboBox::clear() { QComboBox::clear(); }
+
+int ComboBox::itemData(int i) const { return QComboBox::itemData(i).toInt(); }
+
+void ComboBox::setItemData(int i, int data) { QComboBox::setItemData(i, data); }
+
+void ComboBox::setListIndex(int i) {
+  if (i < -1 || i >= count() || i == currentIndex()) return;
+  setCurrentIndex(i);
+  if (onClick) onClick();
+}
+
+void ComboBox::setListIndexSilently(int i) {
+  if (i >= -1 && i < count()) setCurrentIndex(i);
+}
+
+void ComboBox::setText(const QString& text) {
+  int i = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (i >= 0) setListIndex(i);
+}
+
+// --- ListBox ---------------------------------------------------------------------------------
+
+ListBox::ListBox(QWidget* parent, const QString& name, int index) : QListWidget(containerOf(parent)) {
+  setName(this, name, index);
+  connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    if (!silent_ && onClick) onClick();
+  });
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+    if (onDblClick) onDblClick();
+  });
+}
+
+void ListBox::addItem(const QString& text, int itemData) {
+  auto* item = new QListWidgetItem(text);
+  item->setData(Qt::UserRole, itemData);
+  silent_ = true;
+  QListWidget::addItem(item);
+  silent_ = false;
+}
+
+void ListBox::clear() {
+  silent_ = true;
+  QListWidget::clear();
+  silent_ = false;
+}
+
+QString ListBox::list(int i) const {
+  QListWidgetItem* it = item(i);
+  return it ? it->text() : QString();
+}
+
+int ListBox::itemData(int i) const {
+  QListWidgetItem* it = item(i);
+  return it ? it->data(Qt::UserRole).toInt() : 0;
+}
+
+void ListBox::setListIndex(int i) {
+  if (i >= -1 && i < count()) setCurrentRow(i);
+}
+
+void ListBox::setListIndexSilently(int i) {
+  silent_ = true;
+  setListIndex(i);
+  silent_ = false;
+}
+
+// --- TextBox ---------------------------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent, const QString& name, const QString& text, int index)
+    : QLineEdit(text, containerOf(parent)) {
+  setName(this, name, index);
+  connect(this, &QLineEdit::textEdited, this, [this](const QString&) {
+    if (!silent_ && onChange) onChange();
+  });
+}
+
+void TextBox::setText(const QString& text) {
+  if (text == QLineEdit::text()) return;
+  QLineEdit::setText(text);
+  if (onChange) onChange();
+}
+
+void TextBox::setTextSilently(const QString& text) { QLineEdit::setText(text); }
+
+void TextBox::setAlign(Align a) {
+  setAlignment(a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft);
+}
+
+// --- TabStrip, ProgressBar -------------------------------------------------------------------
+
+TabStrip::TabStrip(QWidget* parent, const QString& name, int index) : QTabBar(containerOf(parent)) {
+  setName(this, name, index);
+  connect(this, &QTabBar::currentChanged, this, [this](int) {
+    if (!silent_ && onClick) onClick();
+  });
+}
+
+int TabStrip::addTab(const QString& caption) {
+  silent_ = true;
+  int i = QTabBar::addTab(caption);
+  silent_ = false;
+  return i + 1;
+}
+
+void TabStrip::setSelectedTab(int tab) {
+  if (tab >= 1 && tab <= count()) setCurrentIndex(tab - 1);
+}
+
+ProgressBar::ProgressBar(QWidget* parent, const QString& name, int index) : QProgressBar(containerOf(parent)) {
+  setName(this, name, index);
+  setTextVisible(false);
+}
+
+// --- UpDown ----------------------------------------------------------------------------------
+
+UpDown::UpDown(QWidget* parent, const QString& name, int index) : QWidget(containerOf(parent)) {
+  setName(this, name, index);
+  up_ = new QToolButton(this);
+  up_->setArrowType(Qt::UpArrow);
+  up_->setAutoRepeat(true);
+  down_ = new QToolButton(this);
+  down_->setArrowType(Qt::DownArrow);
+  down_->setAutoRepeat(true);
+  connect(up_, &QToolButton::clicked, this, [this] { up(); });
+  connect(down_, &QToolButton::clicked, this, [this] { down(); });
+}
+
+void UpDown::setValue(int v) {
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  if (onChange) onChange();
+}
+
+void UpDown::setValueSilently(int v) { value_ = std::clamp(v, min_, max_); }
+
+void UpDown::setRange(int min, int max) {
+  min_ = std::min(min, max);
+  max_ = std::max(min, max);
+  setValue(value_);
+}
+
+void UpDown::up() {
+  if (isEnabled()) setValue(value_ + step_);
+}
+
+void UpDown::down() {
+  if (isEnabled()) setValue(value_ - step_);
+}
+
+void UpDown::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  int h = height() / 2;
+  up_->setGeometry(0, 0, width(), h);
+  down_->setGeometry(0, h, width(), height() - h);
+}
+
+}  // namespace fk

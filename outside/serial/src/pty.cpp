@@ -1,0 +1,49 @@
+#include "serialport/pty.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace serialport {
+
+PtyPair::~PtyPair() { close(); }
+
+bool PtyPair::create() {
+  close();
+  int m = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (m < 0) return false;
+  if (grantpt(m) != 0 || unlockpt(m) != 0) {
+    ::close(m);
+    return false;
+  }
+  char name[128];
+  if (ptsname_r(m, name, sizeof name) != 0) {
+    ::close(m);
+    return false;
+  }
+  int s = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (s < 0) {
+    ::close(m);
+    return false;
+  }
+  termios t{};
+  tcgetattr(s, &t);
+  cfmakeraw(&t);
+  tcsetattr(s, TCSANOW, &t);
+  int fl = fcntl(m, F_GETFL);
+  fcntl(m, F_SETFL, fl | O_NONBLOCK);
+  master_ = m;
+  slave_keep_ = s;
+  slave_path_ = name;
+  return true;
+}
+
+void PtyPair::close() {
+  if (slave_keep_ >= 0) ::close(slave_keep_);
+  if (master_ >= 0) ::close(master_);
+  slave_keep_ = master_ = -1;
+  slave_path_.clear();
+}
+
+}  // namespace serialport
