@@ -15,6 +15,7 @@ struct Veltra6Exports : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(Set_interface_type(2), 0);
     ASSERT_EQ(InitializeDriver(), 0);
+    ASSERT_EQ(ReadParams(), 0);  // in simulation: the views of the defaults
     while (haveAnyParamErrors()) {
       char n[21], t[101];
       GetNextParamError(n, t);
@@ -140,7 +141,6 @@ TEST_F(Veltra6Exports, HighLowCorrections) {
 }
 
 TEST_F(Veltra6Exports, ResponseFollowsSettingsAndSides) {
-  ASSERT_EQ(ReadParams(), 0);  // in simulation: the views of the defaults
   Veltra6_Response before{}, after{};
   ASSERT_EQ(Get_FR_array(50, &before), 0);
   Veltra6_ParamsClassic c{};

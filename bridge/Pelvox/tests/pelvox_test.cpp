@@ -317,3 +317,24 @@ TEST_F(PelvoxTest, FramesReachTheVirtualAids) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int32_t> g_reentrant_result{-1};
+void calls_back_in() {
+  uint8_t out[1] = {0}, in[1] = {0};
+  g_reentrant_result = nl_readwrite(0, 8, out, in, nullptr);
+}
+
+TEST_F(PelvoxTest, CallbackCallingBackIntoTheBridgeIsRefusedNotDeadlocked) {
+  nl_setSystemErrorCallback(calls_back_in);
+  ASSERT_EQ(nl_init(1), NL_OK);
+  noahlink_standin_raise_system_error(1, 0, "x");
+  ASSERT_EQ(noahlink_standin_wait_events(5000), 0);
+  uint8_t out[1] = {0}, in[1] = {0};
+  nl_readwrite(0, 8, out, in, nullptr);  // queued behind the event
+  EXPECT_EQ(g_reentrant_result.load(), NL_FAILURE);
+  EXPECT_EQ(nl_close(), NL_OK);
+}
+
+}  // namespace

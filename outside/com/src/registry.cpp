@@ -72,6 +72,19 @@ std::optional<std::string> Registry::get(const std::string& key, const std::stri
 
 bool Registry::has_key(const std::string& key) const { return keys_.count(key) != 0; }
 
+bool Registry::valid() const {
+  auto clean = [](const std::string& t) { return t.find_first_of("\r\n") == std::string::npos; };
+  for (const auto& [key, values] : keys_) {
+    if (key.empty() || !clean(key) || key.find(']') != std::string::npos) return false;
+    for (const auto& [name, value] : values) {
+      if (!clean(name) || !clean(value) || name == "@" || name.find('=') != std::string::npos ||
+          (!name.empty() && name[0] == '['))
+        return false;
+    }
+  }
+  return true;
+}
+
 // Format: "[key]" lines, then "name=value" lines ("@" is the key's own value).
 std::string Registry::serialize() const {
   std::string out;
@@ -138,7 +151,7 @@ HRESULT registry_update(const std::function<void(Registry&)>& change) {
     std::string text = reg.serialize();
     // Refuse values that would break the line format.
     Registry round;
-    if (!Registry::parse(text, round) || round.serialize() != text) {
+    if (!reg.valid() || !Registry::parse(text, round) || round.serialize() != text) {
       result = E_INVALIDARG;
     } else {
       const std::string tmp = path + ".tmp";

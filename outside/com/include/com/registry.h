@@ -26,6 +26,8 @@ class Registry {
   std::optional<std::string> get(const std::string& key, const std::string& name) const;
   bool has_key(const std::string& key) const;
 
+  // False when a key, name or value cannot be written (line breaks, '=' or '@' names, ...).
+  bool valid() const;
   std::string serialize() const;
   static bool parse(const std::string& text, Registry& out);
 
