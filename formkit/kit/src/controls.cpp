@@ -3,9 +3,11 @@
 #include "formkit/geometry.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace fk {
 namespace {
@@ -19,6 +21,14 @@ Qt::Alignment toQt(Align a) {
 }
 
 }  // namespace
+
+void setFont(QWidget* w, const QString& name, double points, bool bold) {
+  QFont f = w->font();
+  f.setFamily(name);
+  if (points > 0) f.setPointSizeF(points);
+  f.setBold(bold);
+  w->setFont(f);
+}
 
 // --- Label, Frame, CommandButton ---------------------------------------------------------
 
@@ -143,8 +153,21 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, int index) : QComboBox(
   setName(this, name, index);
   setEditable(false);
   connect(this, &QComboBox::activated, this, [this](int) {
+    edited_ = false;
     if (!silent_ && onClick) onClick();
   });
+}
+
+void ComboBox::setEditableList(bool on) {
+  setEditable(on);
+  edited_ = false;
+  if (on && lineEdit()) {
+    disconnect(lineEdit(), &QLineEdit::textEdited, this, nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) {
+      edited_ = true;
+      if (!silent_ && onChange) onChange();
+    });
+  }
 }
 
 void ComboBox::addItem(const QString& text, int itemData) {
@@ -153,25 +176,36 @@ void ComboBox::addItem(const QString& text, int itemData) {
   if (before < 0) setCurrentIndex(-1);  // adding keeps "nothing selected"
 }
 
-void ComboBox::clear() { QComboBox::clear(); }
+void ComboBox::clear() {
+  edited_ = false;
+  QComboBox::clear();
+}
 
 int ComboBox::itemData(int i) const { return QComboBox::itemData(i).toInt(); }
 
 void ComboBox::setItemData(int i, int data) { QComboBox::setItemData(i, data); }
 
 void ComboBox::setListIndex(int i) {
-  if (i < -1 || i >= count() || i == currentIndex()) return;
+  if (i < -1 || i >= count() || i == listIndex()) return;
+  edited_ = false;
   setCurrentIndex(i);
   if (onClick) onClick();
 }
 
 void ComboBox::setListIndexSilently(int i) {
-  if (i >= -1 && i < count()) setCurrentIndex(i);
+  if (i < -1 || i >= count()) return;
+  edited_ = false;
+  setCurrentIndex(i);
 }
 
 void ComboBox::setText(const QString& text) {
   int i = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (i >= 0) setListIndex(i);
+  if (i >= 0) {
+    setListIndex(i);
+  } else if (isEditable()) {
+    setEditText(text);
+    edited_ = true;
+  }
 }
 
 // --- ListBox ---------------------------------------------------------------------------------
@@ -309,6 +343,91 @@ void UpDown::resizeEvent(QResizeEvent* e) {
   int h = height() / 2;
   up_->setGeometry(0, 0, width(), h);
   down_->setGeometry(0, h, width(), height() - h);
+}
+
+// --- LineShape, Shape ------------------------------------------------------------------------
+
+LineShape::LineShape(QWidget* parent, const QString& name, int index) : QWidget(containerOf(parent)) {
+  setName(this, name, index);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineShape::setPoints(double x1, double y1, double x2, double y2) {
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
+  // The widget covers the line's bounding box, one pen width wider on each side.
+  double padX = toTwipsX(width_), padY = toTwipsY(width_);
+  place(this, std::min(x1, x2) - padX, std::min(y1, y2) - padY, std::abs(x2 - x1) + 2 * padX,
+        std::abs(y2 - y1) + 2 * padY);
+  update();
+}
+
+void LineShape::setBorderColor(VbColor c) {
+  color_ = c;
+  update();
+}
+
+void LineShape::setBorderWidth(int pixels) {
+  width_ = std::max(1, pixels);
+  setPoints(x1_, y1_, x2_, y2_);
+}
+
+void LineShape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QPen pen(toQColor(color_));
+  pen.setWidth(width_);
+  p.setPen(pen);
+  auto at = [this](double x, double y) {
+    return QPoint(toPixelsX(x - left(this)), toPixelsY(y - top(this)));
+  };
+  p.drawLine(at(x1_, y1_), at(x2_, y2_));
+}
+
+Shape::Shape(QWidget* parent, const QString& name, ShapeKind kind, int index)
+    : QWidget(containerOf(parent)), kind_(kind) {
+  setName(this, name, index);
+}
+
+void Shape::setKind(ShapeKind kind) {
+  kind_ = kind;
+  update();
+}
+
+void Shape::setFillColor(VbColor c) {
+  fill_ = c;
+  update();
+}
+
+void Shape::setFillStyle(FillStyle s) {
+  fillStyle_ = s;
+  update();
+}
+
+void Shape::setBorderColor(VbColor c) {
+  border_ = c;
+  update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(toQColor(border_));
+  p.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(toQColor(fill_)) : QBrush(Qt::NoBrush));
+  QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  bool square = kind_ == ShapeKind::Square || kind_ == ShapeKind::Circle || kind_ == ShapeKind::RoundedSquare;
+  if (square) {
+    double side = std::min(r.width(), r.height());
+    r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+  }
+  switch (kind_) {
+    case ShapeKind::Oval:
+    case ShapeKind::Circle: p.drawEllipse(r); break;
+    case ShapeKind::RoundedRectangle:
+    case ShapeKind::RoundedSquare: p.drawRoundedRect(r, r.width() / 8, r.height() / 8); break;
+    default: p.drawRect(r); break;
+  }
 }
 
 }  // namespace fk

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -12,6 +13,10 @@ namespace fk {
 namespace {
 
 QString programTitle() { return QCoreApplication::applicationName(); }
+
+// Without a screen (the offscreen platform of tests and benchmarks) nobody can answer a
+// dialog: it is written to standard error and answered as if cancelled or acknowledged.
+bool headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 QWidget* dialogParent() {
   if (Form* f = activeForm()) return f;
@@ -24,6 +29,11 @@ class WindowResponder : public Responder {
   MsgAnswer message(const MessageRequest& r) override {
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (headless()) {
+      qWarning("message box: %s", qPrintable(text));
+      ScriptedResponder defaults;
+      return defaults.message(r);
+    }
     QMessageBox box(dialogParent());
     box.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
     box.setText(text);
@@ -69,6 +79,7 @@ class WindowResponder : public Responder {
   }
 
   std::optional<QString> input(const InputRequest& r) override {
+    if (headless()) return std::nullopt;
     bool ok = false;
     QString text = QInputDialog::getText(dialogParent(), r.title.isEmpty() ? programTitle() : r.title, r.prompt,
                                          QLineEdit::Normal, r.defaultText, &ok);
@@ -77,6 +88,7 @@ class WindowResponder : public Responder {
   }
 
   std::optional<QString> file(const FileRequest& r) override {
+    if (headless()) return std::nullopt;
     QString start = r.initialDir;
     if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + QFileInfo(r.fileName).fileName();
     QString filters = toQtFilters(r.filter).join(QLatin1String(";;"));

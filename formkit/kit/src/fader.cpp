@@ -14,6 +14,7 @@ Fader::Fader(QWidget* parent, const QString& name, Qt::Orientation orientation, 
   setRange(0, 10);
   setSingleStep(1);
   setPageStep(1);
+  setFocusPolicy(Qt::StrongFocus);
   applyDirection();
   connect(this, &QAbstractSlider::valueChanged, this, [this](int) {
     if (!silent_ && onChange) onChange();

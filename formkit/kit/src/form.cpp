@@ -1,5 +1,6 @@
 #include "formkit/form.h"
 
+#include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
 #include "formkit/testing.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 namespace fk {
+
+namespace detail {
+void reapplyTwips(QWidget* w);
+}
 
 // Which form of the program is active, and the order in which forms were active.
 struct FormTracker {
@@ -143,6 +148,10 @@ void Form::setVisible(bool visible) {
     if (!loaded_) load();
     if (!loaded_) return;  // unloaded by its own load step
     QWidget::setVisible(true);
+    if (!shownOnce_) {
+      shownOnce_ = true;
+      detail::reapplyTwips(this);
+    }
     if (loading_) {
       activatePending_ = true;
       return;
@@ -171,10 +180,16 @@ void Form::showModal(Form* owner) {
   modalLoop_ = &loop;
   setWindowModality(Qt::ApplicationModal);
   setVisible(true);
-  if (self && isVisible() && !tracker.modalDrivers.empty()) {
-    auto driver = std::move(tracker.modalDrivers.front());
-    tracker.modalDrivers.pop_front();
-    driver(*this);
+  // Under a scripted responder (a test) a modal form without a driver is closed at once.
+  const bool scripted = dynamic_cast<ScriptedResponder*>(responder().get()) != nullptr;
+  if (self && isVisible() && (!tracker.modalDrivers.empty() || scripted)) {
+    if (!tracker.modalDrivers.empty()) {
+      auto driver = std::move(tracker.modalDrivers.front());
+      tracker.modalDrivers.pop_front();
+      driver(*this);
+    } else {
+      qWarning("formkit: modal form %s shown without a test driver; unloaded", qPrintable(objectName()));
+    }
     if (self && isVisible()) {
       ++tracker.modalLeftOpen;
       if (!unload(UnloadMode::Code) && self) setVisible(false);
@@ -226,6 +241,23 @@ bool Form::unload(UnloadMode mode) {
 
 void Form::setIconFile(const QString& path) {
   if (!path.isEmpty() && QFileInfo::exists(path)) setWindowIcon(QIcon(path));
+}
+
+void Form::setBorderStyle(BorderStyle style) {
+  border_ = style;
+  Qt::WindowFlags flags = Qt::Window;
+  if (style == BorderStyle::FixedDialog)
+    flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+            Qt::MSWindowsFixedSizeDialogHint;
+  bool shown = isVisible();
+  setWindowFlags(flags);
+  if (style == BorderStyle::Sizable) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setFixedSize(size());
+  }
+  if (shown) QWidget::setVisible(true);
 }
 
 void Form::setMousePointer(MousePointer p) {

@@ -71,7 +71,11 @@ void apply(QWidget* w, const TwRect& r) {
   if (w->isWindow()) {
     w->move(px.topLeft());
     QSize extra = w->frameGeometry().size() - w->geometry().size();
-    w->resize((px.size() - extra).expandedTo(QSize(1, 1)));
+    QSize size = (px.size() - extra).expandedTo(QSize(1, 1));
+    if (w->minimumSize() == w->maximumSize())
+      w->setFixedSize(size);  // a fixed border: the program may still size it
+    else
+      w->resize(size);
   } else {
     w->setGeometry(px);
   }
@@ -80,6 +84,18 @@ void apply(QWidget* w, const TwRect& r) {
 }
 
 }  // namespace
+
+namespace detail {
+// A window shown for the first time gets its frame: its outer edges are placed again where
+// the program put them.
+void reapplyTwips(QWidget* w) {
+  QVariant vt = w->property(kTwips);
+  QVariant vp = w->property(kPixels);
+  if (!vt.isValid() || !vp.isValid() || vp.toRect() == pixelRect(w)) return;
+  QRectF tw = vt.toRectF();
+  apply(w, TwRect{tw.x(), tw.y(), tw.width(), tw.height()});
+}
+}  // namespace detail
 
 double twipsPerPixelX() {
   if (g_tppX > 0) return g_tppX;

@@ -40,6 +40,7 @@ QIcon ImageList::icon(const QString& key) const {
 ToolbarButton::ToolbarButton(Toolbar* bar, const QString& key, ToolStyle style, int index)
     : QToolButton(bar), bar_(bar), key_(key), style_(style), index_(index) {
   setAutoRaise(true);
+  setFocusPolicy(Qt::NoFocus);
   if (!key.isEmpty()) setObjectName(key);
   if (style == ToolStyle::Separator || style == ToolStyle::Placeholder) {
     setEnabled(false);

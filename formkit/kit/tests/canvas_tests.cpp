@@ -102,6 +102,13 @@ TEST_F(CanvasTest, FormGrabsToPng) {
   g.setBackColor(fk::rgb(0, 0, 255));
   fk::Label label(&f, "lblTitle", "Response");
   fk::place(&label, 1800, 150, 2000, 300);
+  fk::LineShape line(&f, "Line22");
+  line.setBorderColor(fk::rgb(255, 0, 0));
+  line.setPoints(1800, 1500, 4800, 1500);  // y = 100 pixels
+  fk::Shape lamp(&f, "sRedCircle", fk::ShapeKind::Circle);
+  fk::place(&lamp, 1800, 2250, 450, 450);
+  lamp.setFillStyle(fk::FillStyle::Solid);
+  lamp.setFillColor(fk::rgb(255, 0, 0));
   f.show();
 
   const QString path = QDir(qEnvironmentVariable("FADERON_TEST_TMP", QDir::tempPath())).filePath("grab/form.png");
@@ -112,6 +119,9 @@ TEST_F(CanvasTest, FormGrabsToPng) {
   // The canvas lies below the menu bar, 10 pixels into the client area.
   QPoint inCanvas = f.client()->mapTo(&f, QPoint(50, 50));
   EXPECT_EQ(QColor(png.pixel(inCanvas)), Qt::blue);
+  EXPECT_EQ(QColor(png.pixel(f.client()->mapTo(&f, QPoint(200, 100)))), Qt::red);
+  EXPECT_EQ(QColor(png.pixel(f.client()->mapTo(&f, QPoint(200, 101)))), QColor(png.pixel(f.client()->mapTo(&f, QPoint(200, 110)))));
+  EXPECT_EQ(QColor(png.pixel(f.client()->mapTo(&f, QPoint(135, 165)))), Qt::red);
   f.unload();
 }
 

@@ -1,5 +1,8 @@
 #include "kit_test.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 namespace {
 
 using ControlTest = KitTest;
@@ -36,6 +39,22 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
   list.clear();
   EXPECT_EQ(list.listIndex(), -1);
   EXPECT_EQ(clicks, 1);
+
+  // An editable list: typing leaves no entry selected.
+  fk::ComboBox programmer(&f, "cmbProgrammer");
+  programmer.setEditableList(true);
+  int typed = 0;
+  programmer.onChange = [&] { ++typed; };
+  programmer.addItem("HI-PRO");
+  programmer.addItem("NOAHlink");
+  programmer.setListIndexSilently(1);
+  fk::clickAsUser(&programmer);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(programmer.lineEdit(), &key);
+  EXPECT_EQ(typed, 1);
+  EXPECT_EQ(programmer.listIndex(), -1);
+  programmer.setText("HI-PRO");
+  EXPECT_EQ(programmer.listIndex(), 0);
 
   clicks = 0;
   fk::TextBox text(&f, "TxtManfID", "0");

@@ -111,6 +111,7 @@ TEST_F(FormTest, UnloadAsksQueryUnloadWhichMayCancel) {
 class AskForm : public fk::Form {
  public:
   AskForm() : fk::Form("frmAsk") {
+    setBorderStyle(fk::BorderStyle::FixedDialog);
     fk::place(this, 0, 0, 3000, 2000);
     setCentreOnOwner(true);
     text = new fk::TextBox(this, "txtValue");
@@ -162,6 +163,24 @@ TEST_F(FormTest, TestDrivesAModalDialogAndTheOwnerIsActivatedAfter) {
   EXPECT_EQ(fk::modalFormsLeftOpen(), leftBefore + 1);
   EXPECT_EQ(fk::pendingModalDrivers(), 0);
   EXPECT_EQ(owner.activationCount(), 3);
+
+  // Under a scripted responder a modal form that no driver works is closed as well.
+  {
+    fk::ScopedScript script;
+    ask->showModal(&owner);
+  }
+  EXPECT_EQ(fk::modalFormsLeftOpen(), leftBefore + 2);
+
+  // A fixed dialog keeps the size the program gives it, and is centred on its owner.
+  fk::driveNextModal([&owner](fk::Form& f) {
+    EXPECT_DOUBLE_EQ(fk::width(&f), 3000.0);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_NEAR(fk::left(&f), fk::left(&owner) + (fk::width(&owner) - 3000) / 2, 15);
+    fk::place(&f, 0, 0, 4500, 3000);
+    EXPECT_EQ(f.frameGeometry().size(), QSize(300, 200));  // outer edges, frame included
+    f.unload();
+  });
+  ask->showModal(&owner);
   owner.unload();
 }
 

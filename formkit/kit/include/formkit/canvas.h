@@ -18,7 +18,6 @@ namespace fk {
 
 enum class ScaleMode { Twips, Pixels, User };
 enum class DrawStyle { Solid, Dash, Dot, DashDot, DashDotDot, Invisible };
-enum class FillStyle { Solid, Transparent };
 
 class Canvas : public QWidget {
  public:

@@ -31,6 +31,10 @@ namespace fk {
 using MouseHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, double x, double y)>;
 
 enum class Align { Left, Right, Center };
+enum class FillStyle { Solid, Transparent };
+
+// Font of a control, by face name and size in points.
+void setFont(QWidget* w, const QString& name, double points, bool bold = false);
 
 class Label : public QLabel {
  public:
@@ -100,10 +104,12 @@ class OptionButton : public QRadioButton {
   void select(bool fire);
 };
 
-// A drop-down list the user cannot type into. List index -1 means nothing is selected.
+// A drop-down list; by default the user cannot type into it. List index -1 means nothing is
+// selected, as after the user typed into an editable list.
 class ComboBox : public QComboBox {
  public:
   ComboBox(QWidget* parent, const QString& name, int index = -1);
+  void setEditableList(bool on);
   void addItem(const QString& text, int itemData = 0);
   void removeItem(int i) { QComboBox::removeItem(i); }
   void clear();
@@ -111,16 +117,19 @@ class ComboBox : public QComboBox {
   QString list(int i) const { return itemText(i); }
   int itemData(int i) const;
   void setItemData(int i, int data);
-  int listIndex() const { return currentIndex(); }
+  int listIndex() const { return edited_ ? -1 : currentIndex(); }
   void setListIndex(int i);
   void setListIndexSilently(int i);
   QString text() const { return currentText(); }
-  // Selects the first entry with exactly that text (nothing when none has it).
+  // Selects the first entry with exactly that text; when none has it, an editable list shows
+  // the text with no entry selected, and a fixed list stays as it is.
   void setText(const QString& text);
-  std::function<void()> onClick;  // the user chose an entry, or code changed the index
+  std::function<void()> onClick;   // the user chose an entry, or code changed the index
+  std::function<void()> onChange;  // the user typed into an editable list
 
  private:
   bool silent_ = false;
+  bool edited_ = false;
 };
 
 class ListBox : public QListWidget {
@@ -195,6 +204,53 @@ class UpDown : public QWidget {
   int min_ = -32768;
   int max_ = 32767;
   int step_ = 1;
+};
+
+// A line between two points of its container (twips), in its border colour.
+class LineShape : public QWidget {
+ public:
+  LineShape(QWidget* parent, const QString& name, int index = -1);
+  void setPoints(double x1, double y1, double x2, double y2);
+  double x1() const { return x1_; }
+  double y1() const { return y1_; }
+  double x2() const { return x2_; }
+  double y2() const { return y2_; }
+  void setBorderColor(VbColor c);
+  VbColor borderColor() const { return color_; }
+  void setBorderWidth(int pixels);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  VbColor color_ = 0;
+  int width_ = 1;
+};
+
+enum class ShapeKind { Rectangle, Square, Oval, Circle, RoundedRectangle, RoundedSquare };
+
+// A plain figure filling its place: outline in the border colour, inside as its fill says.
+class Shape : public QWidget {
+ public:
+  Shape(QWidget* parent, const QString& name, ShapeKind kind = ShapeKind::Rectangle, int index = -1);
+  void setKind(ShapeKind kind);
+  ShapeKind kind() const { return kind_; }
+  void setFillColor(VbColor c);
+  VbColor fillColor() const { return fill_; }
+  void setFillStyle(FillStyle s);
+  FillStyle fillStyle() const { return fillStyle_; }
+  void setBorderColor(VbColor c);
+  VbColor borderColor() const { return border_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  ShapeKind kind_;
+  VbColor fill_ = 0;
+  FillStyle fillStyle_ = FillStyle::Transparent;
+  VbColor border_ = 0;
 };
 
 // Controls of one name addressed by index (indexes need not start at 0 nor be contiguous).

@@ -1,6 +1,7 @@
 // Forms: windows with load, activate, query-unload and unload, shown modeless or modal.
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,12 @@ void endProgram();
 enum class UnloadMode { ControlMenu = 0, Code = 1 };
 
 enum class MousePointer { Default, Busy };
+
+enum class BorderStyle {
+  Sizable,
+  Fixed,        // a fixed-size window
+  FixedDialog,  // a fixed-size dialog window without minimise and maximise buttons
+};
 
 // A window of the program. Derive from it, build the controls in the constructor (their
 // design state) with client() as their container, and put the run-time set-up in onLoad().
@@ -63,6 +70,9 @@ class Form : public QWidget {
   // After an unload the form deletes itself (used by FormSlot).
   void setDeleteOnUnload(bool on) { deleteOnUnload_ = on; }
   bool isDisposed() const { return disposed_; }
+
+  void setBorderStyle(BorderStyle style);
+  BorderStyle borderStyle() const { return border_; }
 
   // A modal form with an owner is centred on it when shown.
   void setCentreOnOwner(bool on) { centreOnOwner_ = on; }
@@ -117,8 +127,10 @@ class Form : public QWidget {
   bool centreOnOwner_ = false;
   bool disposed_ = false;
   bool inActivate_ = false;
+  bool shownOnce_ = false;
   int activations_ = 0;
   MousePointer pointer_ = MousePointer::Default;
+  BorderStyle border_ = BorderStyle::Sizable;
   double scaleLeft_ = 0;
   double scaleTop_ = 0;
 };
@@ -149,7 +161,9 @@ class FormSlot {
  public:
   FormSlot() : make_([] { return new T(); }) {}
   explicit FormSlot(std::function<T*()> make) : make_(std::move(make)) {}
-  ~FormSlot() { delete form_.data(); }
+  ~FormSlot() {
+    if (QCoreApplication::instance()) delete form_.data();
+  }
   FormSlot(const FormSlot&) = delete;
   FormSlot& operator=(const FormSlot&) = delete;
 
