@@ -188,6 +188,23 @@ TEST_F(Veltra6EndToEnd, LoadRefusedByAnotherFamily) {
   EXPECT_EQ(LoadParams(), zkNoInstrument);
 }
 
+TEST_F(Veltra6EndToEnd, ForeignFamilyIdentityInItsOwnFrames) {
+  Veltra6_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.ModelID, 601);
+  ASSERT_EQ(vbus_attach_test_aid(0, 88, 7), 0);  // a Brisko: four 80-bit identity frames
+  vbus_reset_counters();
+  ASSERT_EQ(Detect(&d), 0);
+  VbusCounters c;
+  vbus_counters(&c);
+  EXPECT_EQ(c.frames, 5u);
+  EXPECT_EQ(c.bits_out, 176u + 4 * 80u);
+  EXPECT_EQ(d.ModelID, 0);
+  EXPECT_EQ(d.LayoutVersion, 0);
+  // The platform id stays that of the Veltra6 detection.
+  EXPECT_EQ(Set_platform_id(20), 0);
+}
+
 TEST_F(Veltra6EndToEnd, ProgramsTonesAndVolume) {
   ASSERT_EQ(ReadParams(), 0);
   V6AidStatus s{};

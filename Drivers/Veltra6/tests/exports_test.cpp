@@ -200,3 +200,17 @@ TEST_F(Veltra6Exports, SetToTestFillsProgramsAndConfiguration) {
   EXPECT_EQ(c.matrix_gain[4], 15);
   EXPECT_EQ(c.C6_TK[0], 1);
 }
+
+namespace {
+void on_system_error() {}
+void on_power_off(int32_t) {}
+}  // namespace
+
+TEST_F(Veltra6Exports, CallbacksReachTheBridge) {
+  EXPECT_EQ(SetSystemErrorCallback(on_system_error), 0);
+  EXPECT_EQ(SetPowerOffCallback(on_power_off), 0);
+  EXPECT_EQ(SetBatteryStatusCallback(nullptr), 0);
+  EXPECT_EQ(SetChannelErrorCallback(nullptr), 0);
+  EXPECT_EQ(SetSystemErrorCallback(nullptr), 0);
+  EXPECT_EQ(SetPowerOffCallback(nullptr), 0);
+}

@@ -305,6 +305,24 @@ TEST_F(Backends, ExtensionPacksTheRequestedReplyBits) {
   EXPECT_EQ(read_word(bits.data(), 9), 0xABCD);
 }
 
+TEST_F(Backends, LibraryStepFailuresPassThrough) {
+  link.set_extension_path(bin_path("libfaderon_test_extension.so").c_str());
+  link.set_interface(kIfExtension);
+  vbus_fail_box_step(VBUS_BOX_EXTENSION, "Init", 7, 1);
+  EXPECT_EQ(link.open(), 7);
+  EXPECT_EQ(link.last_error(), 7);
+  ASSERT_EQ(link.open(), 0);
+  vbus_fail_box_step(VBUS_BOX_EXTENSION, "ReadWrite", 14, 1);
+  EXPECT_EQ(status_exchange(link, 80), 14);
+  EXPECT_EQ(status_exchange(link, 80), 1300);
+  link.close();
+  link.set_interface(kIfEMiniTec);
+  ASSERT_EQ(link.open(), 0);
+  vbus_fail_box_step(VBUS_BOX_EMINITEC, "Gantrel_ReadWrite", 9, 1);
+  EXPECT_EQ(status_exchange(link, 80), 9);
+  EXPECT_EQ(status_exchange(link, 80), 1300);
+}
+
 TEST_F(Backends, EngineKeepsTheFirstFailedPage) {
   link.set_interface(kIfHipro);
   ASSERT_EQ(link.open(), 0);

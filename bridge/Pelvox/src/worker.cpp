@@ -11,6 +11,11 @@ namespace pelvox {
 
 using namespace wirelace;
 
+Callbacks& callbacks() {
+  static Callbacks c;
+  return c;
+}
+
 namespace {
 
 thread_local bool t_on_worker = false;

@@ -2,6 +2,7 @@
 
 #include "formkit/geometry.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -271,6 +272,19 @@ void TextBox::setText(const QString& text) {
 }
 
 void TextBox::setTextSilently(const QString& text) { QLineEdit::setText(text); }
+
+void TextBox::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onGotFocus)
+    onGotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  // Focus leaving the window (another program, a message box) is no lost focus of the control.
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onLostFocus)
+    onLostFocus();
+}
 
 void TextBox::setAlign(Align a) {
   setAlignment(a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft);

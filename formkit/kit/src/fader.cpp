@@ -2,6 +2,7 @@
 
 #include "formkit/form.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -71,7 +72,8 @@ void Fader::mouseReleaseEvent(QMouseEvent* e) {
 
 void Fader::focusInEvent(QFocusEvent* e) {
   QSlider::focusInEvent(e);
-  if (onFocus) onFocus();
+  // The window becoming active again is no focus given to the fader.
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onFocus) onFocus();
 }
 
 }  // namespace fk

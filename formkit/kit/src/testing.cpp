@@ -25,6 +25,16 @@ void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
   QApplication::sendEvent(w, &release);
 }
 
+void activateAsUser(QWidget* window) {
+  if (!window) return;
+  window = window->window();
+  window->activateWindow();
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(window);
+  QT_WARNING_POP
+}
+
 void processEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();

@@ -65,6 +65,18 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(text.text(), "13");
 
+  // Focus moving between controls raises lost and got focus.
+  fk::TextBox other(&f, "TxtManfReserve", "0000", 1);
+  std::vector<std::string> focus;
+  text.onLostFocus = [&] { focus.push_back("lost"); };
+  other.onGotFocus = [&] { focus.push_back("got"); };
+  f.show();
+  fk::activateAsUser(&f);
+  text.setFocus(Qt::TabFocusReason);
+  other.setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(focus, (std::vector<std::string>{"lost", "got"}));
+  f.hide();
+
   clicks = 0;
   fk::UpDown ud(&f, "udAdjAllTk");
   int seen = 99;

@@ -34,12 +34,12 @@ TEST_F(FormTest, ActivationFollowsTheProgramsActiveFormNotFocus) {
   EXPECT_EQ(b.activationCount(), 1);
 
   // The user switching to another form of the program activates it.
-  QCoreApplication::sendEvent(&a, &activate);
+  fk::activateAsUser(&a);
   EXPECT_EQ(a.activationCount(), 2);
   EXPECT_EQ(fk::activeForm(), &a);
 
   // Hiding the active form hands activation to the form active before it.
-  QCoreApplication::sendEvent(&b, &activate);
+  fk::activateAsUser(&b);
   EXPECT_EQ(b.activationCount(), 2);
   b.hide();
   EXPECT_EQ(a.activationCount(), 3);

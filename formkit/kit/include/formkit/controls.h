@@ -157,6 +157,12 @@ class TextBox : public QLineEdit {
   void setTextSilently(const QString& text);
   void setAlign(Align a);
   std::function<void()> onChange;  // the user edited the text, or code changed it
+  std::function<void()> onGotFocus;
+  std::function<void()> onLostFocus;
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   bool silent_ = false;

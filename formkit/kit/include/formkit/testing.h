@@ -27,6 +27,10 @@ int modalFormsLeftOpen();
 // centre when pos is (-1, -1)).
 void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
 
+// Makes a window the active window of the program, as the user's click on it does (the
+// offscreen platform activates no window by itself, and controls get no focus events then).
+void activateAsUser(QWidget* window);
+
 // Runs posted events (deferred deletes included).
 void processEvents();
 
