@@ -38,7 +38,15 @@ function(faderon_add_test name)
       ${T_ENV})
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300)
+  # A list-valued property does not survive gtest_discover_tests' PROPERTIES: set the
+  # environment on the discovered tests from a script that runs after the discovery.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script}
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
 # faderon_add_bench(<name> SOURCES <files...> LIBS <targets...>)

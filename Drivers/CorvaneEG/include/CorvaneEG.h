@@ -181,10 +181,10 @@ constexpr int16_t nbrprog2Program = 1;  // "2 programs"
 constexpr int16_t nbrprog3Program = 2;  // "3 programs"
 constexpr int16_t nbrprog4Program = 3;  // "4 programs"
 constexpr int16_t nbrprog5Program = 4;  // "5 programs"
-constexpr uint16_t readAll = 65535;      // "Read all programs" (page -1)
-constexpr uint16_t readManf = 65534;     // "Read Manufacturers data" (page -2)
-constexpr uint16_t loadAll = 65535;      // "Load all programs" (page -1)
-constexpr uint16_t loadUpdates = 65534;  // "Load updated parameters" (page -2)
+constexpr int16_t readAll = -1;      // 65535, "Read all programs"
+constexpr int16_t readManf = -2;  // 65534, "Read Manufacturers data"
+constexpr int16_t loadAll = -1;      // 65535, "Load all programs"
+constexpr int16_t loadUpdates = -2;  // 65534, "Load updated parameters"
 
 }  // namespace corvaneeg
 

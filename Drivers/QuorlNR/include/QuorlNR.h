@@ -266,10 +266,10 @@ constexpr int16_t nbrprog2Program = 1;
 constexpr int16_t nbrprog3Program = 2;
 constexpr int16_t nbrprog4Program = 3;
 constexpr int16_t nbrprog5Program = 4;
-constexpr uint16_t readAll = 65535;      // page argument -1
-constexpr uint16_t readManf = 65534;     // page argument -2
-constexpr uint16_t loadAll = 65535;      // page argument -1
-constexpr uint16_t loadUpdates = 65534;  // page argument -2
+constexpr int16_t readAll = -1;      // 65535 as an unsigned word
+constexpr int16_t readManf = -2;  // 65534 as an unsigned word
+constexpr int16_t loadAll = -1;      // 65535 as an unsigned word
+constexpr int16_t loadUpdates = -2;  // 65534 as an unsigned word
 
 }  // namespace quorlnr
 

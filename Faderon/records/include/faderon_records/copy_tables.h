@@ -1,0 +1,382 @@
+// The field tables of the record copies: which fields each configuration copy takes always,
+// only with the reserved-words flag, never, or writes as a constant, and the shapes of the
+// parameter records for the program copies. Every table is checked at compile time to cover
+// its record byte for byte.
+#pragma once
+
+#include "faderon_records/copy_rules.h"
+#include "faderon_records/driver_records.h"
+
+namespace faderon::copy_tables {
+
+#define FADERON_ALL_MANF_RESERVE(GROUP)                                                    \
+  GROUP(MANF_reserve_1), GROUP(MANF_reserve_2), GROUP(MANF_reserve_3), GROUP(MANF_reserve_4), \
+      GROUP(MANF_reserve_5), GROUP(MANF_reserve_6), GROUP(MANF_reserve_7),                    \
+      GROUP(MANF_reserve_8), GROUP(MANF_reserve_9), GROUP(MANF_reserve_10)
+
+// ---- ZK1: ZK_Config (84 bytes) ---------------------------------------------------------------
+namespace zk1 {
+using R = zk::ZK_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(program_switch_mode),
+    FADERON_ALWAYS(HPFO_MAP),           FADERON_ALWAYS(HPFC_MAP),
+    FADERON_ALWAYS(LPF_MAP),            FADERON_ALWAYS(FBN_MAP),
+    FADERON_ALWAYS(HCTH_MAP),           FADERON_ALWAYS(LCTH_MAP),
+    FADERON_ALWAYS(HCR_MAP),            FADERON_ALWAYS(LCR_MAP),
+    FADERON_ALWAYS(TG_MAP),             FADERON_ALWAYS(MPO_MAP),
+    FADERON_ALWAYS(VC_MAP),             FADERON_ALWAYS(aux3),
+    FADERON_ALWAYS(trim_dir_1),         FADERON_ALWAYS(trim_dir_2),
+    FADERON_ALWAYS(trim_dir_3),         FADERON_ALWAYS(trim_dir_4),
+    FADERON_NEVER(trim_pos_1),          FADERON_NEVER(trim_pos_2),
+    FADERON_NEVER(trim_pos_3),          FADERON_NEVER(trim_pos_4),
+    FADERON_NEVER(VC_pos_4),            FADERON_WITH_FLAG(MANF_ID),
+    FADERON_WITH_FLAG(MANF_reserve_1),  FADERON_WITH_FLAG(MANF_reserve_2),
+    FADERON_WITH_FLAG(MANF_reserve_3),  FADERON_WITH_FLAG(MANF_reserve_4),
+    FADERON_ALWAYS(aux1),               FADERON_NEVER(unused66),
+    FADERON_WITH_FLAG(KVO_reserve_1),   FADERON_WITH_FLAG(KVO_reserve_2),
+    FADERON_WITH_FLAG(reserved_word),   FADERON_NEVER(unused76),
+    FADERON_NEVER(AlgVer_Major),        FADERON_NEVER(AlgVer_Minor),
+    FADERON_NEVER(unused82),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 29, 4};
+static_assert(fits_record<zk::ZK_Params>(program) && sizeof(zk::ZK_Params) == 2 * 29 * 4);
+}  // namespace zk1
+
+// ---- ZK2: ZK2_Config (48 bytes) --------------------------------------------------------------
+namespace zk2 {
+using R = zk::ZK2_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(program_switch_mode),
+    FADERON_ALWAYS(VC_MAP),             FADERON_NEVER(VC_pos),
+    FADERON_ALWAYS(Dir_Spacing),        FADERON_WITH_FLAG(Mic_Cal),
+    FADERON_WITH_FLAG(Cal_Input),       FADERON_ALWAYS(FB_Mode),
+    FADERON_WITH_FLAG(MANF_ID),         FADERON_WITH_FLAG(MANF_reserve_1),
+    FADERON_WITH_FLAG(MANF_reserve_3),  FADERON_ALWAYS(Output_Mode),
+    FADERON_WITH_FLAG(KVO_reserve_2),   FADERON_WITH_FLAG(reserved_word),
+    FADERON_NEVER(write_guard),         FADERON_NEVER(spare1),
+    FADERON_NEVER(spare2),              FADERON_ALWAYS(Switch_Tone),
+    FADERON_WITH_FLAG(MANF_reserve_2),  FADERON_WITH_FLAG(MANF_reserve_4),
+    FADERON_WITH_FLAG(KVO_reserve_1),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 27, 4};
+static_assert(fits_record<zk::ZK2_Params>(program) && sizeof(zk::ZK2_Params) == 2 * 27 * 4);
+}  // namespace zk2
+
+// ---- ZK3: ZK3_Config (80 bytes) --------------------------------------------------------------
+namespace zk3 {
+using R = ::zk3::ZK3_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(program_switch_mode),
+    FADERON_ALWAYS(VC_MAP),             FADERON_NEVER(VC_pos),
+    FADERON_ALWAYS(Dir_Spacing),        FADERON_WITH_FLAG(Mic_Cal),
+    FADERON_ALWAYS(Cal_Input),          FADERON_ALWAYS(FB_Mode),
+    FADERON_WITH_FLAG(MANF_ID),         FADERON_ALWAYS(Output_Mode),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_NEVER(spare1),              FADERON_NEVER(spare2),
+    FADERON_WITH_FLAG(KVO_reserve_1),   FADERON_WITH_FLAG(KVO_reserve_2),
+    FADERON_WITH_FLAG(reserved_word),   FADERON_NEVER(write_guard),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 27, 4};
+static_assert(fits_record<::zk3::ZK3_Params>(program) && sizeof(::zk3::ZK3_Params) == 2 * 27 * 4);
+}  // namespace zk3
+
+// ---- Ferrin and Tamsel: Ferrin_Config (92 bytes) ----------------------------------------------
+namespace ferrin {
+using R = ::ferrin::Ferrin_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(Switch_Mode),
+    FADERON_ALWAYS(VC_MAP),             FADERON_ALWAYS(VC_Range),
+    FADERON_NEVER(VC_pos),              FADERON_ALWAYS(Dir_Spacing),
+    FADERON_ALWAYS(AD_Sens),            FADERON_WITH_FLAG(MANF_ID),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(Tone_Reference),     FADERON_ALWAYS(Noise_Level),
+    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(POL),
+    FADERON_ALWAYS(POD),                FADERON_ALWAYS(Cal_Input),
+    FADERON_WITH_FLAG(Mic_Cal),         FADERON_ALWAYS(EnableHPmode),
+    FADERON_NEVER(reserved0),           FADERON_NEVER(AlgVer_Major),
+    FADERON_NEVER(AlgVer_Minor),        FADERON_WITH_FLAG(reserved1),
+    FADERON_WITH_FLAG(reserved2),       FADERON_NEVER(WriteGuard),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+
+// The fields the configuration comparison looks at, in its order; the verdict names the last
+// one that differs. Switch_Mode, EnableHPmode, reserved0 and WriteGuard are not compared.
+inline constexpr FieldRule compared[] = {
+    FADERON_ALWAYS(AD_Sens),          FADERON_ALWAYS(VC_MAP),
+    FADERON_ALWAYS(VC_Range),         FADERON_ALWAYS(VC_pos),
+    FADERON_ALWAYS(Dir_Spacing),      FADERON_ALWAYS(number_of_programs),
+    FADERON_ALWAYS(MANF_ID),          FADERON_ALWAYS(Switch_Tone),
+    FADERON_ALWAYS(Low_Batt_Warning), FADERON_ALWAYS(Tone_Frequency),
+    FADERON_ALWAYS(Tone_Level),       FADERON_ALWAYS(Tone_Reference),
+    FADERON_ALWAYS(Noise_Level),      FADERON_ALWAYS(ATC),
+    FADERON_ALWAYS(POL),              FADERON_ALWAYS(POD),
+    FADERON_ALWAYS(Cal_Input),        FADERON_ALWAYS(Mic_Cal),
+    FADERON_ALWAYS(AlgVer_Major),     FADERON_ALWAYS(AlgVer_Minor),
+    FADERON_ALWAYS(reserved1),        FADERON_ALWAYS(reserved2),
+    FADERON_ALL_MANF_RESERVE(FADERON_ALWAYS),
+};
+
+// The same 43-parameter shape as the Veltra8 record.
+inline constexpr ProgramShape program{0, 43, 5};
+static_assert(fits_record<::ferrin::Ferrin_Params>(program) &&
+              sizeof(::ferrin::Ferrin_Params) == 2 * 43 * 5);
+}  // namespace ferrin
+
+// ---- Veltra8: Veltra8_Config (104 bytes) ------------------------------------------------------
+namespace veltra8 {
+using R = ::veltra8::Veltra8_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(AutoSave_Enable),     FADERON_ALWAYS(ATC),
+    FADERON_ALWAYS(EnableHPmode),        FADERON_ALWAYS(Noise_Level),
+    FADERON_ALWAYS(POL),                 FADERON_ALWAYS(POD),
+    FADERON_ALWAYS(AD_Sens),             FADERON_ALWAYS(Cal_Input),
+    FADERON_ALWAYS(Dir_Spacing),         FADERON_ALWAYS(Mic_Cal),
+    FADERON_ALWAYS(number_of_programs),  FADERON_ALWAYS(PGM_Startup),
+    FADERON_ALWAYS(Switch_Mode),         FADERON_ALWAYS(Program_Prompt_Mode),
+    FADERON_ALWAYS(Warning_Prompt_Mode), FADERON_ALWAYS(Tone_Frequency),
+    FADERON_ALWAYS(Tone_Level),          FADERON_ALWAYS(VC_Enable),
+    FADERON_ALWAYS(VC_Analog_Range),     FADERON_ALWAYS(VC_Digital_Numsteps),
+    FADERON_ALWAYS(VC_Digital_Startup),  FADERON_ALWAYS(VC_Digital_Stepsize),
+    FADERON_ALWAYS(VC_Mode),             FADERON_NEVER(VC_pos),
+    FADERON_ALWAYS(VC_Prompt_Mode),      FADERON_NEVER(AlgVer_Major),
+    FADERON_NEVER(AlgVer_Minor),         FADERON_WITH_FLAG(MANF_ID),
+    FADERON_NEVER(PlatformID),           FADERON_WITH_FLAG(reserved1),
+    FADERON_WITH_FLAG(reserved2),        FADERON_NEVER(test),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 43, 5};
+static_assert(fits_record<::veltra8::Veltra8_Params>(program) &&
+              sizeof(::veltra8::Veltra8_Params) == 2 * 43 * 5);
+}  // namespace veltra8
+
+// ---- Kelvade 150: Kelvade150_Config (100 bytes) -----------------------------------------------
+namespace kelvade {
+using R = ::kelvade::Kelvade150_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
+    FADERON_ALWAYS(VC_Range),           FADERON_NEVER(VC_pos),
+    FADERON_NEVER(SW_Mode),             FADERON_ALWAYS(TK_MAP),
+    FADERON_ALWAYS(HC_MAP),             FADERON_ALWAYS(LC_MAP),
+    FADERON_ALWAYS(MPO_MAP),            FADERON_NEVER(FBN_MAP),
+    FADERON_ALWAYS(T1_DIR),             FADERON_ALWAYS(T2_DIR),
+    FADERON_ALWAYS(T3_DIR),             FADERON_FORCED(CoilPGM, 4),
+    FADERON_WITH_FLAG(MANF_ID),         FADERON_ALWAYS(OutMode),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(TimeConstants),
+    FADERON_WITH_FLAG(reserved1),       FADERON_WITH_FLAG(reserved2),
+    FADERON_WITH_FLAG(reserved3),       FADERON_WITH_FLAG(reserved4),
+    FADERON_NEVER(test),                FADERON_NEVER(T1_POS),
+    FADERON_NEVER(T2_POS),              FADERON_NEVER(T3_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 26, 5};
+static_assert(fits_record<::kelvade::Kelvade150_Params>(program) &&
+              sizeof(::kelvade::Kelvade150_Params) == 2 * 26 * 5);
+}  // namespace kelvade
+
+// ---- Kelvade450: Kelvade450_Config (100 bytes) ------------------------------------------------
+namespace klvd450 {
+using R = ::kelvade450::Kelvade450_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
+    FADERON_ALWAYS(VC_Range),           FADERON_NEVER(VC_Pos),
+    FADERON_NEVER(TG_MAP),              FADERON_ALWAYS(HC_MAP),
+    FADERON_ALWAYS(LC_MAP),             FADERON_ALWAYS(MPO_MAP),
+    FADERON_ALWAYS(T1_DIR),             FADERON_ALWAYS(T2_DIR),
+    FADERON_ALWAYS(T3_DIR),             FADERON_ALWAYS(T4_DIR),
+    FADERON_ALWAYS(Dir_Spacing),        FADERON_WITH_FLAG(MANF_ID),
+    FADERON_ALWAYS(OutMode),            FADERON_ALWAYS(Switch_Tone),
+    FADERON_ALWAYS(Low_Batt_Warning),   FADERON_ALWAYS(Tone_Frequency),
+    FADERON_ALWAYS(Tone_Level),         FADERON_ALWAYS(TimeConstants),
+    FADERON_ALWAYS(Mic_Expansion),      FADERON_WITH_FLAG(reserved1),
+    FADERON_WITH_FLAG(reserved2),       FADERON_WITH_FLAG(reserved3),
+    FADERON_WITH_FLAG(reserved4),       FADERON_NEVER(test),
+    FADERON_NEVER(T1_POS),              FADERON_NEVER(T2_POS),
+    FADERON_NEVER(T3_POS),              FADERON_NEVER(T4_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 28, 5};
+static_assert(fits_record<::kelvade450::Kelvade450_Params>(program) &&
+              sizeof(::kelvade450::Kelvade450_Params) == 2 * 28 * 5);
+}  // namespace klvd450
+
+// ---- Veltra4: Veltra4_Config (68 bytes), every field but the write-guard word ----------------
+namespace veltra4 {
+using R = ::veltra4::Veltra4_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(Auto_Save),
+    FADERON_ALWAYS(Cal_Input),          FADERON_ALWAYS(Dir_Spacing),
+    FADERON_ALWAYS(Low_Batt_Warning),   FADERON_ALWAYS(MAP_HC),
+    FADERON_ALWAYS(MAP_LC),             FADERON_ALWAYS(MAP_MPO),
+    FADERON_ALWAYS(MAP_TK),             FADERON_ALWAYS(Mic_Cal),
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(Power_On_Level),
+    FADERON_ALWAYS(Power_On_Delay),     FADERON_ALWAYS(Program_StartUp),
+    FADERON_ALWAYS(Out_Mode),           FADERON_ALWAYS(Switch_Mode),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(T1_DIR),
+    FADERON_ALWAYS(T2_DIR),             FADERON_NEVER(test),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(Time_Constants),     FADERON_ALWAYS(VC_AnalogRange),
+    FADERON_ALWAYS(VC_Beep_Enable),     FADERON_ALWAYS(VC_DigitalNumSteps),
+    FADERON_ALWAYS(VC_DigitalStepSize), FADERON_ALWAYS(VC_Enable),
+    FADERON_ALWAYS(VC_Mode),            FADERON_ALWAYS(VC_Startup),
+    FADERON_ALWAYS(Active_PGM),         FADERON_ALWAYS(T1_POS),
+    FADERON_ALWAYS(T2_POS),             FADERON_ALWAYS(VC_Pos),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 27, 5};
+static_assert(fits_record<::veltra4::Veltra4_Params>(program) &&
+              sizeof(::veltra4::Veltra4_Params) == 2 * 27 * 5);
+}  // namespace veltra4
+
+// ---- Brisko: Brisko_Config (88 bytes) ---------------------------------------------------------
+namespace brisko {
+using R = ::brisko::Brisko_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(program_switch_mode),
+    FADERON_ALWAYS(VC_MAP),             FADERON_ALWAYS(VC_Range),
+    FADERON_NEVER(VC_pos),              FADERON_ALWAYS(Dir_Spacing),
+    FADERON_WITH_FLAG(Mic_Cal),         FADERON_ALWAYS(Cal_Input),
+    FADERON_ALWAYS(Power_On_Delay),     FADERON_ALWAYS(Power_On_Level),
+    FADERON_WITH_FLAG(MANF_ID),         FADERON_ALWAYS(OutMode),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(Auto_Tcoil),         FADERON_NEVER(AlgVer_Major),
+    FADERON_NEVER(AlgVer_Minor),        FADERON_WITH_FLAG(reserved1),
+    FADERON_WITH_FLAG(reserved2),       FADERON_WITH_FLAG(reserved3),
+    FADERON_WITH_FLAG(reserved4),       FADERON_NEVER(test),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 27, 5};
+static_assert(fits_record<::brisko::Brisko_Params>(program) &&
+              sizeof(::brisko::Brisko_Params) == 2 * 27 * 5);
+}  // namespace brisko
+
+// ---- Quorl and the first QuorlNR record: one 100-byte layout, one rule list ------------------
+#define FADERON_QUORL_CONFIG_RULES                                                            \
+  FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP), FADERON_ALWAYS(VC_Range),       \
+      FADERON_NEVER(VC_pos), FADERON_ALWAYS(TK_MAP), FADERON_ALWAYS(HC_MAP),                  \
+      FADERON_ALWAYS(LC_MAP), FADERON_ALWAYS(MPO_MAP), FADERON_ALWAYS(T1_DIR),                \
+      FADERON_ALWAYS(T2_DIR), FADERON_ALWAYS(T3_DIR), FADERON_FORCED(CoilPGM, 4),             \
+      FADERON_WITH_FLAG(MANF_ID), FADERON_ALWAYS(OutMode), FADERON_ALWAYS(Switch_Tone),       \
+      FADERON_ALWAYS(Low_Batt_Warning), FADERON_ALWAYS(Tone_Frequency),                       \
+      FADERON_ALWAYS(Tone_Level), FADERON_ALWAYS(ATC), FADERON_ALWAYS(TimeConstants),         \
+      FADERON_ALWAYS(Mic_Expansion), FADERON_WITH_FLAG(reserved1),                            \
+      FADERON_WITH_FLAG(reserved2), FADERON_WITH_FLAG(reserved3),                             \
+      FADERON_WITH_FLAG(reserved4), FADERON_NEVER(test), FADERON_NEVER(T1_POS),               \
+      FADERON_NEVER(T2_POS), FADERON_NEVER(T3_POS), FADERON_NEVER(gap58),                     \
+      FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG)
+
+namespace quorl {
+using R = ::quorl::Quorl_Config;
+inline constexpr FieldRule config[] = {FADERON_QUORL_CONFIG_RULES};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 25, 5};
+static_assert(fits_record<::quorl::Quorl_Params>(program) &&
+              sizeof(::quorl::Quorl_Params) == 2 * 25 * 5);
+}  // namespace quorl
+
+namespace quorlnr {
+using R = ::quorlnr::QuorlNR_Config;
+inline constexpr FieldRule config[] = {FADERON_QUORL_CONFIG_RULES};
+static_assert(covers_record(config, sizeof(R)));
+inline constexpr ProgramShape program{0, 26, 5};
+static_assert(fits_record<::quorlnr::QuorlNR_Params>(program) &&
+              sizeof(::quorlnr::QuorlNR_Params) == 2 * 26 * 5);
+}  // namespace quorlnr
+
+#undef FADERON_QUORL_CONFIG_RULES
+
+// ---- QuorlNR second record: QuorlNR_Config2 (104 bytes) ---------------------------------------
+namespace quorlnr2 {
+using R = ::quorlnr::QuorlNR_Config2;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
+    FADERON_ALWAYS(VC_Mode),            FADERON_ALWAYS(VC_Range),
+    FADERON_NEVER(VC_pos),              FADERON_ALWAYS(TK_MAP),
+    FADERON_ALWAYS(HC_MAP),             FADERON_ALWAYS(LC_MAP),
+    FADERON_ALWAYS(MPO_MAP),            FADERON_ALWAYS(T1_DIR),
+    FADERON_ALWAYS(T2_DIR),             FADERON_ALWAYS(T3_DIR),
+    FADERON_FORCED(CoilPGM, 4),         FADERON_WITH_FLAG(MANF_ID),
+    FADERON_ALWAYS(OutMode),            FADERON_ALWAYS(Switch_Tone),
+    FADERON_ALWAYS(Low_Batt_Warning),   FADERON_ALWAYS(VC_Tone_Beep),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(TimeConstants),
+    FADERON_ALWAYS(Mic_Expansion),      FADERON_ALWAYS(AutoSave),
+    FADERON_WITH_FLAG(reserved1),       FADERON_WITH_FLAG(reserved2),
+    FADERON_WITH_FLAG(reserved3),       FADERON_WITH_FLAG(reserved4),
+    FADERON_NEVER(test),                FADERON_NEVER(T1_POS),
+    FADERON_NEVER(T2_POS),              FADERON_NEVER(T3_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
+};
+static_assert(covers_record(config, sizeof(R)));
+}  // namespace quorlnr2
+
+// ---- QuorlDP8: QuorlDP8_Config (104 bytes), no flag -------------------------------------------
+namespace quorldp8 {
+using R = ::quorldp8::QuorlDP8_Config;
+inline constexpr FieldRule config[] = {
+    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
+    FADERON_ALWAYS(VC_Range),           FADERON_NEVER(VC_pos),
+    FADERON_ALWAYS(TK_MAP),             FADERON_ALWAYS(HC_MAP),
+    FADERON_ALWAYS(LC_MAP),             FADERON_ALWAYS(MPO_MAP),
+    FADERON_NEVER(TG_MAP),              FADERON_ALWAYS(T1_DIR),
+    FADERON_ALWAYS(T2_DIR),             FADERON_ALWAYS(T3_DIR),
+    FADERON_ALWAYS(T4_DIR),             FADERON_FORCED(CoilPGM, 4),
+    FADERON_NEVER(MANF_ID),             FADERON_ALWAYS(OutMode),
+    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
+    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
+    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(TimeConstants),
+    FADERON_ALWAYS(Mic_Expansion),      FADERON_ALWAYS(reserved1),
+    FADERON_ALWAYS(reserved2),          FADERON_ALWAYS(reserved3),
+    FADERON_NEVER(reserved4),           FADERON_NEVER(test),
+    FADERON_NEVER(T1_POS),              FADERON_NEVER(T2_POS),
+    FADERON_NEVER(T3_POS),              FADERON_NEVER(T4_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_ALWAYS),
+};
+static_assert(covers_record(config, sizeof(R)));
+}  // namespace quorldp8
+
+// ---- Veltra6: Veltra6_Config (40 bytes), every field; the MDA; the Classic parameter view -----
+namespace veltra6 {
+using R = ::Veltra6_Config;
+inline constexpr FieldRule config[] = {
+    FieldRule{"every field", 0, sizeof(R), CopyGroup::Always, 0},
+};
+static_assert(covers_record(config, sizeof(R)));
+}  // namespace veltra6
+
+namespace veltra6_mda {
+using R = ::Veltra6_MDA;
+inline constexpr FieldRule config[] = {
+    FADERON_NEVER(AlgVer_Major),     FADERON_NEVER(AlgVer_Minor),
+    FADERON_ALWAYS(LayoutVersion),   FADERON_ALWAYS(ManufacturerID),
+    FADERON_ALWAYS(ModelID),         FADERON_NEVER(PassCode),
+    FADERON_NEVER(Platform_ID),      FADERON_ALWAYS(MANF_reserve),
+};
+static_assert(covers_record(config, sizeof(R)));
+}  // namespace veltra6_mda
+
+namespace veltra6_classic {
+// ActiveProgram and VcPosition, the words before and after the 53 parameter arrays, are not
+// program slots and are never copied.
+inline constexpr ProgramShape program{offsetof(::Veltra6_ParamsClassic, BEQ1_gain), 53, 5};
+static_assert(program.first_offset == 2 &&
+              offsetof(::Veltra6_ParamsClassic, VcPosition) == 2 + 2 * 53 * 5);
+static_assert(fits_record<::Veltra6_ParamsClassic>(program));
+}  // namespace veltra6_classic
+
+#undef FADERON_ALL_MANF_RESERVE
+
+}  // namespace faderon::copy_tables
