@@ -135,6 +135,20 @@ void auto_fit(int16_t /*manf_id*/) {
   cfg.VC_pos = vc_pos;
 }
 
+void even_out_target2(int16_t earmold) {
+  float* v = st().target2[side()].sng50;
+  if (v[9] > v[8]) {
+    v[9] = v[8] - 2.0f;
+    v[10] = v[9] - 4.0f;
+  }
+  if (earmold == 1) {
+    if (v[3] > v[4]) v[3] = v[4];
+    if (v[2] > v[3]) v[2] = v[3];
+    if (v[1] > v[2]) v[1] = v[2];
+    if (v[0] > v[1]) v[0] = v[1];
+  }
+}
+
 void auto_fit2(int16_t e) {
   State& s = st();
   const int sd = side();

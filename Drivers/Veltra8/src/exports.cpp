@@ -325,17 +325,7 @@ int16_t AutoFit2(int16_t Earmold, veltra8::Veltra8_Target2* target2) {
   State& s = st();
   Veltra8_Target2& t = s.target2[side()];
   t = *target2;
-  float* v = t.sng50;
-  if (v[9] > v[8]) {
-    v[9] = v[8] - 2.0f;
-    v[10] = v[9] - 4.0f;
-  }
-  if (Earmold == 1) {
-    if (v[3] > v[4]) v[3] = v[4];
-    if (v[2] > v[3]) v[2] = v[3];
-    if (v[1] > v[2]) v[1] = v[2];
-    if (v[0] > v[1]) v[0] = v[1];
-  }
+  even_out_target2(Earmold);
   auto_fit2(Earmold);
   target2->ResGain = t.ResGain;
   return zkOK;

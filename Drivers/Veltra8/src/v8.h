@@ -91,6 +91,9 @@ extern const int kTargetPoints[11];
 // ---- Automatic fits ---------------------------------------------------------------------------
 void auto_fit(int16_t manf_id);
 void auto_fit2(int16_t earmold);
+// Evens out sng50 of the side's stored Target2 before AutoFit2 (elements 9, 10; with
+// earmold 1 also 0..3).
+void even_out_target2(int16_t earmold);
 void fit_mpo_codes(int16_t fitted[8]);
 
 // ---- Frames and sums --------------------------------------------------------------------------

@@ -102,6 +102,19 @@ TEST_F(Fit, AutoFit2Options) {
   for (int c = 0; c < 8; ++c) EXPECT_EQ(prm(P_C1_Ratio + c), 10);
 }
 
+TEST_F(Fit, Target2EvenedOut) {
+  sloping_target2();
+  t2().sng50[8] = 40;
+  t2().sng50[9] = 45;
+  t2().sng50[0] = 30;  // above sng50[1]
+  v8::even_out_target2(0);
+  EXPECT_EQ(t2().sng50[9], 38);
+  EXPECT_EQ(t2().sng50[10], 34);
+  EXPECT_EQ(t2().sng50[0], 30);
+  v8::even_out_target2(1);
+  EXPECT_EQ(t2().sng50[0], 12);  // lowered to sng50[1]
+}
+
 TEST_F(Fit, AutoFit2CeilingAndSpread) {
   for (int ceiling : {0, 30, 47}) {
     sloping_target2();

@@ -10,6 +10,7 @@
 #include "aids/identity_aid.h"
 #include "aids/veltra8_aid.h"
 #include "driver_api/write_guard.h"
+#include "noahlink_testing.h"
 #include "vbus/vbus.h"
 
 using namespace veltra8;
@@ -21,15 +22,23 @@ class EndToEnd : public ::testing::TestWithParam<int16_t> {
   void SetUp() override {
     Close();
     ASSERT_EQ(vbus_configure("boxes=all"), 0);
+    if (GetParam() == typeNoahlink) {
+      noahlink_testing::private_registry();
+      noahlink_standin_reset();
+      ASSERT_EQ(com::register_server(noahlink_testing::library("Noahlink")), com::S_OK);
+      ASSERT_EQ(com::register_server(noahlink_testing::library("Wirelace")), com::S_OK);
+    }
     left_ = aids::attach_veltra8(0);
     right_ = aids::attach_veltra8(1);
     ASSERT_NE(left_, nullptr);
     ASSERT_NE(right_, nullptr);
     ASSERT_EQ(Set_interface_type(GetParam()), 0);
-    const int16_t r = InitializeDriver();
-    if (GetParam() == typeNoahlink && r == zkNoNLDriver)
-      GTEST_SKIP() << "the NOAHlink bridge of this build has no NOAHlink";
-    ASSERT_EQ(r, 0);
+    if (GetParam() == typeExtension) {
+      const std::string path =
+          std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
+      ASSERT_EQ(Set_extension(path.c_str()), 0);
+    }
+    ASSERT_EQ(InitializeDriver(), 0);
     ASSERT_EQ(Set_RL_channel(0), 0);
   }
   void TearDown() override {
@@ -191,21 +200,24 @@ TEST_P(EndToEnd, TonesPromptsAndSwitches) {
 TEST_P(EndToEnd, NoAidAnswers) {
   vbus_detach(0);
   Generic_Detect_data d{};
-  EXPECT_EQ(Detect(&d), zkNoInstrument);
-  EXPECT_EQ(Read(-1), zkNoInstrument);
+  // No reply: 2, or NOAHlink's read error.
+  const int16_t none = GetParam() == typeNoahlink ? zkNL_Read_Error : zkNoInstrument;
+  EXPECT_EQ(Detect(&d), none);
+  EXPECT_EQ(Read(-1), none);
 }
 
 std::string interface_name(const ::testing::TestParamInfo<int16_t>& i) {
   switch (i.param) {
     case typeHipro: return "HiPro";
     case typeNoahlink: return "Noahlink";
+    case typeExtension: return "Extension";
     default: return "Gantrel";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, EndToEnd,
                          ::testing::Values(int16_t{typeHipro}, int16_t{typeNoahlink},
-                                           int16_t{typeEMiniTec}),
+                                           int16_t{typeEMiniTec}, typeExtension),
                          interface_name);
 
 // ---- Detection of every family --------------------------------------------------------------
