@@ -30,6 +30,8 @@ class Selector {
            std::function<void(const Response&)> handOver);
 
   Kind kind() const { return kind_; }
+  // The program folder the tables are read from.
+  void setFolder(std::string folder) { folder_ = std::move(folder); }
   fk::ComboBox* list() const { return list_; }
 
   // Fixed tables: the list shows the titles of the tables that could be read (entry i is
