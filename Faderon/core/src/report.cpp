@@ -15,6 +15,8 @@ MessageSink& Sink() {
 
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 
+bool HasMessageSink() { return static_cast<bool>(Sink()); }
+
 void ShowMessage(const std::string& text) {
   if (Sink()) {
     Sink()(text);
