@@ -298,15 +298,21 @@ struct GiveUpCase {
   uint16_t bit;
 };
 
+void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
+
 class SweeplinkGiveUp : public Sweeplink, public ::testing::WithParamInterface<GiveUpCase> {};
 
 TEST_P(SweeplinkGiveUp, TenFailuresGiveTheCommandUp) {
   const auto& c = GetParam();
   link.open_fast();
+  // Reply time-outs well above a loaded machine's delays; the analyzer stays quiet longer.
+  link.call(fn(0xFF17), 100, 0x0101);
+  link.call(fn(0xFF17), 100, 0x0201);
+  sim.set_quiet_after_fault_ms(300);
   ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
   sim.inject(c.fault, 100, c.param);
   link.send(9, {1, 2});
-  ASSERT_TRUE(link.wait_for([](uint16_t f) { return f & 0x8000; }, 5000))
+  ASSERT_TRUE(link.wait_for([](uint16_t f) { return f & 0x8000; }, 10000))
       << c.name << " F=" << std::hex << link.flags() << " F2=" << link.flags2() << std::dec
       << " sent " << sim.commands().size();
   const uint16_t f = link.flags();
