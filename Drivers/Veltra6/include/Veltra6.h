@@ -455,7 +455,7 @@ DRIVER_EXPORT int16_t Get_HighLow_HighReference(int16_t *level);
 DRIVER_EXPORT int16_t Set_HighLow_HighReference(int16_t level);
 
 /* ---- Programs, tones, the aid's state ---- */
-/* Sends the active program as it stood, then makes program (0..4) active. */
+/* Makes program 0..4 active and sends it to the aid. */
 DRIVER_EXPORT int16_t Audio_on(int16_t program);
 /* Makes program 0..4 active and sends it. */
 DRIVER_EXPORT int16_t Set_active_program(int16_t program);
