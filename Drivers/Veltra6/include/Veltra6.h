@@ -368,6 +368,10 @@ typedef void (*Veltra6_BatteryStatusCallback)(int32_t BatteryLow, int32_t Remind
 typedef void (*Veltra6_PowerOffCallback)(int32_t Source);
 typedef void (*Veltra6_ChannelErrorCallback)(void);
 
+/* Programs that bind the driver with dlopen/dlsym and need only the records define
+ * VELTRA6_TYPES_ONLY before including this header (every driver exports the same names). */
+#ifndef VELTRA6_TYPES_ONLY
+
 /* ---- Life cycle and interface ---- */
 /* Loads the defaults and opens the selected interface; 0 marks every section initialised. */
 DRIVER_EXPORT int16_t InitializeDriver(void);
@@ -451,7 +455,7 @@ DRIVER_EXPORT int16_t Get_HighLow_HighReference(int16_t *level);
 DRIVER_EXPORT int16_t Set_HighLow_HighReference(int16_t level);
 
 /* ---- Programs, tones, the aid's state ---- */
-/* Sends the active program as it stood, then makes program (0..4) active. */
+/* Makes program 0..4 active and sends it to the aid. */
 DRIVER_EXPORT int16_t Audio_on(int16_t program);
 /* Makes program 0..4 active and sends it. */
 DRIVER_EXPORT int16_t Set_active_program(int16_t program);
@@ -505,3 +509,5 @@ DRIVER_EXPORT int16_t SetBatteryStatusCallback(Veltra6_BatteryStatusCallback cal
 DRIVER_EXPORT int16_t SetPowerOffCallback(Veltra6_PowerOffCallback callback);
 /* Registers the NOAHlink channel-error callback. */
 DRIVER_EXPORT int16_t SetChannelErrorCallback(Veltra6_ChannelErrorCallback callback);
+
+#endif /* VELTRA6_TYPES_ONLY */

@@ -5,27 +5,7 @@
 
 namespace veltra6 {
 
-int32_t round_to_int(double x) {
-  return static_cast<int32_t>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
-}
-
-float round_to_hundredths(float x) {
-  return static_cast<float>(round_to_int(static_cast<double>(x) * 100.0)) / 100.0f;
-}
-
-uint16_t ratio_to_code(float ratio) {
-  double r = ratio;
-  if (std::isnan(r) || r < 1.0) r = 1.0;
-  if (r > 8.0) r = 8.0;
-  return static_cast<uint16_t>(round_to_int((1.0 - 1.0 / r) * 32767.0));
-}
-
-float code_to_ratio(int16_t code) {
-  int c = code;
-  if (c > 0x6FFF) c = 0x6FFF;
-  if (c < 1) c = 0;
-  return round_to_hundredths(static_cast<float>(1.0 / (1.0 - c / 32767.0)));
-}
+uint16_t ratio_word(float ratio) { return dcommon::ratio_to_code(std::isnan(ratio) ? 1.0f : ratio); }
 
 namespace {
 
@@ -69,10 +49,10 @@ uint16_t pack_params(State &st, int s) {
     put(e[1], n.tail[kFbcEnable][p], 15);
     for (int c = 0; c < 3; ++c) put(e[2], n.Gain[3 + c][p], 5 * c);
     for (int b = 0; b < kBands; ++b) put(e[3 + b / 3], n.BEQ_gain[b][p], 5 * (b % 3));
-    for (int c = 0; c < 3; ++c) e[7 + c] = ratio_to_code(n.Ratio(c, p));
+    for (int c = 0; c < 3; ++c) e[7 + c] = ratio_word(n.Ratio(c, p));
 
     uint16_t *o = pg[2 * p + 1];
-    for (int c = 0; c < 3; ++c) o[c] = ratio_to_code(n.Ratio(3 + c, p));
+    for (int c = 0; c < 3; ++c) o[c] = ratio_word(n.Ratio(3 + c, p));
     for (int i = 0; i < 4; ++i) put(o[3], n.tail[kTimeConstants1 + i][p], 4 * i);
     put(o[4], n.tail[kTimeConstants1 + 4][p], 0);
     put(o[4], n.tail[kTimeConstants1 + 5][p], 4);

@@ -3,14 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "drivers_common/bits.h"
 #include "state.h"
 
 namespace veltra6 {
 
-int32_t round_to_int(double x);
-float round_to_hundredths(float x);
-uint16_t ratio_to_code(float ratio);
-float code_to_ratio(int16_t code);
+using dcommon::code_to_ratio;
+using dcommon::round_to_int;
+// Ratio word of the image; a ratio that is not a number packs as ratio 1.
+uint16_t ratio_word(float ratio);
 
 uint16_t params_checksum(const Images &img);
 uint16_t config_checksum(const Images &img);

@@ -1,10 +1,10 @@
 // Driver state block of the Veltra6 driver: one per process, per-side entries by side index.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <string>
 
 #include "Veltra6.h"
+#include "drivers_common/param_errors.h"
 
 namespace veltra6 {
 
@@ -74,23 +74,7 @@ struct Side {
   Images image{};
 };
 
-struct ParamError {
-  std::string name;
-  std::string text;
-};
-
-// First-in first-out list of the corrections of the most recent validation.
-class ParamErrorList {
- public:
-  bool push(const char *name, const char *text);
-  bool pop(std::string &name, std::string &text);
-  bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
-  size_t size() const { return entries_.size(); }
-
- private:
-  std::deque<ParamError> entries_;
-};
+using ParamErrorList = dcommon::ParamErrorList;
 
 struct State {
   int32_t interface_type = -1;

@@ -12,7 +12,7 @@ TEST(ImageTransforms, RatioCodes) {
   const std::pair<float, uint16_t> cases[] = {{1.0f, 0},     {1.5f, 10922}, {2.0f, 16384}, {3.0f, 21845},
                                               {4.0f, 24575}, {8.0f, 28671}, {0.5f, 0},     {10.0f, 28671}};
   for (auto [r, code] : cases) {
-    EXPECT_EQ(ratio_to_code(r), code) << r;
+    EXPECT_EQ(ratio_word(r), code) << r;
     if (r >= 1.0f && r <= 8.0f) {
       EXPECT_FLOAT_EQ(code_to_ratio(static_cast<int16_t>(code)), r);
     }
@@ -20,8 +20,8 @@ TEST(ImageTransforms, RatioCodes) {
   EXPECT_FLOAT_EQ(code_to_ratio(0x7000), 8.0f);
   EXPECT_FLOAT_EQ(code_to_ratio(-5), 1.0f);
   EXPECT_FLOAT_EQ(code_to_ratio(100), 1.0f);
-  EXPECT_EQ(ratio_to_code(std::numeric_limits<float>::quiet_NaN()), 0);
-  EXPECT_EQ(ratio_to_code(std::numeric_limits<float>::infinity()), 28671);
+  EXPECT_EQ(ratio_word(std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_EQ(ratio_word(std::numeric_limits<float>::infinity()), 28671);
   EXPECT_EQ(round_to_int(-2.5), -3);
   EXPECT_EQ(round_to_int(2.5), 3);
 }

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::pair<std::string, std::string>> drain(ParamErrorList &list) {
   std::vector<std::pair<std::string, std::string>> out;
-  std::string n, t;
+  char n[21], t[101];
   while (list.pop(n, t)) out.emplace_back(n, t);
   return out;
 }

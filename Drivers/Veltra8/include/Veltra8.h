@@ -338,14 +338,14 @@ DRIVER_EXPORT int16_t Get_DataLog(int16_t Datversion, veltra8::Veltra8_DataLog* 
 // Clears the aid's data log (version 1, else 3).
 DRIVER_EXPORT int16_t Reset_DataLog(int16_t Datversion);
 
-// ---- NOAHlink callbacks (return what the bridge's setter returns) ---------------------------
+// ---- NOAHlink callbacks (0 once the bridge holds the callback) ----------------------------
 // Registers the NOAHlink system-error callback.
-DRIVER_EXPORT void* SetSystemErrorCallback(veltra8::SystemErrorCallback callback);
+DRIVER_EXPORT int16_t SetSystemErrorCallback(veltra8::SystemErrorCallback callback);
 // Registers the NOAHlink battery-status callback.
-DRIVER_EXPORT void* SetBatteryStatusCallback(veltra8::BatteryStatusCallback callback);
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(veltra8::BatteryStatusCallback callback);
 // Registers the NOAHlink power-off callback.
-DRIVER_EXPORT void* SetPowerOffCallback(veltra8::PowerOffCallback callback);
+DRIVER_EXPORT int16_t SetPowerOffCallback(veltra8::PowerOffCallback callback);
 // Registers the NOAHlink channel-error callback.
-DRIVER_EXPORT void* SetChannelErrorCallback(veltra8::ChannelErrorCallback callback);
+DRIVER_EXPORT int16_t SetChannelErrorCallback(veltra8::ChannelErrorCallback callback);
 
 #endif  // VELTRA8_TYPES_ONLY

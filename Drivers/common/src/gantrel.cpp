@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +13,20 @@ namespace {
 // The folder of the library this code is linked into (the driver), with a trailing '/'.
 std::string own_folder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&gantrel_library_path), &info) == 0 ||
-      info.dli_fname == nullptr)
-    return {};
-  std::string path = info.dli_fname;
+  std::string path;
+  if (dladdr(reinterpret_cast<void*>(&gantrel_library_path), &info) != 0 && info.dli_fname != nullptr) {
+    // The main program may be named relative to where it was started: resolve it.
+    if (char* real = realpath(info.dli_fname, nullptr); real != nullptr) {
+      path = real;
+      std::free(real);
+    }
+  }
+  if (path.empty()) {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    path.assign(exe, static_cast<size_t>(n));
+  }
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return path.substr(0, slash + 1);

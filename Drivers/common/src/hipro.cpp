@@ -109,7 +109,7 @@ int16_t HiproBackend::select_side(int16_t side) {
   const int16_t r = store(api_->SetSelectedHI(side));
   sysclock::sleep_ms(120);
   if (r == 1) return 0;
-  last_error_ = r;
+  if (options_.side_failure_is_last_error) last_error_ = r;
   return r;
 }
 

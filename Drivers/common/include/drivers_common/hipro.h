@@ -58,6 +58,8 @@ struct HiproOptions {
   // A failed ExecuteCommandSequence ends the transfer with 2 (true), or with the library's
   // own answer (false, the Kelvade450 family).
   bool failed_sequence_is_no_reply = true;
+  // A refused side selection is kept as the last error (the Quorl line).
+  bool side_failure_is_last_error = false;
 };
 
 class HiproBackend final : public Backend {

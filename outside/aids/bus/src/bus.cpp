@@ -70,9 +70,13 @@ void clear_slot(Slot& s) {
 
 std::string module_folder() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&vbus_attach), &info) == 0 || info.dli_fname == nullptr)
-    return {};
-  std::string p = info.dli_fname;
+  std::string p;
+  if (dladdr(reinterpret_cast<void*>(&vbus_attach), &info) != 0 && info.dli_fname != nullptr) {
+    if (char* real = realpath(info.dli_fname, nullptr); real != nullptr) {
+      p = real;
+      std::free(real);
+    }
+  }
   const size_t slash = p.rfind('/');
   return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
@@ -230,13 +234,16 @@ struct TestAid {
   uint32_t marker_bits;
   std::vector<uint16_t> words;
   std::deque<std::vector<uint8_t>> scripted;
-  std::vector<std::vector<uint8_t>> frames;
+  std::vector<std::vector<uint8_t>> frames;  // the first kKeptFrames frames
+  uint32_t frame_count = 0;
 };
+constexpr size_t kKeptFrames = 4096;
 
 uint32_t test_aid_exchange(void* self, const uint8_t* frame, uint32_t nbits, uint8_t* reply,
                            uint32_t cap) {
   auto* a = static_cast<TestAid*>(self);
-  a->frames.emplace_back(frame, frame + nbits);
+  if (a->frames.size() < kKeptFrames) a->frames.emplace_back(frame, frame + nbits);
+  a->frame_count += 1;
   const uint32_t n = std::min(nbits, cap);
   std::memset(reply, 0, n);
   if (!a->scripted.empty()) {
@@ -492,7 +499,7 @@ uint32_t vbus_status_head(uint8_t* bits, uint32_t marker, uint32_t marker_bits) 
 
 int vbus_attach_test_aid(int side, uint32_t marker, uint32_t marker_bits) {
   if (side != 0 && side != 1) return -1;
-  auto* a = new TestAid{static_cast<uint8_t>(marker), marker_bits, {}, {}, {}};
+  auto* a = new TestAid{static_cast<uint8_t>(marker), marker_bits, {}, {}, {}, 0};
   return vbus_attach_object(side, a, &kTestAidOps);
 }
 
@@ -517,7 +524,7 @@ uint32_t vbus_test_aid_frame_count(int side) {
   Bus& b = ready();
   std::lock_guard lock(b.mutex);
   TestAid* a = test_aid(b, side);
-  return a == nullptr ? 0 : static_cast<uint32_t>(a->frames.size());
+  return a == nullptr ? 0 : a->frame_count;
 }
 
 uint32_t vbus_test_aid_frame(int side, uint32_t index, uint8_t* bits, size_t cap) {

@@ -155,7 +155,7 @@ VBUS_API void vbus_test_aid_set_words(int side, const uint16_t* words, uint32_t 
 // Queues one reply given as bits (used as is, nbits elements; shorter replies are padded
 // with zeros to the frame's length).
 VBUS_API void vbus_test_aid_push_reply(int side, const uint8_t* bits, uint32_t nbits);
-// Frames received so far, and a copy of frame `index` (0 = first) as bits; returns its
-// length in bits, 0 when there is no such frame.
+// Frames received so far, and a copy of frame `index` (0 = first; the first 4096 frames are
+// kept) as bits; returns its length in bits, 0 when there is no such frame.
 VBUS_API uint32_t vbus_test_aid_frame_count(int side);
 VBUS_API uint32_t vbus_test_aid_frame(int side, uint32_t index, uint8_t* bits, size_t cap);

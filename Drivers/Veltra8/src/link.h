@@ -1,0 +1,13 @@
+// The Veltra8 driver's programming-interface link (HI-PRO 32401, NOAHlink, e-MiniTec,
+// extension library; no PCMCIA card).
+#pragma once
+#include "drivers_common/frame.h"
+#include "drivers_common/link.h"
+
+namespace v8 {
+
+dcommon::Link& link();
+// The Veltra8 three-wire frame scheme (80 bits, marker 93).
+const dcommon::FrameScheme& scheme();
+
+}  // namespace v8

@@ -1,0 +1,91 @@
+// A simulated FONIX analyzer on the master side of a pseudo-terminal. It is the master of
+// the line: it polls every `poll_interval_ms`, reads the PC's answer to each poll (an idle
+// packet or a command packet), and answers a command with a reply packet. Faults can be
+// injected into the polls and the replies.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serialport/pty.h"
+
+namespace devsim {
+
+// Words of a reply: first word and data words (length and checksum are added).
+using AnalyzerHandler =
+    std::function<std::vector<uint16_t>(uint16_t command, const std::vector<uint16_t>& args)>;
+
+enum class ReplyFault {
+  Silence,       // no reply
+  Late,          // reply after `param` ms
+  BadChecksum,
+  ErrorWord,     // first word `param` (0xFFFF or 0xFFFB)
+  Truncated,     // only the first `param` bytes of the reply
+  LongLength,    // length word `param`, data as usual (the PC waits for the rest)
+};
+
+struct AnalyzerCommand {
+  uint16_t code = 0;
+  std::vector<uint16_t> args;
+  bool checksum_ok = true;
+};
+
+class AnalyzerSim {
+ public:
+  AnalyzerSim();
+  ~AnalyzerSim();
+
+  bool start();
+  void stop();
+  const std::string& port_path() const { return pty_.slave_path(); }
+
+  void set_poll_interval_ms(int ms) { interval_ms_ = ms; }
+  void set_polling(bool on) { polling_ = on; }
+  // After a reply that leaves the PC waiting (silence, truncated, too long) the analyzer
+  // keeps quiet this long, as a real one does until it gives up on the exchange.
+  void set_quiet_after_fault_ms(int ms) { quiet_ms_ = ms; }
+  // Sends the alternative poll instead of the poll while set.
+  void set_alternative_poll(bool on) { alt_poll_ = on; }
+  void set_handler(AnalyzerHandler h);
+  // Junk written before the next poll(s).
+  void inject_noise(const std::vector<uint8_t>& bytes, int polls = 1);
+  // Writes bytes to the line now.
+  void send_raw(const std::vector<uint8_t>& bytes) { write_raw(bytes); }
+  // Spoils the next `count` replies.
+  void inject(ReplyFault f, int count = 1, int param = 0);
+  void clear_faults();
+
+  std::vector<AnalyzerCommand> commands();
+  int polls_sent() const { return polls_; }
+  int idle_packets() const { return idle_; }
+  int replies_sent() const { return replies_; }
+
+ private:
+  struct Fault {
+    ReplyFault kind;
+    int count;
+    int param;
+  };
+  void run();
+  void write_raw(const std::vector<uint8_t>& b);
+  // Sends the reply; false when it left the PC waiting.
+  bool reply(const AnalyzerCommand& cmd);
+
+  serialport::PtyPair pty_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false}, polling_{true}, alt_poll_{false};
+  std::atomic<int> interval_ms_{20}, quiet_ms_{80};
+  std::atomic<int> polls_{0}, idle_{0}, replies_{0};
+  std::mutex mu_;
+  AnalyzerHandler handler_;
+  std::vector<Fault> faults_;
+  std::vector<uint8_t> noise_;
+  int noise_polls_ = 0;
+  std::vector<AnalyzerCommand> log_;
+};
+
+}  // namespace devsim

@@ -1,0 +1,188 @@
+#include "devsim/analyzer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace devsim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void put16(std::vector<uint8_t>& v, uint16_t w) {
+  v.push_back(static_cast<uint8_t>(w & 0xFF));
+  v.push_back(static_cast<uint8_t>(w >> 8));
+}
+
+}  // namespace
+
+AnalyzerSim::AnalyzerSim() {
+  // Default analyzer: acknowledges every command with 0x8000 + code and no data.
+  handler_ = [](uint16_t code, const std::vector<uint16_t>&) {
+    return std::vector<uint16_t>{static_cast<uint16_t>(0x8000 + code)};
+  };
+}
+
+AnalyzerSim::~AnalyzerSim() { stop(); }
+
+bool AnalyzerSim::start() {
+  if (!pty_.create()) return false;
+  stop_ = false;
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+void AnalyzerSim::stop() {
+  if (thread_.joinable()) {
+    stop_ = true;
+    thread_.join();
+  }
+  pty_.close();
+}
+
+void AnalyzerSim::set_handler(AnalyzerHandler h) {
+  std::lock_guard<std::mutex> g(mu_);
+  handler_ = std::move(h);
+}
+
+void AnalyzerSim::inject_noise(const std::vector<uint8_t>& bytes, int polls) {
+  std::lock_guard<std::mutex> g(mu_);
+  noise_ = bytes;
+  noise_polls_ = polls;
+}
+
+void AnalyzerSim::inject(ReplyFault f, int count, int param) {
+  std::lock_guard<std::mutex> g(mu_);
+  faults_.push_back({f, count, param});
+}
+
+void AnalyzerSim::clear_faults() {
+  std::lock_guard<std::mutex> g(mu_);
+  faults_.clear();
+  noise_polls_ = 0;
+}
+
+std::vector<AnalyzerCommand> AnalyzerSim::commands() {
+  std::lock_guard<std::mutex> g(mu_);
+  return log_;
+}
+
+void AnalyzerSim::write_raw(const std::vector<uint8_t>& b) {
+  size_t done = 0;
+  for (int tries = 0; done < b.size() && tries < 1000; ++tries) {
+    ssize_t w = ::write(pty_.master(), b.data() + done, b.size() - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+    } else {
+      pollfd p{pty_.master(), POLLOUT, 0};
+      poll(&p, 1, 10);
+    }
+  }
+}
+
+bool AnalyzerSim::reply(const AnalyzerCommand& cmd) {
+  std::vector<uint16_t> words;
+  Fault f{};
+  bool faulty = false;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    words = handler_ ? handler_(cmd.code, cmd.args) : std::vector<uint16_t>{0};
+    if (!faults_.empty()) {
+      f = faults_.front();
+      faulty = true;
+      if (--faults_.front().count <= 0) faults_.erase(faults_.begin());
+    }
+  }
+  if (words.empty()) words.push_back(0);
+  uint16_t first = words[0];
+  uint16_t n = static_cast<uint16_t>(words.size() - 1);
+  if (faulty && f.kind == ReplyFault::Silence) return false;
+  if (faulty && f.kind == ReplyFault::ErrorWord) first = static_cast<uint16_t>(f.param);
+  if (faulty && f.kind == ReplyFault::LongLength) n = static_cast<uint16_t>(f.param);
+  std::vector<uint16_t> pkt{first, n};
+  pkt.insert(pkt.end(), words.begin() + 1, words.end());
+  uint16_t sum = 0;
+  for (uint16_t w : pkt) sum = static_cast<uint16_t>(sum + w);
+  uint16_t cs = static_cast<uint16_t>(~sum);
+  if (faulty && f.kind == ReplyFault::BadChecksum) cs = static_cast<uint16_t>(cs ^ 0x0101);
+  if (!(faulty && f.kind == ReplyFault::LongLength)) pkt.push_back(cs);
+  std::vector<uint8_t> bytes;
+  for (uint16_t w : pkt) put16(bytes, w);
+  if (faulty && f.kind == ReplyFault::Truncated && static_cast<size_t>(f.param) < bytes.size())
+    bytes.resize(static_cast<size_t>(f.param));
+  if (faulty && f.kind == ReplyFault::Late)
+    std::this_thread::sleep_for(std::chrono::milliseconds(f.param));
+  write_raw(bytes);
+  ++replies_;
+  return !(faulty && (f.kind == ReplyFault::Truncated || f.kind == ReplyFault::LongLength));
+}
+
+void AnalyzerSim::run() {
+  std::vector<uint8_t> in;
+  while (!stop_) {
+    const auto t0 = Clock::now();
+    const auto interval = std::chrono::milliseconds(interval_ms_.load());
+    if (polling_) {
+      std::vector<uint8_t> noise;
+      {
+        std::lock_guard<std::mutex> g(mu_);
+        if (noise_polls_ > 0) {
+          noise = noise_;
+          --noise_polls_;
+        }
+      }
+      if (!noise.empty()) write_raw(noise);
+      if (alt_poll_)
+        write_raw({0xFA, 0xFF, 0x00, 0x00, 0x05, 0x00});
+      else
+        write_raw({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00});
+      ++polls_;
+    }
+    // Collect the PC's answer to this poll until the next one is due.
+    in.clear();
+    bool handled = false;
+    while (!stop_ && Clock::now() - t0 < interval) {
+      pollfd p{pty_.master(), POLLIN, 0};
+      if (poll(&p, 1, 2) <= 0 || !(p.revents & POLLIN)) continue;
+      uint8_t tmp[4096];
+      ssize_t r = ::read(pty_.master(), tmp, sizeof tmp);
+      if (r <= 0) continue;
+      in.insert(in.end(), tmp, tmp + r);
+      if (handled || in.size() < 4) continue;
+      const size_t n = in[2] | (in[3] << 8);
+      const size_t need = 2 * (n + 3);
+      if (in.size() < need) continue;
+      handled = true;
+      AnalyzerCommand cmd;
+      cmd.code = static_cast<uint16_t>(in[0] | (in[1] << 8));
+      uint16_t sum = static_cast<uint16_t>(cmd.code + n);
+      for (size_t i = 0; i < n; ++i) {
+        uint16_t w = static_cast<uint16_t>(in[4 + 2 * i] | (in[5 + 2 * i] << 8));
+        cmd.args.push_back(w);
+        sum = static_cast<uint16_t>(sum + w);
+      }
+      const uint16_t cs = static_cast<uint16_t>(in[need - 2] | (in[need - 1] << 8));
+      cmd.checksum_ok = cs == static_cast<uint16_t>(~sum);
+      if (cmd.code == 0x7FFF) {
+        ++idle_;
+        continue;
+      }
+      {
+        std::lock_guard<std::mutex> g(mu_);
+        log_.push_back(cmd);
+      }
+      if (cmd.checksum_ok && !reply(cmd)) {
+        const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());
+        while (!stop_ && Clock::now() < quiet) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          uint8_t drop[256];
+          while (::read(pty_.master(), drop, sizeof drop) > 0) {
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace devsim

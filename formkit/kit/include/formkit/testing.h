@@ -1,0 +1,37 @@
+// Helpers for tests that drive forms offscreen.
+#pragma once
+
+#include <QPoint>
+#include <Qt>
+
+#include <functional>
+
+class QWidget;
+
+namespace fk {
+
+class Form;
+
+// Creates the application object once for the process (no-op when one exists).
+void ensureApplication();
+
+// The next form shown modal runs `driver` once it is loaded, shown and active; the driver
+// works its controls as a user would. A form the driver leaves open is unloaded, so a test
+// never waits on a modal form.
+void driveNextModal(std::function<void(Form&)> driver);
+int pendingModalDrivers();
+// How many modal forms a driver left open.
+int modalFormsLeftOpen();
+
+// A mouse click on a widget as the user makes it (press and release at `pos`, or at the
+// centre when pos is (-1, -1)).
+void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
+
+// Makes a window the active window of the program, as the user's click on it does (the
+// offscreen platform activates no window by itself, and controls get no focus events then).
+void activateAsUser(QWidget* window);
+
+// Runs posted events (deferred deletes included).
+void processEvents();
+
+}  // namespace fk

@@ -1,0 +1,79 @@
+#include "formkit/fader.h"
+
+#include "formkit/form.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace fk {
+
+Fader::Fader(QWidget* parent, const QString& name, Qt::Orientation orientation, int index)
+    : QSlider(orientation, containerOf(parent)) {
+  setName(this, name, index);
+  setRange(0, 10);
+  setSingleStep(1);
+  setPageStep(1);
+  setFocusPolicy(Qt::StrongFocus);
+  applyDirection();
+  connect(this, &QAbstractSlider::valueChanged, this, [this](int) {
+    if (!silent_ && onChange) onChange();
+  });
+}
+
+void Fader::setValueSilently(int v) {
+  silent_ = true;
+  setValue(v);
+  silent_ = false;
+}
+
+void Fader::setEnds(int startValue, int endValue) {
+  setRange(std::min(startValue, endValue), std::max(startValue, endValue));
+  setReversed(startValue > endValue);
+}
+
+int Fader::startValue() const { return reversed_ ? maximum() : minimum(); }
+
+int Fader::endValue() const { return reversed_ ? minimum() : maximum(); }
+
+void Fader::setReversed(bool reversed) {
+  reversed_ = reversed;
+  applyDirection();
+}
+
+void Fader::applyDirection() {
+  // A vertical slider has its minimum at the bottom; the fader has its start value at the top.
+  bool vertical = orientation() == Qt::Vertical;
+  bool inverted = vertical ? !reversed_ : reversed_;
+  setInvertedAppearance(inverted);
+  setInvertedControls(vertical && inverted);
+}
+
+void Fader::setPositions(int count) {
+  positions_ = std::max(0, count);
+  if (positions_ < 2) {
+    setTickPosition(QSlider::NoTicks);
+    return;
+  }
+  setTickPosition(orientation() == Qt::Vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+  setTickInterval(std::max(1, (maximum() - minimum()) / (positions_ - 1)));
+}
+
+void Fader::mousePressEvent(QMouseEvent* e) {
+  QSlider::mousePressEvent(e);
+  if (onPress) onPress();
+}
+
+void Fader::mouseReleaseEvent(QMouseEvent* e) {
+  QSlider::mouseReleaseEvent(e);
+  if (onRelease) onRelease();
+}
+
+void Fader::focusInEvent(QFocusEvent* e) {
+  QSlider::focusInEvent(e);
+  // The window becoming active again is no focus given to the fader.
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onFocus) onFocus();
+}
+
+}  // namespace fk

@@ -1,0 +1,259 @@
+#include "kit_test.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace {
+
+using ControlTest = KitTest;
+
+TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
+  fk::Form f("F");
+  int clicks = 0;
+
+  fk::CheckBox check(&f, "chkFBEnable", "Enable");
+  check.onClick = [&] { ++clicks; };
+  check.setValue(1);
+  check.setValue(1);
+  EXPECT_EQ(clicks, 1);
+  check.setValueSilently(0);
+  EXPECT_EQ(check.value(), 0);
+  EXPECT_EQ(clicks, 1);
+  fk::clickAsUser(&check);
+  EXPECT_EQ(check.value(), 1);
+  EXPECT_EQ(clicks, 2);
+
+  clicks = 0;
+  fk::ComboBox list(&f, "cbInput");
+  list.onClick = [&] { ++clicks; };
+  for (const char* s : {"MIC1", "DAI", "TC+"}) list.addItem(s);
+  EXPECT_EQ(list.listIndex(), -1);  // adding selects nothing
+  list.setText("DAI");
+  EXPECT_EQ(list.listIndex(), 1);
+  list.setListIndex(1);
+  EXPECT_EQ(clicks, 1);
+  list.setText("none such");
+  EXPECT_EQ(list.listIndex(), 1);
+  list.setListIndexSilently(2);
+  EXPECT_EQ(clicks, 1);
+  list.clear();
+  EXPECT_EQ(list.listIndex(), -1);
+  EXPECT_EQ(clicks, 1);
+
+  // An editable list: typing leaves no entry selected.
+  fk::ComboBox programmer(&f, "cmbProgrammer");
+  programmer.setEditableList(true);
+  int typed = 0;
+  programmer.onChange = [&] { ++typed; };
+  programmer.addItem("HI-PRO");
+  programmer.addItem("NOAHlink");
+  programmer.setListIndexSilently(1);
+  fk::clickAsUser(&programmer);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(programmer.lineEdit(), &key);
+  EXPECT_EQ(typed, 1);
+  EXPECT_EQ(programmer.listIndex(), -1);
+  programmer.setText("HI-PRO");
+  EXPECT_EQ(programmer.listIndex(), 0);
+
+  clicks = 0;
+  fk::TextBox text(&f, "TxtManfID", "0");
+  text.onChange = [&] { ++clicks; };
+  text.setText("0");
+  text.setText("12");
+  text.setTextSilently("13");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(text.text(), "13");
+
+  // Focus moving between controls raises lost and got focus.
+  fk::TextBox other(&f, "TxtManfReserve", "0000", 1);
+  std::vector<std::string> focus;
+  text.onLostFocus = [&] { focus.push_back("lost"); };
+  other.onGotFocus = [&] { focus.push_back("got"); };
+  f.show();
+  fk::activateAsUser(&f);
+  text.setFocus(Qt::TabFocusReason);
+  other.setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(focus, (std::vector<std::string>{"lost", "got"}));
+  f.hide();
+
+  clicks = 0;
+  fk::UpDown ud(&f, "udAdjAllTk");
+  int seen = 99;
+  ud.onChange = [&] {
+    ++clicks;
+    seen = ud.value();
+  };
+  ud.up();
+  EXPECT_EQ(seen, 1);
+  ud.setValue(0);  // the rest position, set from the handler's caller
+  ud.down();
+  EXPECT_EQ(seen, -1);
+  ud.setValueSilently(0);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ControlTest, OptionButtonsOfAContainerExcludeEachOtherAndMayAllBeClear) {
+  fk::Form f("F");
+  fk::Frame frame(&f, "FraSelection");
+  fk::ControlArray<fk::OptionButton> opt;
+  std::vector<int> clicked, released;
+  for (int i = 0; i < 4; ++i) {
+    auto* o = opt.add(i, new fk::OptionButton(&frame, "optCircuitSelection", QString("Option %1").arg(i), i));
+    fk::place(o, 120, 340 + 380 * i, 1500, 375);
+    o->onClick = [&clicked, i] { clicked.push_back(i); };
+    o->onMouseUp = [&released, i](Qt::MouseButton, Qt::KeyboardModifiers, double, double) { released.push_back(i); };
+  }
+  // An option outside the frame belongs to another group.
+  fk::OptionButton side(&f, "Option1", "Left", 0);
+  side.setValueSilently(true);
+
+  opt[1]->setValue(true);
+  opt[1]->setValue(true);
+  EXPECT_EQ(clicked, (std::vector<int>{1}));
+  opt[3]->setValueSilently(true);
+  EXPECT_FALSE(opt[1]->value());
+  EXPECT_TRUE(side.value());
+
+  // The user's click selects, runs the click handler, then the mouse-up handler.
+  fk::clickAsUser(opt[2]);
+  EXPECT_TRUE(opt[2]->value());
+  EXPECT_FALSE(opt[3]->value());
+  EXPECT_EQ(clicked, (std::vector<int>{1, 2}));
+  EXPECT_EQ(released, (std::vector<int>{2}));
+  // Clicking the selected option keeps it selected and raises only mouse-up.
+  fk::clickAsUser(opt[2]);
+  EXPECT_TRUE(opt[2]->value());
+  EXPECT_EQ(clicked.size(), 2u);
+  EXPECT_EQ(released.size(), 2u);
+
+  for (auto& [i, o] : opt) o->setValue(false);
+  for (auto& [i, o] : opt) EXPECT_FALSE(o->value()) << i;
+
+  // Controls are found by name and index.
+  EXPECT_EQ(fk::find<fk::OptionButton>(&f, "optCircuitSelection", 3), opt[3]);
+  EXPECT_EQ(fk::indexOf(opt[3]), 3);
+  EXPECT_EQ(fk::find<fk::OptionButton>(&f, "Option1"), &side);
+  EXPECT_EQ(opt[7], nullptr);
+  EXPECT_EQ(opt.ubound(), 3);
+
+  fk::setForeColor(opt[0], 0x00C00000);
+  EXPECT_EQ(fk::foreColor(opt[0]), 0x00C00000u);
+  EXPECT_EQ(opt[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0xC0));
+  fk::setForeColor(opt[0], fk::syscolor::ButtonText);
+  EXPECT_EQ(fk::foreColor(opt[0]), 0x80000012u);
+}
+
+TEST_F(ControlTest, FaderRangesRunEitherWayAndEveryChangeRaisesTheEvent) {
+  fk::Form f("F");
+  struct Case {
+    Qt::Orientation orientation;
+    int start, end;  // value at top/left end, at bottom/right end
+  };
+  for (Case c : {Case{Qt::Vertical, 0, 15}, Case{Qt::Vertical, 20, 0}, Case{Qt::Horizontal, 0, 7},
+                 Case{Qt::Horizontal, 6, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.orientation << " " << c.start << ".." << c.end);
+    fk::Fader fader(&f, "vsldEQ", c.orientation, 1);
+    fk::place(&fader, 0, 0, c.orientation == Qt::Vertical ? 300 : 3000, c.orientation == Qt::Vertical ? 3000 : 300);
+    fader.setEnds(c.start, c.end);
+    EXPECT_EQ(fader.startValue(), c.start);
+    EXPECT_EQ(fader.endValue(), c.end);
+    EXPECT_EQ(fader.max(), std::max(c.start, c.end));
+
+    std::vector<int> changes;
+    int presses = 0, releases = 0;
+    fader.onChange = [&] { changes.push_back(fader.value()); };
+    fader.onPress = [&] { ++presses; };
+    fader.onRelease = [&] { ++releases; };
+
+    // A press near the start end moves the value one step toward the start value.
+    fader.setValueSilently((c.start + c.end) / 2);
+    const int mid = fader.value();
+    QPoint nearStart = c.orientation == Qt::Vertical ? QPoint(fader.width() / 2, 2) : QPoint(2, fader.height() / 2);
+    fk::clickAsUser(&fader, Qt::LeftButton, nearStart);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], c.start > c.end ? mid + 1 : mid - 1);
+
+    // Values set by code raise the change event; the same value or a silent set do not.
+    changes.clear();
+    fader.setValue(3);
+    fader.setValue(3);
+    fader.setValueSilently(4);
+    EXPECT_EQ(changes, (std::vector<int>{3}));
+    // A smaller range moves the value and raises the event too.
+    fader.setValue(fader.max());
+    changes.clear();
+    fader.setMax(2);
+    EXPECT_EQ(changes, (std::vector<int>{2}));
+  }
+}
+
+TEST_F(ControlTest, ToolbarButtonsByKeyWithPressedStateKeptByTheScreen) {
+  fk::Form f("F");
+  fk::Toolbar bar(&f, "Toolbar1");
+  fk::ImageList images;
+  images.addGlyph("exitsign", "X", Qt::red);
+  images.addGlyph("selection2", ">", Qt::green);
+  bar.setImageList(images);
+  bar.addButton("exitsign", "Exit");
+  bar.addButton("selection", "Return to Selection Module", "selection2");
+  bar.addSeparator();
+  bar.addButton("multicurve", "Toggle Multi-curve View");
+  bar.addSeparator();
+  bar.addButton("left", "Left Hearing Aid", {}, fk::ToolStyle::ButtonGroup);
+  bar.addButton("right", "Right Hearing Aid", {}, fk::ToolStyle::ButtonGroup);
+  bar.addSeparator();
+  bar.addButton("prog1", "Select Program One", {}, fk::ToolStyle::ButtonGroup);
+  bar.addButton("ProgA", "Program A", {}, fk::ToolStyle::ButtonGroup)->setVisible(false);
+
+  std::vector<QString> keys;
+  bar.onButtonClick = [&](fk::ToolbarButton* b) { keys.push_back(b->key()); };
+
+  EXPECT_EQ(bar.buttonCount(), 10);
+  EXPECT_EQ(bar.button(2)->key(), "selection");
+  EXPECT_EQ(bar.button("multicurve")->index(), 4);
+  EXPECT_EQ(bar.button("selection")->toolTip(), "Return to Selection Module");
+  EXPECT_FALSE(bar.button("selection")->icon().isNull());
+  EXPECT_TRUE(bar.button("left")->icon().isNull());  // no picture: shows its key
+  EXPECT_EQ(bar.button("nonesuch"), nullptr);
+  EXPECT_EQ(bar.button(11), nullptr);
+
+  // A plain button's pressed state belongs to the screen: the click leaves it.
+  EXPECT_TRUE(bar.click("multicurve"));
+  EXPECT_FALSE(bar.button("multicurve")->value());
+  bar.button("multicurve")->setValue(true);
+  EXPECT_TRUE(bar.click("multicurve"));
+  EXPECT_TRUE(bar.button("multicurve")->value());
+
+  // A group button presses itself and releases its group, which ends at a separator.
+  bar.button("prog1")->setValue(true);
+  bar.click("right");
+  EXPECT_TRUE(bar.button("right")->value());
+  bar.click("left");
+  EXPECT_TRUE(bar.button("left")->value());
+  EXPECT_FALSE(bar.button("right")->value());
+  EXPECT_TRUE(bar.button("prog1")->value());
+
+  // Hidden buttons cannot be clicked; the user's mouse click is the same as click().
+  EXPECT_FALSE(bar.click("ProgA"));
+  fk::clickAsUser(bar.button("exitsign"));
+  EXPECT_EQ(keys, (std::vector<QString>{"multicurve", "multicurve", "right", "left", "exitsign"}));
+
+  fk::StatusBar status(&f, "StatusBar1");
+  for (double w : {6750.0, 3000.0, 2250.0, 2880.0}) status.addPanel(w);
+  status.setText(3, "Right Side");
+  EXPECT_EQ(status.text(3), "Right Side");
+  EXPECT_EQ(status.panel(1)->width(), 450);
+  EXPECT_EQ(status.panel(5), nullptr);
+  fk::place(&f, 0, 0, 15000, 9000);
+  f.show();
+  fk::processEvents();
+  EXPECT_EQ(bar.y(), 0);
+  EXPECT_EQ(bar.width(), f.client()->width());
+  EXPECT_EQ(status.geometry().bottom(), f.client()->height() - 1);
+  f.unload();
+}
+
+}  // namespace

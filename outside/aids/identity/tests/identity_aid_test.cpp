@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "aids/identity_aid.h"
+
+namespace {
+
+using Bits = std::vector<uint8_t>;
+void put(Bits& b, int at, int width, uint32_t v) {
+  for (int i = 0; i < width; ++i) b[at + i] = (v >> i) & 1u;
+}
+uint32_t get(const Bits& b, int at, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v |= uint32_t(b[at + i]) << i;
+  return v;
+}
+
+TEST(IdentityAid, StatusHeadOfEachFamily) {
+  for (int f = 0; f <= static_cast<int>(aids::IdFamily::Veltra4); ++f) {
+    aids::IdentityAid aid(static_cast<aids::IdFamily>(f), {});
+    Bits zero(80, 0), r(80);
+    ASSERT_EQ(aid.exchange(zero.data(), 80, r.data(), 80), 80u);
+    EXPECT_EQ(get(r, 0, 8), 0x8Bu);
+    EXPECT_EQ(get(r, 8, 7), aids::family_marker(static_cast<aids::IdFamily>(f)));
+    EXPECT_EQ(r[15], 0);
+  }
+}
+
+TEST(IdentityAid, AnswersOnlyItsOwnIdentityHead) {
+  aids::IdentityValues v;
+  v.chip = 13;
+  v.major = 2;
+  v.minor = 4;
+  aids::IdentityAid aid(aids::IdFamily::Quorl, v);
+  Bits f(80, 0), r(80);
+  put(f, 0, 4, 4);
+  put(f, 4, 4, 0);
+  put(f, 8, 8, 86);
+  ASSERT_EQ(aid.exchange(f.data(), 80, r.data(), 80), 80u);
+  EXPECT_EQ(get(r, 48, 8), 13u);
+  EXPECT_EQ(get(r, 40, 8), 2u);
+  EXPECT_EQ(get(r, 32, 8), 4u);
+  put(f, 8, 8, 88);
+  EXPECT_EQ(aid.exchange(f.data(), 80, r.data(), 80), 0u);
+
+  aids::IdentityAid v6(aids::IdFamily::Veltra6, v);
+  Bits g(176, 0), q(176);
+  put(g, 0, 5, 4);
+  put(g, 5, 4, 1);
+  put(g, 9, 7, 91);
+  EXPECT_EQ(v6.exchange(g.data(), 176, q.data(), 176), 176u);
+  EXPECT_EQ(v6.exchange(g.data(), 80, q.data(), 176), 0u);
+}
+
+}  // namespace
