@@ -152,6 +152,8 @@ void Form::setVisible(bool visible) {
       shownOnce_ = true;
       detail::reapplyTwips(this);
     }
+    raise();
+    activateWindow();
     if (loading_) {
       activatePending_ = true;
       return;

@@ -14,4 +14,19 @@ void SetMessageSink(MessageSink sink);
 // Shows text through the current sink.
 void ShowMessage(const std::string& text);
 
+// A message box with an OK button: its text, its title (empty: the program's own title) and
+// its icon.
+enum class MessageIcon { None, Exclamation };
+struct OkMessage {
+  std::string text;
+  std::string title;
+  MessageIcon icon = MessageIcon::None;
+};
+using OkMessageSink = std::function<void(const OkMessage& message)>;
+
+// Replaces the message-box sink; an empty function hands the text to ShowMessage.
+void SetOkMessageSink(OkMessageSink sink);
+// Shows an OK message box through the current message-box sink.
+void ShowOkMessage(const OkMessage& message);
+
 }  // namespace faderon
