@@ -16,8 +16,8 @@ function(faderon_add_subdirs)
 endfunction()
 
 # faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [GUI])
-# A GoogleTest executable registered with CTest. Every test runs with its own per-user
-# folders under the build tree, and window tests run offscreen.
+# A GoogleTest executable registered with CTest. Every test case runs with its own, fresh
+# per-user folders under the build tree, and window tests run offscreen.
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
@@ -25,27 +25,33 @@ function(faderon_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  # Test cases of one executable run in parallel, so each case gets its own folders:
+  # @HOME@ is replaced per case by the script below, which runs after test discovery
+  # (a list-valued property does not survive gtest_discover_tests' PROPERTIES).
+  set(root ${CMAKE_BINARY_DIR}/testhome/${name})
   set(env
-      "HOME=${home}"
-      "XDG_CONFIG_HOME=${home}/config"
-      "XDG_DATA_HOME=${home}/data"
-      "FADERON_TEST_TMP=${home}/tmp"
+      "HOME=@HOME@"
+      "XDG_CONFIG_HOME=@HOME@/config"
+      "XDG_DATA_HOME=@HOME@/data"
+      "FADERON_TEST_TMP=@HOME@/tmp"
       "FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       "FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
       "QT_QPA_PLATFORM=offscreen"
       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
       ${T_ENV})
-  file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
-  # A list-valued property does not survive gtest_discover_tests' PROPERTIES: set the
-  # environment on the discovered tests from a script that runs after the discovery.
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${env_script}
-       "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
-       "endif()\n")
+       "foreach(t IN LISTS ${name}_TESTS)\n"
+       "  string(MAKE_C_IDENTIFIER \"\${t}\" id)\n"
+       "  set(home \"${root}/\${id}\")\n"
+       "  file(REMOVE_RECURSE \"\${home}\")\n"
+       "  file(MAKE_DIRECTORY \"\${home}/config\" \"\${home}/data\" \"\${home}/tmp\")\n"
+       "  set(env [==[${env}]==])\n"
+       "  string(REPLACE \"@HOME@\" \"\${home}\" env \"\${env}\")\n"
+       "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"\${env}\")\n"
+       "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 

@@ -123,18 +123,21 @@ TEST_F(Fit, AutoFit2CeilingAndSpread) {
     EXPECT_GE(prm(P_matrix_gain), ceiling);
     EXPECT_EQ(prm(P_C1_MPO), prm(P_C1_MPO + 2));  // earmold: channels 1, 2 take channel 3's
   }
-  // A spread of 37 dB lets the excess over the ceiling come down by 3 at most.
-  sloping_target2();
-  t2().sng50[1] = 0;
-  t2().sng50[7] = 37;
-  v8::auto_fit2(0);
-  EXPECT_GE(prm(P_matrix_gain), 0);
-  const int mg37 = prm(P_matrix_gain);
-  sloping_target2();
-  t2().sng50[1] = 0;
-  t2().sng50[7] = 45;  // spread above 40: no lowering at all
-  v8::auto_fit2(0);
-  EXPECT_GE(prm(P_matrix_gain), mg37 - 3);
+}
+
+TEST_F(Fit, AutoFit2SpreadLimitsTheStepBelowTheCeiling) {
+  // At matrix gain 47 and flat bands the response at 50 dB is about 73.9 dB everywhere;
+  // targets of 84 dB at indexes 2..8 give a shortfall of 10 and a matrix gain of 37, whose
+  // excess over ceiling 0 comes down by 8 (spread below 35), 40 - spread, or 0 (40 or more).
+  struct Case { float s1; int mg; };
+  const Case cases[] = {{0.0f, 29}, {-3.0f, 34}, {-6.0f, 37}, {-11.0f, 37}};
+  for (const auto& c : cases) {
+    sloping_target2();
+    for (int j = 2; j <= 8; ++j) t2().sng50[j] = 34.0f;
+    t2().sng50[1] = c.s1;
+    v8::auto_fit2(0);
+    EXPECT_EQ(prm(P_matrix_gain), c.mg) << c.s1;
+  }
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ TEST_P(EndToEnd, DetectReadChangeLoadLockReread) {
   EXPECT_EQ(lang, German);
   EXPECT_EQ(Connected(), 0);
 
+  // The voice-prompt language follows the last identity or read (status page 18).
+  left_->set_language(Turkish);
   ASSERT_EQ(Read(-1), 0);
+  Get_Voice_Prompt_Language(&lang);
+  EXPECT_EQ(lang, Turkish);
   Veltra8_Params p{};
   ASSERT_EQ(Get_params(1, &p), 0);
   EXPECT_EQ(p.matrix_gain[0], 25);
@@ -130,6 +134,23 @@ TEST_P(EndToEnd, ReadWithBadChecksumKeepsValuesButNotReadState) {
   Veltra8_Params p{};
   Get_params(1, &p);
   EXPECT_EQ(p.matrix_gain[0], 25);  // values read before the check stay
+}
+
+TEST_P(EndToEnd, ReadStopsAtAFailedExchange) {
+  Veltra8_Params zero{};
+  ASSERT_EQ(Set_params(1, &zero), 0);
+  vbus_fault_no_reply(0, 3);
+  EXPECT_NE(Read(-1), 0);
+  Veltra8_Params p{};
+  Get_params(1, &p);
+  EXPECT_EQ(p.matrix_gain[0], 25);  // pages 0..2 arrived
+  EXPECT_EQ(p.matrix_gain[1], 0);   // page 3 on did not
+}
+
+TEST_P(EndToEnd, StealthPresenceOnlyOverHiPro) {
+  EXPECT_EQ(isConnectedStealth(), GetParam() == typeHipro ? 1 : 0);
+  vbus_detach(0);
+  EXPECT_EQ(isConnectedStealth(), 0);
 }
 
 TEST_P(EndToEnd, IdentityChecksumMismatch) {
@@ -270,5 +291,59 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{F::Kelvade, 18, 1, 1}, FamilyCase{F::CorvaneEG, 19, 1, 0},
                       FamilyCase{F::Kelvade450, 8, 1, 4}, FamilyCase{F::Veltra6, 20, 1, 9},
                       FamilyCase{F::Veltra4, 21, 1, 2}));
+
+}  // namespace
+
+namespace {
+
+// The aids a user names in FADERON_VIRTUAL_AIDS are found as bus modules.
+TEST(NamedAids, ModulesFromTheConfigurationText) {
+  Close();
+  ASSERT_EQ(vbus_configure("left=veltra8;right=id_brisko;boxes=hipro"), 0);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  Generic_Detect_data d{};
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 23);
+  ASSERT_EQ(Set_RL_channel(1), 0);
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 7);
+  Close();
+  vbus_configure("");
+}
+
+}  // namespace
+
+namespace {
+
+// An aid that answers every frame with the given status bits and marker 93.
+int g_status = 1;
+uint32_t status_aid(void*, const uint8_t*, uint32_t n, uint8_t* r, uint32_t cap) {
+  if (cap < n) return 0;
+  std::memset(r, 0, n);
+  r[0] = g_status & 1;
+  r[1] = (g_status >> 1) & 1;
+  for (int i = 0; i < 8; ++i) r[8 + i] = (93 >> i) & 1;
+  return n;
+}
+void no_destroy(void*) {}
+const VbusAidOps kStatusAidOps = {status_aid, no_destroy};
+
+TEST(ToneReply, NeedsStatusAndMarkerBoth) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  ASSERT_EQ(vbus_attach_object(0, &g_status, &kStatusAidOps), 0);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  g_status = 1;
+  EXPECT_EQ(PlayTone(1, 1, 1), zkNoInstrument);
+  EXPECT_EQ(TestPrompt(0, 1, 1), zkNoInstrument);
+  g_status = 3;
+  EXPECT_EQ(PlayTone(1, 1, 1), 0);
+  Close();
+  vbus_configure("");
+}
 
 }  // namespace

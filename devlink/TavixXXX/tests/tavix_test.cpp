@@ -14,6 +14,7 @@
 #include "TavixXXX/TavixXXX.h"
 #include "devsim/tavix_box.h"
 #include "serialport/port_map.h"
+#include "vbus/vbus.h"
 
 namespace fs = std::filesystem;
 using devsim::BoxFault;
@@ -140,6 +141,8 @@ struct AnswerCase {
   const char* trace;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class TavixAnswers : public Tavix, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(TavixAnswers, GetParamsAnswerChecks) {
@@ -193,6 +196,16 @@ TEST_F(Tavix, NakOnCommandWithoutDataAndOtherStatus) {
   box.inject(BoxFault::Nak, 'o', 0, 1, 0x01);
   EXPECT_EQ(Tavix_TestMode(), errTavixTaskFailure);
   EXPECT_TRUE(traced("Received NAK"));
+}
+
+TEST_F(Tavix, TimingFlagWatchesALateAnswer) {
+  init_app();
+  Tavix_SetDebugFlags(1 | 2);
+  box.inject(BoxFault::Late, 'o', 0, 1, 800);
+  EXPECT_EQ(Tavix_TestMode(), errTavixCommTimeout);
+  EXPECT_TRUE(traced("Timeout too short: Was 500 ms, required"));
+  EXPECT_EQ(Tavix_TestMode(), noError);
+  EXPECT_TRUE(traced("Timeout OK: Was 500 ms"));
 }
 
 TEST_F(Tavix, NoiseBeforeRequestIsPurged) {
@@ -296,6 +309,31 @@ TEST_F(Tavix, DsdReadSixteenOutSixtyFourIn) {
   EXPECT_EQ(Tavix_DSDRead(out_bits, 16, in_bits, 64, &status), errTavixBadData);
   EXPECT_EQ(status, 0x7777);
   EXPECT_EQ(in_bits[0], 9);
+}
+
+TEST_F(Tavix, DsdReadReachesTheAidOnTheSelectedSide) {
+  ASSERT_EQ(vbus_configure(""), 0);
+  ASSERT_EQ(vbus_attach_test_aid(1, 0x5A, 8), 0);
+  const uint16_t words[4] = {0x1234, 0xBEEF, 0, 0xFFFF};
+  vbus_test_aid_set_words(1, words, 4);
+  init_app();
+  TavixParams p{1, 1300, 1300, 1300, 700, 0};  // mode 1: the right side
+  ASSERT_EQ(Tavix_SetParams(&p), noError);
+  uint8_t out[16] = {0, 0, 0, 0, 0, 1, 0, 0};  // a read command, first 16 bits
+  uint8_t in[80];
+  uint16_t status = 1;
+  uint16_t t = 0;
+  ASSERT_EQ(Tavix_DSDGetTiming(&t), noError);
+  ASSERT_EQ(Tavix_DSDRead(out, 16, in, 64, &status), noError);
+  ASSERT_EQ(vbus_test_aid_frame_count(1), 1u);
+  uint8_t frame[80] = {};
+  ASSERT_EQ(vbus_test_aid_frame(1, 0, frame, sizeof frame), 80u);
+  EXPECT_EQ(std::vector<uint8_t>(frame, frame + 16), std::vector<uint8_t>(out, out + 16));
+  const uint8_t head[8] = {1, 1, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(std::vector<uint8_t>(in, in + 8), std::vector<uint8_t>(head, head + 8));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(in[8 + i], (0x5A >> i) & 1) << i;  // marker, LSB first
+  EXPECT_EQ(vbus_test_aid_frame_count(0), 0u);
+  vbus_configure("");
 }
 
 TEST_F(Tavix, DsdWriteSendsWholeCountTwice) {

@@ -1,8 +1,11 @@
 #include "devsim/tavix_box.h"
 
+#include "vbus/vbus.h"
+
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -32,12 +35,22 @@ TavixBoxSim::TavixBoxSim()
     : eeprom_(kEepromSize, 0xFF), ram_(kRamSize, 0), flash_(kFlashSize, 0xFF) {
   // A box that left the factory with a valid application of version 1.1.
   set_header(0xDEADBEEF, 0x11111111, 0x22222222, 0x00010001);
+  // DSD transfers go to the aid on the selected side of the virtual bus: the bits driven,
+  // padded with zeros to the whole transfer, make the frame, and its reply is what the
+  // box clocks in. With no aid there the line reads back what was driven, then ones.
   dsd_ = [](const std::vector<uint8_t>& out, size_t total, std::vector<uint8_t>& in,
             uint16_t& status) {
-    // No instrument behind the box: the line reads back what was driven, then ones.
+    status = 0;
     in.assign(total, 1);
     for (size_t i = 0; i < out.size() && i < total; ++i) in[i] = out[i];
-    status = 0;
+    if (total == 0 || !vbus_aid_present(vbus_selected_side())) return;
+    std::vector<uint8_t> frame(total, 0), reply(total, 0);
+    std::copy(out.begin(), out.begin() + static_cast<long>(std::min(out.size(), total)),
+              frame.begin());
+    const uint32_t n = vbus_transfer_bits(-1, static_cast<uint32_t>(total), frame.data(),
+                                          reply.data(), reply.size());
+    if (n == 0) return;
+    for (size_t i = 0; i < total; ++i) in[i] = i < n ? reply[i] : 1;
   };
 }
 
@@ -325,9 +338,10 @@ void TavixBoxSim::handle(const BoxRequest& req) {
         break;
       }
       case 'i':
-        if (d.size() == 5)
+        if (d.size() == 5) {
           std::copy(d.begin(), d.end(), codes_.begin());
-        else
+          if (d[0] <= 1) vbus_select_side(d[0]);  // the drivers put the side in the mode
+        } else
           status = 0xA0;
         break;
       case 'j':

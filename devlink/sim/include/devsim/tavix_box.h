@@ -19,7 +19,7 @@ namespace devsim {
 
 // Carries one DSD transfer to the instrument: out_bits are the n_out bits the host drives;
 // fill in_bits with all `total` bits clocked (those sent included) and the status word.
-// This is the seam to the virtual bus of simulated aids.
+// The default carries it to the aid on the selected side of the virtual bus.
 using DsdResponder = std::function<void(const std::vector<uint8_t>& out_bits, size_t total,
                                         std::vector<uint8_t>& in_bits, uint16_t& status)>;
 
