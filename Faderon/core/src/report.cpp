@@ -11,9 +11,26 @@ MessageSink& Sink() {
   return sink;
 }
 
+OkMessageSink& BoxSink() {
+  static OkMessageSink sink;
+  return sink;
+}
+
 }  // namespace
 
+void SetOkMessageSink(OkMessageSink sink) { BoxSink() = std::move(sink); }
+
+void ShowOkMessage(const OkMessage& message) {
+  if (BoxSink()) {
+    BoxSink()(message);
+  } else {
+    ShowMessage(message.text);
+  }
+}
+
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+bool HasMessageSink() { return static_cast<bool>(Sink()); }
 
 void ShowMessage(const std::string& text) {
   if (Sink()) {

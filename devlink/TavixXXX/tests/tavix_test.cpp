@@ -198,6 +198,16 @@ TEST_F(Tavix, NakOnCommandWithoutDataAndOtherStatus) {
   EXPECT_TRUE(traced("Received NAK"));
 }
 
+TEST_F(Tavix, TimingFlagWatchesALateAnswer) {
+  init_app();
+  Tavix_SetDebugFlags(1 | 2);
+  box.inject(BoxFault::Late, 'o', 0, 1, 800);
+  EXPECT_EQ(Tavix_TestMode(), errTavixCommTimeout);
+  EXPECT_TRUE(traced("Timeout too short: Was 500 ms, required"));
+  EXPECT_EQ(Tavix_TestMode(), noError);
+  EXPECT_TRUE(traced("Timeout OK: Was 500 ms"));
+}
+
 TEST_F(Tavix, NoiseBeforeRequestIsPurged) {
   init_app();
   box.send_noise({1, 2, 3, 0xA6, 0x6A});

@@ -232,6 +232,38 @@ TEST_F(Sweeplink, IdleAnswersOnAndOff) {
   EXPECT_TRUE(sim.commands().empty());
 }
 
+TEST_F(Sweeplink, AlternativePollsAreSkippedAndTheFourthTurnsIdleAnswersOff) {
+  link.open_fast();
+  ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
+  link.call(fn(0xFF1A), 0, 0x0101);
+  ASSERT_TRUE(link.wait_for([&](uint16_t) { return sim.idle_packets() > 0; }));
+  sim.set_alternative_poll(true);
+  // An alternative poll is recognised after an idle answer and answers nothing; the next
+  // one is not an answered poll, so further alternative polls are bad bytes until a plain
+  // poll has been answered with an idle packet again.
+  ASSERT_TRUE(link.wait_for([&](uint16_t) {
+    link.call(fn(0xFF1A));
+    return link.r.channel > 0;
+  }));
+  sim.set_alternative_poll(false);
+  for (int i = 0; i < 3; ++i) {
+    const int idle = sim.idle_packets();
+    ASSERT_TRUE(link.wait_for([&](uint16_t) { return sim.idle_packets() > idle + 1; }));
+    sim.set_alternative_poll(true);
+    link.call(fn(0xFF1A));
+    const int32_t before = link.r.channel;
+    ASSERT_TRUE(link.wait_for([&](uint16_t) {
+      link.call(fn(0xFF1A));
+      return link.r.channel > before;
+    }));
+    sim.set_alternative_poll(false);
+  }
+  // Four alternative polls without a command between them: idle answers are off.
+  link.call(fn(0xFF1A));
+  EXPECT_EQ(link.r.channel, 4);
+  EXPECT_EQ(link.r.function & 0xFF, 0xB0);
+}
+
 TEST_F(Sweeplink, NoiseBeforeAPollIsCountedAndThePollStillRecognised) {
   link.open_fast();
   // In step: a complete poll has come since protocol start.

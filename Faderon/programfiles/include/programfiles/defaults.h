@@ -1,0 +1,34 @@
+// Default records: what the fitting screens fill both sides with when they open in
+// simulation. Each procedure fills the one record it is given; side (0 or 1) only chooses the
+// entry of faderon::State().SelectedManufacturer that goes into the manufacturer field,
+// limited to the drivers' largest manufacturer number (kMaxManufacturer).
+#pragma once
+
+#include <cstdint>
+
+#include "faderon_records/driver_records.h"
+
+namespace programfiles {
+
+inline constexpr int16_t kMaxManufacturer = 255;
+
+// Eight-channel parameters of Veltra8, and of Ferrin and Tamsel (same layout).
+void DefaultParams_8ch(veltra8::Veltra8_Params& params);
+void DefaultParams_8ch(ferrin::Ferrin_Params& params);
+void DefaultConfig_Veltra8(veltra8::Veltra8_Config& config, int16_t side);
+
+void DefaultConfig_Ferrin(ferrin::Ferrin_Config& config, int16_t side);
+void DefaultConfig_Tamsel(ferrin::Ferrin_Config& config, int16_t side);
+
+void DefaultParams_Veltra6(Veltra6_ParamsClassic& params);
+void DefaultConfig_Veltra6(Veltra6_Config& config);
+void DefaultMDA_Veltra6(Veltra6_MDA& mda, int16_t side);
+
+void DefaultParams_Klvd450(kelvade450::Kelvade450_Params& params);
+void DefaultConfig_Klvd450(kelvade450::Kelvade450_Config& config);
+
+void DefaultParams_Veltra4(veltra4::Veltra4_Params& params);
+// clearPositions non-zero also sets Active_PGM, T1_POS, T2_POS and VC_Pos to 0.
+void DefaultConfig_Veltra4(veltra4::Veltra4_Config& config, int16_t clearPositions);
+
+}  // namespace programfiles

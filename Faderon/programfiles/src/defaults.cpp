@@ -1,0 +1,223 @@
+#include "programfiles/defaults.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "faderon/state.h"
+
+namespace programfiles {
+namespace {
+
+void Fill(int16_t (&slots)[5], int16_t value) { std::fill(std::begin(slots), std::end(slots), value); }
+
+template <size_t N>
+void FillBands(int16_t (*bands[N])[5], const int16_t (&values)[N]) {
+  for (size_t i = 0; i < N; ++i) Fill(*bands[i], values[i]);
+}
+
+int16_t Manufacturer(int16_t side) {
+  const int16_t chosen = faderon::State().SelectedManufacturer[side == 1 ? 1 : 0];
+  return std::min(chosen, kMaxManufacturer);
+}
+
+}  // namespace
+
+void DefaultParams_8ch(veltra8::Veltra8_Params& p) {
+  Fill(p.input_mux, 0);
+  Fill(p.preamp_gain0, 4);
+  Fill(p.preamp_gain1, 4);
+  for (auto* a : {&p.C1_Ratio, &p.C2_Ratio, &p.C3_Ratio, &p.C4_Ratio, &p.C5_Ratio, &p.C6_Ratio,
+                  &p.C7_Ratio, &p.C8_Ratio}) Fill(*a, 0);
+  for (auto* a : {&p.C1_TK, &p.C2_TK, &p.C3_TK, &p.C4_TK, &p.C5_TK, &p.C6_TK, &p.C7_TK, &p.C8_TK})
+    Fill(*a, 2);
+  for (auto* a : {&p.C1_MPO, &p.C2_MPO, &p.C3_MPO, &p.C4_MPO, &p.C5_MPO, &p.C6_MPO, &p.C7_MPO,
+                  &p.C8_MPO}) Fill(*a, 1);
+  int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,
+                             &p.BEQ5_gain, &p.BEQ6_gain, &p.BEQ7_gain,  &p.BEQ8_gain,
+                             &p.BEQ9_gain, &p.BEQ10_gain, &p.BEQ11_gain, &p.BEQ12_gain};
+  FillBands(bands, {9, 12, 16, 17, 17, 17, 17, 17, 17, 16, 14, 9});
+  Fill(p.matrix_gain, 25);
+  Fill(p.Noise_Reduction, 0);
+  Fill(p.FBC_Enable, 0);
+  Fill(p.TimeConstants, 7);
+}
+
+// Ferrin and Tamsel parameters share the Veltra8 layout word for word.
+static_assert(sizeof(ferrin::Ferrin_Params) == sizeof(veltra8::Veltra8_Params));
+static_assert(offsetof(ferrin::Ferrin_Params, C1_TK) == offsetof(veltra8::Veltra8_Params, C1_TK));
+static_assert(offsetof(ferrin::Ferrin_Params, BEQ1) == offsetof(veltra8::Veltra8_Params, BEQ1_gain));
+static_assert(offsetof(ferrin::Ferrin_Params, TimeConstants) ==
+              offsetof(veltra8::Veltra8_Params, TimeConstants));
+
+void DefaultParams_8ch(ferrin::Ferrin_Params& params) {
+  veltra8::Veltra8_Params defaults{};
+  DefaultParams_8ch(defaults);
+  std::memcpy(&params, &defaults, sizeof params);
+}
+
+void DefaultConfig_Veltra8(veltra8::Veltra8_Config& c, int16_t side) {
+  const int16_t platform = c.PlatformID;
+  const int16_t guard = c.test;
+  c = veltra8::Veltra8_Config{};
+  c.PlatformID = platform;
+  c.test = guard;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 1;
+  c.VC_Digital_Startup = 2;
+  c.VC_Digital_Stepsize = 3;
+  c.MANF_ID = Manufacturer(side);
+}
+
+namespace {
+
+// Both Ferrin defaults keep Switch_Mode, the unnamed word and the write-guard word.
+ferrin::Ferrin_Config FerrinBase(const ferrin::Ferrin_Config& old, int16_t side) {
+  ferrin::Ferrin_Config c{};
+  c.Switch_Mode = old.Switch_Mode;
+  c.reserved0 = old.reserved0;
+  c.WriteGuard = old.WriteGuard;
+  c.MANF_ID = Manufacturer(side);
+  c.Low_Batt_Warning = 1;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 1;
+  c.Tone_Reference = 1;
+  return c;
+}
+
+}  // namespace
+
+void DefaultConfig_Ferrin(ferrin::Ferrin_Config& config, int16_t side) {
+  ferrin::Ferrin_Config c = FerrinBase(config, side);
+  c.number_of_programs = 0;
+  c.VC_MAP = 2;
+  c.VC_Range = 3;
+  c.AD_Sens = 0;
+  c.Switch_Tone = 1;
+  c.Noise_Level = 0;
+  config = c;
+}
+
+void DefaultConfig_Tamsel(ferrin::Ferrin_Config& config, int16_t side) {
+  ferrin::Ferrin_Config c = FerrinBase(config, side);
+  c.number_of_programs = 3;
+  c.VC_MAP = 0;
+  c.VC_Range = 0;
+  c.AD_Sens = 3;
+  c.Switch_Tone = 0;
+  c.Noise_Level = 4;
+  config = c;
+}
+
+void DefaultParams_Veltra6(Veltra6_ParamsClassic& p) {
+  const int16_t active = p.ActiveProgram;
+  const int16_t vc = p.VcPosition;
+  p = Veltra6_ParamsClassic{};
+  p.ActiveProgram = active;
+  p.VcPosition = vc;
+  for (auto* a : {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain, &p.BEQ4_gain, &p.BEQ5_gain,
+                  &p.BEQ6_gain, &p.BEQ7_gain, &p.BEQ8_gain, &p.BEQ9_gain, &p.BEQ10_gain,
+                  &p.BEQ11_gain, &p.BEQ12_gain}) Fill(*a, 17);
+  for (auto* a : {&p.C1_MPO, &p.C2_MPO, &p.C3_MPO, &p.C4_MPO, &p.C5_MPO, &p.C6_MPO}) Fill(*a, 1);
+  for (auto* a : {&p.C1_TK, &p.C2_TK, &p.C3_TK, &p.C4_TK, &p.C5_TK, &p.C6_TK}) Fill(*a, 8);
+  Fill(p.Exp_Attack, 1);
+  Fill(p.Exp_Ratio, 1);
+  Fill(p.Exp_Release, 1);
+  Fill(p.input_mux, 1);
+  Fill(p.matrix_gain, 25);
+  Fill(p.MPO_Attack, 2);
+  Fill(p.MPO_Release, 2);
+  Fill(p.preamp_gain0, 4);
+  Fill(p.preamp_gain1, 4);
+  for (auto* a : {&p.TimeConstants1, &p.TimeConstants2, &p.TimeConstants3, &p.TimeConstants4,
+                  &p.TimeConstants5, &p.TimeConstants6}) Fill(*a, 7);
+}
+
+void DefaultConfig_Veltra6(Veltra6_Config& c) {
+  c = Veltra6_Config{};
+  c.Low_Battery_Warning = 1;
+  c.Program_Beep_Enable = 1;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 2;
+  c.VC_AnalogRange = 2;
+  c.VC_Enable = 1;
+  c.VC_Mode = 4;
+  c.VC_DigitalNumSteps = 1;
+  c.VC_StartUp = 6;
+  c.VC_DigitalStepSize = 2;
+}
+
+void DefaultMDA_Veltra6(Veltra6_MDA& mda, int16_t side) {
+  const int16_t pass = mda.PassCode;
+  const int16_t platform = mda.Platform_ID;
+  mda = Veltra6_MDA{};
+  mda.PassCode = pass;
+  mda.Platform_ID = platform;
+  mda.ManufacturerID = Manufacturer(side);
+}
+
+void DefaultParams_Klvd450(kelvade450::Kelvade450_Params& p) {
+  p = kelvade450::Kelvade450_Params{};
+  Fill(p.preamp_gain0, 4);
+  Fill(p.preamp_gain1, 4);
+  for (auto* a : {&p.CA_ratio, &p.CB_ratio, &p.CC_ratio, &p.CD_ratio}) Fill(*a, 3);
+  Fill(p.threshold, 2);
+  Fill(p.Noise_Reduction, 1);
+  int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,
+                             &p.BEQ5_gain, &p.BEQ6_gain, &p.BEQ7_gain,  &p.BEQ8_gain,
+                             &p.BEQ9_gain, &p.BEQ10_gain, &p.BEQ11_gain, &p.BEQ12_gain};
+  FillBands(bands, {9, 12, 14, 15, 15, 15, 15, 15, 15, 15, 13, 12});
+  Fill(p.matrix_gain, 25);
+  Fill(p.FBC_Enable, 1);
+}
+
+void DefaultConfig_Klvd450(kelvade450::Kelvade450_Config& c) {
+  const int16_t tg_map = c.TG_MAP;
+  c = kelvade450::Kelvade450_Config{};
+  c.TG_MAP = tg_map;
+  c.Switch_Tone = 1;
+  c.Low_Batt_Warning = 1;
+  c.Tone_Frequency = 1;
+  c.Tone_Level = 1;
+  c.TimeConstants = 7;
+}
+
+void DefaultParams_Veltra4(veltra4::Veltra4_Params& p) {
+  p = veltra4::Veltra4_Params{};
+  int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,
+                             &p.BEQ5_gain, &p.BEQ6_gain, &p.BEQ7_gain,  &p.BEQ8_gain,
+                             &p.BEQ9_gain, &p.BEQ10_gain, &p.BEQ11_gain, &p.BEQ12_gain};
+  FillBands(bands, {12, 12, 12, 12, 12, 12, 12, 12, 12, 11, 10, 7});
+  for (auto* a : {&p.C1_ratio, &p.C2_ratio, &p.C3_ratio, &p.C4_ratio}) Fill(*a, 3);
+  Fill(p.FBC_Enable, 1);
+  Fill(p.High_Cut, 1);
+  Fill(p.input_mux, 1);
+  Fill(p.Low_Cut, 2);
+  Fill(p.matrix_gain, 25);
+  Fill(p.Noise_Reduction, 1);
+  Fill(p.preamp_gain0, 4);
+  Fill(p.preamp_gain1, 4);
+  Fill(p.threshold, 2);
+}
+
+void DefaultConfig_Veltra4(veltra4::Veltra4_Config& c, int16_t clearPositions) {
+  const veltra4::Veltra4_Config old = c;
+  c = veltra4::Veltra4_Config{};
+  if (clearPositions == 0) {
+    c.Active_PGM = old.Active_PGM;
+    c.T1_POS = old.T1_POS;
+    c.T2_POS = old.T2_POS;
+    c.VC_Pos = old.VC_Pos;
+  }
+  c.Low_Batt_Warning = 1;
+  c.Switch_Tone = 1;
+  c.Tone_Frequency = 1;
+  c.Tone_Level = 1;
+  c.Time_Constants = 7;
+  c.VC_AnalogRange = 2;
+  c.VC_Beep_Enable = 1;
+  c.VC_DigitalNumSteps = 1;
+  c.VC_DigitalStepSize = 1;
+}
+
+}  // namespace programfiles

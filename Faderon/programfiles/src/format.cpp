@@ -1,0 +1,220 @@
+#include "format.h"
+
+#include <cstring>
+#include <vector>
+
+#include "driver_api/error_codes.h"
+#include "faderon/error_text.h"
+#include "faderon/report.h"
+#include "faderon/state.h"
+
+namespace programfiles::detail {
+namespace {
+
+constexpr const char* kSaveError = "Error saving program file. Error #";
+
+int16_t GetWord(const void* block, uint16_t offset) {
+  int16_t value;
+  std::memcpy(&value, static_cast<const unsigned char*>(block) + offset, sizeof value);
+  return value;
+}
+
+void SetWord(void* block, uint16_t offset, int16_t value) {
+  std::memcpy(static_cast<unsigned char*>(block) + offset, &value, sizeof value);
+}
+
+bool Wanted(Read read, int16_t readCalibration) {
+  return read == Read::Yes || (read == Read::Calibration && readCalibration != 0);
+}
+
+void ShowHeaderMismatch(const FormatSpec& spec, const std::string& path) {
+  std::string text = "The Parameter File selected does not appear to be for ";
+  text += spec.words;
+  text += ": ";
+  if (!spec.path_on_same_line) text += "\r\r";
+  text += path;
+  faderon::ShowOkMessage({text, "Error", faderon::MessageIcon::None});
+}
+
+// One driver call with the given blocks; a missing entry answers "not initialised".
+int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
+  const DriverHandover& table = Handover(driver);
+  switch (call) {
+    case Call::Params:
+      return table.Set_params ? table.Set_params(1, blocks.ptr[int(Block::Params)])
+                              : int16_t{zkNotInitialized};
+    case Call::Config:
+      return table.Set_config ? table.Set_config(1, blocks.ptr[int(Block::Config)])
+                              : int16_t{zkNotInitialized};
+    case Call::Config2:
+      return table.Set_config2 ? table.Set_config2(1, blocks.ptr[int(Block::Config)])
+                               : int16_t{zkNotInitialized};
+    case Call::VcStart:
+      return table.SetVC_Start ? table.SetVC_Start(GetWord(blocks.ptr[int(Block::VcStart)], 0))
+                               : int16_t{zkNotInitialized};
+  }
+  return zkNotInitialized;
+}
+
+}  // namespace
+
+void ShowRunTimeError(const char* text, const RunTimeError& error) {
+  std::string message = text;
+  message += std::to_string(error.number);
+  message += " : ";
+  message += error.description;
+  faderon::ShowOkMessage({message, "", faderon::MessageIcon::None});
+}
+
+bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result) {
+  std::string text;
+  RunTimeError error = LoadFile(path, &text);
+  ParsedFile parsed;
+  if (!error.failed()) {
+    parsed = ParsePairs(text, spec.header ? spec.header : "", spec.kind);
+    error = parsed.error;
+  }
+  if (error.failed()) {
+    ShowRunTimeError(spec.read_error, error);
+    *result = PgmResult::Failed;
+    return false;
+  }
+  if (!parsed.header_ok) {
+    ShowHeaderMismatch(spec, path);
+    *result = PgmResult::HeaderMismatch;
+    return false;
+  }
+  FillTable(parsed);
+  if (spec.identity_key && PgmLookupOrMissing(spec.identity_key) == -1) {
+    ShowHeaderMismatch(spec, path);
+    *result = PgmResult::HeaderMismatch;
+    return false;
+  }
+  if (spec.version.enabled) {
+    RunTimeError lookup_error;
+    const int16_t v = PgmLookup("FileFormatVersion", &lookup_error);
+    if (lookup_error.failed()) {
+      ShowRunTimeError(spec.read_error, lookup_error);
+      *result = PgmResult::Failed;
+      return false;
+    }
+    if (v < spec.version.low || v > spec.version.high) {
+      faderon::ShowOkMessage(
+          {"File format version " + std::to_string(v) +
+               " is not valid for this version of Faderon. I'll try to pull in parameters "
+               "anyhow, but there may be some mismatches in names causing Faderon params to "
+               "not be completely updated.",
+           "", faderon::MessageIcon::None});
+    }
+  }
+  return true;
+}
+
+PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
+                    const char* error_text) {
+  // Everything is read into copies; the records change only when all went well.
+  std::vector<unsigned char> copies[kBlockCount];
+  Blocks work;
+  for (int b = 0; b < kBlockCount; ++b) {
+    if (!blocks.ptr[b]) continue;
+    const auto* start = static_cast<const unsigned char*>(blocks.ptr[b]);
+    copies[b].assign(start, start + blocks.size[b]);
+    work.ptr[b] = copies[b].data();
+    work.size[b] = blocks.size[b];
+  }
+
+  RunTimeError error;
+  for (const ConfigKey& key : spec.config) {
+    if (key.block == Block::Constant || !Wanted(key.read, readCalibration)) continue;
+    const char* name = key.key;
+    if (key.fallback && !PgmHasNth(key.key, 0)) name = key.fallback;
+    const int16_t value = PgmLookup(name, &error);
+    if (error.failed()) break;
+    SetWord(work.ptr[int(key.block)], key.offset, value);
+  }
+  for (int16_t slot = 0; slot < spec.slots && !error.failed(); ++slot) {
+    for (const ParamKey& key : spec.params) {
+      if (!Wanted(key.read, readCalibration)) continue;
+      const int16_t value = PgmLookupNth(key.key, slot, &error);
+      if (error.failed()) break;
+      SetWord(work.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot), value);
+    }
+  }
+  if (error.failed()) {
+    ShowRunTimeError(error_text, error);
+    return PgmResult::Failed;
+  }
+
+  faderon::ProcessState& state = faderon::State();
+  for (size_t i = 0; i < spec.calls.size(); ++i) {
+    const int16_t code = Invoke(spec.driver, spec.calls[i], work);
+    state.LastResult = code;
+    if (code == zkBadArgument) {
+      // The driver refused a value and kept its record: put back what the earlier calls of
+      // this reading replaced, and keep Faderon's records as they are.
+      for (size_t j = 0; j < i; ++j) Invoke(spec.driver, spec.calls[j], blocks);
+      state.LastResult = code;
+      ShowRunTimeError(error_text, RunTimeError{code, faderon::ErrorText(code)});
+      return PgmResult::Failed;
+    }
+  }
+
+  for (int b = 0; b < kBlockCount; ++b) {
+    if (blocks.ptr[b]) std::memcpy(blocks.ptr[b], copies[b].data(), blocks.size[b]);
+  }
+  if (spec.reset_program) state.CurrentProgram = 0;
+  if (spec.redraw) {
+    RedrawOpenScreen();
+    if (spec.reset_program) state.CurrentProgram = 0;
+  }
+  return PgmResult::Done;
+}
+
+PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& path,
+                     int16_t readCalibration) {
+  PgmResult result = PgmResult::Done;
+  if (!ReadPairsPhase(spec, path, &result)) return result;
+  return FillPhase(spec, blocks, readCalibration, spec.read_error);
+}
+
+std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t variant) {
+  LineWriter out;
+  if (spec.header) out.Header(spec.header);
+  for (const ConfigKey& key : spec.config) {
+    if (!(key.variants & variant)) continue;
+    const int value = key.block == Block::Constant
+                          ? key.constant
+                          : GetWord(blocks.ptr[int(key.block)], key.offset);
+    out.Pair(key.key, value);
+  }
+  for (int slot = 0; slot < spec.slots; ++slot) {
+    switch (spec.separator) {
+      case Separator::None: break;
+      case Separator::Marker:
+        out.Blank();
+        out.Marker("Program_" + std::to_string(slot + 1));
+        break;
+      case Separator::Listing:
+        out.Blank();
+        out.Pair("Program listing", slot + 1);
+        break;
+    }
+    for (const ParamKey& key : spec.params) {
+      out.Pair(key.key,
+               GetWord(blocks.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot)));
+    }
+  }
+  return out.text();
+}
+
+PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
+                      uint8_t variant) {
+  const RunTimeError error = SaveFileAtomically(path, FormatText(spec, blocks, variant));
+  if (error.failed()) {
+    ShowRunTimeError(kSaveError, error);
+    return PgmResult::Failed;
+  }
+  return PgmResult::Done;
+}
+
+}  // namespace programfiles::detail

@@ -1,0 +1,120 @@
+// A program-file format as data: its header, messages, keys with the record words they
+// carry, program separator, version check and driver hand-over. One engine reads and writes
+// every format from such a description.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "programfiles/handover.h"
+#include "programfiles/line_format.h"
+#include "programfiles/program_files.h"
+
+namespace programfiles::detail {
+
+// Where a configuration key's value lives.
+enum class Block : uint8_t {
+  Config,     // the configuration record
+  Params,     // the parameter record (per-program keys only)
+  AutoSave,   // the side's AutoSaveFlag
+  VcStart,    // the side's Ferrin volume-control start-up position
+  Classic,    // the side's Veltra6 Classic record (ActiveProgram, VcPosition)
+  Constant,   // a fixed value written by the writer
+  Count
+};
+inline constexpr int kBlockCount = static_cast<int>(Block::Count);
+
+// Whether the reader takes a key back.
+enum class Read : uint8_t {
+  Yes,
+  No,           // written only
+  Calibration,  // only when the reader is asked to read calibration
+};
+
+// File variants of one format (Ferrin original/new style, Veltra6 version 1/2).
+inline constexpr uint8_t kVariantA = 1;
+inline constexpr uint8_t kVariantB = 2;
+inline constexpr uint8_t kAllVariants = 3;
+
+struct ConfigKey {
+  const char* key;  // as written, without " = "
+  Block block;
+  uint16_t offset;  // byte offset of the 16-bit word in its block
+  Read read = Read::Yes;
+  uint8_t variants = kAllVariants;
+  int16_t constant = 0;            // Block::Constant
+  const char* fallback = nullptr;  // key read when key is missing
+};
+
+struct ParamKey {
+  const char* key;  // as written, without " = "
+  uint16_t offset;  // byte offset of the array of program slots in the parameter record
+  Read read = Read::Yes;
+};
+
+enum class Separator : uint8_t {
+  None,
+  Marker,   // blank line, then "Program_<n>"
+  Listing,  // blank line, then "Program listing = ",<n>
+};
+
+enum class Call : uint8_t { Params, Config, Config2, VcStart };
+
+struct VersionCheck {
+  bool enabled = false;
+  int16_t low = 0;
+  int16_t high = 0;
+};
+
+struct FormatSpec {
+  const char* header;      // nullptr: the format has none
+  const char* words;       // platform words of the header-mismatch message
+  const char* read_error;  // start of the reader's run-time error message
+  bool path_on_same_line;  // header-mismatch message puts the path right after ": "
+  Separator separator;
+  int slots;               // program slots written and read
+  std::span<const ConfigKey> config;
+  std::span<const ParamKey> params;
+  const char* identity_key;  // ZK1: the key that marks a file of the format
+  ValueKind kind;
+  VersionCheck version;
+  // After reading: driver calls, redraw, CurrentProgram back to 0.
+  Driver driver;
+  std::span<const Call> calls;
+  bool redraw;
+  bool reset_program;
+};
+
+// The active side's records that a format touches.
+struct Blocks {
+  void* ptr[kBlockCount] = {};
+  size_t size[kBlockCount] = {};
+  template <class T>
+  void Set(Block b, T& record) {
+    ptr[static_cast<int>(b)] = &record;
+    size[static_cast<int>(b)] = sizeof(T);
+  }
+};
+
+// Reads the file into the pair table: header check, pairs, identity key, version warning.
+// Returns false (with *result set) when the reading stops here.
+bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result);
+// Takes the values out of the pair table into copies of the blocks, hands them to the driver
+// and commits them; error_text starts the run-time error message.
+PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
+                    const char* error_text);
+// Reads a whole file of the format.
+PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& path,
+                     int16_t readCalibration = 0);
+// The file's text for the given variant.
+std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t variant);
+// Writes a file of the format.
+PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
+                      uint8_t variant = kAllVariants);
+
+// Shows a run-time error message: text, number, " : ", description.
+void ShowRunTimeError(const char* text, const RunTimeError& error);
+
+}  // namespace programfiles::detail

@@ -1,0 +1,3 @@
+#include "programfiles/line_format.h"
+
+#include <gtest/gtest.h>
