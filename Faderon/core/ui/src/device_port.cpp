@@ -1,43 +1,52 @@
 #include "faderon/ui/device_port.h"
 
+#include <faderon_device/binding.h>
+#include <faderon_device/device.h>
+
 #include "faderon/state.h"
 
 namespace faderon {
 namespace {
 
-// Until the driver binding is linked in: simulation works, every other interface answers
-// as a programming interface that is not connected.
-DevicePort NoDriversPort() {
+using device::DriverId;
+using device::Entry;
+
+int16_t Store(int16_t result) { return State().LastResult = result; }
+
+int16_t AudioOnOf(int16_t platformCode, int16_t program) {
+  switch (platformCode) {
+    case 6: return Store(Entry<int16_t(int16_t)>(DriverId::Ferrin, "Ferrin_Audio_on")(program));
+    case 12: return Store(Entry<int16_t(int16_t)>(DriverId::Veltra6, "Audio_on")(program));
+    case 13: return Store(Entry<int16_t(int16_t)>(DriverId::Veltra4, "Audio_on")(program));
+    case 14: return Store(Entry<int16_t(int16_t)>(DriverId::Veltra8, "Audio_on")(program));
+    default: return State().LastResult;
+  }
+}
+
+DevicePort RealPort() {
   DevicePort p;
-  p.InitAllDrivers = [] {
-    ProcessState& s = State();
-    s.LastResult = s.Active_Programmer == 2 ? 0 : 1;
-    s.InterfaceReady = s.LastResult == 0;
-    return s.LastResult;
+  p.InitAllDrivers = [] { return InitAllDrivers(); };
+  p.CloseAllDrivers = [] { CloseAllDrivers(); };
+  p.DetectSide = [](int16_t side) { return DetectSide(side); };
+  p.SetSideChannel = [](int32_t channel, int16_t code) { return SetSideChannel(channel, code); };
+  p.AudioOn = [] { return AudioOn(); };
+  p.AudioOnPlatform = AudioOnOf;
+  p.ZK_set_platform_id = [](int16_t id) {
+    return Store(Entry<int16_t(int16_t)>(DriverId::ZKdriver, "ZK_set_platform_id")(id));
   };
-  p.CloseAllDrivers = [] { State().LastResult = 0; };
-  p.DetectSide = [](int16_t side) {
-    ProcessState& s = State();
-    s.PlusVariant[side & 1] = false;
-    s.PlatformCode[side & 1] = 0;
-    s.LastResult = 2;
-    return s.LastResult;
+  p.Ferrin_Set_active_program = [](int16_t program) {
+    return Store(Entry<int16_t(int16_t)>(DriverId::Ferrin, "Ferrin_Set_active_program")(program));
   };
-  p.SetSideChannel = [](int32_t, int16_t) { return State().LastResult = 0; };
-  p.AudioOn = [] { return State().LastResult = 0; };
-  p.AudioOnPlatform = [](int16_t, int16_t) { return State().LastResult = 0; };
-  p.ZK_set_platform_id = [](int16_t) { return State().LastResult = 0; };
-  p.Ferrin_Set_active_program = [](int16_t) { return State().LastResult = 0; };
   return p;
 }
 
 }  // namespace
 
 DevicePort& Device() {
-  static DevicePort port = NoDriversPort();
+  static DevicePort port = RealPort();
   return port;
 }
 
-void UseRealDevice() { Device() = NoDriversPort(); }
+void UseRealDevice() { Device() = RealPort(); }
 
 }  // namespace faderon
