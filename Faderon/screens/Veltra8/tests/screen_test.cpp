@@ -288,6 +288,27 @@ TEST_F(Veltra8ScreenTest, AboutInSimulation) {
                         "Voice Prompts: English"});
 }
 
+TEST_F(Veltra8ScreenTest, ProgramFileSavedAndOpenedAgain) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/fit.pgm";
+  ParamElement(0, kMatrixGain, 0) = 21;
+  script->answerFile(path);
+  press("saveprogram");
+  EXPECT_EQ(script->records().back().file.title, "Save an Veltra 8 Program file");
+  EXPECT_EQ(screen_->status(1), "");
+  ParamElement(0, kMatrixGain, 0) = 5;
+  screen_->switch_programs(1, false);
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_EQ(script->records().back().file.title, "Select an Veltra 8 Program file");
+  EXPECT_EQ(ParamElement(0, kMatrixGain, 0), 21);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(screen_->status(1), "");
+  EXPECT_EQ(screen_->ProgramFileName, path);
+}
+
 TEST_F(Veltra8ScreenTest, LoadDefaultWritesNothingInSimulation) {
   startSimulation();
   open();
