@@ -138,7 +138,7 @@ std::string BindReport::Text() const {
   return text;
 }
 
-std::string ProgramFolder() {
+std::string ExecutableFolder() {
   std::string path(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (n <= 0) return ".";
@@ -151,7 +151,7 @@ BindReport BindDrivers(const std::string& folder) {
   Binding& b = Bindings();
   b = Binding{};
   b.bound = true;
-  const std::string dir = folder.empty() ? ProgramFolder() : folder;
+  const std::string dir = folder.empty() ? ExecutableFolder() : folder;
   BindReport report;
   for (int i = 0; i < kDriverCount; ++i) {
     const DriverId id = static_cast<DriverId>(i);

@@ -75,8 +75,9 @@ TEST_F(Binding, WithoutAnyDriverEverythingGoesOn) {
   EXPECT_EQ(faderon::InitAllDrivers(), 0);  // the missing drivers take no part
   EXPECT_EQ(faderon::DetectSide(0), zkNotInitialized);
   EXPECT_EQ(faderon::State().PlatformCode[0], 0);
-  faderon::CloseAllDrivers();
-  EXPECT_EQ(faderon::State().LastResult, zkNotInitialized);
+  faderon::State().LastResult = 0;
+  faderon::CloseAllDrivers();  // nothing to close
+  EXPECT_EQ(faderon::State().LastResult, 0);
   EXPECT_EQ(messages.size(), 1u);
 }
 

@@ -138,7 +138,7 @@ void Main_Veltra8_GUI::buildLayout() {
     LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 2950, 1150, 250, side));
 
     auto* mode = frameDisplayMode.add(side, new fk::Frame(eq, "frameDisplayMode", "Display Mode", side));
-    fk::place(mode, 2100, 3600, 2000, 750);
+    fk::place(mode, 120, 3600, 2000, 750);
     OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", "Gain", side));
     fk::place(OptGraphGain[side], 100, 300, 850, 300);
     OptGraphOutput.add(side, new fk::OptionButton(mode, "OptGraphOutput", "Output", side));
@@ -148,12 +148,12 @@ void Main_Veltra8_GUI::buildLayout() {
     level->setMin(0);
     level->setMax(14);
     level->setPositions(15);
-    fk::place(level, 4300, 3900, 2500, 350);
-    lblInputLevelScale.add(2 * side, label(eq, "lblInputLevelScale", "30", 4300, 4250, 400, 250, 2 * side));
+    fk::place(level, 2400, 3900, 2500, 350);
+    lblInputLevelScale.add(2 * side, label(eq, "lblInputLevelScale", "30", 2400, 4250, 400, 250, 2 * side));
     lblInputLevelScale.add(2 * side + 1,
-                           label(eq, "lblInputLevelScale", "100", 6450, 4250, 450, 250, 2 * side + 1));
+                           label(eq, "lblInputLevelScale", "100", 4550, 4250, 450, 250, 2 * side + 1));
     lblInputLevelCaption.add(
-        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 4300, 3600, 2500, 250, side));
+        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 2400, 3600, 2500, 250, side));
 
     auto* fr = FR_Graph.add(side, new fk::Canvas(eq, "FR_Graph", side));
     fk::place(fr, 8300, 150, 2750, 4350);

@@ -1,6 +1,7 @@
 // How Faderon binds the platform drivers. Every driver library exports the same names, so
-// each one is loaded on its own (dlopen with RTLD_NOW | RTLD_LOCAL, from the program folder)
-// into a table of its entry points by name. A library that is missing, or an entry that a
+// each one is loaded on its own (dlopen with RTLD_NOW | RTLD_LOCAL, from the folder of the
+// executable, where every library of the system is installed) into a table of its entry
+// points by name. A library that is missing, or an entry that a
 // library lacks, is named once (message and standard error); its entries then answer 4 (not
 // initialised) and everything else goes on.
 //
@@ -33,7 +34,7 @@ enum class DriverId : int {
 };
 inline constexpr int kDriverCount = 12;
 
-// The library's name ("Veltra8"); the file is lib<name>.so in the program folder.
+// The library's name ("Veltra8"); the file is lib<name>.so.
 const char* LibraryName(DriverId id);
 
 // A driver's entry points by exported name.
@@ -61,9 +62,9 @@ struct BindReport {
 // checked for these when it is bound.
 const std::vector<std::string>& RequiredEntries(DriverId id);
 
-// Loads every driver library from folder (empty: the program folder, the folder of the
-// running executable) and names what is missing once. Binding again first forgets the
-// earlier tables (the libraries stay loaded).
+// Loads every driver library from folder (empty: the folder of the running executable) and
+// names what is missing once. Binding again first forgets the earlier tables (the libraries
+// stay loaded).
 BindReport BindDrivers(const std::string& folder = "");
 // Binds when nothing was bound yet; the device operations call it first.
 void EnsureDriversBound();
@@ -73,8 +74,9 @@ bool DriverInstalled(DriverId id);
 void SubstituteDriver(DriverId id, EntryTable table);
 // Forgets every table: the next EnsureDriversBound binds again.
 void UnbindDrivers();
-// The folder of the running executable.
-std::string ProgramFolder();
+// The folder of the running executable (drivers are found there even when a setting
+// names another program folder for the data files).
+std::string ExecutableFolder();
 
 namespace detail {
 void* FindEntry(DriverId id, const char* name);
