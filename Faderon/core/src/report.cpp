@@ -30,6 +30,8 @@ void ShowOkMessage(const OkMessage& message) {
 
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 
+bool HasMessageSink() { return static_cast<bool>(Sink()); }
+
 void ShowMessage(const std::string& text) {
   if (Sink()) {
     Sink()(text);

@@ -157,13 +157,68 @@ static_assert(sizeof(Ferrin_Detect_data) == 56);
 static_assert(offsetof(Ferrin_Detect_data, MANF_ID) == 6);
 static_assert(offsetof(Ferrin_Detect_data, driver_data) == 8);
 
+// Usage log of the aid: 504 words of 24-bit values.
+struct Ferrin_DataLog {
+  int32_t DateCode;
+  int32_t Clock;     // running time, 10-minute units
+  int32_t EventNum;
+  int32_t EventPtr;
+  int32_t Events[500];
+};
+static_assert(sizeof(Ferrin_DataLog) == 2016);
+static_assert(offsetof(Ferrin_DataLog, Events) == 16);
+
 }  // namespace ferrin
 
 // ---------------------------------------------------------------------------------------------
-// Library functions, added with the stand-in library. A program that binds the library with
-// dlopen/dlsym and needs only the records defines FERRIN_TYPES_ONLY before including this header:
-// the records are all it needs.
+// Library functions. Every function answers an errorCode (0 = zkOK). Records pass by address
+// and are copied; record calls take the record version 1 first (another version answers 7).
+// Curves are 65 single-precision dB values on the response grid. A program that binds the
+// library with dlopen/dlsym defines FERRIN_TYPES_ONLY before including this header.
 // ---------------------------------------------------------------------------------------------
 #ifndef FERRIN_TYPES_ONLY
+
+#include "driver_api/export.h"
+
+// Interface number (0 HI-PRO, 1 card, 2 simulation, 3 NOAHlink, 5 e-MiniTec; others 3).
+DRIVER_EXPORT int16_t Ferrin_Set_interface_type(int16_t type);
+DRIVER_EXPORT int16_t Ferrin_Initialize(void);
+DRIVER_EXPORT int16_t Ferrin_Close(void);
+// Side of the later calls: 0 left, 1 right.
+DRIVER_EXPORT int16_t Ferrin_Set_RL_channel(int16_t channel);
+// 10 or 14 (Ferrin), 51 or 70 (Tamsel).
+DRIVER_EXPORT int16_t Ferrin_Set_platform_id(int16_t id);
+DRIVER_EXPORT int16_t Ferrin_Detect(ferrin::Ferrin_Detect_data* detect);
+// Reads the aid: -1 every record, -2 the configuration alone.
+DRIVER_EXPORT int16_t Ferrin_Read(int16_t page);
+DRIVER_EXPORT int16_t Ferrin_Get_params(int16_t version, ferrin::Ferrin_Params* params);
+DRIVER_EXPORT int16_t Ferrin_Set_params(int16_t version, const ferrin::Ferrin_Params* params);
+DRIVER_EXPORT int16_t Ferrin_Get_config(int16_t version, ferrin::Ferrin_Config* config);
+// Calibration words are taken only when WriteGuard holds DRIVER_CAL_WRITE_GUARD.
+DRIVER_EXPORT int16_t Ferrin_Set_config(int16_t version, const ferrin::Ferrin_Config* config);
+// Volume-control start-up position and auto-save flag of the side.
+DRIVER_EXPORT int16_t Ferrin_GetVC_Start(int16_t* position);
+DRIVER_EXPORT int16_t Ferrin_SetVC_Start(int16_t position);
+DRIVER_EXPORT int16_t Ferrin_Get_AutoSave(int16_t* flag);
+DRIVER_EXPORT int16_t Ferrin_Set_AutoSave(int16_t flag);
+DRIVER_EXPORT int16_t Ferrin_Set_mic_response(const float* response);
+DRIVER_EXPORT int16_t Ferrin_Set_rec_response(const float* response);
+// Computed output (dB SPL) at an input level, without exchange with the aid.
+DRIVER_EXPORT int16_t Ferrin_Get_FR_array(int16_t input_level, float* response);
+// Writes the records into the aid's working memory: -1 all, -2 what changed.
+DRIVER_EXPORT int16_t Ferrin_Load(int16_t page);
+DRIVER_EXPORT int16_t Ferrin_Lock(void);
+// Turns the aid's audio on in a program (0-4).
+DRIVER_EXPORT int16_t Ferrin_Audio_on(int16_t program);
+DRIVER_EXPORT int16_t Ferrin_Set_active_program(int16_t program);
+// Puts the side's parameters into the test setting (linear, flat).
+DRIVER_EXPORT int16_t Ferrin_SetToTest(int16_t version, int16_t mode);
+// Validation (test-tone) mode: 1 on, 0 off.
+DRIVER_EXPORT int16_t Ferrin_SetValidationMode(int16_t mode);
+// One tone: frequency 0-7, level 0-9, duration >= 0.
+DRIVER_EXPORT int16_t Ferrin_PlayTone(int16_t frequency, int16_t level, int16_t duration);
+// Reads the aid's usage log (version 1; another version answers 3), or clears it.
+DRIVER_EXPORT int16_t Ferrin_Get_DataLog(int16_t version, ferrin::Ferrin_DataLog* log);
+DRIVER_EXPORT int16_t Ferrin_Reset_DataLog(int16_t version);
 
 #endif  // FERRIN_TYPES_ONLY

@@ -127,10 +127,42 @@ static_assert(offsetof(ZK3_Detect_data, MANF_reserve_10) == 52);
 }  // namespace zk3
 
 // ---------------------------------------------------------------------------------------------
-// Library functions, added with the stand-in library. A program that binds the library with
-// dlopen/dlsym and needs only the records defines LUMEQZK3_TYPES_ONLY before including this header:
-// the records are all it needs.
+// Library functions. Every function answers an errorCode (0 = zkOK). Records pass by address
+// and are copied; record calls take the record version 1 first (another version answers 7).
+// Curves are 65 single-precision dB values on the response grid. A program that binds the
+// library with dlopen/dlsym defines LUMEQZK3_TYPES_ONLY before including this header.
 // ---------------------------------------------------------------------------------------------
 #ifndef LUMEQZK3_TYPES_ONLY
+
+#include "driver_api/export.h"
+
+// Interface number (0 HI-PRO, 1 card, 2 simulation, 3 NOAHlink, 5 e-MiniTec; others 3).
+DRIVER_EXPORT int16_t ZK3_set_interface_type(int16_t type);
+DRIVER_EXPORT int16_t ZK3_initialize(void);
+DRIVER_EXPORT int16_t ZK3_close(void);
+// Side of the later calls: 0 left, 1 right.
+DRIVER_EXPORT int16_t ZK3_set_RL_channel(int16_t channel);
+// Circuit type of the side's aid: 6, 50, 60 or 61.
+DRIVER_EXPORT int16_t ZK3_set_platform_id(int16_t id);
+DRIVER_EXPORT int16_t ZK3_detect(zk3::ZK3_Detect_data* detect);
+// Reads the aid: -1 every record, -2 the configuration alone.
+DRIVER_EXPORT int16_t ZK3_read(int16_t page);
+DRIVER_EXPORT int16_t ZK3_get_params(int16_t version, zk3::ZK3_Params* params);
+DRIVER_EXPORT int16_t ZK3_set_params(int16_t version, const zk3::ZK3_Params* params);
+DRIVER_EXPORT int16_t ZK3_get_config(int16_t version, zk3::ZK3_Config* config);
+// Calibration words are taken only when write_guard holds DRIVER_CAL_WRITE_GUARD.
+DRIVER_EXPORT int16_t ZK3_set_config(int16_t version, const zk3::ZK3_Config* config);
+// Writes the records into the aid's working memory: -1 all, -2 what changed.
+DRIVER_EXPORT int16_t ZK3_load(int16_t page);
+DRIVER_EXPORT int16_t ZK3_lock(void);
+DRIVER_EXPORT int16_t ZK3_audio_on(void);
+DRIVER_EXPORT int16_t ZK3_set_active_program(int16_t program);
+DRIVER_EXPORT int16_t ZK3_get_active_program(int16_t* program);
+DRIVER_EXPORT int16_t ZK3_get_FR_array(int16_t input_level, float* response);
+DRIVER_EXPORT int16_t ZK3_set_mic_response(const float* response);
+DRIVER_EXPORT int16_t ZK3_set_rec_response(const float* response);
+// Puts the side's parameters into the test setting (linear, flat).
+DRIVER_EXPORT int16_t ZK3_SetToTest(int16_t platform, int16_t mode);
+DRIVER_EXPORT int16_t ZK3_get_last_interface_error(void);
 
 #endif  // LUMEQZK3_TYPES_ONLY

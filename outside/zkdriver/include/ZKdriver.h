@@ -219,10 +219,53 @@ static_assert(offsetof(ZK2_Config, KVO_reserve_1) == 44);
 }  // namespace zk
 
 // ---------------------------------------------------------------------------------------------
-// Library functions, added with the stand-in library. A program that binds the library with
-// dlopen/dlsym and needs only the records defines ZKDRIVER_TYPES_ONLY before including this header:
-// the records are all it needs.
+// Library functions. Every function answers an errorCode (0 = zkOK). Records pass by address
+// and are copied; record calls take the record version 1 first (another version answers 7).
+// Curves are 65 single-precision dB values on the response grid. A program that binds the
+// library with dlopen/dlsym defines ZKDRIVER_TYPES_ONLY before including this header.
 // ---------------------------------------------------------------------------------------------
 #ifndef ZKDRIVER_TYPES_ONLY
+
+#include "driver_api/export.h"
+
+// Interface number (0 HI-PRO, 1 card, 2 simulation, 3 NOAHlink, 5 e-MiniTec; others 3).
+DRIVER_EXPORT int16_t ZK_set_interface_type(int16_t type);
+// Opens the programming interface.
+DRIVER_EXPORT int16_t ZK_initialize(void);
+// Closes the programming interface.
+DRIVER_EXPORT int16_t ZK_close(void);
+// Side of the later calls: 0 left, 1 right.
+DRIVER_EXPORT int16_t ZK_set_RL_channel(int16_t channel);
+// Circuit type of the side's aid, 0 to 5 (4 and 5: ZK2).
+DRIVER_EXPORT int16_t ZK_set_platform_id(int16_t id);
+// Reads the aid's identity.
+DRIVER_EXPORT int16_t ZK_detect(zk::ZK_Detect_data* detect);
+// Reads the aid: -1 every record, -2 the configuration alone.
+DRIVER_EXPORT int16_t ZK_read(int16_t page);
+DRIVER_EXPORT int16_t ZK_get_params(int16_t version, zk::ZK_Params* params);
+DRIVER_EXPORT int16_t ZK_set_params(int16_t version, const zk::ZK_Params* params);
+DRIVER_EXPORT int16_t ZK_get_config(int16_t version, zk::ZK_Config* config);
+DRIVER_EXPORT int16_t ZK_set_config(int16_t version, const zk::ZK_Config* config);
+DRIVER_EXPORT int16_t ZK2_get_params(int16_t version, zk::ZK2_Params* params);
+DRIVER_EXPORT int16_t ZK2_set_params(int16_t version, const zk::ZK2_Params* params);
+DRIVER_EXPORT int16_t ZK2_get_config(int16_t version, zk::ZK2_Config* config);
+// Calibration words are taken only when write_guard holds DRIVER_CAL_WRITE_GUARD.
+DRIVER_EXPORT int16_t ZK2_set_config(int16_t version, const zk::ZK2_Config* config);
+// Writes the records into the aid's working memory: -1 all, -2 what changed.
+DRIVER_EXPORT int16_t ZK_load(int16_t page);
+// Stores the working memory in the aid's permanent memory.
+DRIVER_EXPORT int16_t ZK_lock(void);
+// Turns the aid's audio on in the side's active program.
+DRIVER_EXPORT int16_t ZK_audio_on(void);
+DRIVER_EXPORT int16_t ZK_set_active_program(int16_t program);
+DRIVER_EXPORT int16_t ZK_get_active_program(int16_t* program);
+// Computed output (dB SPL) at an input level, without exchange with the aid.
+DRIVER_EXPORT int16_t ZK_get_FR_array(int16_t input_level, float* response);
+DRIVER_EXPORT int16_t ZK_set_mic_response(const float* response);
+DRIVER_EXPORT int16_t ZK_set_rec_response(const float* response);
+// Puts the side's parameters into the test setting (linear, flat).
+DRIVER_EXPORT int16_t ZK_SetToTest(int16_t version, int16_t mode);
+// Result of the side's last exchange with the aid.
+DRIVER_EXPORT int16_t ZK_get_last_interface_error(void);
 
 #endif  // ZKDRIVER_TYPES_ONLY

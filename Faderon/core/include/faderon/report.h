@@ -11,6 +11,8 @@ using MessageSink = std::function<void(const std::string& text)>;
 
 // Replaces the sink; an empty function restores the standard-error default.
 void SetMessageSink(MessageSink sink);
+// True when a sink was set (the window code shows messages itself).
+bool HasMessageSink();
 // Shows text through the current sink.
 void ShowMessage(const std::string& text);
 

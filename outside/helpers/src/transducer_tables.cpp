@@ -1,0 +1,161 @@
+#include "transducer_tables.h"
+
+#include "file_io.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace helpers {
+namespace {
+
+// Table files are small; anything much larger is not one.
+constexpr unsigned long long kMaxTableBytes = 1ull << 20;
+
+// Reads one item at `at`; false at the end of the text.
+bool NextItem(const std::string& t, size_t& at, std::string& item) {
+  while (at < t.size() && (t[at] == ' ' || t[at] == '\t')) ++at;
+  if (at >= t.size()) return false;
+  item.clear();
+  auto skipLineEnd = [&] {
+    if (t[at] == '\r' && at + 1 < t.size() && t[at + 1] == '\n') ++at;
+    ++at;
+  };
+  if (t[at] == '"') {
+    const size_t close = t.find('"', at + 1);
+    item = t.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+    at = close == std::string::npos ? t.size() : close + 1;
+    // Whatever follows the closing quote up to the item's end is not part of it.
+    while (at < t.size() && t[at] != ',' && t[at] != '\r' && t[at] != '\n') ++at;
+    if (at < t.size()) skipLineEnd();
+    return true;
+  }
+  while (at < t.size() && t[at] != ',' && t[at] != '\r' && t[at] != '\n') item += t[at++];
+  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+  if (at < t.size()) skipLineEnd();
+  return true;
+}
+
+}  // namespace
+
+std::string TablePrefix(TableKind kind) { return kind == TableKind::Mic ? "mic" : "receiver"; }
+
+std::string ModelsFolderName(TableKind kind) {
+  return kind == TableKind::Mic ? "Mic Models" : "Rec Models";
+}
+
+std::string FixedTablePath(const std::string& programFolder, TableKind kind, int number) {
+  return programFolder + "/" + TablePrefix(kind) + std::to_string(number) + ".txt";
+}
+
+bool ParseTableTitle(const std::string& text, std::string& title) {
+  size_t at = 0;
+  std::string item;
+  if (!NextItem(text, at, item)) return false;
+  title = item;
+  for (int i = 0; i < kTableNumbers; ++i)
+    if (!NextItem(text, at, item)) return false;
+  return true;
+}
+
+bool ReadTableFile(const std::string& path, TableFile& table, std::string& error) {
+  if (!ReadWholeFile(path, table.content, error, kMaxTableBytes)) return false;
+  if (!ParseTableTitle(table.content, table.title)) {
+    const size_t slash = path.find_last_of('/');
+    error = path.substr(slash == std::string::npos ? 0 : slash + 1) +
+            " is not a transducer table: it needs a title and 65 numbers";
+    return false;
+  }
+  return true;
+}
+
+bool ListModelFiles(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+  names.clear();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    error = "cannot list the folder " + folder + ": " + ec.message();
+    return false;
+  }
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    std::error_code fileEc;
+    if (name.empty() || name.front() == '.' || !entry.is_regular_file(fileEc)) continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+std::vector<TableFile> ReadFixedTables(const std::string& programFolder, TableKind kind,
+                                       std::vector<std::string>& skipped) {
+  std::vector<TableFile> tables;
+  skipped.clear();
+  for (int n = 1; n <= kFixedTables; ++n) {
+    const std::string path = FixedTablePath(programFolder, kind, n);
+    if (access(path.c_str(), F_OK) != 0) continue;
+    TableFile table;
+    std::string error;
+    if (ReadTableFile(path, table, error))
+      tables.push_back(std::move(table));
+    else
+      skipped.push_back(TablePrefix(kind) + std::to_string(n) + ".txt");
+  }
+  return tables;
+}
+
+bool SaveFixedTables(const std::string& programFolder, TableKind kind,
+                     const std::vector<TableFile>& tables, std::string& error) {
+  if (tables.size() > static_cast<size_t>(kFixedTables)) {
+    error = "at most " + std::to_string(kFixedTables) + " tables can be chosen";
+    return false;
+  }
+  std::vector<std::string> written;
+  auto dropWritten = [&] {
+    for (const std::string& temp : written) unlink(temp.c_str());
+  };
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const std::string temp = FixedTablePath(programFolder, kind, static_cast<int>(i) + 1) + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    const bool ok = f && std::fwrite(tables[i].content.data(), 1, tables[i].content.size(), f) ==
+                             tables[i].content.size();
+    const int err = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+      error = "cannot write " + temp + ": " + std::strerror(errno);
+      written.push_back(temp);
+      dropWritten();
+      return false;
+    }
+    if (!ok) {
+      error = "cannot write " + temp + ": " + std::strerror(err);
+      if (f) written.push_back(temp);
+      dropWritten();
+      return false;
+    }
+    written.push_back(temp);
+  }
+  for (size_t i = 0; i < written.size(); ++i) {
+    const std::string path = FixedTablePath(programFolder, kind, static_cast<int>(i) + 1);
+    if (std::rename(written[i].c_str(), path.c_str()) != 0) {
+      error = "cannot replace " + path + ": " + std::strerror(errno);
+      written.erase(written.begin(), written.begin() + static_cast<long>(i));
+      dropWritten();
+      return false;
+    }
+  }
+  for (int n = static_cast<int>(tables.size()) + 1; n <= kFixedTables; ++n) {
+    const std::string path = FixedTablePath(programFolder, kind, n);
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot remove " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace helpers

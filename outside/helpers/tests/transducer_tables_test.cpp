@@ -1,0 +1,93 @@
+#include "transducer_tables.h"
+
+#include "test_support.h"
+
+namespace {
+
+using namespace helpers;
+using namespace helpers_test;
+
+std::string Numbers(int n, const char* sep = "\r\n") {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += std::to_string(i) + sep;
+  return t;
+}
+
+TEST(TransducerTables, TitleFollowsTheScreensItemRules) {
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* title;
+  } cases[] = {
+      {"\"Receiver, wide band\"\r\n" + Numbers(65), true, "Receiver, wide band"},
+      {"  Plain title\n" + Numbers(65, ","), true, "Plain title"},
+      // An unquoted comma ends the title; the rest is the first number.
+      {"Mic, 2\r\n" + Numbers(64), true, "Mic"},
+      // A blank line is an empty item and counts as one of the 65.
+      {"\"T\"\r\n\r\n" + Numbers(64), true, "T"},
+      {"\"T\"\r\n" + Numbers(64), false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string title;
+    EXPECT_EQ(ParseTableTitle(c.text, title), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(title, c.title);
+    }
+  }
+}
+
+TEST(TransducerTables, FixedTablesAreReadInOrderAndSavedAsOneRun) {
+  const fs::path dir = FreshFolder("fixed_tables");
+  WriteFile(dir / "receiver1.txt", TableText("R one"));
+  WriteFile(dir / "receiver3.txt", "\"short\"\r\n1\r\n");
+  WriteFile(dir / "receiver4.txt", TableText("R four"));
+  std::vector<std::string> skipped;
+  std::vector<TableFile> tables = ReadFixedTables(dir.string(), TableKind::Receiver, skipped);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].title, "R one");
+  EXPECT_EQ(tables[1].title, "R four");
+  EXPECT_EQ(skipped, std::vector<std::string>{"receiver3.txt"});
+
+  std::swap(tables[0], tables[1]);
+  std::string error;
+  ASSERT_TRUE(SaveFixedTables(dir.string(), TableKind::Receiver, tables, error)) << error;
+  EXPECT_EQ(ReadFile(dir / "receiver1.txt"), TableText("R four"));
+  EXPECT_EQ(ReadFile(dir / "receiver2.txt"), TableText("R one"));
+  EXPECT_FALSE(fs::exists(dir / "receiver3.txt"));
+  EXPECT_FALSE(fs::exists(dir / "receiver4.txt"));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().extension(), ".txt") << e.path();  // no temporary file is left
+
+  ASSERT_TRUE(SaveFixedTables(dir.string(), TableKind::Receiver, {}, error)) << error;
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST(TransducerTables, FailedSaveReplacesNothing) {
+  const fs::path dir = FreshFolder("fixed_tables_fail");
+  WriteFile(dir / "mic1.txt", TableText("old"));
+  // A folder in the way of the second table's temporary file makes its write fail.
+  fs::create_directories(dir / "mic2.txt.new");
+  std::string error;
+  EXPECT_FALSE(SaveFixedTables(dir.string(), TableKind::Mic,
+                               {{"a", TableText("a")}, {"b", TableText("b")}}, error));
+  EXPECT_NE(error.find("mic2.txt.new"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old"));
+  EXPECT_FALSE(fs::exists(dir / "mic1.txt.new"));
+}
+
+TEST(TransducerTables, ModelFolderListsFilesOnlySorted) {
+  const fs::path dir = FreshFolder("model_list");
+  WriteFile(dir / "b.txt", "x");
+  WriteFile(dir / "A model.csv", "x");
+  WriteFile(dir / ".hidden", "x");
+  fs::create_directories(dir / "sub");
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(ListModelFiles(dir.string(), names, error)) << error;
+  EXPECT_EQ(names, (std::vector<std::string>{"A model.csv", "b.txt"}));
+  EXPECT_FALSE(ListModelFiles((dir / "none").string(), names, error));
+  EXPECT_NE(error.find("cannot list the folder"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The ZKdriver stand-in: simulation, the write guard, record round trips, the response
+// model and the emulated aid reached over the virtual bus.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ZKdriver.h"
+#include "vbus/vbus.h"
+#include "zkdriver.h"
+
+namespace {
+
+constexpr uint32_t kZk1Marker = 90, kVeltra8Marker = 93;
+
+class ZkStandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zkdriver_instance().reset();
+    ASSERT_EQ(vbus_configure("boxes=all"), 0);
+  }
+  void TearDown() override { vbus_configure(""); }
+
+  // A ZK1 aid on a side: manufacturer 0x21, firmware 3.18, chip 2.
+  void attach_zk1(int side, uint16_t manf = 0x21, uint16_t chip = 2) {
+    ASSERT_EQ(vbus_attach_test_aid(side, kZk1Marker, 7), 0);
+    const uint16_t words[4] = {manf, static_cast<uint16_t>((3 << 8) | 18), chip, 0x1111};
+    vbus_test_aid_set_words(side, words, 4);
+  }
+  uint64_t frames() {
+    VbusCounters c;
+    vbus_counters(&c);
+    return c.frames;
+  }
+};
+
+TEST_F(ZkStandIn, SimulationAnswersZeroWithoutTraffic) {
+  attach_zk1(0);
+  ASSERT_EQ(ZK_set_interface_type(2), 0);
+  ASSERT_EQ(ZK_initialize(), 0);
+  const uint64_t before = frames();
+  zk::ZK_Detect_data id{};
+  EXPECT_EQ(ZK_detect(&id), 0);
+  EXPECT_EQ(ZK_read(-1), 0);
+  EXPECT_EQ(ZK_load(-2), 0);
+  EXPECT_EQ(ZK_lock(), 0);
+  EXPECT_EQ(ZK_audio_on(), 0);
+  EXPECT_EQ(frames(), before);
+}
+
+TEST_F(ZkStandIn, InitializeSucceedsForEveryInterfaceAndCallsNeedIt) {
+  zk::ZK_Detect_data id{};
+  EXPECT_EQ(ZK_detect(&id), zkNotInitialized);
+  EXPECT_EQ(ZK_load(-1), zkNotInitialized);
+  for (int16_t type : {0, 1, 2, 3, 5}) {
+    EXPECT_EQ(ZK_set_interface_type(type), 0) << type;
+    EXPECT_EQ(ZK_initialize(), 0) << type;
+  }
+  EXPECT_EQ(ZK_set_interface_type(4), zkBadArgument);
+  EXPECT_EQ(zkdriver_instance().interface_type(), 5);  // kept
+  EXPECT_EQ(ZK_set_RL_channel(2), zkBadArgument);
+  EXPECT_EQ(ZK_read(0), zkBadArgument);
+  EXPECT_EQ(ZK_get_params(2, nullptr), zkInvalidVersion);
+}
+
+TEST_F(ZkStandIn, RecordsRoundTripExceptOwnedWords) {
+  zk::ZK_Params p;
+  for (size_t i = 0; i < sizeof p; ++i) reinterpret_cast<uint8_t*>(&p)[i] = static_cast<uint8_t>(i * 7 + 1);
+  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  zk::ZK_Params back{};
+  ASSERT_EQ(ZK_get_params(1, &back), 0);
+  EXPECT_EQ(std::memcmp(&p, &back, sizeof p), 0);
+
+  zk::ZK_Config c;
+  std::memset(&c, 0x5C, sizeof c);
+  ASSERT_EQ(ZK_set_config(1, &c), 0);
+  zk::ZK_Config cb{};
+  ASSERT_EQ(ZK_get_config(1, &cb), 0);
+  EXPECT_EQ(cb.AlgVer_Major, 0);  // the driver's: no aid identified yet
+  cb.AlgVer_Major = c.AlgVer_Major;
+  cb.AlgVer_Minor = c.AlgVer_Minor;
+  EXPECT_EQ(std::memcmp(&c, &cb, sizeof c), 0);
+}
+
+TEST_F(ZkStandIn, CalibrationWordsNeedTheWriteGuard) {
+  zk::ZK2_Config c{};
+  c.Dir_Spacing = 3;
+  c.Mic_Cal = 7;
+  c.Cal_Input = 1;
+  c.Switch_Tone = 1;
+  c.write_guard = 0;
+  ASSERT_EQ(ZK2_set_config(1, &c), 0);
+  zk::ZK2_Config back{};
+  ASSERT_EQ(ZK2_get_config(1, &back), 0);
+  EXPECT_EQ(back.Switch_Tone, 1);
+  EXPECT_EQ(back.Dir_Spacing, 0);
+  EXPECT_EQ(back.Mic_Cal, 0);
+  EXPECT_EQ(back.Cal_Input, 0);
+
+  c.write_guard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+  ASSERT_EQ(ZK2_set_config(1, &c), 0);
+  ASSERT_EQ(ZK2_get_config(1, &back), 0);
+  EXPECT_EQ(back.Dir_Spacing, 3);
+  EXPECT_EQ(back.Mic_Cal, 7);
+  EXPECT_EQ(back.Cal_Input, 1);
+  EXPECT_EQ(back.write_guard, 0);
+}
+
+TEST_F(ZkStandIn, ResponseShowsCompressionAboveTheKnee) {
+  zk::ZK_Params p{};
+  ASSERT_EQ(ZK_get_params(1, &p), 0);
+  for (int k = 0; k < 4; ++k) {
+    p.LC_ratio[k] = p.HC_ratio[k] = 12;        // 4:1
+    p.LC_threshold[k] = p.HC_threshold[k] = 5;  // knee at 50 dB SPL
+    p.MPO_level[k] = 31;
+  }
+  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  std::vector<float> at40(65), at50(65), at90(65);
+  ASSERT_EQ(ZK_get_FR_array(40, at40.data()), 0);
+  ASSERT_EQ(ZK_get_FR_array(50, at50.data()), 0);
+  ASSERT_EQ(ZK_get_FR_array(90, at90.data()), 0);
+  for (int i = 0; i < 65; ++i) {
+    EXPECT_FLOAT_EQ(at50[i] - at40[i], 10.0f) << i;  // linear below the knee
+    EXPECT_FLOAT_EQ(at90[i] - at50[i], 10.0f) << i;  // 40 dB more input, 10 dB more output
+    EXPECT_GT(at40[i], 40.0f);
+    EXPECT_LT(at90[i], 140.0f);
+  }
+  // The microphone curve adds point by point.
+  std::vector<float> mic(65, 0.0f), with_mic(65);
+  mic[10] = 6.0f;
+  ASSERT_EQ(ZK_set_mic_response(mic.data()), 0);
+  ASSERT_EQ(ZK_get_FR_array(40, with_mic.data()), 0);
+  EXPECT_FLOAT_EQ(with_mic[10] - at40[10], 6.0f);
+  EXPECT_FLOAT_EQ(with_mic[11], at40[11]);
+}
+
+TEST_F(ZkStandIn, EmulatedAidIsIdentifiedReadLoadedAndLocked) {
+  attach_zk1(1);
+  ASSERT_EQ(ZK_set_interface_type(0), 0);
+  ASSERT_EQ(ZK_initialize(), 0);
+  ASSERT_EQ(ZK_set_RL_channel(1), 0);
+  zk::ZK_Detect_data id{};
+  ASSERT_EQ(ZK_detect(&id), 0);
+  EXPECT_EQ(id.Platform_ID, 2);
+  EXPECT_EQ(id.AlgVer_Major, 3);
+  EXPECT_EQ(id.AlgVer_Minor, 18);
+  EXPECT_EQ(id.MANF_ID, 0x21);
+  EXPECT_EQ(id.MANF_reserve_1, 0x1111);
+
+  // Read brings the aid's memory, with the firmware in the configuration.
+  ASSERT_EQ(ZK_read(-1), 0);
+  zk::ZK_Config c{};
+  ASSERT_EQ(ZK_get_config(1, &c), 0);
+  EXPECT_EQ(c.AlgVer_Major, 3);
+  zk::ZK_Params p{};
+  ASSERT_EQ(ZK_get_params(1, &p), 0);
+  p.matrix_gain[2] = 33;
+  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_load(-1), 0);
+  const standin::EmulatedAid& aid = zkdriver_instance().aid(1);
+  zk::ZK_Params ram{}, stored{};
+  std::memcpy(&ram, aid.ram.params[0].data(), sizeof ram);
+  std::memcpy(&stored, aid.stored.params[0].data(), sizeof stored);
+  EXPECT_EQ(ram.matrix_gain[2], 33);
+  EXPECT_NE(stored.matrix_gain[2], 33);  // not locked yet
+  ASSERT_EQ(ZK_lock(), 0);
+  std::memcpy(&stored, aid.stored.params[0].data(), sizeof stored);
+  EXPECT_EQ(stored.matrix_gain[2], 33);
+
+  // A fresh read brings back what was loaded.
+  p.matrix_gain[2] = 0;
+  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_read(-1), 0);
+  ASSERT_EQ(ZK_get_params(1, &p), 0);
+  EXPECT_EQ(p.matrix_gain[2], 33);
+
+  ASSERT_EQ(ZK_set_active_program(2), 0);
+  ASSERT_EQ(ZK_audio_on(), 0);
+  EXPECT_EQ(aid.ram.active_program, 2);
+}
+
+TEST_F(ZkStandIn, MissingBoxAidOrWrongFamilyFail) {
+  ASSERT_EQ(ZK_set_interface_type(0), 0);
+  ASSERT_EQ(ZK_initialize(), 0);
+  zk::ZK_Detect_data id{};
+  EXPECT_EQ(ZK_detect(&id), zkNoInstrument);  // no aid on the left
+  EXPECT_EQ(ZK_get_last_interface_error(), zkNoInstrument);
+  EXPECT_EQ(ZK_load(-1), zkNoInstrument);
+
+  ASSERT_EQ(vbus_attach_test_aid(0, kVeltra8Marker, 7), 0);
+  EXPECT_EQ(ZK_detect(&id), zkWrongInstrument);
+
+  ASSERT_EQ(vbus_configure("boxes=none"), 0);
+  attach_zk1(0);
+  EXPECT_EQ(ZK_detect(&id), zkNoProgrammer);
+}
+
+TEST_F(ZkStandIn, AnotherAidOnTheSideGetsItsOwnMemory) {
+  attach_zk1(0);
+  ASSERT_EQ(ZK_set_interface_type(0), 0);
+  ASSERT_EQ(ZK_initialize(), 0);
+  zk::ZK_Detect_data id{};
+  ASSERT_EQ(ZK_detect(&id), 0);
+  zk::ZK_Params p{};
+  p.aux2[0] = 9;
+  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_load(-1), 0);
+  attach_zk1(0, 0x22);
+  ASSERT_EQ(ZK_detect(&id), 0);
+  EXPECT_EQ(id.MANF_ID, 0x22);
+  ASSERT_EQ(ZK_read(-1), 0);
+  ASSERT_EQ(ZK_get_params(1, &p), 0);
+  EXPECT_EQ(p.aux2[0], 0);
+}
+
+TEST_F(ZkStandIn, Zk2RecordsAndTestSetting) {
+  ASSERT_EQ(ZK_set_platform_id(5), 0);
+  EXPECT_EQ(ZK_set_platform_id(6), zkBadArgument);
+  ASSERT_EQ(ZK_SetToTest(1, 100), 0);
+  zk::ZK2_Params p{};
+  ASSERT_EQ(ZK2_get_params(1, &p), 0);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(p.Channel_A_Ratio[k], 0);
+    EXPECT_EQ(p.Channel_A_threshold[k], 31);
+  }
+  // Linear: output follows input one to one.
+  std::vector<float> a(65), b(65);
+  ASSERT_EQ(ZK_get_FR_array(50, a.data()), 0);
+  ASSERT_EQ(ZK_get_FR_array(70, b.data()), 0);
+  EXPECT_FLOAT_EQ(b[32] - a[32], 20.0f);
+}
+
+}  // namespace
