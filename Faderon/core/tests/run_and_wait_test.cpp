@@ -60,5 +60,38 @@ TEST(RunAndWait, CannotStart) {
   for (const auto& path : cases) EXPECT_EQ(RunAndWait(path, {"x"}), -1) << path;
 }
 
+TEST(RunAndWait, WorkingFolderTimeLimitAndWaitingCalls) {
+  const fs::path dir = TestTmp() / "run_and_wait options";
+  const fs::path work = dir / "work folder";
+  fs::create_directories(work);
+  // The script writes its current folder into a file named by its argument there.
+  const fs::path pwd = WriteScript(dir / "pwd.sh", "pwd > \"$1\"");
+  RunOptions in_work;
+  in_work.workingFolder = work.string();
+  EXPECT_EQ(RunAndWait(pwd.string(), {"where.txt"}, in_work), 0);
+  std::ifstream where(work / "where.txt");
+  std::string line;
+  std::getline(where, line);
+  EXPECT_EQ(fs::path(line), work);
+
+  RunOptions missing;
+  missing.workingFolder = (dir / "no such folder").string();
+  EXPECT_EQ(RunAndWait(pwd.string(), {"x"}, missing), -1);
+
+  int calls = 0;
+  RunOptions limited;
+  limited.timeLimitMs = 300;
+  limited.whileWaiting = [&] { ++calls; };
+  const fs::path slow = WriteScript(dir / "slow.sh", "exec sleep 30");
+  EXPECT_EQ(RunAndWait(slow.string(), {}, limited), kRunTimedOut);
+  EXPECT_GT(calls, 0);
+
+  calls = 0;
+  const fs::path quick = WriteScript(dir / "quick.sh", "sleep 0.2; exit 4");
+  limited.timeLimitMs = 60000;
+  EXPECT_EQ(RunAndWait(quick.string(), {}, limited), 4);
+  EXPECT_GT(calls, 0);
+}
+
 }  // namespace
 }  // namespace faderon

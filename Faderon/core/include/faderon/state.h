@@ -59,6 +59,9 @@ struct ProcessState {
   bool LeftRead = false;                  // read by its fitting screen since the last detect
   bool RightRead = false;
   int16_t LastResult = 0;                 // result of the latest driver call (errorCode)
+  // A configuration dialog's user changed the microphone calibration or spacing; the dialog
+  // then lets the calibration words through the write guard.
+  bool CalibrationChanged = false;
   std::array<int16_t, 2> SelectedManufacturer{};  // 0..256
   bool LoggingOn = false;                 // handed to FileUtilities::DoLogging
   std::string IconPath;                   // windows' icon file; empty when missing

@@ -1,0 +1,8 @@
+// Registration of every fitting screen with the screen registry.
+#pragma once
+
+namespace faderon {
+
+void RegisterScreens();
+
+}  // namespace faderon

@@ -1,0 +1,200 @@
+// Detection end to end: the real Veltra8 driver's generic detection and the platform
+// drivers' own, over the HI-PRO stand-in, against virtual aids of every platform family.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "aids/identity_aid.h"
+#include "aids/veltra8_aid.h"
+#include "faderon/report.h"
+#include "faderon/state.h"
+#include "faderon_device/binding.h"
+#include "faderon_device/device.h"
+#include "faderon_records/record_sets.h"
+#include "sysclock/clock.h"
+#include "vbus/vbus.h"
+
+using faderon::Records;
+using faderon::State;
+using faderon::device::DriverId;
+using F = aids::IdFamily;
+
+namespace {
+
+class RealDetection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    State() = faderon::ProcessState{};
+    Records() = faderon::RecordSets{};
+    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
+    faderon::device::BindDrivers(std::getenv("FADERON_BIN_DIR"));
+    messages.clear();
+    if (!faderon::device::DriverInstalled(DriverId::Veltra8)) GTEST_SKIP() << "no Veltra8 driver";
+    ASSERT_EQ(vbus_configure("boxes=all"), 0);
+    sysclock::set_virtual(true);
+    State().Active_Programmer = 0;  // HI-PRO
+    ASSERT_EQ(faderon::InitAllDrivers(), 0);
+  }
+  void TearDown() override {
+    faderon::CloseAllDrivers();
+    faderon::SetMessageSink(nullptr);
+    faderon::device::UnbindDrivers();
+    vbus_configure("");
+  }
+  static void Aid(int side, F family, uint16_t chip, uint16_t major, uint16_t minor, uint16_t manf = 0x21) {
+    aids::IdentityValues v;
+    v.chip = chip;
+    v.major = major;
+    v.minor = minor;
+    v.manf_id = manf;
+    ASSERT_NE(aids::attach_identity_aid(side, family, v), nullptr);
+  }
+  std::vector<std::string> messages;
+};
+
+struct Case {
+  F family;
+  uint16_t chip, major, minor;
+  int16_t circuit, platform;
+  bool plus;
+  DriverId second;  // the driver of the platform's own detection
+};
+
+class EveryPlatform : public RealDetection, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(EveryPlatform, IdentifiedToCircuitAndPlatform) {
+  const Case& c = GetParam();
+  Aid(1, c.family, c.chip, c.major, c.minor);
+  State().ActiveEar = State().RLChannel = 1;
+  const int16_t result = faderon::DetectSide(1);
+  EXPECT_EQ(Records().Veltra8Detect[1].Platform_ID, c.chip);
+  EXPECT_EQ(State().CircuitType[1], c.circuit);
+  EXPECT_EQ(State().PlatformCode[1], c.platform);
+  EXPECT_EQ(State().PlusVariant[1], c.plus);
+  EXPECT_EQ(State().AmpVersion[2], c.major);
+  EXPECT_EQ(State().AmpVersion[3], c.minor);
+  // The platform's own detection answers 4 while its driver is not installed. The Veltra6
+  // driver checks an identity checksum that identity-only aids do not send.
+  if (c.platform == 0)
+    EXPECT_EQ(result, 0);
+  else if (c.second != DriverId::Veltra6)
+    EXPECT_EQ(result, faderon::device::DriverInstalled(c.second) ? 0 : zkNotInitialized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryPlatform,
+    ::testing::Values(
+        Case{F::ZK1, 2, 1, 4, 2, 1, false, DriverId::ZKdriver},
+        Case{F::ZK1, 2, 1, 18, 50, 1, false, DriverId::ZKdriver},
+        Case{F::ZK2, 5, 2, 1, 5, 2, false, DriverId::ZKdriver},
+        Case{F::ZK3, 6, 3, 5, 60, 2, false, DriverId::ZKdriver},
+        Case{F::ZK3, 6, 4, 10, 61, 3, false, DriverId::LumeqZK3},
+        Case{F::ZK3, 6, 4, 9, 6, 3, false, DriverId::LumeqZK3},
+        Case{F::Brisko, 7, 1, 2, 7, 4, false, DriverId::Brisko},
+        Case{F::Quorl, 9, 1, 15, 9, 5, false, DriverId::Quorl},
+        Case{F::Quorl, 15, 2, 0, 9, 5, false, DriverId::Quorl},
+        Case{F::Ferrin, 10, 3, 1, 10, 6, false, DriverId::Ferrin},
+        Case{F::Ferrin, 10, 4, 2, 70, 6, false, DriverId::Ferrin},
+        Case{F::Ferrin, 14, 5, 0, 70, 6, true, DriverId::Ferrin},
+        Case{F::QuorlNR, 16, 1, 9, 16, 7, false, DriverId::QuorlNR},
+        Case{F::QuorlNR, 22, 2, 0, 16, 7, false, DriverId::QuorlNR},
+        Case{F::Quorl, 13, 1, 3, 13, 8, false, DriverId::QuorlDP8},
+        Case{F::Kelvade, 18, 1, 1, 18, 9, false, DriverId::Kelvade},
+        Case{F::Kelvade450, 8, 1, 4, 8, 11, false, DriverId::Kelvade450},
+        Case{F::Veltra6, 20, 1, 9, 20, 12, true, DriverId::Veltra6},
+        Case{F::Veltra6, 20, 1, 8, 20, 12, false, DriverId::Veltra6},
+        Case{F::Veltra6, 20, 0, 9, 20, 12, false, DriverId::Veltra6},
+        Case{F::Veltra4, 21, 1, 2, 21, 13, false, DriverId::Veltra4},
+        Case{F::CorvaneEG, 19, 1, 0, 19, 0, false, DriverId::Veltra8}));
+
+TEST_F(RealDetection, ChipTwentyTwoIsTheSecondQuorlNrChip) {
+  Aid(0, F::QuorlNR, 22, 2, 0);
+  State().ActiveEar = State().RLChannel = 0;
+  faderon::DetectSide(0);
+  EXPECT_TRUE(State().QuorlNRChip22);
+  EXPECT_TRUE(State().RockerVC);
+  Aid(0, F::QuorlNR, 16, 1, 0);
+  faderon::DetectSide(0);
+  EXPECT_FALSE(State().QuorlNRChip22);
+  EXPECT_FALSE(State().RockerVC);
+}
+
+TEST_F(RealDetection, VeltraEightPairKeepsItsFirstDetection) {
+  aids::Veltra8Aid* left = aids::attach_veltra8(0);
+  aids::Veltra8Aid* right = aids::attach_veltra8(1);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  left->set_language(5);
+  EXPECT_EQ(faderon::CheckAndDetect(), 0);
+  EXPECT_EQ(State().DetectState, faderon::kDetectBoth);
+  EXPECT_EQ(State().PlatformCode[0], 14);
+  EXPECT_EQ(State().CircuitType[1], 23);
+  EXPECT_EQ(State().VoicePromptLanguage[0], 5);
+  EXPECT_EQ(State().ActiveEar, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RealDetection, MismatchedPairIsRefusedAndCleared) {
+  ASSERT_NE(aids::attach_veltra8(0), nullptr);
+  Aid(1, F::ZK3, 6, 4, 10);
+  faderon::CheckAndDetect();
+  EXPECT_EQ(State().DetectState, faderon::kDetectMismatch);
+  EXPECT_EQ(State().PlatformCode[0], 0);
+  EXPECT_EQ(State().PlatformCode[1], 0);
+  EXPECT_EQ(State().ScreenPlatformCode[1], 3);
+  EXPECT_FALSE(State().LeftPresent || State().RightPresent);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], faderon::kMsgMismatch);
+}
+
+TEST_F(RealDetection, OneSideOnly) {
+  Aid(0, F::Ferrin, 10, 3, 1);
+  faderon::CheckAndDetect();
+  EXPECT_EQ(State().DetectState, faderon::kDetectLeftOnly);
+  EXPECT_EQ(State().PlatformCode[0], 6);
+  EXPECT_EQ(State().CircuitType[1], -1);
+  EXPECT_TRUE(State().LeftPresent);
+  EXPECT_FALSE(State().RightPresent);
+  EXPECT_EQ(Records().FerrinDetect[0].AlgVer_Major, 3);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RealDetection, None) {
+  faderon::CheckAndDetect();
+  EXPECT_EQ(State().DetectState, faderon::kDetectNone);
+  EXPECT_EQ(State().LastResult, zkNoInstrument);
+  EXPECT_FALSE(State().AidDetected);
+}
+
+// Load sequences on a Veltra8 aid: the aid swapped between detect and load is refused; load
+// and lock pause between the two; a load error stops before the lock.
+TEST_F(RealDetection, VeltraEightLoadSequences) {
+  aids::Veltra8Aid* aid = aids::attach_veltra8(0);
+  faderon::CheckAndDetect();
+  ASSERT_EQ(State().DetectState, faderon::kDetectLeftOnly);
+  auto read = faderon::device::Entry<int16_t(int16_t)>(DriverId::Veltra8, "Read");
+  auto get_config = faderon::device::Entry<int16_t(int16_t, void*)>(DriverId::Veltra8, "Get_config");
+  ASSERT_EQ(read(-1), 0);
+  ASSERT_EQ(get_config(1, &Records().Veltra8Config[0]), 0);
+
+  sysclock::reset_slept();
+  const int locks = aid->locks();
+  EXPECT_EQ(faderon::LoadToAid_Veltra8(-1, -1), 0);
+  EXPECT_GE(sysclock::slept_ms(), 750u);
+  EXPECT_EQ(aid->locks(), locks + 1);
+
+  // A load that gets no reply: no lock.
+  vbus_fault_no_reply(0, 2);  // the status and identity frames of the re-detect pass
+  EXPECT_NE(faderon::LoadToAid_Veltra8(-1, -1), 0);
+  EXPECT_EQ(aid->locks(), locks + 1);
+  vbus_clear_faults();
+
+  aid->set_manufacturer(0x44);
+  messages.clear();
+  EXPECT_EQ(faderon::LoadToAid_Veltra8(-1, 0), faderon::kManfChanged);
+  EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+}
+
+}  // namespace

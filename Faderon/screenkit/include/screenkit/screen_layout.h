@@ -1,0 +1,43 @@
+// The parts of a fitting screen that are data: its toolbar buttons, its menus and its status
+// panels. A screen describes them in tables and the kit builds them.
+#pragma once
+
+#include "formkit/form.h"
+#include "formkit/toolbar.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace screenkit {
+
+struct ToolDef {
+  QString key;  // empty: a separator
+  QString toolTip;
+  fk::ToolStyle style = fk::ToolStyle::Plain;
+  bool visible = true;
+  QString imageKey = {};  // empty: the key's own picture; "-": no picture
+};
+
+// A menu item presses the toolbar button of the given index (0: the item does nothing,
+// e.g. a separator).
+struct MenuItemDef {
+  QString caption;
+  int button = 0;
+};
+struct MenuDef {
+  QString name;     // e.g. "mnufile"
+  QString caption;  // e.g. "&File"
+  std::vector<MenuItemDef> items;  // item index = position
+};
+
+// Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
+fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);
+// Builds the status bar `StatusBar1` with panels of the given widths (twips).
+fk::StatusBar* buildStatusBar(fk::Form* form, const std::vector<double>& widths);
+
+// The toolbar and menus shared by the fitting screens with the full set of keys.
+const std::vector<ToolDef>& standardToolbar();
+const std::vector<MenuDef>& standardMenus();
+
+}  // namespace screenkit

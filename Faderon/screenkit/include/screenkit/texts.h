@@ -1,0 +1,60 @@
+// Texts the fitting screens show: status-bar outcomes of reading, loading and locking, the
+// refusals, and the alert of a static program switch.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace screenkit {
+
+namespace text {
+inline const QString kReading = QStringLiteral("Reading . . .");
+inline const QString kLoading = QStringLiteral("Loading . . .");
+inline const QString kStoring = QStringLiteral("Storing data . . .");
+inline const QString kReadOk = QStringLiteral("Read OK - This Program is LOADED into Hearing Aid");
+inline const QString kLoaded = QStringLiteral("Program LOADED into Hearing Aid");
+inline const QString kLocked = QStringLiteral("Program LOADED into EEPROM");
+inline const QString kNotLoaded = QStringLiteral("This Program is NOT LOADED into Hearing Aid");
+inline const QString kOpening = QStringLiteral("Opening Program File from Disk . . .");
+inline const QString kSaving = QStringLiteral("Saving Program to Disk . . .");
+inline const QString kSimulationRefusal =
+    QStringLiteral("This function is disabled while in Simulation Mode");
+inline const QString kDisabled = QStringLiteral("This function is disabled");
+inline const QString kSingleCurve = QStringLiteral("Single Curve Mode");
+inline const QString kMultiCurve = QStringLiteral("Multi Curve Mode");
+inline const QString kCurve5080 = QStringLiteral("50/80 Curve Mode");
+inline const QString kLeftSide = QStringLiteral("Left Side");
+inline const QString kRightSide = QStringLiteral("Right Side");
+inline const QString kEditAutoTc = QStringLiteral("Edit Auto TC");
+inline const QString kErrorTitle = QStringLiteral("Error");
+inline const QString kPgmFilter = QStringLiteral("Program Data files (*.pgm)|*.pgm");
+inline const QString kStaticAlertTitle = QStringLiteral("Static Switch Mode Alert:");
+}  // namespace text
+
+// "Edit Program n" for programs 0 to 3, "Edit Auto TC" for program 4.
+QString programPanelText(int16_t program);
+
+enum class DeviceOp { Read, Write, Lock, AudioOn };
+
+// A failed device operation as the screen reports it: the status-bar text and the message
+// box text ("Read Error #2", a carriage return, a blank and the detail).
+struct Failure {
+  QString panel;
+  QString message;
+};
+Failure describeFailure(DeviceOp op, int16_t code);
+
+// "Model Calculation Error Number <code> <words>".
+QString modelErrorText(int16_t code);
+
+// The nine lines of the static-switch alert for a switch to `program`.
+QString staticSwitchAlert(int16_t program);
+
+// "<major>.<minor>.<revision>" of the running program.
+QString programVersionNumbers();
+
+// The driver's words for a result code (the core's table).
+QString errorWords(int16_t code);
+
+}  // namespace screenkit

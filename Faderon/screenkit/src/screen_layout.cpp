@@ -1,0 +1,83 @@
+#include "screenkit/screen_layout.h"
+
+#include <QColor>
+
+namespace screenkit {
+
+fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {
+  auto* bar = new fk::Toolbar(form, QStringLiteral("Toolbar1"));
+  fk::ImageList images;
+  for (const auto& b : buttons) {
+    if (b.key.isEmpty() || b.imageKey == QLatin1String("-")) continue;
+    const QString image = b.imageKey.isEmpty() ? b.key : b.imageKey;
+    if (!images.contains(image)) images.addGlyph(image, image.left(4), QColor(0, 0, 128));
+  }
+  bar->setImageList(images);
+  for (const auto& b : buttons) {
+    fk::ToolbarButton* button = nullptr;
+    if (b.key.isEmpty()) {
+      button = bar->addSeparator();
+    } else {
+      const QString image =
+          b.imageKey == QLatin1String("-") ? QString() : (b.imageKey.isEmpty() ? b.key : b.imageKey);
+      button = bar->addButton(b.key, b.toolTip, image, b.style);
+    }
+    if (button && !b.visible) button->setVisible(false);
+  }
+  return bar;
+}
+
+fk::StatusBar* buildStatusBar(fk::Form* form, const std::vector<double>& widths) {
+  auto* bar = new fk::StatusBar(form, QStringLiteral("StatusBar1"));
+  for (double w : widths) bar->addPanel(w);
+  return bar;
+}
+
+const std::vector<ToolDef>& standardToolbar() {
+  using S = fk::ToolStyle;
+  static const std::vector<ToolDef> table = {
+      {"exitsign", "Exit"},
+      {"openprogram", "Opens a from disk"},
+      {"saveprogram", "Save a program to disk"},
+      {},
+      {"selection", "Return to Selection Module", S::Plain, true, "selection2"},
+      {},
+      {"lock", "Lock"},
+      {"load", "Load"},
+      {"read", "Read"},
+      {},
+      {"multicurve", "Toggle Multi-curve View"},
+      {"savecurve", "Save Curve into Multi-curve Buffer"},
+      {"50_80", "Show 50/80 Curves"},
+      {},
+      {"left", "Left Hearing Aid", S::ButtonGroup},
+      {"right", "Right Hearing Aid", S::ButtonGroup},
+      {},
+      {"config_id", "Edit Configuration/ID Data"},
+      {},
+      {"prog1", "Select Program One", S::ButtonGroup},
+      {"prog2", "Edit Program 2", S::ButtonGroup},
+      {"prog3", "Edit Program 3", S::ButtonGroup},
+      {"prog4", "Edit Program 4", S::ButtonGroup},
+      {"AutoTelecoilPgm", "Edit Auto-Tcoil Program", S::ButtonGroup},
+      {},
+      {"ProgA", "Program A", S::ButtonGroup, false, "-"},
+      {"ProgB", "Program B", S::ButtonGroup, false, "-"},
+      {"ProgC", "Program C", S::ButtonGroup, false, "-"},
+      {"ProgD", "Program D", S::ButtonGroup, false, "-"},
+  };
+  return table;
+}
+
+const std::vector<MenuDef>& standardMenus() {
+  static const std::vector<MenuDef> menus = {
+      {"mnufile", "&File", {{"&Open", 2}, {"&Save", 3}, {"-", 0}, {"&Exit", 1}}},
+      {"mnucomm", "&Communication", {{"&Lock", 7}, {"Loa&d", 8}, {"&Read", 9}}},
+      {"mnudisplay", "&Display",
+       {{"&MultiCurve", 11}, {"Sa&ve Response", 12}, {"&50/80 dB Display", 13}}},
+      {"mnuhelp", "&Help", {{"&About", 0}}},
+  };
+  return menus;
+}
+
+}  // namespace screenkit

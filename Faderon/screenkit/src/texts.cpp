@@ -1,0 +1,86 @@
+#include "screenkit/texts.h"
+
+#include "faderon/error_text.h"
+#include "faderon/ui/startup.h"
+
+#include <QStringList>
+
+namespace screenkit {
+
+QString programPanelText(int16_t program) {
+  if (program == 4) return text::kEditAutoTc;
+  return QStringLiteral("Edit Program %1").arg(program + 1);
+}
+
+QString errorWords(int16_t code) { return QString::fromStdString(faderon::ErrorText(code)); }
+
+Failure describeFailure(DeviceOp op, int16_t code) {
+  const QString c = QString::number(code);
+  Failure f;
+  switch (op) {
+    case DeviceOp::Read: {
+      const QString tail = QStringLiteral(" - No Program Read");
+      switch (code) {
+        case 1: f.panel = "Programmer Interface Error" + tail; break;
+        case 2: f.panel = "No HI Found" + tail; break;
+        case 6: f.panel = "Check Sum Status Error" + tail; break;
+        case 8: f.panel = "Communication Error" + tail; break;
+        default: f.panel = "Critical Error " + c + tail; break;
+      }
+      const bool own = code == 1 || code == 2 || code == 6 || code == 8;
+      f.message = "Read Error #" + c + "\r " + (own ? f.panel : errorWords(code));
+      break;
+    }
+    case DeviceOp::Write: {
+      const QString tail = QStringLiteral(" - No Program Written");
+      switch (code) {
+        case 6: f.panel = "Check Sum Status Error" + tail; break;
+        case 8: f.panel = "Communication Error" + tail; break;
+        default: f.panel = "Critical Error #" + c + tail; break;
+      }
+      const bool own = code == 6 || code == 8;
+      f.message = "Write Error #" + c + "\r " + (own ? f.panel : errorWords(code));
+      break;
+    }
+    case DeviceOp::Lock: {
+      const QString tail = QStringLiteral(" - Program Not Saved");
+      switch (code) {
+        case 6: f.panel = "Check Sum Status Error" + tail; break;
+        case 8: f.panel = "Communication Error" + tail; break;
+        default: f.panel = "Critical Error #" + c + tail; break;
+      }
+      f.message = "Lock Error #" + c + "\r " + errorWords(code);
+      break;
+    }
+    case DeviceOp::AudioOn:
+      // The settings are stored; only switching the audio back on failed.
+      f.panel = text::kLocked + " - Audio On Error #" + c;
+      f.message = "Audio On Error #" + c + "\r " + errorWords(code);
+      break;
+  }
+  return f;
+}
+
+QString programVersionNumbers() { return QString::fromStdString(faderon::VersionNumbers()); }
+
+QString modelErrorText(int16_t code) {
+  return "Model Calculation Error Number " + QString::number(code) + " " + errorWords(code);
+}
+
+QString staticSwitchAlert(int16_t program) {
+  const QString pn = program == 0 ? QStringLiteral("P1") : QStringLiteral("P2");
+  const QStringList lines = {
+      "When the program switch mode is STATIC,",
+      "the hearing aid program that is heard by the patient",
+      "is controlled by the switch on the hearing instrument.",
+      "",
+      "Clicking the " + pn + " icon allows editing of the parameters",
+      "of the " + pn + " program, but these parameters will not be",
+      "immediately audible to the patient until the LOAD and LOCK",
+      "buttons are pressed, AND the hearing aid switch is changed",
+      "to the " + pn + " position.",
+  };
+  return lines.join(QChar('\r'));
+}
+
+}  // namespace screenkit

@@ -1,0 +1,206 @@
+// The design state of Main_Veltra8_GUI: every control under its name, placed in twips.
+#include "veltra8_screen/main_veltra8_gui.h"
+
+#include "formkit/geometry.h"
+#include "screenkit/screen_layout.h"
+
+namespace veltra8screen {
+namespace {
+
+fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                 double w, double h, int index = -1) {
+  auto* lb = new fk::Label(parent, name, caption, index);
+  fk::place(lb, l, t, w, h);
+  return lb;
+}
+
+}  // namespace
+
+void Main_Veltra8_GUI::buildLayout() {
+  setCaption(QStringLiteral("Faderon Software - Veltra8 Amplifier"));
+  fk::place(this, 0, 0, 15310, 11265);
+  buildChrome(screenkit::standardToolbar(), screenkit::standardMenus(), {6750, 3000, 2250, 2880});
+
+  // Buttons that sit on the toolbar, past its keyed buttons.
+  cmdTones = new fk::CommandButton(Toolbar1, "cmdTones", "Set Tones");
+  fk::place(cmdTones, 12600, 60, 1100, 390);
+  cmdCopy = new fk::CommandButton(Toolbar1, "cmdCopy", "Copy");
+  fk::place(cmdCopy, 13800, 60, 1100, 390);
+
+  // ---- Details -----------------------------------------------------------------------------
+  FrameDetails = new fk::Frame(this, "FrameDetails");
+  fk::place(FrameDetails, 120, 720, 3800, 6300);
+  framePAG1 = new fk::Frame(FrameDetails, "framePAG1", "Preamplifier 1");
+  fk::place(framePAG1, 100, 250, 3600, 950);
+  FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", "Preamplifier 2");
+  fk::place(FramePAG2, 100, 1250, 3600, 950);
+  static const char* const kPreampScale[8] = {"0", "12", "15", "18", "21", "24", "27", "30 dB"};
+  int n = 0;
+  for (fk::Frame* f : {framePAG1, FramePAG2}) {
+    auto* s = new fk::Fader(f, n == 0 ? "SldrPAG1" : "SldrPAG2", Qt::Horizontal);
+    s->setMin(0);
+    s->setMax(7);
+    s->setPositions(8);
+    fk::place(s, 100, 250, 3400, 350);
+    (n == 0 ? SldrPAG1 : SldrPAG2) = s;
+    for (int k = 0; k < 8; ++k)
+      label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k], 100 + k * 440, 620,
+            k == 7 ? 560 : 420, 250, k);
+    ++n;
+  }
+  chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QString::fromUtf8("Enable Steadfold™ AFC"));
+  fk::place(chkFBEnable, 100, 2300, 3600, 300);
+  label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2700, 3600, 250);
+  cbInput = new fk::ComboBox(FrameDetails, "cbInput");
+  fk::place(cbInput, 100, 2950, 3600, 315);
+  label(FrameDetails, "lblNoiseReduction", "Noise Reduction", 100, 3400, 1800, 250);
+  hsldNoiseRed = new fk::Fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal);
+  hsldNoiseRed->setMin(0);
+  hsldNoiseRed->setMax(4);
+  hsldNoiseRed->setPositions(5);
+  fk::place(hsldNoiseRed, 100, 3650, 2100, 350);
+  lblExpTK = label(FrameDetails, "lblExpTK", "Off", 2300, 3700, 1400, 250);
+  frameTransducers = new fk::Frame(FrameDetails, "frameTransducers");
+  fk::place(frameTransducers, 100, 4150, 3600, 1500);
+  label(frameTransducers, "lblMicTable", "Mic Table", 100, 250, 3400, 250);
+  ComboMic = new fk::ComboBox(frameTransducers, "ComboMic");
+  fk::place(ComboMic, 100, 500, 3400, 315);
+  label(frameTransducers, "lblRecTable", "Rec Table", 100, 850, 3400, 250);
+  ComboReceiver = new fk::ComboBox(frameTransducers, "ComboReceiver");
+  fk::place(ComboReceiver, 100, 1100, 3400, 315);
+
+  // ---- Other controls on the form ----------------------------------------------------------
+  LbLInputLevel = label(this, "LbLInputLevel", "Input Level = xx", 240, 7150, 3500, 300);
+  cmdDatalogging = new fk::CommandButton(this, "cmdDatalogging", "Datalogging");
+  fk::place(cmdDatalogging, 240, 7600, 1700, 400);
+  cmdSingleTone = new fk::CommandButton(this, "cmdSingleTone", "Single Tones");
+  fk::place(cmdSingleTone, 2040, 7600, 1700, 400);
+  cmdAutofit = new fk::CommandButton(this, "cmdAutofit", "Autofit");
+  fk::place(cmdAutofit, 240, 8100, 1700, 400);
+  CheckSimRead = new fk::CheckBox(this, "CheckSimRead", "Simulated read");
+  fk::place(CheckSimRead, 240, 8600, 2500, 300);
+  CheckSimRead->setVisible(false);
+  CheckboxAutowrite = new fk::CheckBox(this, "CheckboxAutowrite", "disable auto-write");
+  fk::place(CheckboxAutowrite, 240, 8950, 2500, 300);
+  CheckboxAutowrite->setVisible(false);
+
+  static const char* const kEqScale[6] = {"0 dB ", "-8 dB", "-16 dB", "-24 dB", "-32 dB", "-40 dB"};
+  for (int side = 0; side < 2; ++side) {
+    // ---- Equaliser frame of the side ---------------------------------------------------
+    auto* eq = frameEgualizer.add(side, new fk::Frame(this, "frameEgualizer", QString(), side));
+    fk::place(eq, 4020, 720, 11150, 4600);
+    for (int k = 0; k < 6; ++k) {
+      label(eq, "lblEqScale", kEqScale[k], 80, 250 + k * 520, 650, 250, side * 6 + k);
+      auto* guide = new fk::LineShape(eq, "lineEqGuide", side * 6 + k);
+      fk::place(guide, 0, 0, 4700, 3400);
+      guide->setPoints(700, 370 + k * 520, 4700, 370 + k * 520);
+      guide->setBorderColor(fk::rgb(160, 160, 160));
+      guide->lower();
+    }
+    for (int b = 1; b <= 12; ++b) {
+      const int k = side * 12 + b;
+      auto* f = vsldEQ.add(k, new fk::Fader(eq, "vsldEQ", Qt::Vertical, k));
+      f->setMin(0);
+      f->setMax(20);
+      f->setEnds(20, 0);
+      f->setPositions(21);
+      fk::place(f, 780 + (b - 1) * 330, 250, 300, 2750);
+    }
+    auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
+    fk::place(ud, 4850, 700, 300, 600);
+    label(eq, "lblAdjustAllBands", "Adjust All Bands", 4700, 1350, 900, 500, side);
+    auto* gain = SldrMainGain.add(side, new fk::Fader(eq, "SldrMainGain", Qt::Vertical, side));
+    gain->setMin(0);
+    gain->setMax(47);
+    gain->setPositions(48);
+    fk::place(gain, 5800, 250, 400, 2750);
+    label(eq, "lblOverallGain", "Overall Gain", 5600, 3050, 1200, 250, side);
+    label(eq, "lblGainTop", "0 dB", 6250, 250, 600, 250, side);
+    label(eq, "lblGainBottom", "-47 dB", 6250, 2750, 600, 250, side);
+    label(eq, "lblMatrix", "Matrix", 5650, 3350, 700, 250, side);
+    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5700, 3650, 400, 250, side));
+    label(eq, "lblMatrixGainDb", "dB", 6150, 3650, 400, 250, side);
+    auto* mute = cmdMute.add(side, new fk::CommandButton(eq, "cmdMute", "Mute", side));
+    fk::place(mute, 120, 3150, 900, 380);
+    auto* unmute = cmdAudioOn.add(side, new fk::CommandButton(eq, "cmdAudioOn", "UnMute", side));
+    fk::place(unmute, 1100, 3150, 900, 380);
+
+    auto* vcg = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", "Volume Control", side));
+    fk::place(vcg, 6850, 150, 1350, 3350);
+    auto* vc = SldrVCG.add(side, new fk::Fader(vcg, "SldrVCG", Qt::Vertical, side));
+    vc->setMin(0);
+    vc->setMax(31);
+    vc->setPositions(32);
+    fk::place(vc, 100, 300, 400, 2500);
+    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 550, 300, 750, 250, side));
+    LabelVCGMiddle.add(side, label(vcg, "LabelVCGMiddle", "", 550, 1450, 750, 250, side));
+    LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 550, 2550, 750, 250, side));
+    LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 2950, 1150, 250, side));
+
+    auto* mode = frameDisplayMode.add(side, new fk::Frame(eq, "frameDisplayMode", "Display Mode", side));
+    fk::place(mode, 120, 3600, 2000, 750);
+    OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", "Gain", side));
+    fk::place(OptGraphGain[side], 100, 300, 850, 300);
+    OptGraphOutput.add(side, new fk::OptionButton(mode, "OptGraphOutput", "Output", side));
+    fk::place(OptGraphOutput[side], 1000, 300, 950, 300);
+
+    auto* level = InputLevelFaderon.add(side, new fk::Fader(eq, "InputLevelFaderon", Qt::Horizontal, side));
+    level->setMin(0);
+    level->setMax(14);
+    level->setPositions(15);
+    fk::place(level, 2400, 3900, 2500, 350);
+    lblInputLevelScale.add(2 * side, label(eq, "lblInputLevelScale", "30", 2400, 4250, 400, 250, 2 * side));
+    lblInputLevelScale.add(2 * side + 1,
+                           label(eq, "lblInputLevelScale", "100", 4550, 4250, 450, 250, 2 * side + 1));
+    lblInputLevelCaption.add(
+        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 2400, 3600, 2500, 250, side));
+
+    auto* fr = FR_Graph.add(side, new fk::Canvas(eq, "FR_Graph", side));
+    fk::place(fr, 8300, 150, 2750, 4350);
+
+    // ---- Compression frame of the side ------------------------------------------------
+    auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
+    fk::place(comp, 4020, 5400, 11150, 4750);
+    label(comp, "lblCompressionMode", "Compression Mode", 100, 250, 2000, 250, side);
+    auto* cm = comboCompMode.add(side, new fk::ComboBox(comp, "comboCompMode", side));
+    fk::place(cm, 100, 500, 3300, 315);
+    lblThreshold.add(side, label(comp, "lblThreshold", "Threshold - Channel", 3550, 250, 1900, 250, side));
+    ThresholdValue.add(side, label(comp, "ThresholdValue", "", 5500, 250, 900, 250, side));
+    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 3550, 550, 3300, 250, side));
+    MPOValue.add(side, label(comp, "MPOValue", "", 6900, 550, 1800, 250, side));
+    for (int ch = 0; ch < 8; ++ch) {
+      const int i = 2 * ch + side;
+      auto* tk = hsldTK.add(i, new fk::Fader(comp, "hsldTK", Qt::Horizontal, i));
+      tk->setMin(0);
+      tk->setMax(7);
+      tk->setPositions(8);
+      fk::place(tk, 150 + ch * 620, 950, 580, 330);
+      lblTK.add(i, label(comp, "lblTK", "75dB", 150 + ch * 620, 1300, 580, 250, i));
+      auto* cr = vsldCR.add(i, new fk::Fader(comp, "vsldCR", Qt::Vertical, i));
+      cr->setMin(0);
+      cr->setMax(15);
+      cr->setPositions(16);
+      fk::place(cr, 290 + ch * 620, 1650, 300, 2450);
+      lblCR.add(i, label(comp, "lblCR", "3.22", 220 + ch * 620, 4150, 450, 250, i));
+      auto* mpo = SldrMPO.add(i, new fk::Fader(comp, "SldrMPO", Qt::Vertical, i));
+      mpo->setMin(0);
+      mpo->setMax(15);
+      fk::place(mpo, 5950 + ch * 350, 1650, 300, 2450);
+      lblMPO.add(i, label(comp, "lblMPO", "off", 5880 + ch * 350, 4150, 450, 250, i));
+    }
+    lblMaxComp.add(side, label(comp, "lblMaxComp", "4.0 : 1", 5340, 1650, 495, 250, side));
+    lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 2300, 495, 250, side));
+    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-28 dB", 5340, 3200, 495, 250, side));
+    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 5340, 3850, 495, 250, side));
+    udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
+    fk::place(udAdjAllTk[side], 5150, 900, 255, 450);
+    udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));
+    fk::place(udAdjAllCompRatio[side], 5000, 4150, 255, 450);
+    udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
+    fk::place(udAdjAllMpo[side], 8750, 4150, 255, 450);
+    auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
+    fk::place(io, 8900, 250, 2150, 3850);
+  }
+}
+
+}  // namespace veltra8screen
