@@ -63,8 +63,8 @@ bool FittingScreen::refuseInSimulation() {
   return true;
 }
 
-void FittingScreen::reportFailure(int op, int16_t code) {
-  const Failure f = describeFailure(static_cast<DeviceOp>(op), code);
+void FittingScreen::reportFailure(DeviceOp op, int16_t code) {
+  const Failure f = describeFailure(op, code);
   setStatus(1, f.panel);
   errorBox(f.message);
 }
@@ -84,7 +84,7 @@ int16_t FittingScreen::Read_HA() {
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Read), code);
+    reportFailure(DeviceOp::Read, code);
     return code;
   }
   if (s.ActiveEar == 0) s.LeftRead = true;
@@ -113,7 +113,7 @@ int16_t FittingScreen::Write_HA(int16_t pages) {
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Write), code);
+    reportFailure(DeviceOp::Write, code);
     return code;
   }
   setStatus(1, text::kLoaded);
@@ -127,13 +127,13 @@ int16_t FittingScreen::Lock_HA() {
   int16_t code = lockAid();
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Lock), code);
+    reportFailure(DeviceOp::Lock, code);
     return code;
   }
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::AudioOn), code);
+    reportFailure(DeviceOp::AudioOn, code);
     return code;
   }
   setStatus(1, text::kLocked);

@@ -15,6 +15,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "screenkit/texts.h"
 
 #include <QString>
 
@@ -172,7 +173,7 @@ class FittingScreen : public fk::Form {
   ScreenTexts texts_;
 
  private:
-  void reportFailure(int op, int16_t code);
+  void reportFailure(DeviceOp op, int16_t code);
   bool exiting_ = false;
 };
 

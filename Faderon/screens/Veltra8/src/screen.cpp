@@ -204,6 +204,11 @@ void Main_Veltra8_GUI::onActivate() {
   AutoWrite = CheckboxAutowrite->value() == 1;
 }
 
+void Main_Veltra8_GUI::onUnload(bool& cancel) {
+  SetRedrawTarget(nullptr, this);
+  screenkit::FittingScreen::onUnload(cancel);
+}
+
 // ---- Driver calls -------------------------------------------------------------------------
 
 int16_t Main_Veltra8_GUI::setDriverSide(int16_t side) { return Driver().Set_RL_channel(side); }

@@ -163,6 +163,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
  protected:
   void onLoad() override;
   void onActivate() override;
+  void onUnload(bool& cancel) override;
 
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
