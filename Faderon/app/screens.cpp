@@ -1,11 +1,13 @@
 #include "screens.h"
 
 #include "faderon/screen_registry.h"
+#include "veltra8_screen/main_veltra8_gui.h"
 
 namespace faderon {
 
 // One line per fitting screen: its registration call.
 void RegisterScreens() {
+  veltra8screen::RegisterVeltra8Screen();
 }
 
 }  // namespace faderon

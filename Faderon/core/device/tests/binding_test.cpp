@@ -81,6 +81,17 @@ TEST_F(Binding, WithoutAnyDriverEverythingGoesOn) {
   EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(Binding, AProgramBindsItsOwnDrivers) {
+  Copy("libZKdriver.so", "libZKdriver.so");
+  const faderon::device::BindReport report =
+      faderon::device::BindDrivers(folder.string(), {DriverId::ZKdriver, DriverId::CorvaneEG});
+  EXPECT_EQ(report.missing_libraries, std::vector<std::string>{"CorvaneEG"});
+  EXPECT_TRUE(faderon::device::DriverInstalled(DriverId::ZKdriver));
+  EXPECT_FALSE(faderon::device::DriverInstalled(DriverId::Veltra8));
+  EXPECT_EQ((Entry<int16_t()>(DriverId::Veltra8, "Close")()), zkNotInitialized);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(Binding, AllInstalledShowsNothing) {
   const char* libs[] = {"libZKdriver.so", "libLumeqZK3.so", "libFerrin.so"};
   for (const char* l : libs) Copy(l, l);

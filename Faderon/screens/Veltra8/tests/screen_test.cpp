@@ -5,6 +5,8 @@
 #include "aids/veltra8_aid.h"
 #include "faderon/report.h"
 #include "faderon/state.h"
+#include "faderon/ui/launchers.h"
+#include "faderon/ui/startup.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
@@ -48,6 +50,7 @@ class Veltra8ScreenTest : public ::testing::Test {
     State().FaderonPositionX = faderon::kNoPosition;
     State().FaderonPositionY = faderon::kNoPosition;
     ASSERT_TRUE(Driver().loaded());
+    RegisterVeltra8Screen();
   }
   void TearDown() override {
     if (screen_ && screen_->isLoaded()) screen_->unload();
@@ -83,7 +86,7 @@ class Veltra8ScreenTest : public ::testing::Test {
     State().LeftPresent = State().RightPresent = true;
   }
   void open() {
-    Launch_Veltra8_GUI();
+    faderon::Launch_Veltra8_GUI();
     screen_ = veltra8screen::Veltra8Screen();
     ASSERT_TRUE(screen_->isLoaded());
   }
@@ -272,7 +275,8 @@ TEST_F(Veltra8ScreenTest, AboutDetectsIntoTheScratchIdentity) {
   ASSERT_EQ(script->records().size(), 1u);
   EXPECT_EQ(script->records()[0].message.title, "About Veltra 8 Programmer");
   EXPECT_EQ(script->messages()[0],
-            QString("Veltra 8 Programmer Version 1.2.3\rFirmware Version %1.7\rVoice Prompts: German")
+            QString("Veltra 8 Programmer Version %1\rFirmware Version %2.7\rVoice Prompts: German")
+                .arg(QString::fromStdString(faderon::VersionNumbers()))
                 .arg(baseline.AlgVer_Major + 1));
   EXPECT_EQ(0, std::memcmp(&baseline, &Records().Veltra8Detect[0], sizeof baseline));
 }
@@ -284,8 +288,9 @@ TEST_F(Veltra8ScreenTest, AboutInSimulation) {
   script->clear();
   ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
   EXPECT_EQ(script->messages(),
-            QStringList{"Simulating Veltra 8 Programmer Version 1.2.3\rFirmware Version 0.0\r"
-                        "Voice Prompts: English"});
+            QStringList{"Simulating Veltra 8 Programmer Version " +
+                        QString::fromStdString(faderon::VersionNumbers()) +
+                        "\rFirmware Version 0.0\rVoice Prompts: English"});
 }
 
 TEST_F(Veltra8ScreenTest, ProgramFileSavedAndOpenedAgain) {

@@ -31,8 +31,9 @@ enum class DriverId : int {
   Veltra6,
   Veltra4,
   Veltra8,
+  CorvaneEG,  // bench programs only
 };
-inline constexpr int kDriverCount = 12;
+inline constexpr int kDriverCount = 13;
 
 // The library's name ("Veltra8"); the file is lib<name>.so.
 const char* LibraryName(DriverId id);
@@ -62,11 +63,16 @@ struct BindReport {
 // checked for these when it is bound.
 const std::vector<std::string>& RequiredEntries(DriverId id);
 
-// Loads every driver library from folder (empty: the folder of the running executable) and
-// names what is missing once. Binding again first forgets the earlier tables (the libraries
-// stay loaded).
-BindReport BindDrivers(const std::string& folder = "");
-// Binds when nothing was bound yet; the device operations call it first.
+// The twelve drivers Faderon binds (every one but CorvaneEG).
+const std::vector<DriverId>& FaderonDrivers();
+
+// Loads the program's driver libraries from folder (empty: the folder of the running
+// executable) and names what is missing once. A driver outside the list counts as not
+// installed, silently. Binding again first forgets the earlier tables (the libraries stay
+// loaded).
+BindReport BindDrivers(const std::string& folder = "",
+                       const std::vector<DriverId>& drivers = FaderonDrivers());
+// Binds Faderon's drivers when nothing was bound yet; the device operations call it first.
 void EnsureDriversBound();
 // True when the driver's library was loaded (or its table substituted).
 bool DriverInstalled(DriverId id);
