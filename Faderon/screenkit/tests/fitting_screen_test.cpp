@@ -265,6 +265,32 @@ TEST_F(FittingScreenTest, MenusPressTheirButtonsAndHiddenKeysAreDisabled) {
   EXPECT_EQ(script->messages(), QStringList{text::kDisabled});
 }
 
+TEST_F(FittingScreenTest, SideSelectionReadsAPresentSideOnce) {
+  State().RightPresent = true;
+  auto reads = [this] { return std::count(screen->calls.begin(), screen->calls.end(), "read"); };
+  screen->select_side(1);
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(State().RLChannel, 1);
+  EXPECT_EQ(screen->status(3), text::kRightSide);
+  EXPECT_TRUE(screen->Toolbar1->button("right")->value());
+  screen->select_side(0);  // absent: shown, not read
+  screen->select_side(1);  // read already
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(std::count(screen->calls.begin(), screen->calls.end(), "side1"), 3);
+}
+
+TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
+  State().LeftPresent = State().RightPresent = State().LeftRead = State().RightRead = true;
+  screen->showPresentSides();
+  State().CurrentProgram = 2;
+  ASSERT_TRUE(screen->pressKey("right"));
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen->LeftProgram, 2);
+  ASSERT_TRUE(screen->pressKey("left"));
+  EXPECT_EQ(State().CurrentProgram, 2);
+  EXPECT_EQ(screen->status(4), "Edit Program 3");
+}
+
 TEST(VolumeControlTest, StepsAndRanges) {
   const VolumeControl analog{0, 0, 0, 0};
   EXPECT_EQ(analog.numberOfSteps(), 31);

@@ -168,6 +168,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
  protected:
   void onLoad() override;
   void onActivate() override;
+  void onUnload(bool& cancel) override;
 
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
@@ -205,7 +206,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
 
 // The one instance; made afresh after it was unloaded.
 Main_Veltra8_GUI* Veltra8Screen();
-// The launcher of platform code 14: selects the side on the driver, sets the title, shows.
-void Launch_Veltra8_GUI();
+// Registers the screen for platform code 14 with the core's launchers.
+void RegisterVeltra8Screen();
 
 }  // namespace veltra8screen
