@@ -4,6 +4,7 @@
 
 #include "aids/veltra8_aid.h"
 #include "faderon/state.h"
+#include "faderon/ui/launchers.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "formkit/testing.h"
@@ -60,6 +61,7 @@ class Veltra8ControlsTest : public ::testing::Test {
     QDir().mkpath(program_ + "/Mic Models");
     QDir().mkpath(program_ + "/Rec Models");
     setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
+    RegisterVeltra8Screen();
   }
   void TearDown() override {
     if (screen_ && screen_->isLoaded()) screen_->unload();
@@ -77,7 +79,7 @@ class Veltra8ControlsTest : public ::testing::Test {
     State().LeftPresent = State().RightPresent = true;
   }
   void open() {
-    Launch_Veltra8_GUI();
+    faderon::Launch_Veltra8_GUI();
     screen_ = Veltra8Screen();
     ASSERT_TRUE(screen_->isLoaded());
   }
