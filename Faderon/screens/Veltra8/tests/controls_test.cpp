@@ -380,3 +380,28 @@ TEST_F(Veltra8ControlsTest, UnmuteWithNoAidAnsweringShowsItsCode) {
       << script->messages()[0].toStdString();
   EXPECT_NE(State().LastResult, 0);
 }
+
+TEST_F(Veltra8ControlsTest, ShowingTheVolumeControlNeverChangesItsPosition) {
+  startSimulation();
+  open();
+  auto& c = Records().Veltra8Config[0];
+  // A digital control of 5 steps, then an analog one of 31 steps at position 25.
+  c.VC_Enable = 1;
+  c.VC_Mode = 1;
+  c.VC_Digital_Numsteps = 0;
+  c.VC_pos = 3;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 5);
+  c.VC_Mode = 0;
+  c.VC_Analog_Range = 0;
+  c.VC_pos = 25;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 31);
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 25);
+  EXPECT_EQ(c.VC_pos, 25);
+  // Back to the short digital range: the fader stops at its end, the record keeps 25.
+  c.VC_Mode = 1;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 5);
+  EXPECT_EQ(c.VC_pos, 25);
+}
