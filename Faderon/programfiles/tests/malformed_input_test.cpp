@@ -319,3 +319,48 @@ TEST_F(Tolerated, Veltra6VersionOneFileClearsAutoSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every reader's own words: the header-mismatch message and the run-time error message.
+TEST_F(Refusal, EveryReaderNamesItsPlatform) {
+  struct Row {
+    std::function<PgmResult(const std::string&)> read;
+    const char* words;
+    const char* error;  // nullptr: ZK1, whose empty file is refused as not a ZK1 file
+    const char* separator = "\r\r";
+  } rows[] = {
+      {[](auto& p) { return ReadPgm_ZK1(p); }, "Mirb 2CH", nullptr},
+      {[](auto& p) { return ReadPgm_ZK2(p); }, "Mirb 4CH", "Error opening Mirb 4CH program file. Error #"},
+      {[](auto& p) { return ReadPgm_ZK3(p); }, "Mirb NR/NR+", "Error opening Mirb NR/NR+ program file. Error #"},
+      {[](auto& p) { return ReadPgm_Brisko(p); }, "Brisko", "Error opening Brisko program file. Error #"},
+      {[](auto& p) { return ReadPgm_Quorl(p); }, "Quorl", "Error opening Quorl program file. Error #"},
+      {[](auto& p) { return ReadPgm_Kelvade(p); }, "Kelvade", "Error opening Kelvade program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlNR(p); }, "QuorlNR", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlNR2(p); }, "QuorlNR Version 2.0", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlDP8(p); }, "QuorlDP8", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra8(p); }, "Veltra8", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Ferrin(p); }, "Ferrin or Tamsel", "Error opening Ferrin program file. Error #"},
+      {[](auto& p) { return ReadPgm_Klvd450(p); }, "Kelvade 450", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra4(p); }, "Veltra 4", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra6(p); }, "Veltra6", "Error opening Veltra6 program file. Error #", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words);
+    messages.clear();
+    const std::string wrong = File("wrong.pgm", "\"Other Parameters\"\r\n");
+    EXPECT_EQ(row.read(wrong), PgmResult::HeaderMismatch);
+    const std::string empty = File("empty.pgm", "");
+    EXPECT_NE(row.read(empty), PgmResult::Done);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, std::string("The Parameter File selected does not appear to be for ") +
+                                    row.words + ": " + row.separator + wrong);
+    EXPECT_EQ(messages[0].title, "Error");
+    if (row.error) {
+      EXPECT_EQ(messages[1].text, std::string(row.error) + "62 : Input past end of file");
+      EXPECT_EQ(messages[1].title, "");
+    }
+  }
+}
+
+}  // namespace
