@@ -309,7 +309,7 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     modeller(InputLevel);
     const int side = s.ActiveEar == 1 ? 1 : 0;
     SavedCurves[side] = ResponseCurves[side];
-    SavedInputLevel = InputLevel;
+    SavedInputLevel[side] = InputLevel;
     draw_FR_graph(s.ActiveEar);
   } else if (key == QLatin1String("50_80")) {
     if (Show5080) {

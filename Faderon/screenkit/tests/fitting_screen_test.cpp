@@ -233,7 +233,8 @@ TEST_F(FittingScreenTest, SaveCurveKeepsTheEditedSideAndLevel) {
   screen->Toolbar1_ButtonClick(screen->Toolbar1->button("savecurve"));
   EXPECT_EQ(screen->SavedCurves[1][0], 65.0f);
   EXPECT_EQ(screen->SavedCurves[0][0], 0.0f);
-  EXPECT_EQ(screen->SavedInputLevel, 65);
+  EXPECT_EQ(screen->SavedInputLevel[1], 65);
+  EXPECT_EQ(screen->SavedInputLevel[0], 0);
 }
 
 TEST_F(FittingScreenTest, ProgramFileKeysOnlyActOnAChosenFile) {

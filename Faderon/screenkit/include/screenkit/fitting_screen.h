@@ -68,7 +68,8 @@ class FittingScreen : public fk::Form {
   bool MultiCurveMode = false;
   bool Show5080 = false;
   int16_t InputLevel = 50;
-  int16_t SavedInputLevel = 0;
+  // Input level of each side's saved curve, so that each side's gain display is right.
+  std::array<int16_t, 2> SavedInputLevel{};
   int16_t LeftProgram = 0;
   int16_t RightProgram = 0;
   QString ProgramFileName;

@@ -50,6 +50,11 @@ class Veltra8ScreenTest : public ::testing::Test {
     State().FaderonPositionX = faderon::kNoPosition;
     State().FaderonPositionY = faderon::kNoPosition;
     ASSERT_TRUE(Driver().loaded());
+    // A program folder with empty model folders: no transducer is chosen, and none is missing.
+    const QString program = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
+    QDir().mkpath(program + "/Mic Models");
+    QDir().mkpath(program + "/Rec Models");
+    setenv("FADERON_PROGRAM_DIR", program.toLocal8Bit().constData(), 1);
     RegisterVeltra8Screen();
   }
   void TearDown() override {

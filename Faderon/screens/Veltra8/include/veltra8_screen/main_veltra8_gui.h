@@ -18,6 +18,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace screenkit::transducers {
+class Selector;
+}
 
 namespace veltra8screen {
 
@@ -194,6 +199,8 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   void wireControls();     // controls.cpp
   void wireGraphs();       // graphs.cpp
   void wireTransducers();  // transducers.cpp
+  std::shared_ptr<screenkit::transducers::Selector> micSelector_;
+  std::shared_ptr<screenkit::transducers::Selector> recSelector_;
   void vcFaderChanged(int side);
 };
 
