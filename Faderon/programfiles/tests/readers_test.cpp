@@ -107,7 +107,7 @@ TEST_F(Readers, QuorlNRFilesKeepTheOtherConfiguration) {
 }
 
 // The real Veltra8 library, bound as Faderon binds it.
-class RealVeltra8 : public pgmtest::ProgramFileTest {
+class RealDrivers : public pgmtest::ProgramFileTest {
  protected:
   void SetUp() override {
     ProgramFileTest::SetUp();
@@ -134,7 +134,7 @@ class RealVeltra8 : public pgmtest::ProgramFileTest {
   }
 };
 
-TEST_F(RealVeltra8, TakesAValidFileAndRefusesAnOutOfRangeOne) {
+TEST_F(RealDrivers, TakesAValidFileAndRefusesAnOutOfRangeOne) {
   auto& r = faderon::Records();
   DefaultParams_8ch(r.Veltra8Params[1]);
   DefaultConfig_Veltra8(r.Veltra8Config[1], 1);
@@ -157,6 +157,55 @@ TEST_F(RealVeltra8, TakesAValidFileAndRefusesAnOutOfRangeOne) {
   EXPECT_EQ(std::memcmp(&before, &r.Veltra8Params[1], sizeof before), 0);
   const veltra8::Veltra8_Params still = DriverParams();
   EXPECT_EQ(std::memcmp(&still, &before, sizeof still), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The other driver libraries that exist here take a file's records as the reader hands them.
+TEST_F(RealDrivers, OutsideDriversTakeTheRecords) {
+  using faderon::device::DriverId;
+  using faderon::device::Entry;
+  auto& r = faderon::Records();
+  DefaultParams_8ch(r.FerrinParams[1]);
+  DefaultConfig_Ferrin(r.FerrinConfig[1], 1);
+  r.FerrinParams[1].BEQ4[2] = 11;
+  struct Row {
+    const char* name;
+    DriverId library;
+    const char* set_side;
+    const char* get_params;
+    PgmResult (*write)(const std::string&);
+    PgmResult (*read)(const std::string&);
+    void* params;
+    size_t size;
+  } rows[] = {
+      {"ZK1", DriverId::ZKdriver, "ZK_set_RL_channel", "ZK_get_params", WritePgm_ZK1, ReadPgm_ZK1,
+       &r.ZK1Params[1], sizeof r.ZK1Params[1]},
+      {"ZK2", DriverId::ZKdriver, "ZK_set_RL_channel", "ZK2_get_params", WritePgm_ZK2, ReadPgm_ZK2,
+       &r.ZK2Params[1], sizeof r.ZK2Params[1]},
+      {"ZK3", DriverId::LumeqZK3, "ZK3_set_RL_channel", "ZK3_get_params", WritePgm_ZK3,
+       ReadPgm_ZK3, &r.ZK3Params[1], sizeof r.ZK3Params[1]},
+      {"Ferrin", DriverId::Ferrin, "Ferrin_Set_RL_channel", "Ferrin_Get_params", WritePgm_Ferrin,
+       [](const std::string& p) { return ReadPgm_Ferrin(p); }, &r.FerrinParams[1],
+       sizeof r.FerrinParams[1]},
+  };
+  int ran = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!faderon::device::DriverInstalled(row.library)) continue;
+    ++ran;
+    Entry<int16_t(int16_t)>(row.library, row.set_side)(1);
+    ASSERT_EQ(row.write(Path("outside.pgm")), PgmResult::Done);
+    ASSERT_EQ(row.read(Path("outside.pgm")), PgmResult::Done);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(faderon::State().LastResult, 0);
+    std::vector<unsigned char> in_driver(row.size);
+    EXPECT_EQ(Entry<int16_t(int16_t, void*)>(row.library, row.get_params)(1, in_driver.data()), 0);
+    EXPECT_EQ(std::memcmp(in_driver.data(), row.params, row.size), 0);
+  }
+  EXPECT_EQ(ran, 4);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "veltra8_dialogs/frm_veltra8_config.h"
+#include "screenkit/volume_control.h"
 
 #include "driver_api/write_guard.h"
 #include "faderon/conversions.h"
@@ -128,12 +129,6 @@ const char kStartTip[] = "To enable this control, must configure for a Digital t
 const char kPowerOnProgramTip[] = "To enable this control, must have Autosave off";
 
 }  // namespace
-
-int16_t config_vc_step_db(int16_t stepSizeIndex) { return static_cast<int16_t>(stepSizeIndex + 1); }
-
-int16_t config_vc_range_db(int16_t stepsIndex, int16_t stepSizeIndex) {
-  return static_cast<int16_t>((5 * stepsIndex + 5) * config_vc_step_db(stepSizeIndex));
-}
 
 frmVeltra8Config::frmVeltra8Config(ConfigScreenHooks hooks)
     : fk::Form(QStringLiteral("frmVeltra8Config")), hooks_(std::move(hooks)) {
@@ -411,7 +406,7 @@ void frmVeltra8Config::fillStepSize() {
 }
 
 void frmVeltra8Config::fillNumSteps() {
-  const int step = config_vc_step_db(w_.VC_Digital_Stepsize);
+  const int step = static_cast<int>(screenkit::vc_step_db(w_.VC_Digital_Stepsize));
   cboVcNumSteps->clear();
   for (int i = 1; i <= 6; ++i) {
     if (i > 1 && 5 * i * step > 60) break;  // the first entry stays, whatever the step
@@ -427,7 +422,7 @@ void frmVeltra8Config::fillNumSteps() {
 }
 
 void frmVeltra8Config::fillStartValues() {
-  const int step = config_vc_step_db(w_.VC_Digital_Stepsize);
+  const int step = static_cast<int>(screenkit::vc_step_db(w_.VC_Digital_Stepsize));
   const int positions = 5 * w_.VC_Digital_Numsteps + 5;
   cboDigitalStartValue->clear();
   for (int i = 0; i <= positions; ++i)
@@ -439,7 +434,7 @@ void frmVeltra8Config::fillStartValues() {
 
 void frmVeltra8Config::showRange() {
   lblVcRangeDisplay->setCaption(
-      "VC range = " + Str(config_vc_range_db(w_.VC_Digital_Numsteps, w_.VC_Digital_Stepsize)) + " dB");
+      "VC range = " + Str(static_cast<int16_t>(screenkit::VolumeControl{1, 0, w_.VC_Digital_Numsteps, w_.VC_Digital_Stepsize}.rangeDb())) + " dB");
   lblVcRangeDisplay->setVisible(digitalMode());
 }
 

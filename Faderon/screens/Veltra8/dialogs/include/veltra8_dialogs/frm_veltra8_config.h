@@ -31,11 +31,6 @@ struct ConfigScreenHooks {
   std::function<void()> showScreen;
 };
 
-// Step size in dB of the digital volume control's step-size code (code + 1).
-int16_t config_vc_step_db(int16_t stepSizeIndex);
-// Range in dB of the digital volume control: (5 x stepsIndex + 5) steps of the step size.
-int16_t config_vc_range_db(int16_t stepsIndex, int16_t stepSizeIndex);
-
 class frmVeltra8Config : public fk::Form {
  public:
   explicit frmVeltra8Config(ConfigScreenHooks hooks = {});
