@@ -12,6 +12,7 @@
 #include "screenkit/graphs/io_graph.h"
 #include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
 #include "vbus/vbus.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
@@ -404,4 +405,25 @@ TEST_F(Veltra8ControlsTest, ShowingTheVolumeControlNeverChangesItsPosition) {
   screen_->Display_VC_Settings();
   EXPECT_EQ(screen_->SldrVCG[0]->value(), 5);
   EXPECT_EQ(c.VC_pos, 25);
+}
+
+TEST_F(Veltra8ControlsTest, ToolButtonsOpenTheRegisteredDialogsAndRedisplay) {
+  startSimulation();
+  open();
+  std::vector<screenkit::ToolDialog> opened;
+  for (auto kind : {screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker, screenkit::ToolDialog::DataLog})
+    screenkit::setToolDialog(kind, [&opened, kind, this](fk::Form* owner) {
+      EXPECT_EQ(owner, screen_);
+      opened.push_back(kind);
+      ParamElement(0, kMatrixGain, 0) = 12;  // the copy changes the records
+    });
+  screen_->cmdCopy->click();
+  EXPECT_EQ(screen_->SldrMainGain[0]->value(), 12);  // shown again after the copy
+  screen_->cmdTones->click();
+  screen_->cmdDatalogging->click();
+  EXPECT_EQ(opened, (std::vector<screenkit::ToolDialog>{screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker,
+                                                        screenkit::ToolDialog::DataLog}));
+  for (auto kind : {screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker, screenkit::ToolDialog::DataLog})
+    screenkit::setToolDialog(kind, nullptr);
+  screen_->cmdCopy->click();  // none registered: nothing happens
 }
