@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "faderon/program_folder.h"
 #include "faderon/report.h"
 
 namespace faderon::device {
@@ -140,12 +141,8 @@ std::string BindReport::Text() const {
 }
 
 std::string ExecutableFolder() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string folder = faderon::ExecutableFolder();
+  return folder.empty() ? "." : folder;
 }
 
 const std::vector<DriverId>& FaderonDrivers() {

@@ -1,3 +1,4 @@
+#include "faderon/program_folder.h"
 #include "screenkit/transducers/sources.h"
 
 #include <algorithm>
@@ -12,13 +13,8 @@ namespace fs = std::filesystem;
 namespace screenkit::transducers {
 
 std::string programFolder() {
-  if (const char* dir = std::getenv("FADERON_PROGRAM_DIR"); dir && *dir) return dir;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string exe(buf, static_cast<size_t>(n));
-  size_t slash = exe.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+  const std::string folder = faderon::ProgramFolder();
+  return folder.empty() ? "." : folder;
 }
 
 std::string fixedTablePath(const std::string& folder, Kind kind, int n) {

@@ -3,6 +3,7 @@
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
 #include "veltra8_screen/control_texts.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
@@ -115,6 +116,17 @@ void Main_Veltra8_GUI::wireControls() {
     process_sldr_changes();
   };
   CheckboxAutowrite->onClick = [this] { AutoWrite = CheckboxAutowrite->value() == 1; };
+  // The tools' dialogs, modal over the screen, then the screen's redraw.
+  cmdCopy->onClick = [this] {
+    if (!screenkit::openToolDialog(screenkit::ToolDialog::Copy, this)) return;
+    FillFields();
+    display_values();
+    repaintModel();
+  };
+  cmdTones->onClick = [this] {
+    if (screenkit::openToolDialog(screenkit::ToolDialog::ToneChecker, this)) repaintModel();
+  };
+  cmdDatalogging->onClick = [this] { screenkit::openToolDialog(screenkit::ToolDialog::DataLog, this); };
 }
 
 void Main_Veltra8_GUI::show_preamp_frames(int16_t inputCode) {

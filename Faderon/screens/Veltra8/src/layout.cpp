@@ -149,9 +149,13 @@ void Main_Veltra8_GUI::buildLayout() {
     level->setMax(14);
     level->setPositions(15);
     fk::place(level, 2000, 4200, 2300, 350);
-    lblInputLevelScale.add(2 * side, label(eq, "lblInputLevelScale", "30", 2000, 4550, 400, 250, 2 * side));
-    lblInputLevelScale.add(2 * side + 1,
-                           label(eq, "lblInputLevelScale", "100", 3950, 4550, 450, 250, 2 * side + 1));
+    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps).
+    for (int k = 0; k < 8; ++k) {
+      const int index = 8 * side + k;
+      auto* scale = label(eq, "lblInputLevelScale", QString::number(30 + 10 * k), 1875 + k * 307, 4550, 400, 250, index);
+      scale->setAlign(fk::Align::Center);
+      lblInputLevelScale.add(index, scale);
+    }
     lblInputLevelCaption.add(
         side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 2000, 3950, 2500, 250, side));
 

@@ -12,6 +12,7 @@
 #include "screenkit/graphs/io_graph.h"
 #include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
 #include "vbus/vbus.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
@@ -379,4 +380,50 @@ TEST_F(Veltra8ControlsTest, UnmuteWithNoAidAnsweringShowsItsCode) {
   EXPECT_TRUE(script->messages()[0].startsWith("Mute error # " + QString::number(State().LastResult) + " "))
       << script->messages()[0].toStdString();
   EXPECT_NE(State().LastResult, 0);
+}
+
+TEST_F(Veltra8ControlsTest, ShowingTheVolumeControlNeverChangesItsPosition) {
+  startSimulation();
+  open();
+  auto& c = Records().Veltra8Config[0];
+  // A digital control of 5 steps, then an analog one of 31 steps at position 25.
+  c.VC_Enable = 1;
+  c.VC_Mode = 1;
+  c.VC_Digital_Numsteps = 0;
+  c.VC_pos = 3;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 5);
+  c.VC_Mode = 0;
+  c.VC_Analog_Range = 0;
+  c.VC_pos = 25;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 31);
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 25);
+  EXPECT_EQ(c.VC_pos, 25);
+  // Back to the short digital range: the fader stops at its end, the record keeps 25.
+  c.VC_Mode = 1;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 5);
+  EXPECT_EQ(c.VC_pos, 25);
+}
+
+TEST_F(Veltra8ControlsTest, ToolButtonsOpenTheRegisteredDialogsAndRedisplay) {
+  startSimulation();
+  open();
+  std::vector<screenkit::ToolDialog> opened;
+  for (auto kind : {screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker, screenkit::ToolDialog::DataLog})
+    screenkit::setToolDialog(kind, [&opened, kind, this](fk::Form* owner) {
+      EXPECT_EQ(owner, screen_);
+      opened.push_back(kind);
+      ParamElement(0, kMatrixGain, 0) = 12;  // the copy changes the records
+    });
+  screen_->cmdCopy->click();
+  EXPECT_EQ(screen_->SldrMainGain[0]->value(), 12);  // shown again after the copy
+  screen_->cmdTones->click();
+  screen_->cmdDatalogging->click();
+  EXPECT_EQ(opened, (std::vector<screenkit::ToolDialog>{screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker,
+                                                        screenkit::ToolDialog::DataLog}));
+  for (auto kind : {screenkit::ToolDialog::Copy, screenkit::ToolDialog::ToneChecker, screenkit::ToolDialog::DataLog})
+    screenkit::setToolDialog(kind, nullptr);
+  screen_->cmdCopy->click();  // none registered: nothing happens
 }

@@ -84,7 +84,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFaderon;
-  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 2 x side + 0 ("30"), + 1 ("100")
+  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 8 x side + k: "30" + 10k
   fk::ControlArray<fk::Label> lblInputLevelCaption;
   fk::ControlArray<fk::Canvas> FR_Graph;
 

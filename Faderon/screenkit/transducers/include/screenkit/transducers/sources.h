@@ -16,7 +16,7 @@ enum class Kind { Mic, Receiver };
 inline constexpr int kFixedTables = 10;
 inline constexpr int kModelListCap = 5000;
 
-// The program folder: the folder of the running program, or FADERON_PROGRAM_DIR when set.
+// The program folder (faderon::ProgramFolder), "." when unknown.
 std::string programFolder();
 
 // <folder>/mic<n>.txt or <folder>/receiver<n>.txt, n = 1 to 10.
