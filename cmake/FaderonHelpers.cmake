@@ -64,3 +64,11 @@ function(faderon_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()
+
+# faderon_test_depends(<test or bench target> <targets...>)
+# Libraries a test loads at run time; nothing when the test is not built.
+function(faderon_test_depends target)
+  if(TARGET ${target})
+    add_dependencies(${target} ${ARGN})
+  endif()
+endfunction()

@@ -1,11 +1,15 @@
 #include "screens.h"
 
 #include "faderon/screen_registry.h"
+#include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
+#include "veltra8_screen/main_veltra8_gui.h"
 
 namespace faderon {
 
 // One line per fitting screen: its registration call.
 void RegisterScreens() {
+  veltra8screen::RegisterVeltra8Screen();
+  RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
 }
 
 }  // namespace faderon

@@ -8,6 +8,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace brisko {
@@ -15,6 +16,9 @@ namespace brisko {
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
+
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct Brisko_tag;
 
 // Per-program parameters: 27 fields of five program slots (0-3 user programs, 4 the
 // automatic-telecoil program); parameter j, program k at byte 10 j + 2 k.
@@ -110,31 +114,7 @@ static_assert(offsetof(Brisko_Config, MANF_reserve_10) == 84);
 
 // Identity record filled by Brisko_Detect; for an own-family aid reserved4 holds the
 // identity checksum.
-struct Brisko_Detect_data {
-  int16_t Platform_ID;
-  int16_t AlgVer_Major;
-  int16_t AlgVer_Minor;
-  int16_t MANF_ID;
-  int16_t reserved1;
-  int16_t reserved2;
-  int16_t reserved3;
-  int16_t reserved4;
-  int32_t MANF_reserve_1;
-  int32_t MANF_reserve_2;
-  int32_t MANF_reserve_3;
-  int32_t MANF_reserve_4;
-  int32_t MANF_reserve_5;
-  int32_t MANF_reserve_6;
-  int32_t MANF_reserve_7;
-  int32_t MANF_reserve_8;
-  int32_t MANF_reserve_9;
-  int32_t MANF_reserve_10;
-};
-static_assert(sizeof(Brisko_Detect_data) == 56);
-static_assert(offsetof(Brisko_Detect_data, MANF_ID) == 6);
-static_assert(offsetof(Brisko_Detect_data, reserved4) == 14);
-static_assert(offsetof(Brisko_Detect_data, MANF_reserve_1) == 16);
-static_assert(offsetof(Brisko_Detect_data, MANF_reserve_10) == 52);
+using Brisko_Detect_data = driver_api::DetectData<Brisko_tag>;
 
 // Alternate volume-control table for Brisko_LoadVCTable.
 struct Brisko_VC_Array {
@@ -143,28 +123,13 @@ struct Brisko_VC_Array {
 static_assert(sizeof(Brisko_VC_Array) == 64);
 
 // AutoFit target: gains for 50 and 80 dB SPL inputs at the eleven target points.
-struct Brisko_Target {
-  float sng50[11];
-  float sng80[11];
-  int16_t MPO;
-  int16_t ResGain;
-};
-static_assert(sizeof(Brisko_Target) == 92);
-static_assert(offsetof(Brisko_Target, sng80) == 44);
-static_assert(offsetof(Brisko_Target, MPO) == 88);
-static_assert(offsetof(Brisko_Target, ResGain) == 90);
+using Brisko_Target = driver_api::AutoFitTarget<Brisko_tag>;
 
 // 65 levels in dB on the response grid.
-struct Brisko_Response {
-  float element[65];
-};
-static_assert(sizeof(Brisko_Response) == 260);
+using Brisko_Response = driver_api::Response<Brisko_tag>;
 
 // 65 levels in tenths of a dB on the response grid.
-struct Brisko_Response_Int {
-  int16_t element[65];
-};
-static_assert(sizeof(Brisko_Response_Int) == 130);
+using Brisko_Response_Int = driver_api::ResponseInt<Brisko_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
@@ -191,30 +156,20 @@ enum zkCommand : int32_t {
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 // The driver accepts 0, 2, 3 and 5.
-enum interface_type : int32_t {
-  typeHipro = 0,
-  typeMicrocard = 1,
-  typeSimulation = 2,
-  typeNoahlink = 3,
-  typeTavbox = 4,
-  typeEMiniTec = 5
-};
+using interface_type = driver_api::Interfaces<Brisko_tag>::interface_type;
+using enum interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here, plus
 // codes of the programming interfaces passed on unchanged.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;
-constexpr int16_t nbrprog2Program = 1;
-constexpr int16_t nbrprog3Program = 2;
-constexpr int16_t nbrprog4Program = 3;
-constexpr int16_t nbrprog5Program = 4;
+// nbrprog1Program .. nbrprog5Program, readAll, readManf, loadAll, loadUpdates.
+using namespace driver_api::program_counts;
+using namespace driver_api::read_pages;
+using namespace driver_api::load_pages;
+
 constexpr int16_t swmodeMomentary = 0;
 constexpr int16_t swmodeStatic = 1;
-constexpr int16_t readAll = -1;      // 65535 as an unsigned word
-constexpr int16_t readManf = -2;  // 65534 as an unsigned word
-constexpr int16_t loadAll = -1;      // 65535 as an unsigned word
-constexpr int16_t loadUpdates = -2;  // 65534 as an unsigned word
 
 }  // namespace brisko
 

@@ -8,6 +8,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace corvaneeg {
@@ -15,6 +16,9 @@ namespace corvaneeg {
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
+
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct EG_tag;
 
 // Per-program parameters: 27 fields of ten program slots (0-9); field n, program k at
 // byte 20 n + 2 k.
@@ -131,16 +135,10 @@ static_assert(offsetof(EG_Target, ResGain) == 116);
 static_assert(offsetof(EG_Target, Use_CR) == 118);
 
 // 65 levels in dB on the response grid.
-struct EG_Response {
-  float element[65];
-};
-static_assert(sizeof(EG_Response) == 260);
+using EG_Response = driver_api::Response<EG_tag>;
 
 // 65 levels in tenths of a dB on the response grid.
-struct EG_Response_Int {
-  int16_t element[65];
-};
-static_assert(sizeof(EG_Response_Int) == 130);
+using EG_Response_Int = driver_api::ResponseInt<EG_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
@@ -164,27 +162,16 @@ enum zkCommand : int32_t {
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
-enum interface_type : int32_t {
-  typeHipro = 0,
-  typeMicrocard = 1,
-  typeSimulation = 2,
-  typeNoahlink = 3,
-  typeTavbox = 4,
-  typeEMiniTec = 5
-};
+using interface_type = driver_api::Interfaces<EG_tag>::interface_type;
+using enum interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;  // "1 program"
-constexpr int16_t nbrprog2Program = 1;  // "2 programs"
-constexpr int16_t nbrprog3Program = 2;  // "3 programs"
-constexpr int16_t nbrprog4Program = 3;  // "4 programs"
-constexpr int16_t nbrprog5Program = 4;  // "5 programs"
-constexpr int16_t readAll = -1;      // 65535, "Read all programs"
-constexpr int16_t readManf = -2;  // 65534, "Read Manufacturers data"
-constexpr int16_t loadAll = -1;      // 65535, "Load all programs"
-constexpr int16_t loadUpdates = -2;  // 65534, "Load updated parameters"
+// nbrprog1Program .. nbrprog5Program, readAll, readManf, loadAll, loadUpdates.
+using namespace driver_api::program_counts;
+using namespace driver_api::read_pages;
+using namespace driver_api::load_pages;
 
 }  // namespace corvaneeg
 

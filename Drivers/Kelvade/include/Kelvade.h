@@ -9,6 +9,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace kelvade {
@@ -16,6 +17,9 @@ namespace kelvade {
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
+
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct Kelvade150_tag;
 
 // Per-program parameters: five program slots per field (0-3 user programs, 4 the
 // automatic-telecoil program); field k, program j at byte 10 k + 2 j.
@@ -118,96 +122,34 @@ static_assert(offsetof(Kelvade150_Config, FBN_MAP) == 18);
 static_assert(offsetof(Kelvade150_Config, T3_POS) == 58);
 
 // Identity record filled by Detect (the same layout on every Quorl-line driver).
-struct Kelvade150_Detect_data {
-  int16_t Platform_ID;
-  int16_t AlgVer_Major;
-  int16_t AlgVer_Minor;
-  int16_t MANF_ID;
-  int16_t reserved1;
-  int16_t reserved2;
-  int16_t reserved3;
-  int16_t reserved4;
-  int32_t MANF_reserve_1;
-  int32_t MANF_reserve_2;
-  int32_t MANF_reserve_3;
-  int32_t MANF_reserve_4;
-  int32_t MANF_reserve_5;
-  int32_t MANF_reserve_6;
-  int32_t MANF_reserve_7;
-  int32_t MANF_reserve_8;
-  int32_t MANF_reserve_9;
-  int32_t MANF_reserve_10;
-};
-static_assert(sizeof(Kelvade150_Detect_data) == 56);
-static_assert(offsetof(Kelvade150_Detect_data, MANF_ID) == 6);
-static_assert(offsetof(Kelvade150_Detect_data, reserved1) == 8);
-static_assert(offsetof(Kelvade150_Detect_data, reserved4) == 14);
-static_assert(offsetof(Kelvade150_Detect_data, MANF_reserve_1) == 16);
-static_assert(offsetof(Kelvade150_Detect_data, MANF_reserve_10) == 52);
+using Kelvade150_Detect_data = driver_api::DetectData<Kelvade150_tag>;
 
 // AutoFit target: gains for 50 and 80 dB SPL inputs at the eleven target points.
-struct Kelvade150_Target {
-  float sng50[11];
-  float sng80[11];
-  int16_t MPO;
-  int16_t ResGain;
-};
-static_assert(sizeof(Kelvade150_Target) == 92);
-static_assert(offsetof(Kelvade150_Target, sng80) == 44);
-static_assert(offsetof(Kelvade150_Target, MPO) == 88);
-static_assert(offsetof(Kelvade150_Target, ResGain) == 90);
+using Kelvade150_Target = driver_api::AutoFitTarget<Kelvade150_tag>;
 
 // 65 levels on the response grid (198.425 Hz x 2^(k/12)): dB, or tenths of a dB in _Int.
-struct Kelvade150_Response {
-  float element[65];
-};
-static_assert(sizeof(Kelvade150_Response) == 260);
-
-struct Kelvade150_Response_Int {
-  int16_t element[65];
-};
-static_assert(sizeof(Kelvade150_Response_Int) == 130);
+using Kelvade150_Response = driver_api::Response<Kelvade150_tag>;
+using Kelvade150_Response_Int = driver_api::ResponseInt<Kelvade150_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
 // ---------------------------------------------------------------------------------------------
 
-enum zkCommand : int32_t {
-  cmdREAD = 0,
-  cmdLOAD = 1,
-  cmdLOCK = 2,
-  cmdAUDIO_ON = 3,
-  cmdDETECT = 4,
-  cmdGetStatus = 6,
-  cmdResetStatus = 7,
-  cmdConnected = 8,
-  cmdGetEEPROMData = 10,
-  cmdMute = 15
-};
+using zkCommand = driver_api::QuorlLineCommands<Kelvade150_tag>::zkCommand;
+using enum zkCommand;
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
-enum interface_type : int32_t {
-  typeHipro = 0,
-  typeMicrocard = 1,
-  typeSimulation = 2,
-  typeNoahlink = 3,
-  typeTavbox = 4,
-  typeEMiniTec = 5
-};
+using interface_type = driver_api::Interfaces<Kelvade150_tag>::interface_type;
+using enum interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;
-constexpr int16_t nbrprog2Program = 1;
-constexpr int16_t nbrprog3Program = 2;
-constexpr int16_t nbrprog4Program = 3;
-constexpr int16_t nbrprog5Program = 4;
-constexpr int16_t readAll = -1;      // 65535 as an unsigned word
-constexpr int16_t readManf = -2;  // 65534 as an unsigned word
-constexpr int16_t loadAll = -1;      // 65535 as an unsigned word
-constexpr int16_t loadUpdates = -2;  // 65534 as an unsigned word
+// nbrprog1Program .. nbrprog5Program, readAll, readManf, loadAll, loadUpdates.
+using namespace driver_api::program_counts;
+using namespace driver_api::read_pages;
+using namespace driver_api::load_pages;
 
 }  // namespace kelvade
 

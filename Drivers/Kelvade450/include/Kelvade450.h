@@ -8,6 +8,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace kelvade450 {
@@ -15,6 +16,9 @@ namespace kelvade450 {
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
+
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct Kelvade450_tag;
 
 // Per-program parameters: 28 fields of five program slots (0-3 user programs, 4 the
 // automatic-telecoil program). Every value is an amplifier code.
@@ -113,55 +117,16 @@ static_assert(offsetof(Kelvade450_Config, MANF_reserve_1) == 60);
 static_assert(offsetof(Kelvade450_Config, MANF_reserve_10) == 96);
 
 // Identity record filled by Detect.
-struct Kelvade450_Detect_data {
-  int16_t Platform_ID;
-  int16_t AlgVer_Major;
-  int16_t AlgVer_Minor;
-  int16_t MANF_ID;
-  int16_t reserved1;
-  int16_t reserved2;
-  int16_t reserved3;
-  int16_t reserved4;
-  int32_t MANF_reserve_1;
-  int32_t MANF_reserve_2;
-  int32_t MANF_reserve_3;
-  int32_t MANF_reserve_4;
-  int32_t MANF_reserve_5;
-  int32_t MANF_reserve_6;
-  int32_t MANF_reserve_7;
-  int32_t MANF_reserve_8;
-  int32_t MANF_reserve_9;
-  int32_t MANF_reserve_10;
-};
-static_assert(sizeof(Kelvade450_Detect_data) == 56);
-static_assert(offsetof(Kelvade450_Detect_data, MANF_ID) == 6);
-static_assert(offsetof(Kelvade450_Detect_data, reserved4) == 14);
-static_assert(offsetof(Kelvade450_Detect_data, MANF_reserve_1) == 16);
-static_assert(offsetof(Kelvade450_Detect_data, MANF_reserve_10) == 52);
+using Kelvade450_Detect_data = driver_api::DetectData<Kelvade450_tag>;
 
 // AutoFit target: gains for 50 and 80 dB SPL inputs at the eleven target points.
-struct Kelvade450_Target {
-  float sng50[11];
-  float sng80[11];
-  int16_t MPO;
-  int16_t ResGain;
-};
-static_assert(sizeof(Kelvade450_Target) == 92);
-static_assert(offsetof(Kelvade450_Target, sng80) == 44);
-static_assert(offsetof(Kelvade450_Target, MPO) == 88);
-static_assert(offsetof(Kelvade450_Target, ResGain) == 90);
+using Kelvade450_Target = driver_api::AutoFitTarget<Kelvade450_tag>;
 
 // 65 levels in dB on the response grid.
-struct Kelvade450_Response {
-  float element[65];
-};
-static_assert(sizeof(Kelvade450_Response) == 260);
+using Kelvade450_Response = driver_api::Response<Kelvade450_tag>;
 
 // Declared by the interface; no function takes it.
-struct TC_Table {
-  int16_t element[20];
-};
-static_assert(sizeof(TC_Table) == 40);
+using TC_Table = driver_api::TcTable<Kelvade450_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
@@ -197,13 +162,9 @@ enum interface_type : int32_t {
 // codes of the HI-PRO library, Gantrel and the NOAHlink bridge passed through.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;
-constexpr int16_t nbrprog2Program = 1;
-constexpr int16_t nbrprog3Program = 2;
-constexpr int16_t nbrprog4Program = 3;
-constexpr int16_t nbrprog5Program = 4;
-constexpr int16_t loadAll = -1;      // 65535 as an unsigned word
-constexpr int16_t loadUpdates = -2;  // 65534 as an unsigned word
+// nbrprog1Program .. nbrprog5Program, loadAll, loadUpdates.
+using namespace driver_api::program_counts;
+using namespace driver_api::load_pages;
 
 }  // namespace kelvade450
 

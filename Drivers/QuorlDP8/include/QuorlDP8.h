@@ -8,6 +8,8 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/quorl_line.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace quorldp8 {
@@ -16,40 +18,12 @@ namespace quorldp8 {
 // Records
 // ---------------------------------------------------------------------------------------------
 
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct QuorlDP8_tag;
+
 // Per-program parameters: five program slots per field (0-3 user programs, 4 the
 // automatic-telecoil program); field k, program j at byte 10 k + 2 j.
-struct QuorlDP8_Params {
-  int16_t input_mux[5];
-  int16_t preamp_gain0[5];
-  int16_t preamp_gain1[5];
-  int16_t CRL[5];
-  int16_t CRH[5];
-  int16_t threshold[5];
-  int16_t Low_Cut[5];
-  int16_t High_Cut[5];
-  int16_t BEQ1_gain[5];
-  int16_t BEQ2_gain[5];
-  int16_t BEQ3_gain[5];
-  int16_t BEQ4_gain[5];
-  int16_t BEQ5_gain[5];
-  int16_t BEQ6_gain[5];
-  int16_t BEQ7_gain[5];
-  int16_t BEQ8_gain[5];
-  int16_t BEQ9_gain[5];
-  int16_t BEQ10_gain[5];
-  int16_t BEQ11_gain[5];
-  int16_t BEQ12_gain[5];
-  int16_t matrix_gain[5];
-  int16_t MPO_level[5];
-  int16_t FBC_Enable[5];
-  int16_t Cal_Input[5];
-  int16_t Mic_Cal[5];
-};
-static_assert(sizeof(QuorlDP8_Params) == 250);
-static_assert(offsetof(QuorlDP8_Params, Low_Cut) == 60);
-static_assert(offsetof(QuorlDP8_Params, BEQ1_gain) == 80);
-static_assert(offsetof(QuorlDP8_Params, matrix_gain) == 200);
-static_assert(offsetof(QuorlDP8_Params, Mic_Cal) == 240);
+using QuorlDP8_Params = driver_api::QuorlLineParams<QuorlDP8_tag>;
 
 // Aid-wide configuration. VC_pos and the trimmer positions come only from the aid and are
 // never loaded; reserved4 is the image checksum; test is the write-guard word (Set_config
@@ -117,96 +91,34 @@ static_assert(offsetof(QuorlDP8_Config, Mic_Expansion) == 44);
 static_assert(offsetof(QuorlDP8_Config, T4_POS) == 62);
 
 // Identity record filled by Detect (the same layout on every Quorl-line driver).
-struct QuorlDP8_Detect_data {
-  int16_t Platform_ID;
-  int16_t AlgVer_Major;
-  int16_t AlgVer_Minor;
-  int16_t MANF_ID;
-  int16_t reserved1;
-  int16_t reserved2;
-  int16_t reserved3;
-  int16_t reserved4;
-  int32_t MANF_reserve_1;
-  int32_t MANF_reserve_2;
-  int32_t MANF_reserve_3;
-  int32_t MANF_reserve_4;
-  int32_t MANF_reserve_5;
-  int32_t MANF_reserve_6;
-  int32_t MANF_reserve_7;
-  int32_t MANF_reserve_8;
-  int32_t MANF_reserve_9;
-  int32_t MANF_reserve_10;
-};
-static_assert(sizeof(QuorlDP8_Detect_data) == 56);
-static_assert(offsetof(QuorlDP8_Detect_data, MANF_ID) == 6);
-static_assert(offsetof(QuorlDP8_Detect_data, reserved1) == 8);
-static_assert(offsetof(QuorlDP8_Detect_data, reserved4) == 14);
-static_assert(offsetof(QuorlDP8_Detect_data, MANF_reserve_1) == 16);
-static_assert(offsetof(QuorlDP8_Detect_data, MANF_reserve_10) == 52);
+using QuorlDP8_Detect_data = driver_api::DetectData<QuorlDP8_tag>;
 
 // AutoFit target: gains for 50 and 80 dB SPL inputs at the eleven target points.
-struct QuorlDP8_Target {
-  float sng50[11];
-  float sng80[11];
-  int16_t MPO;
-  int16_t ResGain;
-};
-static_assert(sizeof(QuorlDP8_Target) == 92);
-static_assert(offsetof(QuorlDP8_Target, sng80) == 44);
-static_assert(offsetof(QuorlDP8_Target, MPO) == 88);
-static_assert(offsetof(QuorlDP8_Target, ResGain) == 90);
+using QuorlDP8_Target = driver_api::AutoFitTarget<QuorlDP8_tag>;
 
 // 65 levels on the response grid (198.425 Hz x 2^(k/12)): dB, or tenths of a dB in _Int.
-struct QuorlDP8_Response {
-  float element[65];
-};
-static_assert(sizeof(QuorlDP8_Response) == 260);
-
-struct QuorlDP8_Response_Int {
-  int16_t element[65];
-};
-static_assert(sizeof(QuorlDP8_Response_Int) == 130);
+using QuorlDP8_Response = driver_api::Response<QuorlDP8_tag>;
+using QuorlDP8_Response_Int = driver_api::ResponseInt<QuorlDP8_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
 // ---------------------------------------------------------------------------------------------
 
-enum zkCommand : int32_t {
-  cmdREAD = 0,
-  cmdLOAD = 1,
-  cmdLOCK = 2,
-  cmdAUDIO_ON = 3,
-  cmdDETECT = 4,
-  cmdGetStatus = 6,
-  cmdResetStatus = 7,
-  cmdConnected = 8,
-  cmdGetEEPROMData = 10,
-  cmdMute = 15
-};
+using zkCommand = driver_api::QuorlLineCommands<QuorlDP8_tag>::zkCommand;
+using enum zkCommand;
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
-enum interface_type : int32_t {
-  typeHipro = 0,
-  typeMicrocard = 1,
-  typeSimulation = 2,
-  typeNoahlink = 3,
-  typeTavbox = 4,
-  typeEMiniTec = 5
-};
+using interface_type = driver_api::Interfaces<QuorlDP8_tag>::interface_type;
+using enum interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;
-constexpr int16_t nbrprog2Program = 1;
-constexpr int16_t nbrprog3Program = 2;
-constexpr int16_t nbrprog4Program = 3;
-constexpr int16_t nbrprog5Program = 4;
-constexpr int16_t readAll = -1;      // 65535 as an unsigned word
-constexpr int16_t readManf = -2;  // 65534 as an unsigned word
-constexpr int16_t loadAll = -1;      // 65535 as an unsigned word
-constexpr int16_t loadUpdates = -2;  // 65534 as an unsigned word
+// nbrprog1Program .. nbrprog5Program, readAll, readManf, loadAll, loadUpdates.
+using namespace driver_api::program_counts;
+using namespace driver_api::read_pages;
+using namespace driver_api::load_pages;
 
 }  // namespace quorldp8
 

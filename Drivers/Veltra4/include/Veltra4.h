@@ -8,6 +8,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace veltra4 {
@@ -15,6 +16,9 @@ namespace veltra4 {
 // ---------------------------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------------------------
+
+// Keeps this driver's records and enumerations types of their own (driver_api/records.h).
+struct Veltra4_tag;
 
 // Per-program parameters: 27 fields of five program slots (0-3 user programs, 4 the
 // automatic-telecoil program). Field k starts at byte 10 k.
@@ -181,16 +185,10 @@ static_assert(offsetof(Veltra4_Target, useCR) == 110);
 static_assert(offsetof(Veltra4_Target, isNL2) == 112);
 
 // 65 levels in dB on the response grid (microphone, receiver or computed response).
-struct Veltra4_Response {
-  float element[65];
-};
-static_assert(sizeof(Veltra4_Response) == 260);
+using Veltra4_Response = driver_api::Response<Veltra4_tag>;
 
 // Declared by the interface; no function takes it.
-struct TC_Table {
-  int16_t element[20];
-};
-static_assert(sizeof(TC_Table) == 40);
+using TC_Table = driver_api::TcTable<Veltra4_tag>;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations and constants (enumerations are 32-bit; functions pass them as 16-bit words)
@@ -237,11 +235,9 @@ enum interface_type : int32_t {
 // answers 0-21, 48-50, 90, 91, 100 and 103.
 using ::errorCode;
 
-constexpr int16_t nbrprog1Program = 0;  // "1 program"
-constexpr int16_t nbrprog2Program = 1;
-constexpr int16_t nbrprog3Program = 2;
-constexpr int16_t nbrprog4Program = 3;
-constexpr int16_t nbrprog5Program = 4;  // "5 programs"
+// nbrprog1Program .. nbrprog5Program.
+using namespace driver_api::program_counts;
+
 constexpr int16_t numberOfProgParams = 27;
 constexpr int16_t numberOfCofigParams = 34;
 constexpr int16_t numberOfManfReserveWords = 94;

@@ -54,6 +54,17 @@ TEST_F(Veltra6EndToEnd, DetectIdentifiesTheAid) {
   EXPECT_EQ(Connected(), 0);
 }
 
+// The identity-only Veltra6 aid: its identity word sum holds, so the record is filled.
+TEST_F(Veltra6EndToEnd, DetectsTheIdentityOnlyAid) {
+  ASSERT_EQ(vbus_attach(1, "id_veltra6"), 0);
+  ASSERT_EQ(Set_RL_channel(1), 0);
+  Veltra6_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 20);
+  EXPECT_EQ(d.AlgVer_Major, 1);
+  EXPECT_EQ(d.MANF_ID, 0x21);
+}
+
 TEST_F(Veltra6EndToEnd, ReadChangeLoadChangedPageLockReadBack) {
   ASSERT_EQ(Read(passAll), 0);
   Veltra6_ParamsClassic c = classic();

@@ -313,6 +313,33 @@ TEST(NamedAids, ModulesFromTheConfigurationText) {
   vbus_configure("");
 }
 
+// The full Veltra6 aid answers the 80-bit status request and its two 176-bit identity frames.
+TEST(NamedAids, FullVeltraSixAid) {
+  Close();
+  ASSERT_EQ(vbus_configure("left=veltra6;boxes=hipro"), 0);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  vbus_reset_counters();
+  Generic_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  VbusCounters c;
+  vbus_counters(&c);
+  EXPECT_EQ(c.bits_out, 80u + 2 * 176u);
+  EXPECT_EQ(c.no_reply, 0u);
+  EXPECT_EQ(d.Platform_ID, 20);
+  EXPECT_EQ(d.AlgVer_Major, 2);
+  EXPECT_EQ(d.AlgVer_Minor, 1);
+  EXPECT_EQ(d.MANF_ID, 0x0A5);
+  EXPECT_EQ(d.LayoutVersion, 1);
+  EXPECT_EQ(d.ModelID, 601);
+  EXPECT_EQ(d.MANF_reserve_6, 0x106);
+  EXPECT_EQ(d.MANF_reserve_10, 0x10A);
+  EXPECT_EQ(Connected(), zkWrongInstrument);
+  Close();
+  vbus_configure("");
+}
+
 }  // namespace
 
 namespace {

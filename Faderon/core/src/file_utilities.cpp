@@ -1,4 +1,5 @@
 #include "faderon/file_utilities.h"
+#include "faderon/program_folder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -167,13 +168,7 @@ std::string FileUtilities::GetUserLocalAppDataFolder() const {
 }
 
 std::string FileUtilities::GetProgramFilesCommonFolder() const {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    std::string exe(buf, static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    if (slash != std::string::npos && slash > 0) return exe.substr(0, slash);
-  }
+  if (std::string exe = ExecutableFolder(); !exe.empty() && exe != "/") return exe;
   std::string home = HomeFolder();
   return IsFolder(home) ? home : "";
 }

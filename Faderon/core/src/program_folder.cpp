@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 namespace faderon {
 namespace {
@@ -16,6 +17,11 @@ std::string& Chosen() {
 
 std::string ProgramFolder() {
   if (!Chosen().empty()) return Chosen();
+  if (const char* dir = std::getenv("FADERON_PROGRAM_DIR"); dir && *dir) return dir;
+  return ExecutableFolder();
+}
+
+std::string ExecutableFolder() {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};

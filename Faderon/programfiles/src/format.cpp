@@ -36,22 +36,15 @@ void ShowHeaderMismatch(const FormatSpec& spec, const std::string& path) {
   faderon::ShowOkMessage({text, "Error", faderon::MessageIcon::None});
 }
 
-// One driver call with the given blocks; a missing entry answers "not initialised".
+// One driver call with the given blocks.
 int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
-  const DriverHandover& table = Handover(driver);
   switch (call) {
-    case Call::Params:
-      return table.Set_params ? table.Set_params(1, blocks.ptr[int(Block::Params)])
-                              : int16_t{zkNotInitialized};
-    case Call::Config:
-      return table.Set_config ? table.Set_config(1, blocks.ptr[int(Block::Config)])
-                              : int16_t{zkNotInitialized};
+    case Call::Params: return CallDriver(driver, HandoverCall::Params, blocks.ptr[int(Block::Params)]);
+    case Call::Config: return CallDriver(driver, HandoverCall::Config, blocks.ptr[int(Block::Config)]);
     case Call::Config2:
-      return table.Set_config2 ? table.Set_config2(1, blocks.ptr[int(Block::Config)])
-                               : int16_t{zkNotInitialized};
+      return CallDriver(driver, HandoverCall::Config2, blocks.ptr[int(Block::Config)]);
     case Call::VcStart:
-      return table.SetVC_Start ? table.SetVC_Start(GetWord(blocks.ptr[int(Block::VcStart)], 0))
-                               : int16_t{zkNotInitialized};
+      return CallDriver(driver, HandoverCall::VcStart, blocks.ptr[int(Block::VcStart)]);
   }
   return zkNotInitialized;
 }

@@ -1,3 +1,189 @@
+// The shared line format: pair parsing, the pair table, the lookups and the atomic save.
 #include "programfiles/line_format.h"
 
-#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace programfiles;
+
+void Load(std::string_view text, ValueKind kind = ValueKind::Integer) {
+  ParsedFile parsed = ParsePairs(text, "", kind);
+  ASSERT_FALSE(parsed.error.failed()) << parsed.error.description;
+  FillTable(parsed);
+}
+
+class LineFormat : public pgmtest::ProgramFileTest {};
+
+TEST_F(LineFormat, LookupIgnoresCaseButNotBlanks) {
+  Load("\"hpfo_map = \",7\r\n\"ATC= \",1\r\n\"POD  = \",2\r\n\"Matrix Gain = \",30\r\n");
+  EXPECT_EQ(PgmLookup("HPFO_MAP"), 7);
+  EXPECT_EQ(PgmLookup("matrix gain"), 30);
+  EXPECT_EQ(PgmLookup("ATC"), 0);
+  EXPECT_EQ(PgmLookupOrMissing("ATC"), -1);
+  EXPECT_EQ(PgmLookupOrMissing("POD"), -1);
+  EXPECT_EQ(PgmLookupOrMissing("Missing"), -1);
+  EXPECT_EQ(PgmLookup("Missing"), 0);
+}
+
+TEST_F(LineFormat, DuplicateKeysAnswerInFileOrder) {
+  Load("\"BEQ1 = \",4\r\n\"BEQ1 = \",5\r\n\"BEQ1 = \",-6\r\n");
+  EXPECT_EQ(PgmLookup("BEQ1"), 4);
+  EXPECT_EQ(PgmLookupNth("BEQ1", 1), 5);
+  EXPECT_EQ(PgmLookupNth("BEQ1", 2), -6);
+  EXPECT_EQ(PgmLookupNth("BEQ1", 3), 0);
+  EXPECT_EQ(PgmTable().PgmLastLine, 2);
+  EXPECT_EQ(PgmTable().PgmNames[1], "BEQ1 = ");
+  EXPECT_EQ(PgmTable().PgmValues[2], "-6");
+}
+
+TEST_F(LineFormat, OnlyFiveHundredPairsAreTaken) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "\"k" + std::to_string(i) + " = \"," + std::to_string(i) + "\r\n";
+  text += "\"late = \",9\r\n\"bad = \",oops\r\n";
+  Load(text);
+  EXPECT_EQ(PgmTable().PgmLastLine, 499);
+  EXPECT_EQ(PgmLookup("k499"), 499);
+  EXPECT_EQ(PgmLookup("late"), 0);
+}
+
+TEST_F(LineFormat, RealValuesRoundHalvesToEven) {
+  Load("\"a = \",2.5\r\n\"b = \",3.5\r\n\"c = \",-2.5\r\n\"d = \",1E2\r\n\"e = \",7.0\r\n"
+       "\"f = \",40000\r\n\"g = \",32767.4\r\n\"h = \",-32768.5\r\n\"i = \",.5\r\n",
+       ValueKind::Real);
+  EXPECT_EQ(PgmLookup("a"), 2);
+  EXPECT_EQ(PgmLookup("b"), 4);
+  EXPECT_EQ(PgmLookup("c"), -2);
+  EXPECT_EQ(PgmLookup("d"), 100);
+  EXPECT_EQ(PgmLookup("e"), 7);
+  EXPECT_EQ(PgmLookup("g"), 32767);
+  EXPECT_EQ(PgmLookup("h"), -32768);
+  EXPECT_EQ(PgmLookup("i"), 0);
+  RunTimeError error;
+  EXPECT_EQ(PgmLookup("f", &error), 0);
+  EXPECT_EQ(error.number, err::kOverflow);
+  EXPECT_EQ(error.description, "Overflow");
+}
+
+TEST_F(LineFormat, ValueErrorsWhileReadingPairs) {
+  struct Row {
+    const char* text;
+    ValueKind kind;
+    int error;
+  } rows[] = {
+      {"\"a = \",abc\r\n", ValueKind::Integer, err::kTypeMismatch},
+      {"\"a = \",\r\n", ValueKind::Integer, err::kTypeMismatch},
+      {"\"a = \",1.5\r\n", ValueKind::Integer, err::kTypeMismatch},
+      {"\"a = \",1E2\r\n", ValueKind::Integer, err::kTypeMismatch},
+      {"\"a = \",40000\r\n", ValueKind::Integer, err::kOverflow},
+      {"\"a = \",-32769\r\n", ValueKind::Integer, err::kOverflow},
+      {"\"a = \",99999999999999999999999\r\n", ValueKind::Integer, err::kOverflow},
+      {"\"a = \",1.2.3\r\n", ValueKind::Real, err::kTypeMismatch},
+      {"\"a = \",1e999\r\n", ValueKind::Real, err::kOverflow},
+      {"\"a = \",nan\r\n", ValueKind::Real, err::kTypeMismatch},
+  };
+  for (const Row& row : rows) {
+    ParsedFile parsed = ParsePairs(row.text, "", row.kind);
+    EXPECT_EQ(parsed.error.number, row.error) << row.text;
+  }
+  // Edge values that are fine.
+  ParsedFile ok = ParsePairs("\"a = \",-32768\r\n\"b = \",32767\r\n", "", ValueKind::Integer);
+  EXPECT_FALSE(ok.error.failed());
+  EXPECT_EQ(ok.values, (std::vector<std::string>{"-32768", "32767"}));
+}
+
+TEST_F(LineFormat, StrayLinesDoNotShiftThePairing) {
+  const std::string text =
+      "\"H\"\r\n"
+      "\"x = \",1\r\n"
+      "\r\n"
+      "\"Program_1\"\r\n"
+      "junk without quotes\r\n"
+      "x = ,5\r\n"
+      "\"x = \",\"quoted\"\r\n"
+      "\"x = \",1,2\r\n"
+      "\"unterminated\r\n"
+      "\"H\"\r\n"
+      "   \t \r\n"
+      "\"x = \",2\n"      // LF only
+      "\"x = \",3\r"      // CR only
+      "\"x = \",4";       // no line end at all
+  ParsedFile parsed = ParsePairs(text, "H", ValueKind::Integer);
+  ASSERT_FALSE(parsed.error.failed());
+  ASSERT_TRUE(parsed.header_ok);
+  EXPECT_EQ(parsed.values, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(LineFormat, HeaderIsComparedExactly) {
+  EXPECT_TRUE(ParsePairs("\"ZK2 Parameters\"\r\n", "ZK2 Parameters", ValueKind::Integer).header_ok);
+  for (const char* text : {"\"zk2 parameters\"\r\n", "\"ZK2 Parameters \"\r\n",
+                           "\"HPFO_MAP = \",1\r\n", "\r\n\"ZK2 Parameters\"\r\n"}) {
+    ParsedFile parsed = ParsePairs(text, "ZK2 Parameters", ValueKind::Integer);
+    EXPECT_FALSE(parsed.error.failed()) << text;
+    EXPECT_FALSE(parsed.header_ok) << text;
+  }
+  ParsedFile empty = ParsePairs("", "ZK2 Parameters", ValueKind::Integer);
+  EXPECT_EQ(empty.error.number, err::kPastEndOfFile);
+  EXPECT_EQ(empty.error.description, "Input past end of file");
+  ParsedFile header_only = ParsePairs("\"ZK2 Parameters\"\r\n", "ZK2 Parameters", ValueKind::Integer);
+  EXPECT_TRUE(header_only.names.empty());
+}
+
+TEST_F(LineFormat, OverfullTableIsGuarded) {
+  Load("\"a = \",1\r\n");
+  PgmTable().PgmLastLine = 501;
+  EXPECT_EQ(PgmLookup("a"), 0);
+  EXPECT_EQ(PgmLookupOrMissing("a"), 0);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text,
+            "ERROR: PgmLastLine is greater than possible. This means the contents of the PGM "
+            "file is greater than this software is designed to handle. Contact software vendor "
+            "about this error!");
+  EXPECT_EQ(messages[0].title, "");
+  PgmTable().PgmLastLine = -1;
+}
+
+TEST_F(LineFormat, WriterLinesEndInCrLf) {
+  LineWriter w;
+  w.Header("Veltra8 Parameters");
+  w.Pair("ATC", -12);
+  w.Blank();
+  w.Marker("Program_1");
+  EXPECT_EQ(w.text(), "\"Veltra8 Parameters\"\r\n\"ATC = \",-12\r\n\r\n\"Program_1\"\r\n");
+}
+
+TEST_F(LineFormat, SaveReplacesTheFileOnlyWhenComplete) {
+  const std::string path = File("keep.pgm", "old contents");
+  // A save that runs out of room part-way (the file-size limit stands in for a full disk).
+  struct rlimit old_limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 64;
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const RunTimeError error = SaveFileAtomically(path, std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error.number, err::kDiskFull);
+  EXPECT_EQ(pgmtest::ReadBytes(path), "old contents");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) (void)entry, ++files;
+  EXPECT_EQ(files, 1u) << "the temporary file stays behind";
+
+  EXPECT_FALSE(SaveFileAtomically(path, "new").failed());
+  EXPECT_EQ(pgmtest::ReadBytes(path), "new");
+  EXPECT_EQ(SaveFileAtomically(Path("no/such/folder/x.pgm"), "x").number, err::kPathNotFound);
+  EXPECT_EQ(SaveFileAtomically(dir.string(), "x").number, err::kPathFileAccess);
+}
+
+TEST_F(LineFormat, LoadErrors) {
+  std::string text;
+  EXPECT_EQ(LoadFile(Path("missing.pgm"), &text).number, err::kFileNotFound);
+  EXPECT_EQ(LoadFile(dir.string(), &text).number, err::kPathFileAccess);
+  EXPECT_EQ(LoadFile("", &text).number, err::kBadFileName);
+}
+
+}  // namespace

@@ -8,154 +8,75 @@ namespace faderon {
 
 namespace t = copy_tables;
 
+// Every copy below is the table-driven routine of its kind with the tables of its record.
+#define FADERON_CONFIG_COPY(name, Record, table)                                               \
+  void name(const Record& s, Record& d, int16_t flag) {                                        \
+    copy_config(t::table::config, s, d, flag);                                                 \
+  }
+#define FADERON_CONFIG_COPY_NO_FLAG(name, Record, table)                                       \
+  void name(const Record& s, Record& d) { copy_config(t::table::config, s, d, 0); }
+#define FADERON_PROGRAM_COPY(name, Record, table)                                              \
+  bool name(const Record& s, Record& d, int16_t from, int16_t to) {                            \
+    return copy_program(t::table::program, s, d, from, to);                                    \
+  }
+#define FADERON_EAR_COPY(name, Config, Params, table)                                          \
+  void name(const Config& sc, Config& dc, const Params& sp, Params& dp, int16_t flag) {        \
+    copy_ear(t::table::config, t::table::program, sc, dc, sp, dp, flag);                       \
+  }
+
 // ---- Configuration copies -------------------------------------------------------------------
-void CopyConfig_ZK1(const zk::ZK_Config& s, zk::ZK_Config& d, int16_t flag) {
-  copy_config(t::zk1::config, s, d, flag);
-}
-void CopyConfig_ZK2(const zk::ZK2_Config& s, zk::ZK2_Config& d, int16_t flag) {
-  copy_config(t::zk2::config, s, d, flag);
-}
-void CopyConfig_ZK3(const zk3::ZK3_Config& s, zk3::ZK3_Config& d, int16_t flag) {
-  copy_config(t::zk3::config, s, d, flag);
-}
-void CopyConfig_Ferrin(const ferrin::Ferrin_Config& s, ferrin::Ferrin_Config& d, int16_t flag) {
-  copy_config(t::ferrin::config, s, d, flag);
-}
-void CopyConfig_Veltra8(const veltra8::Veltra8_Config& s, veltra8::Veltra8_Config& d,
-                        int16_t flag) {
-  copy_config(t::veltra8::config, s, d, flag);
-}
-void CopyConfig_Kelvade(const kelvade::Kelvade150_Config& s, kelvade::Kelvade150_Config& d,
-                        int16_t flag) {
-  copy_config(t::kelvade::config, s, d, flag);
-}
-void CopyConfig_Klvd450(const kelvade450::Kelvade450_Config& s, kelvade450::Kelvade450_Config& d,
-                        int16_t flag) {
-  copy_config(t::klvd450::config, s, d, flag);
-}
-void CopyConfig_Brisko(const brisko::Brisko_Config& s, brisko::Brisko_Config& d, int16_t flag) {
-  copy_config(t::brisko::config, s, d, flag);
-}
-void CopyConfig_Quorl(const quorl::Quorl_Config& s, quorl::Quorl_Config& d, int16_t flag) {
-  copy_config(t::quorl::config, s, d, flag);
-}
-void CopyConfig_Quorl(const quorlnr::QuorlNR_Config& s, quorlnr::QuorlNR_Config& d,
-                      int16_t flag) {
-  copy_config(t::quorlnr::config, s, d, flag);
-}
-void CopyConfig_QuorlNR2(const quorlnr::QuorlNR_Config2& s, quorlnr::QuorlNR_Config2& d,
-                         int16_t flag) {
-  copy_config(t::quorlnr2::config, s, d, flag);
-}
-void CopyConfig_Veltra4(const veltra4::Veltra4_Config& s, veltra4::Veltra4_Config& d) {
-  copy_config(t::veltra4::config, s, d, 0);
-}
-void CopyConfig_QuorlDP8(const quorldp8::QuorlDP8_Config& s, quorldp8::QuorlDP8_Config& d) {
-  copy_config(t::quorldp8::config, s, d, 0);
-}
-void CopyConfig_Veltra6(const Veltra6_Config& s, Veltra6_Config& d) {
-  copy_config(t::veltra6::config, s, d, 0);
-}
-void CopyMDA_Veltra6(const Veltra6_MDA& s, Veltra6_MDA& d) {
-  copy_config(t::veltra6_mda::config, s, d, 0);
-}
+FADERON_CONFIG_COPY(CopyConfig_ZK1, zk::ZK_Config, zk1)
+FADERON_CONFIG_COPY(CopyConfig_ZK2, zk::ZK2_Config, zk2)
+FADERON_CONFIG_COPY(CopyConfig_ZK3, zk3::ZK3_Config, zk3)
+FADERON_CONFIG_COPY(CopyConfig_Ferrin, ferrin::Ferrin_Config, ferrin)
+FADERON_CONFIG_COPY(CopyConfig_Veltra8, veltra8::Veltra8_Config, veltra8)
+FADERON_CONFIG_COPY(CopyConfig_Kelvade, kelvade::Kelvade150_Config, kelvade)
+FADERON_CONFIG_COPY(CopyConfig_Klvd450, kelvade450::Kelvade450_Config, klvd450)
+FADERON_CONFIG_COPY(CopyConfig_Brisko, brisko::Brisko_Config, brisko)
+FADERON_CONFIG_COPY(CopyConfig_Quorl, quorl::Quorl_Config, quorl)
+FADERON_CONFIG_COPY(CopyConfig_Quorl, quorlnr::QuorlNR_Config, quorlnr)
+FADERON_CONFIG_COPY(CopyConfig_QuorlNR2, quorlnr::QuorlNR_Config2, quorlnr2)
+FADERON_CONFIG_COPY_NO_FLAG(CopyConfig_Veltra4, veltra4::Veltra4_Config, veltra4)
+FADERON_CONFIG_COPY_NO_FLAG(CopyConfig_QuorlDP8, quorldp8::QuorlDP8_Config, quorldp8)
+FADERON_CONFIG_COPY_NO_FLAG(CopyConfig_Veltra6, Veltra6_Config, veltra6)
+FADERON_CONFIG_COPY_NO_FLAG(CopyMDA_Veltra6, Veltra6_MDA, veltra6_mda)
 
 // ---- Program copies -------------------------------------------------------------------------
-bool CopyProgram_ZK1(const zk::ZK_Params& s, zk::ZK_Params& d, int16_t from, int16_t to) {
-  return copy_program(t::zk1::program, s, d, from, to);
-}
-bool CopyProgram_ZK2(const zk::ZK2_Params& s, zk::ZK2_Params& d, int16_t from, int16_t to) {
-  return copy_program(t::zk2::program, s, d, from, to);
-}
-bool CopyProgram_ZK3(const zk3::ZK3_Params& s, zk3::ZK3_Params& d, int16_t from, int16_t to) {
-  return copy_program(t::zk3::program, s, d, from, to);
-}
-bool CopyProgram_8ch(const veltra8::Veltra8_Params& s, veltra8::Veltra8_Params& d, int16_t from,
-                     int16_t to) {
-  return copy_program(t::veltra8::program, s, d, from, to);
-}
-bool CopyProgram_8ch(const ferrin::Ferrin_Params& s, ferrin::Ferrin_Params& d, int16_t from,
-                     int16_t to) {
-  return copy_program(t::ferrin::program, s, d, from, to);
-}
-bool CopyProgram_Kelvade(const kelvade::Kelvade150_Params& s, kelvade::Kelvade150_Params& d,
-                         int16_t from, int16_t to) {
-  return copy_program(t::kelvade::program, s, d, from, to);
-}
-bool CopyProgram_Klvd450(const kelvade450::Kelvade450_Params& s, kelvade450::Kelvade450_Params& d,
-                         int16_t from, int16_t to) {
-  return copy_program(t::klvd450::program, s, d, from, to);
-}
-bool CopyProgram_Veltra4(const veltra4::Veltra4_Params& s, veltra4::Veltra4_Params& d,
-                         int16_t from, int16_t to) {
-  return copy_program(t::veltra4::program, s, d, from, to);
-}
-bool CopyProgram_Brisko(const brisko::Brisko_Params& s, brisko::Brisko_Params& d, int16_t from,
-                        int16_t to) {
-  return copy_program(t::brisko::program, s, d, from, to);
-}
-bool CopyProgram_Quorl(const quorl::Quorl_Params& s, quorl::Quorl_Params& d, int16_t from,
-                       int16_t to) {
-  return copy_program(t::quorl::program, s, d, from, to);
-}
-bool CopyProgram_QuorlNR(const quorlnr::QuorlNR_Params& s, quorlnr::QuorlNR_Params& d,
-                         int16_t from, int16_t to) {
-  return copy_program(t::quorlnr::program, s, d, from, to);
-}
-bool CopyProgram_Veltra6(const Veltra6_ParamsClassic& s, Veltra6_ParamsClassic& d, int16_t from,
-                         int16_t to) {
-  return copy_program(t::veltra6_classic::program, s, d, from, to);
-}
+FADERON_PROGRAM_COPY(CopyProgram_ZK1, zk::ZK_Params, zk1)
+FADERON_PROGRAM_COPY(CopyProgram_ZK2, zk::ZK2_Params, zk2)
+FADERON_PROGRAM_COPY(CopyProgram_ZK3, zk3::ZK3_Params, zk3)
+FADERON_PROGRAM_COPY(CopyProgram_8ch, veltra8::Veltra8_Params, veltra8)
+FADERON_PROGRAM_COPY(CopyProgram_8ch, ferrin::Ferrin_Params, ferrin)
+FADERON_PROGRAM_COPY(CopyProgram_Kelvade, kelvade::Kelvade150_Params, kelvade)
+FADERON_PROGRAM_COPY(CopyProgram_Klvd450, kelvade450::Kelvade450_Params, klvd450)
+FADERON_PROGRAM_COPY(CopyProgram_Veltra4, veltra4::Veltra4_Params, veltra4)
+FADERON_PROGRAM_COPY(CopyProgram_Brisko, brisko::Brisko_Params, brisko)
+FADERON_PROGRAM_COPY(CopyProgram_Quorl, quorl::Quorl_Params, quorl)
+FADERON_PROGRAM_COPY(CopyProgram_QuorlNR, quorlnr::QuorlNR_Params, quorlnr)
+FADERON_PROGRAM_COPY(CopyProgram_Veltra6, Veltra6_ParamsClassic, veltra6_classic)
 
 // ---- Ear copies -----------------------------------------------------------------------------
-void CopyEar_ZK1(const zk::ZK_Config& sc, zk::ZK_Config& dc, const zk::ZK_Params& sp,
-                 zk::ZK_Params& dp, int16_t flag) {
-  copy_ear(t::zk1::config, t::zk1::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_ZK2(const zk::ZK2_Config& sc, zk::ZK2_Config& dc, const zk::ZK2_Params& sp,
-                 zk::ZK2_Params& dp, int16_t flag) {
-  copy_ear(t::zk2::config, t::zk2::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_ZK3(const zk3::ZK3_Config& sc, zk3::ZK3_Config& dc, const zk3::ZK3_Params& sp,
-                 zk3::ZK3_Params& dp, int16_t flag) {
-  copy_ear(t::zk3::config, t::zk3::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_Veltra8(const veltra8::Veltra8_Config& sc, veltra8::Veltra8_Config& dc,
-                     const veltra8::Veltra8_Params& sp, veltra8::Veltra8_Params& dp,
-                     int16_t flag) {
-  copy_ear(t::veltra8::config, t::veltra8::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_Ferrin(const ferrin::Ferrin_Config& sc, ferrin::Ferrin_Config& dc,
-                    const ferrin::Ferrin_Params& sp, ferrin::Ferrin_Params& dp, int16_t flag) {
-  copy_ear(t::ferrin::config, t::ferrin::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_Kelvade(const kelvade::Kelvade150_Config& sc, kelvade::Kelvade150_Config& dc,
-                     const kelvade::Kelvade150_Params& sp, kelvade::Kelvade150_Params& dp,
-                     int16_t flag) {
-  copy_ear(t::kelvade::config, t::kelvade::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_Klvd450(const kelvade450::Kelvade450_Config& sc, kelvade450::Kelvade450_Config& dc,
-                     const kelvade450::Kelvade450_Params& sp, kelvade450::Kelvade450_Params& dp,
-                     int16_t flag) {
-  copy_ear(t::klvd450::config, t::klvd450::program, sc, dc, sp, dp, flag);
-}
+FADERON_EAR_COPY(CopyEar_ZK1, zk::ZK_Config, zk::ZK_Params, zk1)
+FADERON_EAR_COPY(CopyEar_ZK2, zk::ZK2_Config, zk::ZK2_Params, zk2)
+FADERON_EAR_COPY(CopyEar_ZK3, zk3::ZK3_Config, zk3::ZK3_Params, zk3)
+FADERON_EAR_COPY(CopyEar_Veltra8, veltra8::Veltra8_Config, veltra8::Veltra8_Params, veltra8)
+FADERON_EAR_COPY(CopyEar_Ferrin, ferrin::Ferrin_Config, ferrin::Ferrin_Params, ferrin)
+FADERON_EAR_COPY(CopyEar_Kelvade, kelvade::Kelvade150_Config, kelvade::Kelvade150_Params, kelvade)
+FADERON_EAR_COPY(CopyEar_Klvd450, kelvade450::Kelvade450_Config, kelvade450::Kelvade450_Params,
+                 klvd450)
+FADERON_EAR_COPY(CopyEar_Brisko, brisko::Brisko_Config, brisko::Brisko_Params, brisko)
+FADERON_EAR_COPY(CopyEar_Quorl, quorl::Quorl_Config, quorl::Quorl_Params, quorl)
+FADERON_EAR_COPY(CopyEar_QuorlNR, quorlnr::QuorlNR_Config, quorlnr::QuorlNR_Params, quorlnr)
+
+#undef FADERON_CONFIG_COPY
+#undef FADERON_CONFIG_COPY_NO_FLAG
+#undef FADERON_PROGRAM_COPY
+#undef FADERON_EAR_COPY
+
 void CopyEar_Veltra4(const veltra4::Veltra4_Config& sc, veltra4::Veltra4_Config& dc,
                      const veltra4::Veltra4_Params& sp, veltra4::Veltra4_Params& dp,
                      int16_t /*flag*/) {
   copy_ear(t::veltra4::config, t::veltra4::program, sc, dc, sp, dp, 0);
-}
-void CopyEar_Brisko(const brisko::Brisko_Config& sc, brisko::Brisko_Config& dc,
-                    const brisko::Brisko_Params& sp, brisko::Brisko_Params& dp, int16_t flag) {
-  copy_ear(t::brisko::config, t::brisko::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_Quorl(const quorl::Quorl_Config& sc, quorl::Quorl_Config& dc,
-                   const quorl::Quorl_Params& sp, quorl::Quorl_Params& dp, int16_t flag) {
-  copy_ear(t::quorl::config, t::quorl::program, sc, dc, sp, dp, flag);
-}
-void CopyEar_QuorlNR(const quorlnr::QuorlNR_Config& sc, quorlnr::QuorlNR_Config& dc,
-                     const quorlnr::QuorlNR_Params& sp, quorlnr::QuorlNR_Params& dp,
-                     int16_t flag) {
-  copy_ear(t::quorlnr::config, t::quorlnr::program, sc, dc, sp, dp, flag);
 }
 void CopyEar_Veltra6(const Veltra6_Config& sc, Veltra6_Config& dc, const Veltra6_MDA& sm,
                      Veltra6_MDA& dm, const Veltra6_ParamsClassic& sp, Veltra6_ParamsClassic& dp,

@@ -1,6 +1,8 @@
 #include "screenkit/fitting_screen.h"
 
+#include "faderon/screen_registry.h"
 #include "faderon/state.h"
+#include "faderon/ui/frm_selection.h"
 #include "formkit/geometry.h"
 #include "screenkit/screen_layout.h"
 #include "screenkit/texts.h"
@@ -33,22 +35,6 @@ void fill_ramp_curve(SideCurves& curves) {
     for (int i = 0; i < kCurvePoints; ++i) side[i] = static_cast<float>(i) / 8.0f;
 }
 
-void restoreWindowPosition(fk::Form* form, int32_t x, int32_t y) {
-  const int w = form->frameGeometry().width();
-  const int h = form->frameGeometry().height();
-  const int sw = fk::screenWidthPixels();
-  const int sh = fk::screenHeightPixels();
-  if (x != faderon::kNoPosition && y != faderon::kNoPosition) {
-    const int px = fk::toPixelsX(x);
-    const int py = fk::toPixelsY(y);
-    if (px >= 0 && py >= 0 && px + w <= sw && py + h <= sh) {
-      fk::move(form, x, y);
-      return;
-    }
-  }
-  form->move((sw - w) / 2 > 0 ? (sw - w) / 2 : 0, (sh - h) / 2 > 0 ? (sh - h) / 2 : 0);
-}
-
 FittingScreen::FittingScreen(const QString& name, ScreenTexts texts)
     : fk::Form(name), texts_(std::move(texts)) {}
 
@@ -77,8 +63,8 @@ bool FittingScreen::refuseInSimulation() {
   return true;
 }
 
-void FittingScreen::reportFailure(int op, int16_t code) {
-  const Failure f = describeFailure(static_cast<DeviceOp>(op), code);
+void FittingScreen::reportFailure(DeviceOp op, int16_t code) {
+  const Failure f = describeFailure(op, code);
   setStatus(1, f.panel);
   errorBox(f.message);
 }
@@ -98,7 +84,7 @@ int16_t FittingScreen::Read_HA() {
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Read), code);
+    reportFailure(DeviceOp::Read, code);
     return code;
   }
   if (s.ActiveEar == 0) s.LeftRead = true;
@@ -127,7 +113,7 @@ int16_t FittingScreen::Write_HA(int16_t pages) {
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Write), code);
+    reportFailure(DeviceOp::Write, code);
     return code;
   }
   setStatus(1, text::kLoaded);
@@ -141,13 +127,13 @@ int16_t FittingScreen::Lock_HA() {
   int16_t code = lockAid();
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::Lock), code);
+    reportFailure(DeviceOp::Lock, code);
     return code;
   }
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(static_cast<int>(DeviceOp::AudioOn), code);
+    reportFailure(DeviceOp::AudioOn, code);
     return code;
   }
   setStatus(1, text::kLocked);
@@ -323,7 +309,7 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     modeller(InputLevel);
     const int side = s.ActiveEar == 1 ? 1 : 0;
     SavedCurves[side] = ResponseCurves[side];
-    SavedInputLevel = InputLevel;
+    SavedInputLevel[side] = InputLevel;
     draw_FR_graph(s.ActiveEar);
   } else if (key == QLatin1String("50_80")) {
     if (Show5080) {
@@ -371,10 +357,12 @@ void FittingScreen::exit_all() {
   exiting_ = true;
   unload(fk::UnloadMode::Code);
   exiting_ = false;
-  if (exitProgramHook())
+  if (exitProgramHook()) {
     exitProgramHook()();
-  else
-    fk::endProgram();
+    return;
+  }
+  if (faderon::SelectionWindowLoaded()) faderon::SelectionWindow()->unload();
+  fk::endProgram();
 }
 
 void FittingScreen::buildChrome(const std::vector<ToolDef>& tools,
@@ -422,7 +410,11 @@ void FittingScreen::onUnload(bool& cancel) {
   auto& s = faderon::State();
   s.FaderonPositionX = static_cast<int32_t>(std::lround(fk::left(this)));
   s.FaderonPositionY = static_cast<int32_t>(std::lround(fk::top(this)));
-  if (!exiting_ && showSelectionHook()) showSelectionHook()();
+  if (exiting_) return;
+  if (showSelectionHook())
+    showSelectionHook()();
+  else
+    faderon::ShowSelectionWindow();
 }
 
 }  // namespace screenkit

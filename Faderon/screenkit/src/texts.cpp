@@ -1,7 +1,7 @@
 #include "screenkit/texts.h"
 
 #include "faderon/error_text.h"
-#include "faderon/state.h"
+#include "faderon/ui/startup.h"
 
 #include <QStringList>
 
@@ -61,11 +61,7 @@ Failure describeFailure(DeviceOp op, int16_t code) {
   return f;
 }
 
-QString programVersionNumbers() {
-  const QString v = QString::fromStdString(faderon::State().VersionText);
-  const int at = v.lastIndexOf(QChar('v'));
-  return at < 0 ? v : v.mid(at + 1);
-}
+QString programVersionNumbers() { return QString::fromStdString(faderon::VersionNumbers()); }
 
 QString modelErrorText(int16_t code) {
   return "Model Calculation Error Number " + QString::number(code) + " " + errorWords(code);

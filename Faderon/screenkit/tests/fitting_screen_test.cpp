@@ -233,7 +233,8 @@ TEST_F(FittingScreenTest, SaveCurveKeepsTheEditedSideAndLevel) {
   screen->Toolbar1_ButtonClick(screen->Toolbar1->button("savecurve"));
   EXPECT_EQ(screen->SavedCurves[1][0], 65.0f);
   EXPECT_EQ(screen->SavedCurves[0][0], 0.0f);
-  EXPECT_EQ(screen->SavedInputLevel, 65);
+  EXPECT_EQ(screen->SavedInputLevel[1], 65);
+  EXPECT_EQ(screen->SavedInputLevel[0], 0);
 }
 
 TEST_F(FittingScreenTest, ProgramFileKeysOnlyActOnAChosenFile) {
@@ -262,6 +263,32 @@ TEST_F(FittingScreenTest, MenusPressTheirButtonsAndHiddenKeysAreDisabled) {
   script->clear();
   screen->Toolbar1_ButtonClick(screen->Toolbar1->button("ProgA"));
   EXPECT_EQ(script->messages(), QStringList{text::kDisabled});
+}
+
+TEST_F(FittingScreenTest, SideSelectionReadsAPresentSideOnce) {
+  State().RightPresent = true;
+  auto reads = [this] { return std::count(screen->calls.begin(), screen->calls.end(), "read"); };
+  screen->select_side(1);
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(State().RLChannel, 1);
+  EXPECT_EQ(screen->status(3), text::kRightSide);
+  EXPECT_TRUE(screen->Toolbar1->button("right")->value());
+  screen->select_side(0);  // absent: shown, not read
+  screen->select_side(1);  // read already
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(std::count(screen->calls.begin(), screen->calls.end(), "side1"), 3);
+}
+
+TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
+  State().LeftPresent = State().RightPresent = State().LeftRead = State().RightRead = true;
+  screen->showPresentSides();
+  State().CurrentProgram = 2;
+  ASSERT_TRUE(screen->pressKey("right"));
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen->LeftProgram, 2);
+  ASSERT_TRUE(screen->pressKey("left"));
+  EXPECT_EQ(State().CurrentProgram, 2);
+  EXPECT_EQ(screen->status(4), "Edit Program 3");
 }
 
 TEST(VolumeControlTest, StepsAndRanges) {

@@ -6,9 +6,13 @@
 #include <stdint.h>
 
 #include "driver_api/error_codes.h"
+#include "driver_api/records.h"
 #include "driver_api/write_guard.h"
 
 namespace zk3 {
+
+// Keeps this library's records types of their own (driver_api/records.h).
+struct ZK3_tag;
 
 // ZK3 parameters: 27 parameters of four program slots (0-3), element 4 p + n.
 struct ZK3_Params {
@@ -98,31 +102,7 @@ static_assert(offsetof(ZK3_Config, MANF_reserve_1) == 40);
 static_assert(offsetof(ZK3_Config, MANF_reserve_10) == 76);
 
 // Identity of a ZK3 aid, filled by ZK3_detect.
-struct ZK3_Detect_data {
-  int16_t Platform_ID;
-  int16_t AlgVer_Major;
-  int16_t AlgVer_Minor;
-  int16_t MANF_ID;
-  int16_t reserved1;
-  int16_t reserved2;
-  int16_t reserved3;
-  int16_t reserved4;
-  int32_t MANF_reserve_1;
-  int32_t MANF_reserve_2;
-  int32_t MANF_reserve_3;
-  int32_t MANF_reserve_4;
-  int32_t MANF_reserve_5;
-  int32_t MANF_reserve_6;
-  int32_t MANF_reserve_7;
-  int32_t MANF_reserve_8;
-  int32_t MANF_reserve_9;
-  int32_t MANF_reserve_10;
-};
-static_assert(sizeof(ZK3_Detect_data) == 56);
-static_assert(offsetof(ZK3_Detect_data, MANF_ID) == 6);
-static_assert(offsetof(ZK3_Detect_data, reserved2) == 10);
-static_assert(offsetof(ZK3_Detect_data, MANF_reserve_1) == 16);
-static_assert(offsetof(ZK3_Detect_data, MANF_reserve_10) == 52);
+using ZK3_Detect_data = driver_api::DetectData<ZK3_tag>;
 
 }  // namespace zk3
 

@@ -204,6 +204,7 @@ int16_t Driver::detect(void* record) {
     if (const int16_t r = read_identity(status, &id); r != zkOK) return finish(r);
     aid_for(id);
     s.identity = id;
+    if (spec_.platform_for_chip != nullptr) s.platform_id = spec_.platform_for_chip(id.chip);
   }
   auto* bytes = static_cast<uint8_t*>(record);
   const DetectSpec& d = spec_.detect;
@@ -391,12 +392,13 @@ int16_t Driver::get_active_program(int16_t* out) {
 
 int16_t Driver::set_to_test() {
   Side& s = sides_[side_];
-  const int kind = kind_of(s);
-  const ParamSpec& p = spec_.params[kind];
-  std::vector<uint8_t>& rec = s.records.params[kind];
-  const int count = static_cast<int>(p.record.size / 2 / spec_.programs);
-  for (int q = 0; q < count && q < static_cast<int>(p.test_values.size()); ++q)
-    for (int k = 0; k < spec_.programs; ++k) put16(rec.data(), 2 * (q * spec_.programs + k), p.test_values[q]);
+  for (size_t kind = 0; kind < spec_.params.size(); ++kind) {
+    const ParamSpec& p = spec_.params[kind];
+    std::vector<uint8_t>& rec = s.records.params[kind];
+    const int count = static_cast<int>(p.record.size / 2 / spec_.programs);
+    for (int q = 0; q < count && q < static_cast<int>(p.test_values.size()); ++q)
+      for (int k = 0; k < spec_.programs; ++k) put16(rec.data(), 2 * (q * spec_.programs + k), p.test_values[q]);
+  }
   return zkOK;
 }
 

@@ -68,10 +68,14 @@ standin::DriverSpec spec() {
   s.detect.reserved[1] = offsetof(zk::ZK_Detect_data, reserved2);
   s.detect.manf_reserve_first = offsetof(zk::ZK_Detect_data, MANF_reserve_1);
   s.detect.manf_reserve_count = 4;
-  // ZK2 records for circuit types 4 and 5 and for the ZK2 chips (5, and 6 before firmware 4).
-  s.kind_for = [](int16_t platform_id, int16_t chip) {
-    return (platform_id == 4 || platform_id == 5 || chip == 5 || chip == 6) ? 1 : 0;
+  // A detection makes the side a ZK2 (circuit type 5) for the ZK2 chips (5, and 6 before
+  // firmware 4), else a ZK1 of the chip's circuit type; the ZK2 records serve circuit types
+  // 4 and 5.
+  s.platform_for_chip = [](int16_t chip) -> int16_t {
+    if (chip == 5 || chip == 6) return 5;
+    return (chip >= 0 && chip <= 3) ? chip : 1;
   };
+  s.kind_for = [](int16_t platform_id, int16_t) { return (platform_id == 4 || platform_id == 5) ? 1 : 0; };
   return s;
 }
 

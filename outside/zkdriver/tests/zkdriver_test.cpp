@@ -213,6 +213,29 @@ TEST_F(ZkStandIn, AnotherAidOnTheSideGetsItsOwnMemory) {
   EXPECT_EQ(p.aux2[0], 0);
 }
 
+TEST_F(ZkStandIn, TheVirtualAidSettingSwitchesTheEmulatedAidOn) {
+  ASSERT_EQ(ZK_set_interface_type(0), 0);
+  ASSERT_EQ(ZK_initialize(), 0);
+  zk::ZK_Detect_data id{};
+  ASSERT_EQ(vbus_configure("right=id_zk2;boxes=hipro"), 0);
+  EXPECT_EQ(ZK_detect(&id), zkNoInstrument);  // the left side is empty
+  ASSERT_EQ(ZK_set_RL_channel(1), 0);
+  ASSERT_EQ(ZK_detect(&id), 0);
+  EXPECT_EQ(id.Platform_ID, 5);
+  // A ZK2 aid: the model works on the ZK2 records.
+  float before[65], after[65];
+  ASSERT_EQ(ZK_get_FR_array(60, before), 0);
+  zk::ZK2_Params p{};
+  ASSERT_EQ(ZK2_get_params(1, &p), 0);
+  p.Matrix_Gain[0] += 3;
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, after), 0);
+  EXPECT_FLOAT_EQ(after[20] - before[20], 3.0f);
+  EXPECT_EQ(ZK_read(-1), 0);
+  EXPECT_EQ(ZK_lock(), 0);
+  EXPECT_EQ(zkdriver_instance().aid(1).locks, 1);
+}
+
 TEST_F(ZkStandIn, Zk2RecordsAndTestSetting) {
   ASSERT_EQ(ZK_set_platform_id(5), 0);
   EXPECT_EQ(ZK_set_platform_id(6), zkBadArgument);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "faderon/program_folder.h"
 #include "faderon/report.h"
 
 namespace faderon::device {
@@ -77,6 +78,7 @@ std::vector<std::string> MakeRequired(DriverId id) {
     case DriverId::Quorl:
     case DriverId::QuorlDP8:
     case DriverId::Kelvade:
+    case DriverId::CorvaneEG:
       return PlainEntries("Initialize", {"Get_params", "Set_params"});
     case DriverId::QuorlNR:
       return PlainEntries("Initialize", {"Get_params", "Set_params", "Get_config2", "Set_config2"});
@@ -108,7 +110,7 @@ std::string FileName(DriverId id) { return std::string("lib") + LibraryName(id) 
 const char* LibraryName(DriverId id) {
   static constexpr const char* kNames[kDriverCount] = {
       "ZKdriver", "LumeqZK3", "Brisko",     "Quorl",   "Ferrin",  "QuorlNR",
-      "QuorlDP8", "Kelvade",  "Kelvade450", "Veltra6", "Veltra4", "Veltra8"};
+      "QuorlDP8", "Kelvade",  "Kelvade450", "Veltra6", "Veltra4", "Veltra8", "CorvaneEG"};
   return kNames[static_cast<int>(id)];
 }
 
@@ -138,23 +140,27 @@ std::string BindReport::Text() const {
   return text;
 }
 
-std::string ProgramFolder() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+std::string ExecutableFolder() {
+  const std::string folder = faderon::ExecutableFolder();
+  return folder.empty() ? "." : folder;
 }
 
-BindReport BindDrivers(const std::string& folder) {
+const std::vector<DriverId>& FaderonDrivers() {
+  static const std::vector<DriverId> kFaderon = {
+      DriverId::ZKdriver, DriverId::LumeqZK3,   DriverId::Brisko,  DriverId::Quorl,
+      DriverId::Ferrin,   DriverId::QuorlNR,    DriverId::QuorlDP8, DriverId::Kelvade,
+      DriverId::Kelvade450, DriverId::Veltra6,  DriverId::Veltra4, DriverId::Veltra8};
+  return kFaderon;
+}
+
+BindReport BindDrivers(const std::string& folder, const std::vector<DriverId>& drivers) {
   Binding& b = Bindings();
   b = Binding{};
   b.bound = true;
-  const std::string dir = folder.empty() ? ProgramFolder() : folder;
+  const std::string dir = folder.empty() ? ExecutableFolder() : folder;
   BindReport report;
-  for (int i = 0; i < kDriverCount; ++i) {
-    const DriverId id = static_cast<DriverId>(i);
+  for (const DriverId id : drivers) {
+    const int i = static_cast<int>(id);
     const std::string path = dir + "/" + FileName(id);
     // The libraries stay loaded for the whole run.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -146,7 +146,8 @@ int16_t InitAllDrivers() {
 }
 
 void CloseAllDrivers() {
-  for (const Named& n : kCloseOrder) Store(Call0(n.driver, n.entry));
+  for (const Named& n : kCloseOrder)
+    if (device::DriverInstalled(n.driver)) Store(Call0(n.driver, n.entry));
 }
 
 int16_t DetectSide(int16_t side) {

@@ -75,8 +75,20 @@ TEST_F(Binding, WithoutAnyDriverEverythingGoesOn) {
   EXPECT_EQ(faderon::InitAllDrivers(), 0);  // the missing drivers take no part
   EXPECT_EQ(faderon::DetectSide(0), zkNotInitialized);
   EXPECT_EQ(faderon::State().PlatformCode[0], 0);
-  faderon::CloseAllDrivers();
-  EXPECT_EQ(faderon::State().LastResult, zkNotInitialized);
+  faderon::State().LastResult = 0;
+  faderon::CloseAllDrivers();  // nothing to close
+  EXPECT_EQ(faderon::State().LastResult, 0);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(Binding, AProgramBindsItsOwnDrivers) {
+  Copy("libZKdriver.so", "libZKdriver.so");
+  const faderon::device::BindReport report =
+      faderon::device::BindDrivers(folder.string(), {DriverId::ZKdriver, DriverId::CorvaneEG});
+  EXPECT_EQ(report.missing_libraries, std::vector<std::string>{"CorvaneEG"});
+  EXPECT_TRUE(faderon::device::DriverInstalled(DriverId::ZKdriver));
+  EXPECT_FALSE(faderon::device::DriverInstalled(DriverId::Veltra8));
+  EXPECT_EQ((Entry<int16_t()>(DriverId::Veltra8, "Close")()), zkNotInitialized);
   EXPECT_EQ(messages.size(), 1u);
 }
 

@@ -75,12 +75,18 @@ TEST_P(EveryPlatform, IdentifiedToCircuitAndPlatform) {
   EXPECT_EQ(State().PlusVariant[1], c.plus);
   EXPECT_EQ(State().AmpVersion[2], c.major);
   EXPECT_EQ(State().AmpVersion[3], c.minor);
-  // The platform's own detection answers 4 while its driver is not installed. The Veltra6
-  // driver checks an identity checksum that identity-only aids do not send.
+  // The platform's own detection answers 4 while its driver is not installed.
   if (c.platform == 0)
     EXPECT_EQ(result, 0);
-  else if (c.second != DriverId::Veltra6)
+  else
     EXPECT_EQ(result, faderon::device::DriverInstalled(c.second) ? 0 : zkNotInitialized);
+  if (c.second == DriverId::Veltra6) {  // its identity checksum holds: the record is filled
+    const Veltra6_Detect_data& d = Records().Veltra6Detect[1];
+    EXPECT_EQ(d.Platform_ID, c.chip);
+    EXPECT_EQ(d.AlgVer_Major, c.major);
+    EXPECT_EQ(d.AlgVer_Minor, c.minor);
+    EXPECT_EQ(d.MANF_ID, 0x21);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,6 +139,42 @@ TEST_F(RealDetection, VeltraEightPairKeepsItsFirstDetection) {
   EXPECT_EQ(State().CircuitType[1], 23);
   EXPECT_EQ(State().VoicePromptLanguage[0], 5);
   EXPECT_EQ(State().ActiveEar, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+// The full Veltra6 aid on each side: the generic detection finds it, and the Veltra6 driver
+// detects it again into its own identity record.
+TEST_F(RealDetection, VeltraSixPairIsIdentifiedAndDetectedAgain) {
+  ASSERT_EQ(vbus_attach(0, "veltra6"), 0) << "virtual_aid_veltra6 module not built";
+  ASSERT_EQ(vbus_attach(1, "veltra6"), 0);
+  for (int16_t side : {0, 1}) {
+    State().ActiveEar = State().RLChannel = side;
+    EXPECT_EQ(faderon::DetectSide(side), 0) << side;
+    EXPECT_EQ(Records().Veltra8Detect[side].Platform_ID, 20);
+    EXPECT_EQ(State().CircuitType[side], 20);
+    EXPECT_EQ(State().PlatformCode[side], 12);
+    EXPECT_EQ(State().ScreenPlatformCode[side], 12);
+    EXPECT_FALSE(State().PlusVariant[side]);  // firmware 2.1
+    EXPECT_EQ(State().AmpVersion[2 * side], 2);
+    EXPECT_EQ(State().AmpVersion[2 * side + 1], 1);
+    const Veltra6_Detect_data& d = Records().Veltra6Detect[side];
+    EXPECT_EQ(d.Platform_ID, 20);
+    EXPECT_EQ(d.AlgVer_Major, 2);
+    EXPECT_EQ(d.AlgVer_Minor, 1);
+    EXPECT_EQ(d.MANF_ID, 0x0A5);
+    EXPECT_EQ(d.LayoutVersion, 1);
+    EXPECT_EQ(d.ModelID, 601);
+    EXPECT_EQ(d.MANF_reserve_1, 0x101);
+    EXPECT_EQ(d.MANF_reserve_10, 0x10A);
+  }
+
+  Records() = faderon::RecordSets{};
+  EXPECT_EQ(faderon::CheckAndDetect(), 0);
+  EXPECT_EQ(State().DetectState, faderon::kDetectBoth);
+  EXPECT_EQ(State().PlatformCode[0], 12);
+  EXPECT_EQ(State().PlatformCode[1], 12);
+  EXPECT_EQ(Records().Veltra6Detect[0].ModelID, 601);
+  EXPECT_EQ(Records().Veltra6Detect[1].ModelID, 601);
   EXPECT_TRUE(messages.empty());
 }
 

@@ -1,9 +1,10 @@
 // What the readers need outside the files: the driver calls that take the records after a
 // file was read, and the redraw of the open fitting screen.
 //
-// Each platform driver that a reader hands records to has one table of calls here. The
-// device layer fills the tables with the drivers' entry points; tests replace them. An entry
-// that is not filled answers 4 (not initialised), as a missing driver entry does.
+// A reader hands records to its platform's driver library through the device layer's
+// binding (faderon_device/binding.h). Each driver also has a table of calls here: an entry
+// that is set replaces the library's entry (tests script drivers this way); an entry left
+// empty calls the bound library, whose missing entries answer 4 (not initialised).
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,15 @@ struct DriverHandover {
   std::function<int16_t(int16_t value)> SetVC_Start;                   // Ferrin only
 };
 
-// The table of one driver; assign to it to connect or replace the calls.
+// The replacement table of one driver.
 DriverHandover& Handover(Driver driver);
-// Empties every table.
+// Empties every table: every call goes to the bound libraries again.
 void ResetHandovers();
+
+enum class HandoverCall : uint8_t { Params, Config, Config2, VcStart };
+// Makes one call: the replacement entry when set, else the library's entry. record is the
+// record of the call (VcStart: a 16-bit value).
+int16_t CallDriver(Driver driver, HandoverCall call, void* record);
 
 // Redraws the open fitting screen (its display_values); the screens set it when they open.
 using RedrawHook = std::function<void()>;

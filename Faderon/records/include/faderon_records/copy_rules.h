@@ -5,10 +5,12 @@
 // kind serves every platform.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace faderon {
@@ -50,6 +52,43 @@ constexpr bool covers_record(std::span<const FieldRule> rules, std::size_t size)
     if (hits != 1) return false;
   }
   return true;
+}
+
+// A table can also list only the fields of a record and take their groups from rules by field
+// name that serve every record of a family: a rule names a field, or ends in '*' and names every
+// field that starts with what precedes it; the first rule that names a field decides, and a
+// field that no rule names is copied always.
+struct FieldPlace {
+  const char* name;
+  uint16_t offset;
+  uint16_t size;
+};
+
+struct NameRule {
+  std::string_view name;
+  CopyGroup group;
+  int16_t forced = 0;  // value written for CopyGroup::Forced
+};
+
+constexpr bool rule_names(const NameRule& rule, std::string_view field) {
+  if (rule.name.ends_with('*')) return field.starts_with(rule.name.substr(0, rule.name.size() - 1));
+  return field == rule.name;
+}
+
+template <std::size_t N>
+constexpr std::array<FieldRule, N> apply_name_rules(std::span<const NameRule> rules,
+                                                    const FieldPlace (&fields)[N]) {
+  std::array<FieldRule, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = FieldRule{fields[i].name, fields[i].offset, fields[i].size, CopyGroup::Always, 0};
+    for (const NameRule& r : rules) {
+      if (!rule_names(r, fields[i].name)) continue;
+      out[i].group = r.group;
+      out[i].forced = r.forced;
+      break;
+    }
+  }
+  return out;
 }
 
 template <class Record>
@@ -105,3 +144,5 @@ void copy_ear(std::span<const FieldRule> config_rules, const ProgramShape& shape
   ::faderon::FieldRule{#field, offsetof(R, field), sizeof(R::field), ::faderon::CopyGroup::Never, 0}
 #define FADERON_FORCED(field, value) \
   ::faderon::FieldRule{#field, offsetof(R, field), sizeof(R::field), ::faderon::CopyGroup::Forced, value}
+// A field of a list whose groups come from name rules.
+#define FADERON_FIELD(field) ::faderon::FieldPlace{#field, offsetof(R, field), sizeof(R::field)}

@@ -157,27 +157,49 @@ static_assert(fits_record<::veltra8::Veltra8_Params>(program) &&
               sizeof(::veltra8::Veltra8_Params) == 2 * 43 * 5);
 }  // namespace veltra8
 
+// ---- The Quorl line and the Kelvades: how a configuration copy takes a field ---------------
+// Quorl_Config and the first QuorlNR record (one layout), QuorlNR_Config2, Kelvade150_Config and
+// Kelvade450_Config take a field alike wherever it stands: never the volume-control and trimmer
+// positions, the write-guard word, SW_Mode, FBN_MAP, TG_MAP and gap58; the manufacturer's words
+// only with the flag; CoilPGM set to 4; every other field always.
+inline constexpr NameRule quorl_line_rules[] = {
+    {"VC_pos", CopyGroup::Never},       {"VC_Pos", CopyGroup::Never},
+    {"T1_POS", CopyGroup::Never},       {"T2_POS", CopyGroup::Never},
+    {"T3_POS", CopyGroup::Never},       {"T4_POS", CopyGroup::Never},
+    {"SW_Mode", CopyGroup::Never},      {"FBN_MAP", CopyGroup::Never},
+    {"TG_MAP", CopyGroup::Never},       {"gap58", CopyGroup::Never},
+    {"test", CopyGroup::Never},         {"CoilPGM", CopyGroup::Forced, 4},
+    {"MANF_ID", CopyGroup::WithFlag},   {"reserved1", CopyGroup::WithFlag},
+    {"reserved2", CopyGroup::WithFlag}, {"reserved3", CopyGroup::WithFlag},
+    {"reserved4", CopyGroup::WithFlag}, {"MANF_reserve_*", CopyGroup::WithFlag},
+};
+
+template <std::size_t N>
+constexpr auto quorl_line_config(const FieldPlace (&fields)[N]) {
+  return apply_name_rules(quorl_line_rules, fields);
+}
+
 // ---- Kelvade 150: Kelvade150_Config (100 bytes) -----------------------------------------------
 namespace kelvade {
 using R = ::kelvade::Kelvade150_Config;
-inline constexpr FieldRule config[] = {
-    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
-    FADERON_ALWAYS(VC_Range),           FADERON_NEVER(VC_pos),
-    FADERON_NEVER(SW_Mode),             FADERON_ALWAYS(TK_MAP),
-    FADERON_ALWAYS(HC_MAP),             FADERON_ALWAYS(LC_MAP),
-    FADERON_ALWAYS(MPO_MAP),            FADERON_NEVER(FBN_MAP),
-    FADERON_ALWAYS(T1_DIR),             FADERON_ALWAYS(T2_DIR),
-    FADERON_ALWAYS(T3_DIR),             FADERON_FORCED(CoilPGM, 4),
-    FADERON_WITH_FLAG(MANF_ID),         FADERON_ALWAYS(OutMode),
-    FADERON_ALWAYS(Switch_Tone),        FADERON_ALWAYS(Low_Batt_Warning),
-    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
-    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(TimeConstants),
-    FADERON_WITH_FLAG(reserved1),       FADERON_WITH_FLAG(reserved2),
-    FADERON_WITH_FLAG(reserved3),       FADERON_WITH_FLAG(reserved4),
-    FADERON_NEVER(test),                FADERON_NEVER(T1_POS),
-    FADERON_NEVER(T2_POS),              FADERON_NEVER(T3_POS),
-    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
-};
+inline constexpr auto config = quorl_line_config({
+    FADERON_FIELD(number_of_programs), FADERON_FIELD(VC_MAP),
+    FADERON_FIELD(VC_Range),           FADERON_FIELD(VC_pos),
+    FADERON_FIELD(SW_Mode),            FADERON_FIELD(TK_MAP),
+    FADERON_FIELD(HC_MAP),             FADERON_FIELD(LC_MAP),
+    FADERON_FIELD(MPO_MAP),            FADERON_FIELD(FBN_MAP),
+    FADERON_FIELD(T1_DIR),             FADERON_FIELD(T2_DIR),
+    FADERON_FIELD(T3_DIR),             FADERON_FIELD(CoilPGM),
+    FADERON_FIELD(MANF_ID),            FADERON_FIELD(OutMode),
+    FADERON_FIELD(Switch_Tone),        FADERON_FIELD(Low_Batt_Warning),
+    FADERON_FIELD(Tone_Frequency),     FADERON_FIELD(Tone_Level),
+    FADERON_FIELD(ATC),                FADERON_FIELD(TimeConstants),
+    FADERON_FIELD(reserved1),          FADERON_FIELD(reserved2),
+    FADERON_FIELD(reserved3),          FADERON_FIELD(reserved4),
+    FADERON_FIELD(test),               FADERON_FIELD(T1_POS),
+    FADERON_FIELD(T2_POS),             FADERON_FIELD(T3_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_FIELD),
+});
 static_assert(covers_record(config, sizeof(R)));
 inline constexpr ProgramShape program{0, 26, 5};
 static_assert(fits_record<::kelvade::Kelvade150_Params>(program) &&
@@ -187,24 +209,24 @@ static_assert(fits_record<::kelvade::Kelvade150_Params>(program) &&
 // ---- Kelvade450: Kelvade450_Config (100 bytes) ------------------------------------------------
 namespace klvd450 {
 using R = ::kelvade450::Kelvade450_Config;
-inline constexpr FieldRule config[] = {
-    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
-    FADERON_ALWAYS(VC_Range),           FADERON_NEVER(VC_Pos),
-    FADERON_NEVER(TG_MAP),              FADERON_ALWAYS(HC_MAP),
-    FADERON_ALWAYS(LC_MAP),             FADERON_ALWAYS(MPO_MAP),
-    FADERON_ALWAYS(T1_DIR),             FADERON_ALWAYS(T2_DIR),
-    FADERON_ALWAYS(T3_DIR),             FADERON_ALWAYS(T4_DIR),
-    FADERON_ALWAYS(Dir_Spacing),        FADERON_WITH_FLAG(MANF_ID),
-    FADERON_ALWAYS(OutMode),            FADERON_ALWAYS(Switch_Tone),
-    FADERON_ALWAYS(Low_Batt_Warning),   FADERON_ALWAYS(Tone_Frequency),
-    FADERON_ALWAYS(Tone_Level),         FADERON_ALWAYS(TimeConstants),
-    FADERON_ALWAYS(Mic_Expansion),      FADERON_WITH_FLAG(reserved1),
-    FADERON_WITH_FLAG(reserved2),       FADERON_WITH_FLAG(reserved3),
-    FADERON_WITH_FLAG(reserved4),       FADERON_NEVER(test),
-    FADERON_NEVER(T1_POS),              FADERON_NEVER(T2_POS),
-    FADERON_NEVER(T3_POS),              FADERON_NEVER(T4_POS),
-    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
-};
+inline constexpr auto config = quorl_line_config({
+    FADERON_FIELD(number_of_programs), FADERON_FIELD(VC_MAP),
+    FADERON_FIELD(VC_Range),           FADERON_FIELD(VC_Pos),
+    FADERON_FIELD(TG_MAP),             FADERON_FIELD(HC_MAP),
+    FADERON_FIELD(LC_MAP),             FADERON_FIELD(MPO_MAP),
+    FADERON_FIELD(T1_DIR),             FADERON_FIELD(T2_DIR),
+    FADERON_FIELD(T3_DIR),             FADERON_FIELD(T4_DIR),
+    FADERON_FIELD(Dir_Spacing),        FADERON_FIELD(MANF_ID),
+    FADERON_FIELD(OutMode),            FADERON_FIELD(Switch_Tone),
+    FADERON_FIELD(Low_Batt_Warning),   FADERON_FIELD(Tone_Frequency),
+    FADERON_FIELD(Tone_Level),         FADERON_FIELD(TimeConstants),
+    FADERON_FIELD(Mic_Expansion),      FADERON_FIELD(reserved1),
+    FADERON_FIELD(reserved2),          FADERON_FIELD(reserved3),
+    FADERON_FIELD(reserved4),          FADERON_FIELD(test),
+    FADERON_FIELD(T1_POS),             FADERON_FIELD(T2_POS),
+    FADERON_FIELD(T3_POS),             FADERON_FIELD(T4_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_FIELD),
+});
 static_assert(covers_record(config, sizeof(R)));
 inline constexpr ProgramShape program{0, 28, 5};
 static_assert(fits_record<::kelvade450::Kelvade450_Params>(program) &&
@@ -263,24 +285,27 @@ static_assert(fits_record<::brisko::Brisko_Params>(program) &&
               sizeof(::brisko::Brisko_Params) == 2 * 27 * 5);
 }  // namespace brisko
 
-// ---- Quorl and the first QuorlNR record: one 100-byte layout, one rule list ------------------
-#define FADERON_QUORL_CONFIG_RULES                                                            \
-  FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP), FADERON_ALWAYS(VC_Range),       \
-      FADERON_NEVER(VC_pos), FADERON_ALWAYS(TK_MAP), FADERON_ALWAYS(HC_MAP),                  \
-      FADERON_ALWAYS(LC_MAP), FADERON_ALWAYS(MPO_MAP), FADERON_ALWAYS(T1_DIR),                \
-      FADERON_ALWAYS(T2_DIR), FADERON_ALWAYS(T3_DIR), FADERON_FORCED(CoilPGM, 4),             \
-      FADERON_WITH_FLAG(MANF_ID), FADERON_ALWAYS(OutMode), FADERON_ALWAYS(Switch_Tone),       \
-      FADERON_ALWAYS(Low_Batt_Warning), FADERON_ALWAYS(Tone_Frequency),                       \
-      FADERON_ALWAYS(Tone_Level), FADERON_ALWAYS(ATC), FADERON_ALWAYS(TimeConstants),         \
-      FADERON_ALWAYS(Mic_Expansion), FADERON_WITH_FLAG(reserved1),                            \
-      FADERON_WITH_FLAG(reserved2), FADERON_WITH_FLAG(reserved3),                             \
-      FADERON_WITH_FLAG(reserved4), FADERON_NEVER(test), FADERON_NEVER(T1_POS),               \
-      FADERON_NEVER(T2_POS), FADERON_NEVER(T3_POS), FADERON_NEVER(gap58),                     \
-      FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG)
-
+// ---- Quorl and the first QuorlNR record: one 100-byte layout, one table ---------------------
 namespace quorl {
 using R = ::quorl::Quorl_Config;
-inline constexpr FieldRule config[] = {FADERON_QUORL_CONFIG_RULES};
+inline constexpr auto config = quorl_line_config({
+    FADERON_FIELD(number_of_programs), FADERON_FIELD(VC_MAP),
+    FADERON_FIELD(VC_Range),           FADERON_FIELD(VC_pos),
+    FADERON_FIELD(TK_MAP),             FADERON_FIELD(HC_MAP),
+    FADERON_FIELD(LC_MAP),             FADERON_FIELD(MPO_MAP),
+    FADERON_FIELD(T1_DIR),             FADERON_FIELD(T2_DIR),
+    FADERON_FIELD(T3_DIR),             FADERON_FIELD(CoilPGM),
+    FADERON_FIELD(MANF_ID),            FADERON_FIELD(OutMode),
+    FADERON_FIELD(Switch_Tone),        FADERON_FIELD(Low_Batt_Warning),
+    FADERON_FIELD(Tone_Frequency),     FADERON_FIELD(Tone_Level),
+    FADERON_FIELD(ATC),                FADERON_FIELD(TimeConstants),
+    FADERON_FIELD(Mic_Expansion),      FADERON_FIELD(reserved1),
+    FADERON_FIELD(reserved2),          FADERON_FIELD(reserved3),
+    FADERON_FIELD(reserved4),          FADERON_FIELD(test),
+    FADERON_FIELD(T1_POS),             FADERON_FIELD(T2_POS),
+    FADERON_FIELD(T3_POS),             FADERON_FIELD(gap58),
+    FADERON_ALL_MANF_RESERVE(FADERON_FIELD),
+});
 static_assert(covers_record(config, sizeof(R)));
 inline constexpr ProgramShape program{0, 25, 5};
 static_assert(fits_record<::quorl::Quorl_Params>(program) &&
@@ -288,38 +313,36 @@ static_assert(fits_record<::quorl::Quorl_Params>(program) &&
 }  // namespace quorl
 
 namespace quorlnr {
-using R = ::quorlnr::QuorlNR_Config;
-inline constexpr FieldRule config[] = {FADERON_QUORL_CONFIG_RULES};
-static_assert(covers_record(config, sizeof(R)));
+// QuorlNR_Config is the Quorl layout (driver_api::QuorlLineConfig).
+inline constexpr const auto& config = quorl::config;
+static_assert(covers_record(config, sizeof(::quorlnr::QuorlNR_Config)));
 inline constexpr ProgramShape program{0, 26, 5};
 static_assert(fits_record<::quorlnr::QuorlNR_Params>(program) &&
               sizeof(::quorlnr::QuorlNR_Params) == 2 * 26 * 5);
 }  // namespace quorlnr
 
-#undef FADERON_QUORL_CONFIG_RULES
-
 // ---- QuorlNR second record: QuorlNR_Config2 (104 bytes) ---------------------------------------
 namespace quorlnr2 {
 using R = ::quorlnr::QuorlNR_Config2;
-inline constexpr FieldRule config[] = {
-    FADERON_ALWAYS(number_of_programs), FADERON_ALWAYS(VC_MAP),
-    FADERON_ALWAYS(VC_Mode),            FADERON_ALWAYS(VC_Range),
-    FADERON_NEVER(VC_pos),              FADERON_ALWAYS(TK_MAP),
-    FADERON_ALWAYS(HC_MAP),             FADERON_ALWAYS(LC_MAP),
-    FADERON_ALWAYS(MPO_MAP),            FADERON_ALWAYS(T1_DIR),
-    FADERON_ALWAYS(T2_DIR),             FADERON_ALWAYS(T3_DIR),
-    FADERON_FORCED(CoilPGM, 4),         FADERON_WITH_FLAG(MANF_ID),
-    FADERON_ALWAYS(OutMode),            FADERON_ALWAYS(Switch_Tone),
-    FADERON_ALWAYS(Low_Batt_Warning),   FADERON_ALWAYS(VC_Tone_Beep),
-    FADERON_ALWAYS(Tone_Frequency),     FADERON_ALWAYS(Tone_Level),
-    FADERON_ALWAYS(ATC),                FADERON_ALWAYS(TimeConstants),
-    FADERON_ALWAYS(Mic_Expansion),      FADERON_ALWAYS(AutoSave),
-    FADERON_WITH_FLAG(reserved1),       FADERON_WITH_FLAG(reserved2),
-    FADERON_WITH_FLAG(reserved3),       FADERON_WITH_FLAG(reserved4),
-    FADERON_NEVER(test),                FADERON_NEVER(T1_POS),
-    FADERON_NEVER(T2_POS),              FADERON_NEVER(T3_POS),
-    FADERON_ALL_MANF_RESERVE(FADERON_WITH_FLAG),
-};
+inline constexpr auto config = quorl_line_config({
+    FADERON_FIELD(number_of_programs), FADERON_FIELD(VC_MAP),
+    FADERON_FIELD(VC_Mode),            FADERON_FIELD(VC_Range),
+    FADERON_FIELD(VC_pos),             FADERON_FIELD(TK_MAP),
+    FADERON_FIELD(HC_MAP),             FADERON_FIELD(LC_MAP),
+    FADERON_FIELD(MPO_MAP),            FADERON_FIELD(T1_DIR),
+    FADERON_FIELD(T2_DIR),             FADERON_FIELD(T3_DIR),
+    FADERON_FIELD(CoilPGM),            FADERON_FIELD(MANF_ID),
+    FADERON_FIELD(OutMode),            FADERON_FIELD(Switch_Tone),
+    FADERON_FIELD(Low_Batt_Warning),   FADERON_FIELD(VC_Tone_Beep),
+    FADERON_FIELD(Tone_Frequency),     FADERON_FIELD(Tone_Level),
+    FADERON_FIELD(ATC),                FADERON_FIELD(TimeConstants),
+    FADERON_FIELD(Mic_Expansion),      FADERON_FIELD(AutoSave),
+    FADERON_FIELD(reserved1),          FADERON_FIELD(reserved2),
+    FADERON_FIELD(reserved3),          FADERON_FIELD(reserved4),
+    FADERON_FIELD(test),               FADERON_FIELD(T1_POS),
+    FADERON_FIELD(T2_POS),             FADERON_FIELD(T3_POS),
+    FADERON_ALL_MANF_RESERVE(FADERON_FIELD),
+});
 static_assert(covers_record(config, sizeof(R)));
 }  // namespace quorlnr2
 

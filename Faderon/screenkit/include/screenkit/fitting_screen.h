@@ -15,6 +15,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "screenkit/texts.h"
 
 #include <QString>
 
@@ -67,7 +68,8 @@ class FittingScreen : public fk::Form {
   bool MultiCurveMode = false;
   bool Show5080 = false;
   int16_t InputLevel = 50;
-  int16_t SavedInputLevel = 0;
+  // Input level of each side's saved curve, so that each side's gain display is right.
+  std::array<int16_t, 2> SavedInputLevel{};
   int16_t LeftProgram = 0;
   int16_t RightProgram = 0;
   QString ProgramFileName;
@@ -172,16 +174,15 @@ class FittingScreen : public fk::Form {
   ScreenTexts texts_;
 
  private:
-  void reportFailure(int op, int16_t code);
+  void reportFailure(DeviceOp op, int16_t code);
   bool exiting_ = false;
 };
 
-// Where a screen goes when it closes, and how the program ends; the selection window sets
-// them. Defaults: nothing is shown; the program ends through fk::endProgram().
+// Where a screen goes when it closes, and how the program ends after it. By default the
+// selection window is shown again, and the exit unloads it (storing its position, saving the
+// settings, closing the drivers) and ends the program. Tests may replace them; an empty
+// function restores the default.
 void setShowSelection(std::function<void()> show);
 void setExitProgram(std::function<void()> exit);
-
-// Places a screen at the stored position when it lies inside the screen, else centred.
-void restoreWindowPosition(fk::Form* form, int32_t x, int32_t y);
 
 }  // namespace screenkit

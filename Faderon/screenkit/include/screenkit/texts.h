@@ -51,7 +51,7 @@ QString modelErrorText(int16_t code);
 // The nine lines of the static-switch alert for a switch to `program`.
 QString staticSwitchAlert(int16_t program);
 
-// "<major>.<minor>.<revision>" of the running program (from the core's version text).
+// "<major>.<minor>.<revision>" of the running program.
 QString programVersionNumbers();
 
 // The driver's words for a result code (the core's table).

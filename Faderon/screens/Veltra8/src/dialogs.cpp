@@ -1,8 +1,17 @@
 // The configuration dialog key.
 #include "veltra8_screen/main_veltra8_gui.h"
 
+#include "veltra8_dialogs/frm_veltra8_config.h"
+
 namespace veltra8screen {
 
-void Main_Veltra8_GUI::go_configID() {}
+void Main_Veltra8_GUI::go_configID() {
+  ConfigScreenHooks hooks;
+  hooks.switch_programs = [this](int16_t program, bool showAlert) { switch_programs(program, showAlert); };
+  hooks.Write_HA = [this](int16_t pages) { return Write_HA(pages); };
+  hooks.display_values = [this] { display_values(); };
+  hooks.showScreen = [this] { show(); };
+  ShowVeltra8Config(this, std::move(hooks));
+}
 
 }  // namespace veltra8screen

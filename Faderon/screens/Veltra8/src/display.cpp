@@ -74,7 +74,7 @@ void Main_Veltra8_GUI::Display_VC_Settings() {
   const bool busy = VCFaderBusy;
   VCFaderBusy = true;  // the values set here are not the user's moves
   const int16_t pos = c.VC_pos;
-  fader->setValue(pos);
+  // The range first, then the position: a position beyond the old range is never clamped.
   float setting = 0.0f;
   if (c.VC_Enable != 0) {
     const auto vc = volumeOf(c);

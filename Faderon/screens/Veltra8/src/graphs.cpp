@@ -1,13 +1,94 @@
-// The response graph, the input/output graph and the equaliser band tool tips.
+// The response graph, the input/output graph, the input-level fader, the display-mode
+// options and the equaliser band tool tips.
+#include "faderon/state.h"
+#include "screenkit/graphs/eq_bands.h"
+#include "screenkit/graphs/fr_graph.h"
+#include "screenkit/graphs/io_graph.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
 namespace veltra8screen {
+namespace {
 
-void Main_Veltra8_GUI::wireGraphs() {}
+using faderon::State;
+namespace g = screenkit::graphs;
 
-void Main_Veltra8_GUI::draw_FR_graph(int16_t side) { FR_Graph[side == 1 ? 1 : 0]->clear(); }
-void Main_Veltra8_GUI::draw_IO_graph() {}
-void Main_Veltra8_GUI::label_EQ_bands() {}
-void Main_Veltra8_GUI::show_input_level_labels(bool show) { (void)show; }
+int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
+
+bool outputShown(const Main_Veltra8_GUI& s) {
+  fk::OptionButton* o = s.OptGraphOutput[activeSide()];
+  return o && o->value();
+}
+
+}  // namespace
+
+void Main_Veltra8_GUI::wireGraphs() {
+  for (int side = 0; side < 2; ++side) {
+    if (fk::Fader* f = InputLevelFaderon[side]) {
+      f->onChange = [this, f] {
+        InputLevel = g::inputLevelOfFader(f->value());
+        modeller(InputLevel);
+        draw_FR_graph(State().ActiveEar);
+      };
+    }
+    auto optionClicked = [this] {
+      modeller(InputLevel);
+      draw_FR_graph(State().ActiveEar);
+      draw_IO_graph();
+    };
+    if (OptGraphGain[side]) OptGraphGain[side]->onClick = optionClicked;
+    if (OptGraphOutput[side]) OptGraphOutput[side]->onClick = optionClicked;
+    if (IO_Curve_Graph[side]) IO_Curve_Graph[side]->onClick = [] {};
+  }
+}
+
+void Main_Veltra8_GUI::draw_FR_graph(int16_t side) {
+  fk::Canvas* picture = FR_Graph[side == 1 ? 1 : 0];
+  if (!picture) return;
+  const int ear = activeSide();
+  g::FrGraphRequest r;
+  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
+  r.output = outputShown(*this);
+  r.side = ear;
+  r.inputLevel = InputLevel;
+  r.mode = Show5080 ? g::CurveMode::FiftyEighty : MultiCurveMode ? g::CurveMode::Multi : g::CurveMode::Single;
+  r.current = &ResponseCurves[static_cast<size_t>(ear)];
+  r.saved = &SavedCurves[static_cast<size_t>(ear)];
+  r.savedInputLevel = SavedInputLevel[static_cast<size_t>(ear)];
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return State().LastResult == 0;
+  };
+  r.strip.colours.assign(CurveColours.begin(), CurveColours.end());
+  g::drawFrGraph(*picture, r);
+}
+
+void Main_Veltra8_GUI::draw_IO_graph() {
+  const int ear = activeSide();
+  g::IoGraphRequest r;
+  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
+  r.output = outputShown(*this);
+  r.colours.assign(CurveColours.begin(), CurveColours.end());
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return State().LastResult == 0;
+  };
+  r.row = &ResponseCurves[static_cast<size_t>(ear)];
+  g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
+}
+
+void Main_Veltra8_GUI::label_EQ_bands() {
+  for (int band = 1; band <= 12; ++band) {
+    for (int k : {band, band + 12})
+      if (fk::Fader* f = vsldEQ[k]) f->setToolTip(g::eqBandTooltip(band));
+  }
+}
+
+void Main_Veltra8_GUI::show_input_level_labels(bool show) {
+  for (int side = 0; side < 2; ++side) {
+    if (InputLevelFaderon[side]) InputLevelFaderon[side]->setVisible(show);
+    if (lblInputLevelCaption[side]) lblInputLevelCaption[side]->setVisible(show);
+  }
+  for (const auto& [index, label] : lblInputLevelScale) label->setVisible(show);
+}
 
 }  // namespace veltra8screen

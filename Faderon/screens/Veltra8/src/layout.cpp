@@ -88,12 +88,12 @@ void Main_Veltra8_GUI::buildLayout() {
   for (int side = 0; side < 2; ++side) {
     // ---- Equaliser frame of the side ---------------------------------------------------
     auto* eq = frameEgualizer.add(side, new fk::Frame(this, "frameEgualizer", QString(), side));
-    fk::place(eq, 4020, 720, 11150, 4600);
+    fk::place(eq, 4020, 440, 11150, 5580);
     for (int k = 0; k < 6; ++k) {
-      label(eq, "lblEqScale", kEqScale[k], 80, 250 + k * 520, 650, 250, side * 6 + k);
+      label(eq, "lblEqScale", kEqScale[k], 60, 250 + k * 520, 620, 250, side * 6 + k);
       auto* guide = new fk::LineShape(eq, "lineEqGuide", side * 6 + k);
       fk::place(guide, 0, 0, 4700, 3400);
-      guide->setPoints(700, 370 + k * 520, 4700, 370 + k * 520);
+      guide->setPoints(660, 370 + k * 520, 4280, 370 + k * 520);
       guide->setBorderColor(fk::rgb(160, 160, 160));
       guide->lower();
     }
@@ -104,41 +104,41 @@ void Main_Veltra8_GUI::buildLayout() {
       f->setMax(20);
       f->setEnds(20, 0);
       f->setPositions(21);
-      fk::place(f, 780 + (b - 1) * 330, 250, 300, 2750);
+      fk::place(f, 700 + (b - 1) * 300, 250, 280, 2750);
     }
     auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
-    fk::place(ud, 4850, 700, 300, 600);
-    label(eq, "lblAdjustAllBands", "Adjust All Bands", 4700, 1350, 900, 500, side);
+    fk::place(ud, 4400, 700, 300, 600);
+    label(eq, "lblAdjustAllBands", "Adjust All Bands", 4330, 1350, 800, 750, side);
     auto* gain = SldrMainGain.add(side, new fk::Fader(eq, "SldrMainGain", Qt::Vertical, side));
     gain->setMin(0);
     gain->setMax(47);
     gain->setPositions(48);
-    fk::place(gain, 5800, 250, 400, 2750);
-    label(eq, "lblOverallGain", "Overall Gain", 5600, 3050, 1200, 250, side);
-    label(eq, "lblGainTop", "0 dB", 6250, 250, 600, 250, side);
-    label(eq, "lblGainBottom", "-47 dB", 6250, 2750, 600, 250, side);
-    label(eq, "lblMatrix", "Matrix", 5650, 3350, 700, 250, side);
-    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5700, 3650, 400, 250, side));
-    label(eq, "lblMatrixGainDb", "dB", 6150, 3650, 400, 250, side);
+    fk::place(gain, 5250, 250, 350, 2750);
+    label(eq, "lblOverallGain", "Overall Gain", 4900, 3050, 1300, 250, side);
+    label(eq, "lblGainTop", "0 dB", 5650, 250, 650, 250, side);
+    label(eq, "lblGainBottom", "-47 dB", 5650, 2750, 650, 250, side);
+    label(eq, "lblMatrix", "Matrix", 5100, 3350, 700, 250, side);
+    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5100, 3650, 450, 250, side));
+    label(eq, "lblMatrixGainDb", "dB", 5600, 3650, 400, 250, side);
     auto* mute = cmdMute.add(side, new fk::CommandButton(eq, "cmdMute", "Mute", side));
-    fk::place(mute, 120, 3150, 900, 380);
+    fk::place(mute, 120, 3150, 850, 380);
     auto* unmute = cmdAudioOn.add(side, new fk::CommandButton(eq, "cmdAudioOn", "UnMute", side));
-    fk::place(unmute, 1100, 3150, 900, 380);
+    fk::place(unmute, 1020, 3150, 850, 380);
 
     auto* vcg = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", "Volume Control", side));
-    fk::place(vcg, 6850, 150, 1350, 3350);
+    fk::place(vcg, 120, 3600, 1750, 1950);
     auto* vc = SldrVCG.add(side, new fk::Fader(vcg, "SldrVCG", Qt::Vertical, side));
     vc->setMin(0);
     vc->setMax(31);
     vc->setPositions(32);
-    fk::place(vc, 100, 300, 400, 2500);
-    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 550, 300, 750, 250, side));
-    LabelVCGMiddle.add(side, label(vcg, "LabelVCGMiddle", "", 550, 1450, 750, 250, side));
-    LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 550, 2550, 750, 250, side));
-    LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 2950, 1150, 250, side));
+    fk::place(vc, 100, 250, 350, 1400);
+    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 500, 250, 1150, 250, side));
+    LabelVCGMiddle.add(side, label(vcg, "LabelVCGMiddle", "", 500, 850, 1150, 250, side));
+    LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 500, 1450, 1150, 250, side));
+    LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 1680, 1550, 250, side));
 
     auto* mode = frameDisplayMode.add(side, new fk::Frame(eq, "frameDisplayMode", "Display Mode", side));
-    fk::place(mode, 2100, 3600, 2000, 750);
+    fk::place(mode, 2000, 3100, 2000, 750);
     OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", "Gain", side));
     fk::place(OptGraphGain[side], 100, 300, 850, 300);
     OptGraphOutput.add(side, new fk::OptionButton(mode, "OptGraphOutput", "Output", side));
@@ -148,58 +148,62 @@ void Main_Veltra8_GUI::buildLayout() {
     level->setMin(0);
     level->setMax(14);
     level->setPositions(15);
-    fk::place(level, 4300, 3900, 2500, 350);
-    lblInputLevelScale.add(2 * side, label(eq, "lblInputLevelScale", "30", 4300, 4250, 400, 250, 2 * side));
-    lblInputLevelScale.add(2 * side + 1,
-                           label(eq, "lblInputLevelScale", "100", 6450, 4250, 450, 250, 2 * side + 1));
+    fk::place(level, 2000, 4200, 2300, 350);
+    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps).
+    for (int k = 0; k < 8; ++k) {
+      const int index = 8 * side + k;
+      auto* scale = label(eq, "lblInputLevelScale", QString::number(30 + 10 * k), 1875 + k * 307, 4550, 400, 250, index);
+      scale->setAlign(fk::Align::Center);
+      lblInputLevelScale.add(index, scale);
+    }
     lblInputLevelCaption.add(
-        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 4300, 3600, 2500, 250, side));
+        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 2000, 3950, 2500, 250, side));
 
     auto* fr = FR_Graph.add(side, new fk::Canvas(eq, "FR_Graph", side));
-    fk::place(fr, 8300, 150, 2750, 4350);
+    fk::place(fr, 6545, 60, 4545, 5505);  // 303 x 367 pixels at 15 twips per pixel
 
     // ---- Compression frame of the side ------------------------------------------------
     auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
-    fk::place(comp, 4020, 5400, 11150, 4750);
+    fk::place(comp, 4020, 6020, 11150, 4590);
     label(comp, "lblCompressionMode", "Compression Mode", 100, 250, 2000, 250, side);
     auto* cm = comboCompMode.add(side, new fk::ComboBox(comp, "comboCompMode", side));
     fk::place(cm, 100, 500, 3300, 315);
-    lblThreshold.add(side, label(comp, "lblThreshold", "Threshold - Channel", 3550, 250, 1900, 250, side));
-    ThresholdValue.add(side, label(comp, "ThresholdValue", "", 5500, 250, 900, 250, side));
-    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 3550, 550, 3300, 250, side));
-    MPOValue.add(side, label(comp, "MPOValue", "", 6900, 550, 1800, 250, side));
+    lblThreshold.add(side, label(comp, "lblThreshold", "Threshold - Channel", 3550, 250, 1500, 250, side));
+    ThresholdValue.add(side, label(comp, "ThresholdValue", "", 5100, 250, 800, 250, side));
+    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 3550, 520, 3700, 250, side));
+    MPOValue.add(side, label(comp, "MPOValue", "", 3550, 790, 2200, 250, side));
     for (int ch = 0; ch < 8; ++ch) {
       const int i = 2 * ch + side;
       auto* tk = hsldTK.add(i, new fk::Fader(comp, "hsldTK", Qt::Horizontal, i));
       tk->setMin(0);
       tk->setMax(7);
       tk->setPositions(8);
-      fk::place(tk, 150 + ch * 620, 950, 580, 330);
-      lblTK.add(i, label(comp, "lblTK", "75dB", 150 + ch * 620, 1300, 580, 250, i));
+      fk::place(tk, 150 + ch * 640, 1100, 600, 330);
+      lblTK.add(i, label(comp, "lblTK", "75dB", 150 + ch * 640, 1420, 600, 250, i));
       auto* cr = vsldCR.add(i, new fk::Fader(comp, "vsldCR", Qt::Vertical, i));
       cr->setMin(0);
       cr->setMax(15);
       cr->setPositions(16);
-      fk::place(cr, 290 + ch * 620, 1650, 300, 2450);
-      lblCR.add(i, label(comp, "lblCR", "3.22", 220 + ch * 620, 4150, 450, 250, i));
+      fk::place(cr, 150 + ch * 640, 1750, 280, 2300);
+      lblCR.add(i, label(comp, "lblCR", "3.22", 150 + ch * 640, 4080, 450, 250, i));
       auto* mpo = SldrMPO.add(i, new fk::Fader(comp, "SldrMPO", Qt::Vertical, i));
       mpo->setMin(0);
       mpo->setMax(15);
-      fk::place(mpo, 5950 + ch * 350, 1650, 300, 2450);
-      lblMPO.add(i, label(comp, "lblMPO", "off", 5880 + ch * 350, 4150, 450, 250, i));
+      fk::place(mpo, 450 + ch * 640, 1750, 280, 2300);
+      lblMPO.add(i, label(comp, "lblMPO", "off", 450 + ch * 640, 4330, 450, 250, i));
     }
-    lblMaxComp.add(side, label(comp, "lblMaxComp", "4.0 : 1", 5340, 1650, 495, 250, side));
-    lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 2300, 495, 250, side));
-    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-28 dB", 5340, 3200, 495, 250, side));
-    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 5340, 3850, 495, 250, side));
+    lblMaxComp.add(side, label(comp, "lblMaxComp", "4.0 : 1", 5340, 3550, 495, 250, side));
+    lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 1750, 495, 250, side));
+    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-28 dB", 5340, 3800, 495, 250, side));
+    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 5340, 2000, 495, 250, side));
     udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
-    fk::place(udAdjAllTk[side], 5150, 900, 255, 450);
+    fk::place(udAdjAllTk[side], 5340, 1050, 255, 450);
     udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));
-    fk::place(udAdjAllCompRatio[side], 5000, 4150, 255, 450);
+    fk::place(udAdjAllCompRatio[side], 5400, 4100, 255, 450);
     udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
-    fk::place(udAdjAllMpo[side], 8750, 4150, 255, 450);
+    fk::place(udAdjAllMpo[side], 5750, 4100, 255, 450);
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
-    fk::place(io, 8900, 250, 2150, 3850);
+    fk::place(io, 7610, 60, 3480, 4515);  // 232 x 301 pixels at 15 twips per pixel
   }
 }
 

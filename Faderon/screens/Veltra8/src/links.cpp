@@ -3,7 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
-#include "sysclock/clock.h"
+#include "faderon_device/device.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
 
@@ -64,35 +64,7 @@ void SetRedrawTarget(Main_Veltra8_GUI* screen, Main_Veltra8_GUI* leaving) {
 }
 
 int16_t LoadToAid(int16_t pages, int16_t lockFlag) {
-  auto& s = faderon::State();
-  auto& r = faderon::Records();
-  const auto& d = Driver();
-  const int side = s.ActiveEar == 1 ? 1 : 0;
-  // Re-detect into the scratch identity; the side's own record stays the baseline.
-  int16_t redetect = 0;
-  auto& scratch = r.Veltra8Detect[faderon::kScratchIdentity];
-  s.LastResult = d.Detect(&scratch);
-  if (s.LastResult == 0) {
-    if (scratch.MANF_ID != r.Veltra8Detect[side].MANF_ID)
-      redetect = 96;
-    else if (scratch.Platform_ID != r.Veltra8Detect[side].Platform_ID)
-      redetect = 97;
-  }
-  s.LastResult = d.Set_config(1, &r.Veltra8Config[side]);
-  s.LastResult = redetect;
-  if (redetect != 0) {
-    fk::msgBox(QStringLiteral(
-        "Connected hearing aid has changed since last detect.  Redetect the aid before loading"));
-    return redetect;
-  }
-  s.LastResult = d.Load(pages);
-  if (lockFlag == -1) {
-    sysclock::sleep_ms(750);
-    if (s.LastResult != 0) return s.LastResult;
-    s.LastResult = d.Lock();
-  }
-  if (s.LastResult == 0) d.Audio_on(s.CurrentProgram);
-  return s.LastResult;
+  return faderon::LoadToAid_Veltra8(pages, lockFlag);
 }
 
 }  // namespace veltra8screen

@@ -1,6 +1,8 @@
 // Main_Veltra8_GUI: lifecycle, the Veltra8 driver calls behind the shared procedures, the
 // default records and the About box.
+#include "faderon/screen_registry.h"
 #include "faderon/state.h"
+#include "faderon/ui/window_positions.h"
 #include "faderon_records/record_copies.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
@@ -72,11 +74,10 @@ void veltra8ResetParams() {
 
 Main_Veltra8_GUI* Veltra8Screen() { return Slot().get(); }
 
-void Launch_Veltra8_GUI() {
-  auto& s = State();
-  s.LastResult = Driver().Set_RL_channel(static_cast<int16_t>(s.RLChannel));
-  s.ProgrammerTitle = "Veltra 8 Programmer";
-  Veltra8Screen()->show();
+void RegisterVeltra8Screen() {
+  faderon::RegisterScreen(14, {[]() -> fk::Form* { return Veltra8Screen(); },
+                               [] { Veltra8Screen()->display_values(); },
+                               [] { Veltra8Screen()->FillFields(); }});
 }
 
 Main_Veltra8_GUI::Main_Veltra8_GUI()
@@ -130,7 +131,7 @@ void Main_Veltra8_GUI::onLoad() {
 
   fk::setHeight(this, 11265);
   fk::setWidth(this, 15310);
-  screenkit::restoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
+  faderon::RestoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
   show();
 
   setStatus(2, screenkit::text::kSingleCurve);
@@ -201,6 +202,11 @@ void Main_Veltra8_GUI::onActivate() {
   }
   screenkit::FittingScreen::onActivate();
   AutoWrite = CheckboxAutowrite->value() == 1;
+}
+
+void Main_Veltra8_GUI::onUnload(bool& cancel) {
+  SetRedrawTarget(nullptr, this);
+  screenkit::FittingScreen::onUnload(cancel);
 }
 
 // ---- Driver calls -------------------------------------------------------------------------

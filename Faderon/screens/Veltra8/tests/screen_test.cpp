@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "aids/veltra8_aid.h"
+#include "faderon/report.h"
 #include "faderon/state.h"
+#include "faderon/ui/launchers.h"
+#include "faderon/ui/startup.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
+#include "formkit/menu.h"
 #include "formkit/testing.h"
+#include "programfiles/defaults.h"
 #include "screenkit/texts.h"
 #include "vbus/vbus.h"
 #include "veltra8_screen/main_veltra8_gui.h"
@@ -32,12 +37,25 @@ class Veltra8ScreenTest : public ::testing::Test {
     fk::ensureApplication();
     fk::setEndHandler([this] { ++ends_; });
     screenkit::setShowSelection([this] { ++selectionShown_; });
+    // The core's messages as the program shows them.
+    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
+    faderon::SetOkMessageSink([](const faderon::OkMessage& m) {
+      fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK, fk::MsgIcon::None,
+                 QString::fromStdString(m.title));
+    });
     State() = faderon::ProcessState{};
     Records() = faderon::RecordSets{};
     State().VersionText = "Faderon Software v1.2.3";
+    State().SelectedManufacturer = {17, 23};
     State().FaderonPositionX = faderon::kNoPosition;
     State().FaderonPositionY = faderon::kNoPosition;
     ASSERT_TRUE(Driver().loaded());
+    // A program folder with empty model folders: no transducer is chosen, and none is missing.
+    const QString program = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
+    QDir().mkpath(program + "/Mic Models");
+    QDir().mkpath(program + "/Rec Models");
+    setenv("FADERON_PROGRAM_DIR", program.toLocal8Bit().constData(), 1);
+    RegisterVeltra8Screen();
   }
   void TearDown() override {
     if (screen_ && screen_->isLoaded()) screen_->unload();
@@ -45,6 +63,8 @@ class Veltra8ScreenTest : public ::testing::Test {
     Driver().Close();
     vbus_configure("");
     screenkit::setShowSelection(nullptr);
+    faderon::SetMessageSink(nullptr);
+    faderon::SetOkMessageSink(nullptr);
     fk::setEndHandler(nullptr);
   }
 
@@ -71,7 +91,7 @@ class Veltra8ScreenTest : public ::testing::Test {
     State().LeftPresent = State().RightPresent = true;
   }
   void open() {
-    Launch_Veltra8_GUI();
+    faderon::Launch_Veltra8_GUI();
     screen_ = veltra8screen::Veltra8Screen();
     ASSERT_TRUE(screen_->isLoaded());
   }
@@ -96,6 +116,14 @@ TEST_F(Veltra8ScreenTest, OpensInSimulationWithDefaultsAndRefusesDeviceKeys) {
   EXPECT_TRUE(screen_->SuppressNotLoaded);
   EXPECT_EQ(screen_->caption(), QStringLiteral("Faderon Software v1.2.3 - Veltra 8"));
   EXPECT_FALSE(State().LeftRead);
+  veltra8::Veltra8_Params params{};
+  programfiles::DefaultParams_8ch(params);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(0, std::memcmp(&params, &Records().Veltra8Params[side], sizeof params)) << side;
+    veltra8::Veltra8_Config config{};
+    programfiles::DefaultConfig_Veltra8(config, static_cast<int16_t>(side));
+    EXPECT_EQ(0, std::memcmp(&config, &Records().Veltra8Config[side], sizeof config)) << side;
+  }
   for (const char* key : {"read", "load", "lock"}) {
     script->clear();
     press(key);
@@ -224,6 +252,79 @@ TEST_F(Veltra8ScreenTest, FailedReadKeepsTheRecords) {
   EXPECT_EQ(script->messages()[0], "Read Error #2\r No HI Found - No Program Read");
   EXPECT_EQ(0, std::memcmp(&edited, &Records().Veltra8Params[0], sizeof edited));
   (void)before;
+}
+
+TEST_F(Veltra8ScreenTest, ActivationKeepsTheEditedProgram) {
+  startSimulation();
+  open();
+  Records().Veltra8Config[0].number_of_programs = 3;
+  screen_->switch_programs(2, false);
+  fk::driveNextModal([](fk::Form& dialog) { dialog.unload(); });
+  fk::Form dialog("dlgTest");
+  dialog.showModal(screen_);
+  EXPECT_GE(screen_->activationCount(), 2);
+  EXPECT_EQ(State().CurrentProgram, 2);
+  EXPECT_EQ(screen_->status(4), QStringLiteral("Edit Program 3"));
+  EXPECT_TRUE(screen_->programButton(2)->value());
+}
+
+TEST_F(Veltra8ScreenTest, AboutDetectsIntoTheScratchIdentity) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  const auto baseline = Records().Veltra8Detect[0];
+  left_->set_version(baseline.AlgVer_Major + 1, 7);
+  left_->set_language(veltra8::German);
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->records().size(), 1u);
+  EXPECT_EQ(script->records()[0].message.title, "About Veltra 8 Programmer");
+  EXPECT_EQ(script->messages()[0],
+            QString("Veltra 8 Programmer Version %1\rFirmware Version %2.7\rVoice Prompts: German")
+                .arg(QString::fromStdString(faderon::VersionNumbers()))
+                .arg(baseline.AlgVer_Major + 1));
+  EXPECT_EQ(0, std::memcmp(&baseline, &Records().Veltra8Detect[0], sizeof baseline));
+}
+
+TEST_F(Veltra8ScreenTest, AboutInSimulation) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  EXPECT_EQ(script->messages(),
+            QStringList{"Simulating Veltra 8 Programmer Version " +
+                        QString::fromStdString(faderon::VersionNumbers()) +
+                        "\rFirmware Version 0.0\rVoice Prompts: English"});
+}
+
+TEST_F(Veltra8ScreenTest, ProgramFileSavedAndOpenedAgain) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/fit.pgm";
+  ParamElement(0, kMatrixGain, 0) = 21;
+  script->answerFile(path);
+  press("saveprogram");
+  EXPECT_EQ(script->records().back().file.title, "Save an Veltra 8 Program file");
+  EXPECT_EQ(screen_->status(1), "");
+  ParamElement(0, kMatrixGain, 0) = 5;
+  screen_->switch_programs(1, false);
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_EQ(script->records().back().file.title, "Select an Veltra 8 Program file");
+  EXPECT_EQ(ParamElement(0, kMatrixGain, 0), 21);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(screen_->status(1), "");
+  EXPECT_EQ(screen_->ProgramFileName, path);
+}
+
+TEST_F(Veltra8ScreenTest, LoadDefaultWritesNothingInSimulation) {
+  startSimulation();
+  open();
+  const auto before = Records().Veltra8Params[0];
+  screen_->LoadDefault();
+  EXPECT_EQ(0, std::memcmp(&before, &Records().Veltra8Params[0], sizeof before));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "aids/identity_aid.h"
@@ -51,6 +52,33 @@ TEST(IdentityAid, AnswersOnlyItsOwnIdentityHead) {
   put(g, 9, 7, 91);
   EXPECT_EQ(v6.exchange(g.data(), 176, q.data(), 176), 176u);
   EXPECT_EQ(v6.exchange(g.data(), 80, q.data(), 176), 0u);
+}
+
+// The 176-bit identities end with their checksum word: frame 1 word 10 is the sum of words
+// 1-10 of frame 0 and 1-9 of frame 1.
+TEST(IdentityAid, WideIdentityCarriesItsChecksum) {
+  aids::IdentityValues v;
+  v.chip = 20;
+  v.major = 1;
+  v.minor = 9;
+  v.manf_id = 0xFFF;
+  v.model_id = 0xFFFF;
+  for (int i = 0; i < 10; ++i) v.manf_reserve[i] = static_cast<uint16_t>(0xF000 + i);
+  for (auto [family, cw, marker] : {std::tuple{aids::IdFamily::Veltra6, 5, 91},
+                                    std::tuple{aids::IdFamily::Veltra4, 4, 92}}) {
+    aids::IdentityAid aid(family, v);
+    uint32_t sum = 0;
+    for (int n = 0; n < 2; ++n) {
+      Bits f(176, 0), r(176);
+      put(f, 0, cw, 4);
+      put(f, cw, 4, n);
+      put(f, cw + 4, 16 - cw - 4, marker);
+      ASSERT_EQ(aid.exchange(f.data(), 176, r.data(), 176), 176u);
+      for (int k = 1; k <= (n == 0 ? 10 : 9); ++k) sum += get(r, 16 * k, 16);
+      if (n == 1) EXPECT_EQ(get(r, 160, 16), sum & 0xFFFFu);
+    }
+    EXPECT_EQ(aid.identity_frames(), 2);
+  }
 }
 
 }  // namespace

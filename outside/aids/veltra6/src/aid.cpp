@@ -127,10 +127,11 @@ uint32_t Aid::reply_head(uint8_t *reply, uint32_t nbits) const {
 
 uint32_t Aid::exchange(const uint8_t *frame, uint32_t nbits, uint8_t *reply, uint32_t cap) {
   if (cap < nbits) return 0;
-  // The connected query: an all-zero frame (16 bits over some boxes).
+  // The status query: an all-zero frame of any driver's length (16 bits over some boxes,
+  // 80 from the generic detection, 176 from this platform's driver).
   bool all_zero = true;
   for (uint32_t i = 0; i < nbits && all_zero; ++i) all_zero = frame[i] == 0;
-  if (all_zero && (nbits == 16 || nbits == kFrameBits)) {
+  if (all_zero && (nbits == 16 || nbits == 80 || nbits == kFrameBits)) {
     log.push_back({32, 0});
     return reply_head(reply, nbits);
   }

@@ -37,6 +37,13 @@ TEST(AidModel, ConnectedAndForeignFrames) {
   EXPECT_EQ(0, std::memcmp(reply, kAck, 15));
   ASSERT_EQ(aid.exchange(frame, 16, reply, kBits), 16u);
   EXPECT_EQ(0, std::memcmp(reply, kAck, 15));
+  // The generic detection asks in 80 bits and gets an 80-bit status reply.
+  std::memset(reply, 0xEE, sizeof reply);
+  ASSERT_EQ(aid.exchange(frame, 80, reply, kBits), 80u);
+  EXPECT_EQ(0, std::memcmp(reply, kAck, 15));
+  for (int e = 15; e < 80; ++e) EXPECT_EQ(reply[e], 0) << e;
+  EXPECT_EQ(reply[80], 0xEE);
+  EXPECT_EQ(aid.exchange(frame, 64, reply, kBits), 0u);
   Frame foreign(0, 0, 93);
   EXPECT_EQ(aid.exchange(foreign.bits, kBits, reply, kBits), 0u);
   Frame unknown(20, 0);

@@ -75,6 +75,9 @@ struct DriverSpec {
   // The record kind the model and the test setting use for a side: given the side's platform
   // id and the chip code last identified on it. Null: kind 0.
   int (*kind_for)(int16_t platform_id, int16_t chip) = nullptr;
+  // The platform id a detection gives the side, from the identified chip code. Null: the
+  // side keeps its platform id.
+  int16_t (*platform_for_chip)(int16_t chip) = nullptr;
   int extra_words = 0;     // further 16-bit values per side that travel with the records
   int tone_levels = 10;    // PlayTone levels 0 .. tone_levels-1
   int tone_frequencies = 8;
@@ -140,6 +143,7 @@ class Driver {
   int16_t set_extra(int index, int16_t value);
   int16_t set_active_program(int16_t program);
   int16_t get_active_program(int16_t* out);
+  // Every parameter record kind of the side gets the test setting.
   int16_t set_to_test();
 
   // ---- Response model ------------------------------------------------------------------

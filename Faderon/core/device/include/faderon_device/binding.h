@@ -1,6 +1,7 @@
 // How Faderon binds the platform drivers. Every driver library exports the same names, so
-// each one is loaded on its own (dlopen with RTLD_NOW | RTLD_LOCAL, from the program folder)
-// into a table of its entry points by name. A library that is missing, or an entry that a
+// each one is loaded on its own (dlopen with RTLD_NOW | RTLD_LOCAL, from the folder of the
+// executable, where every library of the system is installed) into a table of its entry
+// points by name. A library that is missing, or an entry that a
 // library lacks, is named once (message and standard error); its entries then answer 4 (not
 // initialised) and everything else goes on.
 //
@@ -30,10 +31,11 @@ enum class DriverId : int {
   Veltra6,
   Veltra4,
   Veltra8,
+  CorvaneEG,  // bench programs only
 };
-inline constexpr int kDriverCount = 12;
+inline constexpr int kDriverCount = 13;
 
-// The library's name ("Veltra8"); the file is lib<name>.so in the program folder.
+// The library's name ("Veltra8"); the file is lib<name>.so.
 const char* LibraryName(DriverId id);
 
 // A driver's entry points by exported name.
@@ -61,11 +63,16 @@ struct BindReport {
 // checked for these when it is bound.
 const std::vector<std::string>& RequiredEntries(DriverId id);
 
-// Loads every driver library from folder (empty: the program folder, the folder of the
-// running executable) and names what is missing once. Binding again first forgets the
-// earlier tables (the libraries stay loaded).
-BindReport BindDrivers(const std::string& folder = "");
-// Binds when nothing was bound yet; the device operations call it first.
+// The twelve drivers Faderon binds (every one but CorvaneEG).
+const std::vector<DriverId>& FaderonDrivers();
+
+// Loads the program's driver libraries from folder (empty: the folder of the running
+// executable) and names what is missing once. A driver outside the list counts as not
+// installed, silently. Binding again first forgets the earlier tables (the libraries stay
+// loaded).
+BindReport BindDrivers(const std::string& folder = "",
+                       const std::vector<DriverId>& drivers = FaderonDrivers());
+// Binds Faderon's drivers when nothing was bound yet; the device operations call it first.
 void EnsureDriversBound();
 // True when the driver's library was loaded (or its table substituted).
 bool DriverInstalled(DriverId id);
@@ -73,8 +80,9 @@ bool DriverInstalled(DriverId id);
 void SubstituteDriver(DriverId id, EntryTable table);
 // Forgets every table: the next EnsureDriversBound binds again.
 void UnbindDrivers();
-// The folder of the running executable.
-std::string ProgramFolder();
+// The folder of the running executable (drivers are found there even when a setting
+// names another program folder for the data files).
+std::string ExecutableFolder();
 
 namespace detail {
 void* FindEntry(DriverId id, const char* name);

@@ -20,7 +20,7 @@ int16_t SetSideChannel(int32_t channel, int16_t platform_code);
 // first failure; sets InterfaceReady. A driver whose library is not installed (named at
 // start-up) takes no part. Returns 0 when every driver initialised.
 int16_t InitAllDrivers();
-// Closes every driver in order; LastResult ends with the last driver's answer.
+// Closes every installed driver in order; LastResult ends with the last one's answer.
 void CloseAllDrivers();
 // Detects and identifies the aid on a side (the caller sets ActiveEar and RLChannel to it).
 int16_t DetectSide(int16_t side);

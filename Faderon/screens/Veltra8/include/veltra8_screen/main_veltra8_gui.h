@@ -18,6 +18,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace screenkit::transducers {
+class Selector;
+}
 
 namespace veltra8screen {
 
@@ -79,7 +84,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFaderon;
-  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 2 x side + 0 ("30"), + 1 ("100")
+  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 8 x side + k: "30" + 10k
   fk::ControlArray<fk::Label> lblInputLevelCaption;
   fk::ControlArray<fk::Canvas> FR_Graph;
 
@@ -163,6 +168,7 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
  protected:
   void onLoad() override;
   void onActivate() override;
+  void onUnload(bool& cancel) override;
 
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
@@ -193,12 +199,14 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   void wireControls();     // controls.cpp
   void wireGraphs();       // graphs.cpp
   void wireTransducers();  // transducers.cpp
+  std::shared_ptr<screenkit::transducers::Selector> micSelector_;
+  std::shared_ptr<screenkit::transducers::Selector> recSelector_;
   void vcFaderChanged(int side);
 };
 
 // The one instance; made afresh after it was unloaded.
 Main_Veltra8_GUI* Veltra8Screen();
-// The launcher of platform code 14: selects the side on the driver, sets the title, shows.
-void Launch_Veltra8_GUI();
+// Registers the screen for platform code 14 with the core's launchers.
+void RegisterVeltra8Screen();
 
 }  // namespace veltra8screen

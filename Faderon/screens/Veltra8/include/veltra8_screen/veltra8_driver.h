@@ -1,5 +1,5 @@
-// The Veltra8 driver's entry points, bound at run time. An entry the library lacks answers
-// 4 (not initialised).
+// The Veltra8 driver's entry points, through the device layer's binding. An entry the
+// library lacks answers 4 (not initialised).
 #pragma once
 
 #include "faderon_records/driver_records.h"

@@ -1,7 +1,8 @@
 // Identity-only virtual aids of every platform family other than Veltra8: each answers the
 // status request with its family's status head and the identity command of its family
 // with replies in its family's layout, carrying a chip code and firmware version chosen
-// by the test. It packs bits with its own code. Other frames get no reply.
+// by the test (the 176-bit Veltra6 and Veltra4 identities end with their checksum word).
+// It packs bits with its own code. Other frames get no reply.
 #pragma once
 #include <cstdint>
 

@@ -3,7 +3,9 @@
 // It answers 176-bit three-wire frames (marker 91) as the amplifier does: status, identity,
 // read, load and lock of the parameter, configuration and manufacturer-data images (RAM and
 // stored copies, each with its checksum word), audio on, volume-control position, mute,
-// tones and validation mode. It reads and writes frame bits with its own code. Attach it
+// tones and validation mode. The status request (all-zero frame) is answered in whatever
+// length it comes: 16, 80 (the generic detection of any family) or 176 bits. It reads and
+// writes frame bits with its own code. Attach it
 // with vbus_attach(side, "veltra6") or FADERON_VIRTUAL_AIDS="left=veltra6;...".
 //
 // The functions below reach the aid attached on a side (0 left, 1 right) through this

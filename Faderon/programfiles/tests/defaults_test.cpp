@@ -1,0 +1,129 @@
+// Default records: fixed values, the side's manufacturer (limited to the drivers' largest),
+// and the fields each procedure keeps.
+#include "programfiles/defaults.h"
+
+#include "test_support.h"
+
+namespace {
+
+using namespace programfiles;
+
+class Defaults : public pgmtest::ProgramFileTest {
+ protected:
+  void SetUp() override {
+    ProgramFileTest::SetUp();
+    faderon::State().SelectedManufacturer = {7, 12};
+  }
+};
+
+TEST_F(Defaults, ManufacturerOfEachSideLimitedToTheDrivers) {
+  veltra8::Veltra8_Config v8[2]{};
+  ferrin::Ferrin_Config fe[2]{};
+  Veltra6_MDA mda[2]{};
+  for (int16_t side : {0, 1}) {
+    DefaultConfig_Veltra8(v8[side], side);
+    DefaultConfig_Ferrin(fe[side], side);
+    DefaultMDA_Veltra6(mda[side], side);
+  }
+  EXPECT_EQ(v8[0].MANF_ID, 7);
+  EXPECT_EQ(v8[1].MANF_ID, 12);
+  EXPECT_EQ(fe[1].MANF_ID, 12);
+  EXPECT_EQ(mda[0].ManufacturerID, 7);
+  faderon::State().SelectedManufacturer = {256, 255};
+  DefaultConfig_Veltra8(v8[0], 0);
+  DefaultConfig_Tamsel(fe[1], 1);
+  DefaultMDA_Veltra6(mda[0], 0);
+  EXPECT_EQ(v8[0].MANF_ID, 255);
+  EXPECT_EQ(fe[1].MANF_ID, 255);
+  EXPECT_EQ(mda[0].ManufacturerID, 255);
+  kelvade450::Kelvade450_Config k{};
+  DefaultConfig_Klvd450(k);
+  EXPECT_EQ(k.MANF_ID, 0);
+}
+
+TEST_F(Defaults, KeptFields) {
+  veltra8::Veltra8_Config v8{};
+  pgmtest::FillWords(v8, 50, 0);
+  v8.PlatformID = 23;
+  v8.test = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+  DefaultConfig_Veltra8(v8, 0);
+  EXPECT_EQ(v8.PlatformID, 23);
+  EXPECT_EQ(v8.test, static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD));
+  EXPECT_EQ(v8.VC_pos, 0);
+  EXPECT_EQ(v8.MANF_reserve_10, 0);
+  EXPECT_EQ(v8.VC_Digital_Stepsize, 3);
+
+  ferrin::Ferrin_Config fe{};
+  pgmtest::FillWords(fe, 50, 0);
+  DefaultConfig_Tamsel(fe, 0);
+  EXPECT_EQ(fe.Switch_Mode, 50);
+  EXPECT_EQ(fe.reserved0, 50);
+  EXPECT_EQ(fe.WriteGuard, 50);
+  EXPECT_EQ(fe.number_of_programs, 3);
+  EXPECT_EQ(fe.Noise_Level, 4);
+  EXPECT_EQ(fe.AlgVer_Major, 0);
+
+  Veltra6_ParamsClassic classic{};
+  Veltra6_ParamsHighLowGain high_low{};
+  pgmtest::FillWords(classic, 50, 0);
+  pgmtest::FillWords(high_low, 50, 0);
+  DefaultParams_Veltra6(classic);
+  EXPECT_EQ(classic.ActiveProgram, 50);
+  EXPECT_EQ(classic.VcPosition, 50);
+  EXPECT_EQ(classic.C6_TK[4], 8);
+  EXPECT_EQ(classic.FBC_Enable[0], 0);
+
+  Veltra6_MDA mda{};
+  pgmtest::FillWords(mda, 50, 0);
+  DefaultMDA_Veltra6(mda, 1);
+  EXPECT_EQ(mda.PassCode, 50);
+  EXPECT_EQ(mda.Platform_ID, 50);
+  EXPECT_EQ(mda.MANF_reserve[93], 0);
+
+  kelvade450::Kelvade450_Config k{};
+  pgmtest::FillWords(k, 50, 0);
+  DefaultConfig_Klvd450(k);
+  EXPECT_EQ(k.TG_MAP, 50);
+  EXPECT_EQ(k.test, 0);
+  EXPECT_EQ(k.TimeConstants, 7);
+
+  veltra4::Veltra4_Config v4{};
+  pgmtest::FillWords(v4, 50, 0);
+  DefaultConfig_Veltra4(v4, 0);
+  EXPECT_EQ(v4.Active_PGM, 50);
+  EXPECT_EQ(v4.VC_Pos, 50);
+  EXPECT_EQ(v4.test, 0);
+  DefaultConfig_Veltra4(v4, -1);
+  EXPECT_EQ(v4.Active_PGM, 0);
+  EXPECT_EQ(v4.T2_POS, 0);
+}
+
+TEST_F(Defaults, ParameterDefaultsFillEverySlot) {
+  veltra8::Veltra8_Params v8{};
+  DefaultParams_8ch(v8);
+  const int16_t bands[12] = {9, 12, 16, 17, 17, 17, 17, 17, 17, 16, 14, 9};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(v8.BEQ1_gain[k], bands[0]);
+    EXPECT_EQ(v8.BEQ3_gain[k], bands[2]);
+    EXPECT_EQ(v8.BEQ11_gain[k], bands[10]);
+    EXPECT_EQ(v8.C8_TK[k], 2);
+    EXPECT_EQ(v8.C8_MPO[k], 1);
+    EXPECT_EQ(v8.TimeConstants[k], 7);
+  }
+  ferrin::Ferrin_Params fe{};
+  DefaultParams_8ch(fe);
+  EXPECT_EQ(std::memcmp(&fe, &v8, sizeof fe), 0);
+
+  kelvade450::Kelvade450_Params k{};
+  DefaultParams_Klvd450(k);
+  EXPECT_EQ(k.BEQ12_gain[4], 12);
+  EXPECT_EQ(k.BEQ3_gain[0], 14);
+  EXPECT_EQ(k.CD_ratio[2], 3);
+  veltra4::Veltra4_Params v4{};
+  DefaultParams_Veltra4(v4);
+  EXPECT_EQ(v4.BEQ10_gain[1], 11);
+  EXPECT_EQ(v4.BEQ12_gain[4], 7);
+  EXPECT_EQ(v4.Low_Cut[3], 2);
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// Files a reader refuses, each with its message, leaving every record, the driver and the
+// screen as they were; and the inputs a reader tolerates, with what they give.
+#include <functional>
+#include <type_traits>
+
+#include "programfiles/line_format.h"
+#include "programfiles/program_files.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace programfiles;
+
+std::string Fixture(const char* name) { return pgmtest::ReadBytes(pgmtest::FixtureDir() / name); }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Sets the value of occurrence n (from 0) of key.
+std::string SetValue(std::string text, const std::string& key, int n, const std::string& value) {
+  const std::string name = "\"" + key + " = \",";
+  size_t at = text.find(name);
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = text.find(name, at + 1);
+  EXPECT_NE(at, std::string::npos) << key;
+  if (at == std::string::npos) return text;
+  const size_t start = at + name.size();
+  text.replace(start, text.find("\r\n", start) - start, value);
+  return text;
+}
+
+constexpr const char* kV8 = "veltra8.pgm";
+constexpr const char* kCR = "\r\r";
+
+struct Refused {
+  const char* name;
+  std::function<std::string()> content;  // nullptr-like: no file at all when it returns "\x01"
+  std::function<PgmResult(const std::string&)> read;
+  std::string message;  // "%p" stands for the path
+  std::string title;
+  PgmResult result;
+  std::function<void()> setup = [] {};
+  faderon::MessageIcon icon = faderon::MessageIcon::None;
+};
+
+PgmResult V8(const std::string& p) { return ReadPgm_Veltra8(p); }
+PgmResult V6(const std::string& p) { return ReadPgm_Veltra6(p); }
+
+const std::string kV8Header = "The Parameter File selected does not appear to be for Veltra8: \r\r%p";
+const std::string kV8Error = "Error opening program file. Error #";
+
+std::vector<Refused> RefusedRows() {
+  return {
+      {"WrongHeader", [] { return Fixture("ferrin_new.pgm"); }, V8, kV8Header, "Error",
+       PgmResult::HeaderMismatch},
+      {"HeaderCaseOnly",
+       [] { return Replace(Fixture(kV8), "Veltra8 Parameters", "VELTRA8 Parameters"); }, V8,
+       kV8Header, "Error", PgmResult::HeaderMismatch},
+      {"Veltra4HeaderWithoutBlank",
+       [] { return Replace(Fixture("veltra4.pgm"), "Veltra 4 Parameters", "Veltra4 Parameters"); },
+       [](auto& p) { return ReadPgm_Veltra4(p); },
+       "The Parameter File selected does not appear to be for Veltra 4: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"EmptyFile", [] { return std::string(); }, V8, kV8Error + "62 : Input past end of file", "",
+       PgmResult::Failed},
+      {"NoFile", [] { return std::string("\x01"); }, V8, kV8Error + "53 : File not found", "",
+       PgmResult::Failed},
+      {"ZK1Empty", [] { return std::string(); }, [](auto& p) { return ReadPgm_ZK1(p); },
+       "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"ZK1MissingIdentityKey",
+       [] { return Replace(Fixture("zk1.pgm"), "\"HPFO_MAP = \",1002\r\n", ""); },
+       [](auto& p) { return ReadPgm_ZK1(p); },
+       "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"ZK1IdentityKeyMinusOne",
+       [] { return Replace(Fixture("zk1.pgm"), "\"HPFO_MAP = \",1002", "\"HPFO_MAP = \",-1"); },
+       [](auto& p) { return ReadPgm_ZK1(p); },
+       "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"ZK2FileOnZK1Screen", [] { return Fixture("zk2.pgm"); },
+       [](auto& p) { return ReadPgm_ZK1(p); },
+       "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"ZK1FileOnZK2Screen", [] { return Fixture("zk1.pgm"); },
+       [](auto& p) { return ReadPgm_ZK2(p); },
+       "The Parameter File selected does not appear to be for Mirb 4CH: \r\r%p", "Error",
+       PgmResult::HeaderMismatch},
+      {"QuorlNRFileForVersion2Aid", [] { return Fixture("quorlnr.pgm"); },
+       [](auto& p) { return ReadPgm_QuorlNR2(p); },
+       "The Parameter File selected does not appear to be for QuorlNR Version 2.0: \r\r%p",
+       "Error", PgmResult::HeaderMismatch},
+      {"NonNumber", [] { return SetValue(Fixture(kV8), "ATC", 0, "abc"); }, V8,
+       kV8Error + "13 : Type mismatch", "", PgmResult::Failed},
+      {"OutOfRange",
+       [] { return SetValue(Fixture(kV8), "C3_TK", 0, "40000"); }, V8,
+       kV8Error + "6 : Overflow", "", PgmResult::Failed},
+      {"QuorlDP8OutOfRange",
+       [] { return SetValue(Fixture("quorldp8.pgm"), "ATC", 0, "-32769"); },
+       [](auto& p) { return ReadPgm_QuorlDP8(p); },
+       "Error opening Quorl NR program file. Error #6 : Overflow", "", PgmResult::Failed},
+      {"BriskoFraction",
+       [] { return SetValue(Fixture("brisko.pgm"), "VC_MAP", 0, "2.5"); },
+       [](auto& p) { return ReadPgm_Brisko(p); },
+       "Error opening Brisko program file. Error #13 : Type mismatch", "", PgmResult::Failed},
+      {"Veltra6HeaderPathOnSameLine",
+       [] { return Replace(Fixture("veltra6_classic_v2.pgm"), "Veltra6 Parameters", "Veltra6 parameters"); },
+       V6, "The Parameter File selected does not appear to be for Veltra6: %p", "Error",
+       PgmResult::HeaderMismatch},
+      {"Veltra6NativeStyle",
+       [] {
+         return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1",
+                        "\"Veltra6ParameterStyle = \",0");
+       },
+       V6, "Veltra6 native parameters file found: Not supported!", "Notice",
+       PgmResult::HeaderMismatch, [] {}, faderon::MessageIcon::Exclamation},
+      {"Veltra6StyleMissing",
+       [] {
+         return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1\r\n", "");
+       },
+       V6, "Veltra6 native parameters file found: Not supported!", "Notice",
+       PgmResult::HeaderMismatch, [] {}, faderon::MessageIcon::Exclamation},
+      {"Veltra6HighLowFileInClassicMode", [] { return Fixture("veltra6_highlow_v2.pgm"); }, V6,
+       "You are in Classic parameters mode, but the file you chose is High/Low gain style. You "
+       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+       "", PgmResult::HeaderMismatch},
+      {"Veltra6ClassicFileInHighLowMode", [] { return Fixture("veltra6_classic_v1.pgm"); }, V6,
+       "You are in High/Low parameters mode, but the file you chose is of Classic style. You "
+       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+       "", PgmResult::HeaderMismatch, [] { faderon::State().useHighLowParadigm = true; }},
+      {"Veltra6LateOverflow",
+       [] {
+         // Program group 2's C3_TK: the Classic half fails at that key and changes nothing.
+         return SetValue(Fixture("veltra6_classic_v2.pgm"), "C3_TK", 1, "40000");
+       },
+       V6, "Error opening Veltra6 Classic program file. Error #6 : Overflow", "",
+       PgmResult::Failed},
+      {"Veltra6HighLowLateOverflow",
+       [] {
+         return Replace(Fixture("veltra6_highlow_v2.pgm"), "\"Exp_Attack = \",",
+                        "\"Exp_Attack = \",-32768.6\r\n\"x = \",");
+       },
+       V6, "Error opening Veltra6 High/Low program file. Error #6 : Overflow", "",
+       PgmResult::Failed, [] { faderon::State().useHighLowParadigm = true; }},
+      {"Veltra6StyleOverflow",
+       [] {
+         return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1",
+                        "\"Veltra6ParameterStyle = \",1E9");
+       },
+       V6, "Error opening Veltra6 program file. Error #6 : Overflow", "", PgmResult::Failed},
+  };
+}
+
+class Refusal : public pgmtest::ProgramFileTest {};
+
+TEST_F(Refusal, EachWithItsMessageAndNoRecordChanged) {
+  static_assert(std::is_trivially_copyable_v<faderon::RecordSets>);
+  for (const Refused& row : RefusedRows()) {
+    SCOPED_TRACE(row.name);
+    faderon::State() = faderon::ProcessState{};
+    row.setup();
+    faderon::State().ActiveEar = 1;
+    faderon::State().CurrentProgram = 3;
+    faderon::State().LastResult = 42;
+    pgmtest::FillWords(faderon::Records(), 77, 0);
+    const faderon::RecordSets before = faderon::Records();
+    messages.clear();
+    calls.clear();
+    redraws = 0;
+
+    const std::string content = row.content();
+    const std::string path = content == "\x01" ? Path("absent.pgm") : File("bad.pgm", content);
+    EXPECT_EQ(row.read(path), row.result);
+
+    std::string expected = row.message;
+    if (const size_t at = expected.find("%p"); at != std::string::npos) expected.replace(at, 2, path);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, expected);
+    EXPECT_EQ(messages[0].title, row.title);
+    EXPECT_EQ(messages[0].icon, row.icon);
+    EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(faderon::State().CurrentProgram, 3);
+    EXPECT_EQ(faderon::State().LastResult, 42);
+  }
+}
+
+class Tolerated : public pgmtest::ProgramFileTest {
+ protected:
+  void SetUp() override {
+    ProgramFileTest::SetUp();
+    pgmtest::FillWords(faderon::Records(), 77, 0);
+  }
+  veltra8::Veltra8_Config& V8Config() { return faderon::Records().Veltra8Config[0]; }
+  veltra8::Veltra8_Params& V8Params() { return faderon::Records().Veltra8Params[0]; }
+};
+
+TEST_F(Tolerated, HeaderOnlyClearsEveryReadField) {
+  ASSERT_EQ(ReadPgm_Veltra8(File("h.pgm", "\"Veltra8 Parameters\"\r\n")), PgmResult::Done);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(programfiles::PgmTable().PgmLastLine, -1);
+  EXPECT_EQ(V8Config().ATC, 0);
+  EXPECT_EQ(V8Config().VC_pos, 77);  // not read
+  EXPECT_EQ(V8Config().Mic_Cal, 77);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(V8Params().TimeConstants[k], 0);
+}
+
+TEST_F(Tolerated, MissingKeysAndMissingProgramsReadZero) {
+  std::string text = Replace(Fixture(kV8), "\"ATC = \",1001\r\n", "");
+  text = text.substr(0, text.find("\r\n\"Program_4\""));  // three program blocks only
+  ASSERT_EQ(ReadPgm_Veltra8(File("m.pgm", text + "\r\n")), PgmResult::Done);
+  EXPECT_EQ(V8Config().ATC, 0);
+  EXPECT_EQ(V8Config().POD, 1005);
+  EXPECT_EQ(V8Params().input_mux[2], 2002);
+  EXPECT_EQ(V8Params().input_mux[3], 0);
+  EXPECT_EQ(V8Params().TimeConstants[4], 0);
+}
+
+TEST_F(Tolerated, DuplicateKeyTakesTheFirst) {
+  const std::string text =
+      Replace(Fixture(kV8), "\"ATC = \",", "\"atc = \",5\r\n\"ATC = \",6\r\n\"x = \",");
+  ASSERT_EQ(ReadPgm_Veltra8(File("d.pgm", text)), PgmResult::Done);
+  EXPECT_EQ(V8Config().ATC, 5);
+  EXPECT_EQ(PgmLookupNth("ATC", 1), 6);
+}
+
+TEST_F(Tolerated, PairsAfterTheFiveHundredthAreNotRead) {
+  std::string text = "\"Veltra8 Parameters\"\r\n";
+  for (int i = 0; i < 500; ++i) text += "\"filler = \",1\r\n";
+  text += "\"ATC = \",1\r\n\"POD = \",not a number\r\n";
+  ASSERT_EQ(ReadPgm_Veltra8(File("big.pgm", text)), PgmResult::Done);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(V8Config().ATC, 0);
+}
+
+TEST_F(Tolerated, StrayLinesDoNotShiftThePairing) {
+  ASSERT_EQ(ReadPgm_Veltra8(File("clean.pgm", Fixture(kV8))), PgmResult::Done);
+  const faderon::RecordSets clean = faderon::Records();
+  pgmtest::FillWords(faderon::Records(), 77, 0);
+  std::string text = Fixture(kV8);
+  text = Replace(text, "\"Program_3\"\r\n",
+                 "\"Program_3\"\r\nstray\r\n\"a\",\"b\"\r\n\"c = \",1,2\r\n\"Program_9\"\r\n\r\n");
+  text = Replace(text, "\"ATC = \"", "\"Veltra8 Parameters\"\r\n\"ATC = \"");
+  ASSERT_EQ(ReadPgm_Veltra8(File("stray.pgm", text)), PgmResult::Done);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(std::memcmp(&clean, &faderon::Records(), sizeof clean), 0);
+}
+
+TEST_F(Tolerated, VersionKeysOutOfRangeWarnAndReadOn) {
+  const std::string warning_tail =
+      " is not valid for this version of Faderon. I'll try to pull in parameters anyhow, but "
+      "there may be some mismatches in names causing Faderon params to not be completely "
+      "updated.";
+  struct Row {
+    const char* fixture;
+    const char* from;
+    const char* to;
+    std::function<PgmResult(const std::string&)> read;
+    const char* warned;  // nullptr: no warning
+  } rows[] = {
+      {"ferrin_new.pgm", "\"FileFormatVersion = \",2", "\"FileFormatVersion = \",3",
+       [](auto& p) { return ReadPgm_Ferrin(p); }, "3"},
+      {"ferrin_new.pgm", "\"FileFormatVersion = \",2", "\"FileFormatVersion = \",-1",
+       [](auto& p) { return ReadPgm_Ferrin(p); }, "-1"},
+      {"ferrin_new.pgm", "\"FileFormatVersion = \",2", "\"FileFormatVersion = \",0",
+       [](auto& p) { return ReadPgm_Ferrin(p); }, nullptr},
+      {"veltra4.pgm", "\"FileFormatVersion = \",0", "\"FileFormatVersion = \",1",
+       [](auto& p) { return ReadPgm_Veltra4(p); }, "1"},
+      {"veltra4.pgm", "\"FileFormatVersion = \",0\r\n", "",
+       [](auto& p) { return ReadPgm_Veltra4(p); }, nullptr},
+      {"veltra6_classic_v2.pgm", "\"FileFormatVersion = \",2", "\"FileFormatVersion = \",3",
+       [](auto& p) { return ReadPgm_Veltra6(p); }, "3"},
+      {"veltra6_classic_v2.pgm", "\"FileFormatVersion = \",2", "\"FileFormatVersion = \",1",
+       [](auto& p) { return ReadPgm_Veltra6(p); }, nullptr},
+      {"veltra8.pgm", "\"FileFormatVersion = \",0", "\"FileFormatVersion = \",7",
+       [](auto& p) { return ReadPgm_Veltra8(p); }, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + " " + row.to);
+    messages.clear();
+    const std::string path = File("v.pgm", Replace(Fixture(row.fixture), row.from, row.to));
+    EXPECT_EQ(row.read(path), PgmResult::Done);
+    if (row.warned) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, std::string("File format version ") + row.warned + warning_tail);
+      EXPECT_EQ(messages[0].title, "");
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+  EXPECT_EQ(faderon::Records().Veltra6Config[0].Tone_Level, 1013);  // read in full after all
+}
+
+TEST_F(Tolerated, Veltra6RealValuesRoundToEven) {
+  faderon::State().ActiveEar = 1;
+  std::string text = Fixture("veltra6_classic_v2.pgm");
+  text = SetValue(text, "Tone_Level", 0, "2.5");
+  text = SetValue(text, "Tone_Frequency", 0, "3.5");
+  text = SetValue(text, "Switch_Mode", 0, "-2.5");
+  text = SetValue(text, "VC_Mode", 0, "1E2");
+  text = SetValue(text, "VC_Enable", 0, "7.0");
+  ASSERT_EQ(ReadPgm_Veltra6(File("r.pgm", text)), PgmResult::Done);
+  const Veltra6_Config& c = faderon::Records().Veltra6Config[1];
+  EXPECT_EQ(c.Tone_Level, 2);
+  EXPECT_EQ(c.Tone_Frequency, 4);
+  EXPECT_EQ(c.Switch_Mode, -2);
+  EXPECT_EQ(c.VC_Mode, 100);
+  EXPECT_EQ(c.VC_Enable, 7);
+}
+
+TEST_F(Tolerated, Veltra6VersionOneFileClearsAutoSave) {
+  faderon::Records().AutoSaveFlag[0] = 1;
+  ASSERT_EQ(ReadPgm_Veltra6(File("v1.pgm", Fixture("veltra6_classic_v1.pgm"))), PgmResult::Done);
+  EXPECT_EQ(faderon::Records().AutoSaveFlag[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every reader's own words: the header-mismatch message and the run-time error message.
+TEST_F(Refusal, EveryReaderNamesItsPlatform) {
+  struct Row {
+    std::function<PgmResult(const std::string&)> read;
+    const char* words;
+    const char* error;  // nullptr: ZK1, whose empty file is refused as not a ZK1 file
+    const char* separator = "\r\r";
+  } rows[] = {
+      {[](auto& p) { return ReadPgm_ZK1(p); }, "Mirb 2CH", nullptr},
+      {[](auto& p) { return ReadPgm_ZK2(p); }, "Mirb 4CH", "Error opening Mirb 4CH program file. Error #"},
+      {[](auto& p) { return ReadPgm_ZK3(p); }, "Mirb NR/NR+", "Error opening Mirb NR/NR+ program file. Error #"},
+      {[](auto& p) { return ReadPgm_Brisko(p); }, "Brisko", "Error opening Brisko program file. Error #"},
+      {[](auto& p) { return ReadPgm_Quorl(p); }, "Quorl", "Error opening Quorl program file. Error #"},
+      {[](auto& p) { return ReadPgm_Kelvade(p); }, "Kelvade", "Error opening Kelvade program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlNR(p); }, "QuorlNR", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlNR2(p); }, "QuorlNR Version 2.0", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_QuorlDP8(p); }, "QuorlDP8", "Error opening Quorl NR program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra8(p); }, "Veltra8", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Ferrin(p); }, "Ferrin or Tamsel", "Error opening Ferrin program file. Error #"},
+      {[](auto& p) { return ReadPgm_Klvd450(p); }, "Kelvade 450", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra4(p); }, "Veltra 4", "Error opening program file. Error #"},
+      {[](auto& p) { return ReadPgm_Veltra6(p); }, "Veltra6", "Error opening Veltra6 program file. Error #", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words);
+    messages.clear();
+    const std::string wrong = File("wrong.pgm", "\"Other Parameters\"\r\n");
+    EXPECT_EQ(row.read(wrong), PgmResult::HeaderMismatch);
+    const std::string empty = File("empty.pgm", "");
+    EXPECT_NE(row.read(empty), PgmResult::Done);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, std::string("The Parameter File selected does not appear to be for ") +
+                                    row.words + ": " + row.separator + wrong);
+    EXPECT_EQ(messages[0].title, "Error");
+    if (row.error) {
+      EXPECT_EQ(messages[1].text, std::string(row.error) + "62 : Input past end of file");
+      EXPECT_EQ(messages[1].title, "");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The frequency-response graph of the fitting screens: output (dB SPL) or gain (dB) over the
+// 65-point grid, with the compression channels' band strip, the grid and scales, the current
+// curve, and in the comparison modes the saved curve or the 50 dB SPL curve with legend tags.
+#pragma once
+
+#include "formkit/color.h"
+#include "screenkit/graphs/scale.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace fk {
+class Canvas;
+}
+
+namespace screenkit::graphs {
+
+enum class CurveMode {
+  Single,       // the response at the input level
+  Multi,        // plus the saved curve, dotted
+  FiftyEighty,  // the responses at 50 and 80 dB SPL with "50" and "80" tags
+};
+
+// What happens to a segment of the current curve whose ends both lie on the bottom line.
+enum class BottomRule {
+  // Left out when both clamped ends lie on the bottom line.
+  SkipClamped,
+  // Left out likewise, except that a segment whose unclamped ends both lie exactly on the
+  // bottom line is drawn along it.
+  DrawExact,
+};
+
+// The band strip along the bottom of the plot: segment k runs from edge k-1 to edge k, edge 0
+// at the left edge and edge k at 37 + b x points[k-1], in colours[k-1].
+struct ChannelStrip {
+  std::vector<int> points;
+  std::vector<fk::VbColor> colours;
+};
+// Veltra8 and Ferrin: p = 12, 23, 30, 37, 43, 50, 57, 64 in the eight channel colours.
+ChannelStrip eightChannelStrip();
+
+struct FrGraphRequest {
+  int twipsPerPixel = 15;
+  bool output = true;  // the side's "Output" option is selected; otherwise gain
+  int side = 0;        // chooses the curve colours
+  int16_t inputLevel = 50;
+  CurveMode mode = CurveMode::Single;
+  // The side's response row: output levels from the last model run. In the gain display it
+  // is turned into gain in place, so afterwards it holds what was plotted.
+  Curve* current = nullptr;
+  // Multi-curve mode: the side's saved output response and the input level it was taken at.
+  const Curve* saved = nullptr;
+  int16_t savedInputLevel = 0;
+  // 50/80 mode: runs the response model at a level into *current; false when it failed
+  // (the model reports its failure itself). The drawing then ends after the scales.
+  std::function<bool(int16_t level)> model;
+  ChannelStrip strip = eightChannelStrip();
+  BottomRule bottomRule = BottomRule::SkipClamped;
+};
+
+// A curve as plotted: each point's clamped pixel position, which of the 64 segments were
+// drawn (segment i joins point i-1 and i; entry 0 unused), and the legend anchor.
+struct PlottedCurve {
+  std::vector<QPoint> points;
+  std::vector<bool> drawn;
+  QPoint anchor;
+};
+
+struct FrGraphResult {
+  std::optional<PlottedCurve> comparison;  // saved or 50 dB SPL curve
+  std::optional<PlottedCurve> current;     // none when a model run of 50/80 mode failed
+  std::optional<Curve> comparisonValues;
+};
+
+// Redraws the picture completely (its size is left alone).
+FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
+
+}  // namespace screenkit::graphs

@@ -1,0 +1,52 @@
+// The input/output graph of the fitting screens: for each compression channel, the output
+// (or gain) at the channel's grid point against the input level, 30 to 100 dB SPL in 5 dB
+// steps. The curves come from the response model run at the 15 input levels.
+#pragma once
+
+#include "formkit/color.h"
+#include "screenkit/graphs/scale.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace fk {
+class Canvas;
+}
+
+namespace screenkit::graphs {
+
+inline constexpr int kIoLevels = 15;  // 30, 35, ... 100 dB SPL
+
+// The grid point that represents each compression channel, channel 1 first.
+// Veltra8 and Ferrin: 4, 20, 30, 35, 42, 49, 55, 63 (250 Hz to 7551 Hz).
+const std::vector<int>& eightChannelPoints();
+
+struct IoGraphRequest {
+  int twipsPerPixel = 15;
+  bool output = true;
+  std::vector<int> channelPoints = eightChannelPoints();
+  std::vector<fk::VbColor> colours;  // one per channel; empty: the eight channel colours
+  // Runs the response model at a level into *row; false when it failed. Only the first run
+  // (30 dB SPL) is tested: when it fails nothing is drawn.
+  std::function<bool(int16_t level)> model;
+  const Curve* row = nullptr;
+};
+
+struct IoGraphResult {
+  bool drawn = false;
+  // Per channel, the 15 values plotted (output, or gain = output - level).
+  std::vector<std::array<float, kIoLevels>> table;
+};
+
+// Computes the table once (1 + 15 x channels model runs) and redraws every picture with it.
+// In the large layout each picture is first sized to 3706 x 5100 twips.
+IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGraphRequest& request);
+
+// The pixel positions of a table's curve k as drawIoGraph places them (unclamped), and
+// whether segment i (joining points i-1 and i) is drawn: both ends within the plot.
+std::array<std::pair<int, int32_t>, kIoLevels> ioCurvePoints(const IoGeometry& g, const ValueScale& s,
+                                                              const std::array<float, kIoLevels>& values);
+bool ioSegmentDrawn(const IoGeometry& g, int32_t y0, int32_t y1);
+
+}  // namespace screenkit::graphs

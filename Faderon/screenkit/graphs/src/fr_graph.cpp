@@ -1,0 +1,139 @@
+#include "screenkit/graphs/fr_graph.h"
+
+#include "formkit/canvas.h"
+#include "screenkit/graphs/colours.h"
+#include "screenkit/graphs/legend.h"
+
+#include <algorithm>
+
+namespace screenkit::graphs {
+
+namespace {
+
+void drawGridAndScales(fk::Canvas& p, const FrGeometry& g, const FrGraphRequest& r) {
+  // Band strip: eight rows up to the bottom line; the grid goes over it.
+  const int bands = static_cast<int>(std::min(r.strip.points.size(), r.strip.colours.size()));
+  for (int y = g.bottom - 7; y <= g.bottom; ++y) {
+    int x0 = g.left;
+    for (int k = 0; k < bands; ++k) {
+      int x1 = 37 + g.step * r.strip.points[static_cast<size_t>(k)];
+      p.line(x0, y, x1, y, r.strip.colours[static_cast<size_t>(k)]);
+      x0 = x1;
+    }
+  }
+  p.setDrawStyle(fk::DrawStyle::Solid);
+  p.setForeColor(kGridColour);
+  for (int row = 0; row <= 20; ++row) p.line(g.left, g.top + g.cell * row, g.right, g.top + g.cell * row);
+  for (int col = 0; col <= 16; ++col) p.line(g.left + g.cell * col, g.top, g.left + g.cell * col, g.bottom);
+  for (int row = 0; row <= 20; row += 2) p.line(32, g.top + g.cell * row, g.left, g.top + g.cell * row);
+  for (int col : {1, 4, 7, 10, 13, 16}) p.line(g.left + g.cell * col, g.bottom, g.left + g.cell * col, g.bottom + 3);
+}
+
+void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool output) {
+  const int c = g.cell;
+  p.setForeColor(kTextColour);
+  p.setFontName(QStringLiteral("Courier New"));
+  p.setFontSize(10);
+  for (int n = 0; n <= 10; ++n) p.printAt(5, 10 + 2 * c * n, scaleNumber(s.top - 10 * n));
+  p.setFontSize(8);
+  p.printAt(35, 25, output ? QStringLiteral("Output (dB SPL)") : QStringLiteral("Gain (dB)"));
+  p.setFontSize(10);
+  const int y = g.bottom + 3;
+  p.printAt(40, y, QStringLiteral("250"));
+  p.printAt(3 * c + 40, y, QStringLiteral("500"));
+  p.printAt(6 * c + 35, y, QStringLiteral("1000"));
+  p.printAt(9 * c + 35, y, QStringLiteral("2000"));
+  p.printAt(12 * c + 35, y, QStringLiteral("4000"));
+  p.printAt(15 * c + 30, y, QStringLiteral("8000"));
+  p.setFontSize(8);
+  p.printAt(5 * c + 35, g.bottom + c, QStringLiteral("Frequency (Hz)"));
+}
+
+// Places the 65 points, clamped into the plot, and draws the segments the rule allows.
+PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, const Curve& values,
+                          int anchorPoint, BottomRule rule) {
+  PlottedCurve out;
+  out.points.resize(kCurvePoints);
+  out.drawn.assign(kCurvePoints, false);
+  std::vector<int32_t> raw(kCurvePoints);
+  for (int i = 0; i < kCurvePoints; ++i) {
+    raw[static_cast<size_t>(i)] = valueToY(values[static_cast<size_t>(i)], s, g.bottom, g.span());
+    int32_t y = std::clamp<int32_t>(raw[static_cast<size_t>(i)], g.top, g.bottom);
+    out.points[static_cast<size_t>(i)] = QPoint(g.pointX(i), y);
+  }
+  for (int i = 1; i < kCurvePoints; ++i) {
+    const QPoint& a = out.points[static_cast<size_t>(i - 1)];
+    const QPoint& b = out.points[static_cast<size_t>(i)];
+    bool bothOnBottom = a.y() == g.bottom && b.y() == g.bottom;
+    bool draw = !bothOnBottom;
+    if (bothOnBottom && rule == BottomRule::DrawExact)
+      draw = raw[static_cast<size_t>(i - 1)] == g.bottom && raw[static_cast<size_t>(i)] == g.bottom;
+    if (draw) {
+      p.line(a.x(), a.y(), b.x(), b.y());
+      out.drawn[static_cast<size_t>(i)] = true;
+    }
+  }
+  out.anchor = out.points[static_cast<size_t>(anchorPoint)];
+  return out;
+}
+
+}  // namespace
+
+ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
+
+FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
+  FrGraphResult result;
+  const FrGeometry g = frGeometry(r.twipsPerPixel);
+  p.clear();
+  p.setDrawWidth(1);
+  p.setDrawStyle(fk::DrawStyle::Solid);
+  drawGridAndScales(p, g, r);
+
+  if (r.current && !r.output)
+    for (float& v : *r.current) v = v - static_cast<float>(r.inputLevel);
+  const ValueScale s = valueScale(r.output);
+  drawTexts(p, g, s, r.output);
+  if (!r.current) return result;
+
+  Curve comparison{};
+  bool haveComparison = false;
+  if (r.mode == CurveMode::FiftyEighty) {
+    if (!r.model || !r.model(50)) return result;
+    comparison = *r.current;
+    if (!r.model(80)) return result;
+    if (!r.output) {
+      for (float& v : *r.current) v = v - 80.0f;
+      for (float& v : comparison) v = v - 50.0f;
+    }
+    haveComparison = true;
+  } else if (r.mode == CurveMode::Multi) {
+    if (r.saved) comparison = *r.saved;
+    if (!r.output)
+      for (float& v : comparison) v = v - static_cast<float>(r.savedInputLevel);
+    haveComparison = true;
+  }
+
+  if (haveComparison) {
+    p.setDrawWidth(1);
+    if (r.mode == CurveMode::FiftyEighty) {
+      p.setDrawStyle(fk::DrawStyle::Solid);
+      p.setForeColor(sideColour(r.side));
+    } else {
+      p.setDrawStyle(fk::DrawStyle::Dot);
+      p.setForeColor(savedCurveColour(r.side));
+    }
+    // The comparison curve never runs along the bottom line.
+    result.comparison = drawPolyline(p, g, s, comparison, 7, BottomRule::SkipClamped);
+    result.comparisonValues = comparison;
+    if (r.mode == CurveMode::FiftyEighty) drawCurveLegend(p, result.comparison->anchor.x(), result.comparison->anchor.y(), 2);
+  }
+
+  p.setDrawStyle(fk::DrawStyle::Solid);
+  p.setDrawWidth(2);
+  p.setForeColor(sideColour(r.side));
+  result.current = drawPolyline(p, g, s, *r.current, 3, r.bottomRule);
+  if (r.mode == CurveMode::FiftyEighty) drawCurveLegend(p, result.current->anchor.x(), result.current->anchor.y(), 3);
+  return result;
+}
+
+}  // namespace screenkit::graphs

@@ -1,0 +1,100 @@
+#include "screenkit/graphs/io_graph.h"
+
+#include "formkit/canvas.h"
+#include "formkit/geometry.h"
+#include "screenkit/graphs/colours.h"
+
+#include <algorithm>
+
+namespace screenkit::graphs {
+
+const std::vector<int>& eightChannelPoints() {
+  static const std::vector<int> points = {4, 20, 30, 35, 42, 49, 55, 63};
+  return points;
+}
+
+std::array<std::pair<int, int32_t>, kIoLevels> ioCurvePoints(const IoGeometry& g, const ValueScale& s,
+                                                              const std::array<float, kIoLevels>& values) {
+  std::array<std::pair<int, int32_t>, kIoLevels> pts{};
+  for (int k = 0; k < kIoLevels; ++k)
+    pts[static_cast<size_t>(k)] = {g.left + g.cell * k, valueToY(values[static_cast<size_t>(k)], s, g.bottom, g.span())};
+  return pts;
+}
+
+bool ioSegmentDrawn(const IoGeometry& g, int32_t y0, int32_t y1) {
+  return y0 >= g.top && y0 <= g.bottom && y1 >= g.top && y1 <= g.bottom;
+}
+
+namespace {
+
+void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool output,
+                 const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours) {
+  const int c = g.cell;
+  const int e = g.bottom;
+  p.clear();
+  p.setDrawWidth(1);
+  p.setDrawStyle(fk::DrawStyle::Solid);
+  p.setForeColor(kGridColour);
+  for (int r = 0; r <= 20; ++r) p.line(g.left, g.top + c * r, g.right, g.top + c * r);
+  for (int j = 0; j <= 14; ++j) p.line(g.left + c * j, g.top, g.left + c * j, e);
+  for (int r = 0; r <= 20; r += 2) p.line(27, g.top + c * r, g.left, g.top + c * r);
+  for (int j = 0; j <= 14; j += 2) p.line(g.left + c * j, e, g.left + c * j, e + 3);
+
+  p.setForeColor(kTextColour);
+  p.setFontName(QStringLiteral("Courier New"));
+  p.setFontSize(8);
+  for (int r = 0; r <= 20; r += 2) p.printAt(0, e - 20 * c - 6 + c * r, scaleNumber(s.top - 5 * r));
+  p.printAt(0, e - 22 * c + 4, output ? QStringLiteral("Output (dB SPL)") : QStringLiteral("Gain (dB)"));
+  const int y = e + 3;
+  for (int n = 0; n < 7; ++n) p.printAt(2 * n * c + 23, y, QString::number(30 + 10 * n));
+  p.printAt(14 * c + 20, y, QStringLiteral("100"));
+  p.printAt(c + 30, e + 16, QStringLiteral("Input Level (dB SPL)"));
+
+  p.setDrawWidth(3);
+  for (size_t ch = 0; ch < table.size(); ++ch) {
+    p.setForeColor(colours[ch]);
+    auto pts = ioCurvePoints(g, s, table[ch]);
+    for (int k = 1; k < kIoLevels; ++k) {
+      const auto& a = pts[static_cast<size_t>(k - 1)];
+      const auto& b = pts[static_cast<size_t>(k)];
+      if (ioSegmentDrawn(g, a.second, b.second)) p.line(a.first, a.second, b.first, b.second);
+    }
+  }
+}
+
+}  // namespace
+
+IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGraphRequest& r) {
+  IoGraphResult result;
+  const IoGeometry g = ioGeometry(r.twipsPerPixel);
+  for (fk::Canvas* p : pictures) {
+    if (!p) continue;
+    if (r.twipsPerPixel == kLargeTwipsPerPixel) {
+      fk::setHeight(p, 5100);
+      fk::setWidth(p, 3706);
+    }
+    p->setFontSize(8);
+  }
+  if (!r.model || !r.row || !r.model(30)) return result;
+
+  std::vector<fk::VbColor> colours = r.colours.empty() ? eightChannelColours() : r.colours;
+  const size_t channels = std::min(r.channelPoints.size(), colours.size());
+  result.table.assign(channels, {});
+  for (size_t ch = 0; ch < channels; ++ch) {
+    const size_t point = static_cast<size_t>(r.channelPoints[ch]);
+    for (int k = 0; k < kIoLevels; ++k) {
+      const int16_t level = static_cast<int16_t>(30 + 5 * k);
+      r.model(level);  // later runs are not tested: a failed run leaves the row as it was
+      float v = point < r.row->size() ? (*r.row)[point] : 0.0f;
+      if (!r.output) v = v - static_cast<float>(level);
+      result.table[ch][static_cast<size_t>(k)] = v;
+    }
+  }
+  const ValueScale s = valueScale(r.output);
+  for (fk::Canvas* p : pictures)
+    if (p) drawPicture(*p, g, s, r.output, result.table, colours);
+  result.drawn = true;
+  return result;
+}
+
+}  // namespace screenkit::graphs

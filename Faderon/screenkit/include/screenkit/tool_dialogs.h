@@ -1,0 +1,24 @@
+// The fitting tools' dialogs that the screens open from their buttons (copying programs, the
+// tone checker, the data log). The tools register how each is shown; a screen asks for one
+// by kind and, when it was shown, redraws as its own procedures say.
+#pragma once
+
+#include <functional>
+
+namespace fk {
+class Form;
+}
+
+namespace screenkit {
+
+enum class ToolDialog { Copy, ToneChecker, DataLog };
+
+// Shows the dialog modal with the screen as its owner and returns when it closes.
+using ToolDialogOpener = std::function<void(fk::Form* owner)>;
+
+// nullptr removes the dialog.
+void setToolDialog(ToolDialog kind, ToolDialogOpener open);
+// Shows the dialog; false when none is registered (nothing is shown).
+bool openToolDialog(ToolDialog kind, fk::Form* owner);
+
+}  // namespace screenkit

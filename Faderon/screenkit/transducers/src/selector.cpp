@@ -1,0 +1,117 @@
+#include "screenkit/transducers/selector.h"
+
+#include "formkit/controls.h"
+#include "formkit/dialogs.h"
+
+namespace screenkit::transducers {
+
+namespace {
+QString q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
+std::string s(const QString& q) { return q.toUtf8().toStdString(); }
+}  // namespace
+
+Selector::Selector(fk::ComboBox* list, Kind kind, std::string folder, std::string* remembered,
+                   std::function<void(const Response&)> handOver)
+    : list_(list), kind_(kind), folder_(std::move(folder)), remembered_(remembered), handOver_(std::move(handOver)) {}
+
+QString Selector::nounPlural() const {
+  return kind_ == Kind::Mic ? QStringLiteral(" microphone models in your mic model directory. That's all I'm importing.")
+                            : QStringLiteral(" receiver models in your rec model directory. That's all I'm importing.");
+}
+
+void Selector::loadFixedTables() {
+  list_->clear();
+  titles_.clear();
+  FixedTables fixed = transducers::loadFixedTables(folder_, kind_);
+  for (size_t i = 0; i < fixed.tables.size(); ++i) {
+    curves_[i] = fixed.tables[i].values;
+    titles_.push_back(fixed.tables[i].title);
+    list_->addItem(q(fixed.tables[i].title));
+  }
+  if (fixed.error)
+    fk::msgBox(QStringLiteral("Transducer table ") + q(fixed.error->path) + QStringLiteral(" is not used: ") +
+               q(fixed.error->description) + QStringLiteral(". The list ends before it."));
+}
+
+void Selector::selectSaved() {
+  int index = 0;
+  if (remembered_ && !remembered_->empty()) {
+    for (int i = 0; i < list_->listCount(); ++i) {
+      if (s(list_->list(i)) == *remembered_) {
+        index = i;
+        break;
+      }
+    }
+  }
+  if (list_->listCount() == 0) return;  // nothing to choose
+  if (list_->listIndex() == index) {
+    if (list_->onClick) list_->onClick();
+  } else {
+    list_->setListIndex(index);
+  }
+}
+
+void Selector::populateModels() {
+  list_->clear();
+  ModelList models = listModelFolder(folder_, kind_);
+  if (models.error && models.names.empty()) {
+    QString proc = kind_ == Kind::Mic ? QStringLiteral("PopulateMicModels() Error# ") : QStringLiteral("PopulateRecModels() Error#");
+    fk::msgBox(proc + QString::number(models.error->number) + QStringLiteral(" : ") + q(models.error->description));
+    return;
+  }
+  for (const std::string& name : models.names) list_->addItem(q(name));
+  if (models.more)
+    fk::msgBox(QStringLiteral("Seriously?\r\rYou have more than ") + QString::number(kModelListCap) + nounPlural(),
+               fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Notice"));
+  if (models.error) {
+    QString proc = kind_ == Kind::Mic ? QStringLiteral("PopulateMicModels() Error# ") : QStringLiteral("PopulateRecModels() Error#");
+    fk::msgBox(proc + QString::number(models.error->number) + QStringLiteral(" : ") + q(models.error->description));
+  }
+  if (list_->listCount() == 0) return;  // an empty folder: nothing to select
+  list_->setListIndex(0);
+  if (remembered_) selectModel(*remembered_);
+}
+
+void Selector::selectModel(const std::string& name) {
+  if (name.empty()) return;
+  for (int i = 0; i < list_->listCount(); ++i) {
+    if (s(list_->list(i)) == name) {
+      if (list_->listIndex() == i) {
+        if (list_->onClick) list_->onClick();
+      } else {
+        list_->setListIndex(i);
+      }
+      loadModel();
+      return;
+    }
+  }
+}
+
+bool Selector::loadModel() {
+  if (list_->listIndex() < 0 || list_->listCount() == 0) return false;
+  const std::string entry = s(list_->list(list_->listIndex()));
+  const std::string path = modelFilePath(folder_, kind_, entry);
+  TableResult r = readTableFile(path);
+  if (!r.ok) {
+    QString proc = kind_ == Kind::Mic ? QStringLiteral("LoadMicModel( ") : QStringLiteral("LoadRecModel( ");
+    fk::msgBox(proc + q(path) + QStringLiteral(" ) Error# ") + QString::number(r.errorNumber) + QStringLiteral(" : ") +
+               q(r.errorText));
+    return false;
+  }
+  curves_[0] = r.table.values;
+  if (handOver_) handOver_(curves_[0]);
+  if (remembered_) *remembered_ = entry;
+  return true;
+}
+
+void Selector::chosen(bool useFixedTables, bool ready) {
+  if (useFixedTables) {
+    int i = list_->listIndex();
+    if (i >= 0 && i < tableCount() && handOver_) handOver_(curves_[static_cast<size_t>(i)]);
+    if (remembered_) *remembered_ = i >= 0 ? s(list_->list(i)) : std::string();
+    return;
+  }
+  if (ready) loadModel();
+}
+
+}  // namespace screenkit::transducers

@@ -1,0 +1,73 @@
+// The configuration dialog's calibration change reaching the real Veltra8 driver (simulation)
+// through the write guard, and the guard leaving the screen's record afterwards.
+#include "veltra8_dialogs/frm_veltra8_config.h"
+
+#include "faderon/state.h"
+#include "faderon_device/binding.h"
+#include "faderon_records/record_sets.h"
+
+#include <formkit/testing.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltra8screen {
+namespace {
+
+using faderon::device::DriverId;
+using faderon::device::Entry;
+using veltra8::Veltra8_Config;
+
+TEST(ConfigDialogDriver, CalibrationPassesTheGuardOnceThenTheDriverKeepsIt) {
+  fk::ensureApplication();
+  fk::ScopedScript script;
+  faderon::device::EnsureDriversBound();
+  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
+  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
+  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
+  auto side = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_RL_channel");
+  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
+  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
+  ASSERT_EQ(setType(2), 0);
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(side(1), 0);
+
+  faderon::ProcessState& s = faderon::State();
+  s.SimulationMode = true;
+  s.ActiveEar = 1;
+  s.RLChannel = 1;
+  Veltra8_Config& record = faderon::Records().Veltra8Config[1];
+  ASSERT_EQ(getConfig(1, &record), 0);
+  record.Mic_Cal = 4;
+  record.Dir_Spacing = 3;
+
+  // As the screen does in simulation: loading does nothing, the refresh hands the record over.
+  ConfigScreenHooks hooks;
+  hooks.Write_HA = [](int16_t) -> int16_t { return 0; };
+  hooks.display_values = [&] { ASSERT_EQ(setConfig(1, &record), 0); };
+
+  auto f = std::make_unique<frmVeltra8Config>(hooks);
+  f->show();
+  f->cbCalValue->setListIndex(25);  // -2.5 dB
+  f->CmdCloseWindow->click();
+  ASSERT_FALSE(f->isLoaded());
+  EXPECT_EQ(record.test, 0);
+  Veltra8_Config driver{};
+  ASSERT_EQ(getConfig(1, &driver), 0);
+  EXPECT_EQ(driver.Mic_Cal, 25);
+  EXPECT_EQ(driver.Dir_Spacing, 3);
+
+  // Without a calibration change in the dialog the record's calibration words stay out.
+  record.Mic_Cal = 7;
+  auto g = std::make_unique<frmVeltra8Config>(hooks);
+  g->show();
+  g->cboAS_Sens->setListIndex(0);
+  g->CmdCloseWindow->click();
+  ASSERT_EQ(getConfig(1, &driver), 0);
+  EXPECT_EQ(driver.Mic_Cal, 25);
+  EXPECT_EQ(driver.AD_Sens, 0);
+  s.SimulationMode = false;
+}
+
+}  // namespace
+}  // namespace veltra8screen
