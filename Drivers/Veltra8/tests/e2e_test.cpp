@@ -189,7 +189,29 @@ TEST_P(EndToEnd, DataLogTransferFailureIsReported) {
   // but the read must not report success with stale words.
   for (int w = 0; w < 504; ++w) left_->set_log_word(w, (101 * 2 <= w && w < 303) ? 0 : 1);
   vbus_fault_no_reply(0, 2);
-  EXPECT_NE(Get_DataLog(1, &log), 0);
+  // The code of the transfer that got no reply, although transfers 3 and 4 then succeed.
+  const int16_t none = GetParam() == typeNoahlink ? zkNL_Read_Error : zkNoInstrument;
+  EXPECT_EQ(Get_DataLog(1, &log), none);
+  EXPECT_EQ(log.Events[299].EventStatus, 1);  // transfer 3 still arrived
+}
+
+TEST_P(EndToEnd, StatusAndMuteFramesAreSixteenBitsOverNoahlink) {
+  const uint64_t want = GetParam() == typeNoahlink ? 16 : 80;
+  VbusCounters c;
+  vbus_reset_counters();
+  EXPECT_EQ(Connected(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.frames, 1u);
+  EXPECT_EQ(c.bits_out, want);
+  vbus_reset_counters();
+  ASSERT_EQ(Mute(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.bits_out, want);
+  EXPECT_EQ(left_->mutes(), 1);
+  vbus_reset_counters();
+  ASSERT_EQ(GetEEPROMData(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.bits_out, 80u);
 }
 
 TEST_P(EndToEnd, TonesPromptsAndSwitches) {
