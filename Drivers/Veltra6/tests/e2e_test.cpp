@@ -192,6 +192,38 @@ TEST_F(Veltra6EndToEnd, FaultsEndInTheirCodes) {
   EXPECT_EQ(LoadParams(), zkNoInstrument);
 }
 
+// A failed exchange changes neither the active program nor what counts as loaded, and a
+// status request without answer still hands out the identity the driver holds.
+TEST_F(Veltra6EndToEnd, FailedExchangesKeepTheDriverState) {
+  ASSERT_EQ(ReadParams(), 0);
+  ASSERT_EQ(Audio_on(2), 0);
+  vbus_fault_no_reply(0, 0);
+  EXPECT_EQ(Audio_on(4), zkNoInstrument);
+  int16_t program = -1;
+  Get_active_program(&program);
+  EXPECT_EQ(program, 2);
+
+  Veltra6_ParamsClassic c = classic();
+  c.C2_MPO[1] = 9;  // page 3 and the checksum page
+  ASSERT_EQ(Set_paramsClassic(1, &c), 0);
+  vbus_fault_no_reply(0, 1);
+  EXPECT_EQ(LoadParamUpdates(), zkNoInstrument);
+  v6aid_clear_log(0);
+  ASSERT_EQ(LoadParamUpdates(), 0);
+  ASSERT_EQ(v6aid_log_count(0), 2);
+  int command = 0, page = 0;
+  v6aid_log_entry(0, 0, &command, &page);
+  EXPECT_EQ(page, 3);
+
+  Veltra6_Detect_data held{};
+  ASSERT_EQ(Detect(&held), 0);
+  vbus_fault_no_reply(0, 0);
+  Veltra6_Detect_data d{};
+  d.ModelID = 99;
+  EXPECT_EQ(Detect(&d), zkNoInstrument);
+  EXPECT_EQ(0, std::memcmp(&d, &held, sizeof d));
+}
+
 TEST_F(Veltra6EndToEnd, LoadRefusedByAnotherFamily) {
   ASSERT_EQ(Read(passParams), 0);
   ASSERT_EQ(vbus_attach_test_aid(0, 88, 7), 0);  // a Brisko answers
