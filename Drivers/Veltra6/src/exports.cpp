@@ -407,11 +407,19 @@ DRIVER_EXPORT int16_t Set_HighLow_HighReference(int16_t level) {
 
 DRIVER_EXPORT int16_t Audio_on(int16_t program) {
   // The program is checked and stored first, so the frame carries the program asked for and
-  // the model never reads outside its slots.
+  // the model never reads outside its slots; a send that fails puts the old program back.
   if (!valid_program(program)) return zkBadArgument;
-  if (cur().params_state < 0) return zkNotInitialized;
+  Side &side = cur();
+  if (side.params_state < 0) return zkNotInitialized;
+  const int16_t previous = side.active_program;
+  const int16_t previous_word = side.params.ActiveProgram;
   set_active_program_word(program);
-  return engine(cmdAUDIO_ON, -1);
+  const int16_t rc = engine(cmdAUDIO_ON, -1);
+  if (rc != 0) {
+    side.active_program = previous;
+    side.params.ActiveProgram = previous_word;
+  }
+  return rc;
 }
 
 DRIVER_EXPORT int16_t Set_active_program(int16_t program) {

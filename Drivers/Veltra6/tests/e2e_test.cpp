@@ -135,7 +135,17 @@ TEST_F(Veltra6EndToEnd, ManufacturerDataAndPassCode) {
   m.PassCode = 1;
   EXPECT_EQ(Set_MDA(1, &m), zkBadArgument);
   m.PassCode = 0x1234;
+  m.Platform_ID = 99;  // not taken: the values read from the aid stay
+  m.AlgVer_Major = 9;
+  m.AlgVer_Minor = 9;
+  m.ModelID = 602;
   ASSERT_EQ(Set_MDA(1, &m), 0);
+  Veltra6_MDA stored{};
+  ASSERT_EQ(Get_MDA(0x1234, 1, &stored), 0);
+  EXPECT_EQ(stored.Platform_ID, 20);
+  EXPECT_EQ(stored.AlgVer_Major, 2);
+  EXPECT_EQ(stored.AlgVer_Minor, 1);
+  EXPECT_EQ(stored.ModelID, 602);
   ASSERT_EQ(LoadMDA(), 0);
   uint16_t words[10];
   v6aid_get_page(0, 2, 0, 9, words);
@@ -190,6 +200,38 @@ TEST_F(Veltra6EndToEnd, FaultsEndInTheirCodes) {
   vbus_detach(0);
   EXPECT_EQ(Connected(), zkNoInstrument);
   EXPECT_EQ(LoadParams(), zkNoInstrument);
+}
+
+// A failed exchange changes neither the active program nor what counts as loaded, and a
+// status request without answer still hands out the identity the driver holds.
+TEST_F(Veltra6EndToEnd, FailedExchangesKeepTheDriverState) {
+  ASSERT_EQ(ReadParams(), 0);
+  ASSERT_EQ(Audio_on(2), 0);
+  vbus_fault_no_reply(0, 0);
+  EXPECT_EQ(Audio_on(4), zkNoInstrument);
+  int16_t program = -1;
+  Get_active_program(&program);
+  EXPECT_EQ(program, 2);
+
+  Veltra6_ParamsClassic c = classic();
+  c.C2_MPO[1] = 9;  // page 3 and the checksum page
+  ASSERT_EQ(Set_paramsClassic(1, &c), 0);
+  vbus_fault_no_reply(0, 1);
+  EXPECT_EQ(LoadParamUpdates(), zkNoInstrument);
+  v6aid_clear_log(0);
+  ASSERT_EQ(LoadParamUpdates(), 0);
+  ASSERT_EQ(v6aid_log_count(0), 2);
+  int command = 0, page = 0;
+  v6aid_log_entry(0, 0, &command, &page);
+  EXPECT_EQ(page, 3);
+
+  Veltra6_Detect_data held{};
+  ASSERT_EQ(Detect(&held), 0);
+  vbus_fault_no_reply(0, 0);
+  Veltra6_Detect_data d{};
+  d.ModelID = 99;
+  EXPECT_EQ(Detect(&d), zkNoInstrument);
+  EXPECT_EQ(0, std::memcmp(&d, &held, sizeof d));
 }
 
 TEST_F(Veltra6EndToEnd, LoadRefusedByAnotherFamily) {

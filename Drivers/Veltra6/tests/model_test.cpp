@@ -201,3 +201,102 @@ TEST_F(ModelFixture, AutoFitReserveGainSetsVcPosition) {
   differing += side.params.tail[kMatrixGain][0] != without.tail[kMatrixGain][0];
   EXPECT_GT(differing, 0);
 }
+
+namespace {
+// Program slot 2 with directional input, analog VC, compression, expansion and output limits
+// in different channels, sloped transducer curves.
+void mixed_settings(Side &side) {
+  NativeParams &n = side.params;
+  const int k = 2;
+  side.active_program = k;
+  n.tail[kInputMux][k] = 5;
+  n.tail[kPreampGain0][k] = 3;
+  n.tail[kPreampGain1][k] = 6;
+  n.tail[kExpRatio][k] = 2;
+  n.tail[kMatrixGain][k] = 7;
+  n.VcPosition = 4;
+  const int16_t tk[6] = {0, 3, 6, 2, 10, 15}, exptk[6] = {0, 15, 5, 9, 1, 12};
+  const int16_t gain[6] = {0, 3, 12, 5, 10, 1}, mpo[6] = {1, 0, 4, 11, 2, 7};
+  const float ratio[6] = {1.0f, 2.0f, 1.43f, 3.33f, 8.0f, 1.25f};
+  const int16_t beq[12] = {10, 12, 14, 16, 18, 20, 19, 17, 15, 13, 11, 9};
+  for (int c = 0; c < kChannels; ++c) {
+    n.TK[c][k] = tk[c];
+    n.ExpTK[c][k] = exptk[c];
+    n.Gain[c][k] = gain[c];
+    n.MPO[c][k] = mpo[c];
+    n.Ratio(c, k) = ratio[c];
+  }
+  for (int b = 0; b < kBands; ++b) n.BEQ_gain[b][k] = beq[b];
+  side.config.Dir_Spacing = 3;
+  side.config.VC_Enable = 1;
+  side.config.VC_Mode = 0;
+  side.config.VC_AnalogRange = 2;
+  for (int p = 0; p < kPoints; ++p) {
+    side.mic_response[p] = -60.0f + 0.25f * static_cast<float>(p);
+    side.rec_response[p] = 100.0f + 0.5f * static_cast<float>(p) - 0.01f * static_cast<float>(p * p);
+  }
+  side.rec_saturation = 200000.0f;
+}
+}  // namespace
+
+// Values worked out independently from the model's description (double precision).
+TEST_F(ModelFixture, MixedSettingsGolden) {
+  mixed_settings(side);
+  const int points[11] = {0, 10, 16, 23, 30, 40, 47, 50, 55, 60, 64};
+  struct Case { int level; float value[11]; };
+  const Case cases[] = {
+      {40, {22.7813f, 36.9451f, 43.2220f, 43.2811f, 9.1209f, 77.4497f, 65.5507f, 62.3960f, 60.2251f, 66.9786f, 63.0256f}},
+      {65, {59.4289f, 73.5927f, 79.8697f, 80.8102f, 72.0077f, 92.9176f, 76.3276f, 74.9176f, 72.5355f, 76.9176f, 73.9576f}},
+      {90, {84.4288f, 98.5927f, 100.3576f, 101.1276f, 95.6327f, 92.9176f, 76.3276f, 74.9176f, 75.6729f, 76.9176f, 73.9576f}},
+  };
+  for (const Case &c : cases) {
+    eval(c.level);
+    for (int i = 0; i < 11; ++i) EXPECT_NEAR(r[points[i]], c.value[i], 0.01) << c.level << " dB, point " << points[i];
+  }
+}
+
+// A fit worked out independently from the description: sloped transducers, analog VC with a
+// reserve gain, a sloping target; both views, then with a matrix-gain ceiling.
+TEST_F(ModelFixture, AutoFitGolden) {
+  for (int p = 0; p < kPoints; ++p) {
+    side.mic_response[p] = -58.0f + 0.15f * static_cast<float>(p);
+    side.rec_response[p] = 104.0f + 0.2f * static_cast<float>(p);
+  }
+  side.config.VC_Enable = 1;
+  side.config.VC_AnalogRange = 3;
+  side.params.VcPosition = 3;
+  for (int c = 0; c < kChannels; ++c) side.params.ExpTK[c][0] = static_cast<int16_t>(c);
+  const float s50[11] = {5, 8, 12, 15, 18, 22, 25, 28, 30, 26, 20};
+  const float s80[11] = {3, 5, 6, 8, 10, 12, 14, 15, 16, 14, 10};
+  std::copy(s50, s50 + 11, side.target.sng50);
+  std::copy(s80, s80 + 11, side.target.sng80);
+  side.target.MPO = 105;
+  side.target.ResGain = 10;  // (10 x 32) / 20 = position 16 during the fit
+  const Side start = side;
+
+  const int16_t beq[12] = {14, 15, 16, 17, 18, 18, 18, 18, 18, 17, 15, 12};
+  const int16_t mpo[6] = {4, 6, 7, 8, 8, 9};
+  const float classic_ratio[6] = {1.18f, 1.43f, 1.54f, 1.82f, 1.82f, 1.54f};
+  const float highlow_ratio[6] = {30.0f / 25.5f, 30.0f / 21.0f, 30.0f / 19.0f,
+                                  30.0f / 17.0f, 30.0f / 16.0f, 30.0f / 19.0f};
+  for (bool highlow : {false, true}) {
+    side = start;
+    auto_fit(side, highlow);
+    const NativeParams &n = side.params;
+    for (int b = 0; b < kBands; ++b) EXPECT_EQ(n.BEQ_gain[b][0], beq[b]) << "band " << b + 1;
+    EXPECT_EQ(n.tail[kMatrixGain][0], 34);
+    for (int c = 0; c < kChannels; ++c) {
+      EXPECT_EQ(n.MPO[c][0], mpo[c]) << "channel " << c + 1;
+      EXPECT_FLOAT_EQ(n.Ratio(c, 0), highlow ? highlow_ratio[c] : classic_ratio[c]) << c + 1;
+      EXPECT_EQ(n.ExpTK[c][0], c);
+    }
+    EXPECT_EQ(n.VcPosition, 3);
+  }
+
+  side = start;
+  side.autofit_ceiling = 40;  // (40 - 34) / 2 = 3 more in every band, at most 20
+  auto_fit(side, false);
+  const int16_t raised[12] = {17, 18, 19, 20, 20, 20, 20, 20, 20, 20, 18, 15};
+  for (int b = 0; b < kBands; ++b) EXPECT_EQ(side.params.BEQ_gain[b][0], raised[b]) << "band " << b + 1;
+  EXPECT_EQ(side.params.tail[kMatrixGain][0], 40);
+}

@@ -166,6 +166,29 @@ TEST(ValidateHighLow, LastCorrectionWins) {
   EXPECT_EQ(list.size(), 3u);
 }
 
+// Within a program: bands, MPO, TK, low gains, high gains (against the corrected TK and low
+// gain), expansion thresholds, the rest; the result is the last correction's code (101 after
+// the low gain's 90).
+TEST(ValidateHighLow, OrderWithinAProgram) {
+  ParamErrorList list;
+  bool corrected = false;
+  Veltra6_ParamsHighLowGain v = good_highlow();
+  v.C1_HighGain[2] = -70;
+  v.C1_LowGain[2] = -22;
+  v.C1_TK[2] = 20;
+  v.C1_MPO[2] = 12;
+  v.BEQ12_gain[2] = 21;
+  // TK 15 (64 dB): minimum -20 - 16 x 0.875 = -34.
+  EXPECT_EQ(validate_highlow(v, 80, list, corrected), zkHighLow_HighGainSetTooLow);
+  EXPECT_EQ(v.C1_HighGain[2], -34);
+  EXPECT_EQ(v.C1_HighGainMin[2], -34);
+  const auto e = drain(list);
+  const std::vector<std::string> names = {"BEQ12_gain", "C1_MPO", "C1_TK", "C1_LowGain", "C1_HighGain"};
+  ASSERT_EQ(e.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(e[i].first, names[i]) << i;
+  EXPECT_EQ(e[3].second, "set too low");
+}
+
 TEST(ParamErrorList, RefusesOverlongEntries) {
   ParamErrorList list;
   EXPECT_FALSE(list.push("a_name_longer_than_twenty", "x"));

@@ -140,4 +140,81 @@ TEST_F(Fit, AutoFit2SpreadLimitsTheStepBelowTheCeiling) {
   }
 }
 
+
+// Golden codes worked out from the model and fit steps independently of this code. A
+// receiver response rising 0.25 dB per grid point makes every channel's output level, and
+// so every output-limit code, different.
+class FitSloped : public Fit {
+ protected:
+  void SetUp() override {
+    Fit::SetUp();
+    for (int p = 0; p < kGridPoints; ++p) s().rec_response[0][p] = 100.0f + 0.25f * p;
+  }
+  void sloped_target2(int16_t resgain, int16_t use_cr) {
+    Veltra8_Target2 t{};
+    const float g[11] = {10, 12, 15, 20, 25, 28, 30, 32, 30, 28, 25};
+    for (int i = 0; i < 11; ++i) {
+      t.sng50[i] = g[i];
+      t.sng80[i] = g[i] - 10;  // ratio 30 / 20 = 1.5 -> nearest entry 1.54, code 7
+    }
+    const int16_t mpo[8] = {100, 102, 104, 106, 108, 110, 112, 114};
+    for (int c = 0; c < 8; ++c) t.MPO[c] = mpo[c];
+    t.SpeechTK = 65;
+    t.ResGain = resgain;
+    t.Use_CR = use_cr;
+    t2() = t;
+  }
+  void expect_codes(const int16_t beq[12], int mg, const int16_t mpo[8]) {
+    for (int b = 0; b < 12; ++b) EXPECT_EQ(prm(P_BEQ1_gain + b), beq[b]) << "BEQ" << b + 1;
+    EXPECT_EQ(prm(P_matrix_gain), mg);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(prm(P_C1_MPO + c), mpo[c]) << "C" << c + 1 << "_MPO";
+  }
+};
+
+TEST_F(FitSloped, AutoFitGolden) {
+  sloping_target();
+  s().target[0].MPO = 100;
+  v8::auto_fit(0);
+  const int16_t beq[12] = {12, 13, 17, 17, 18, 18, 18, 17, 16, 15, 14, 12};
+  const int16_t mpo[8] = {4, 5, 7, 8, 8, 9, 10, 11};
+  expect_codes(beq, 36, mpo);
+}
+
+TEST_F(FitSloped, AutoFit2Golden) {
+  struct Case {
+    int16_t earmold, vc_enable, use_cr, ceiling;
+    int16_t beq[12];
+    int mg;
+    int16_t mpo[8];
+    int16_t resgain;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, {13, 12, 15, 16, 16, 16, 16, 15, 15, 14, 12, 10}, 33, {4, 4, 5, 5, 4, 4, 4, 4}, 0},
+      {1, 0, 0, 0, {11, 13, 15, 16, 16, 16, 16, 15, 15, 14, 12, 10}, 33, {5, 5, 5, 5, 4, 4, 4, 4}, 0},
+      // Reserve gain 10 dB at 3 dB a step: position 3, 9 dB.
+      {0, 1, 0, 0, {13, 12, 15, 16, 16, 16, 16, 15, 15, 14, 12, 10}, 24, {4, 4, 5, 5, 4, 4, 4, 4}, 9},
+      {0, 1, 0, 35, {18, 17, 20, 20, 20, 20, 20, 20, 20, 19, 17, 15}, 35, {4, 4, 4, 4, 4, 4, 4, 4}, 9},
+      // Bit 3: the reserve shrinks to what fits above the ceiling (6 dB), or to nothing.
+      {0, 1, kUseCrTrimReserve, 35, {16, 16, 19, 20, 20, 20, 20, 19, 19, 18, 16, 14}, 35,
+       {4, 4, 5, 5, 4, 4, 4, 4}, 6},
+      {0, 1, kUseCrTrimReserve, 45, {18, 18, 20, 20, 20, 20, 20, 20, 20, 20, 18, 16}, 45,
+       {3, 3, 4, 4, 3, 4, 3, 3}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "earmold " << c.earmold << " VC " << c.vc_enable
+                                    << " Use_CR " << c.use_cr << " ceiling " << c.ceiling);
+    sloped_target2(10, c.use_cr);
+    config().VC_Enable = c.vc_enable;
+    config().VC_Mode = 1;
+    config().VC_Digital_Stepsize = 2;
+    config().VC_pos = 5;
+    s().autofit_ceiling[0] = c.ceiling;
+    v8::auto_fit2(c.earmold);
+    expect_codes(c.beq, c.mg, c.mpo);
+    EXPECT_EQ(t2().ResGain, c.resgain);
+    EXPECT_EQ(config().VC_pos, 5);
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(prm(P_C1_Ratio + ch), 7);
+  }
+}
+
 }  // namespace

@@ -189,7 +189,29 @@ TEST_P(EndToEnd, DataLogTransferFailureIsReported) {
   // but the read must not report success with stale words.
   for (int w = 0; w < 504; ++w) left_->set_log_word(w, (101 * 2 <= w && w < 303) ? 0 : 1);
   vbus_fault_no_reply(0, 2);
-  EXPECT_NE(Get_DataLog(1, &log), 0);
+  // The code of the transfer that got no reply, although transfers 3 and 4 then succeed.
+  const int16_t none = GetParam() == typeNoahlink ? zkNL_Read_Error : zkNoInstrument;
+  EXPECT_EQ(Get_DataLog(1, &log), none);
+  EXPECT_EQ(log.Events[299].EventStatus, 1);  // transfer 3 still arrived
+}
+
+TEST_P(EndToEnd, StatusAndMuteFramesAreSixteenBitsOverNoahlink) {
+  const uint64_t want = GetParam() == typeNoahlink ? 16 : 80;
+  VbusCounters c;
+  vbus_reset_counters();
+  EXPECT_EQ(Connected(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.frames, 1u);
+  EXPECT_EQ(c.bits_out, want);
+  vbus_reset_counters();
+  ASSERT_EQ(Mute(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.bits_out, want);
+  EXPECT_EQ(left_->mutes(), 1);
+  vbus_reset_counters();
+  ASSERT_EQ(GetEEPROMData(), 0);
+  vbus_counters(&c);
+  EXPECT_EQ(c.bits_out, 80u);
 }
 
 TEST_P(EndToEnd, TonesPromptsAndSwitches) {
@@ -369,6 +391,54 @@ TEST(ToneReply, NeedsStatusAndMarkerBoth) {
   EXPECT_EQ(TestPrompt(0, 1, 1), zkNoInstrument);
   g_status = 3;
   EXPECT_EQ(PlayTone(1, 1, 1), 0);
+  Close();
+  vbus_configure("");
+}
+
+}  // namespace
+
+namespace {
+
+// A foreign identity is read frame by frame: a frame without a reply is skipped, the result
+// is the last frame's, and the Veltra6 aid's LayoutVersion and ModelID stay in the record.
+TEST(ForeignIdentity, SkippedFramesAndKeptLayoutFields) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  aids::IdentityValues v6;
+  v6.chip = 20;
+  v6.layout_version = 3;
+  v6.model_id = 601;
+  ASSERT_NE(aids::attach_identity_aid(0, aids::IdFamily::Veltra6, v6), nullptr);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  Generic_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.LayoutVersion, 3);
+  EXPECT_EQ(d.ModelID, 601);
+
+  vbus_detach(0);
+  aids::IdentityValues zk2;
+  zk2.chip = 5;
+  zk2.major = 2;
+  for (int n = 0; n < 4; ++n) zk2.manf_reserve[n] = static_cast<uint16_t>(0x100 + n);
+  ASSERT_NE(aids::attach_identity_aid(0, aids::IdFamily::ZK2, zk2), nullptr);
+  // Frame 0 is the status request; 1 and 2 the two identity frames.
+  vbus_fault_no_reply(0, 2);
+  EXPECT_EQ(Detect(&d), zkNoInstrument);
+  EXPECT_EQ(d.Platform_ID, 5);
+  EXPECT_EQ(d.MANF_reserve_1, 0x100);
+  EXPECT_EQ(d.MANF_reserve_2, 0);
+  EXPECT_EQ(d.MANF_reserve_4, 0);
+  EXPECT_EQ(d.LayoutVersion, 3);
+  EXPECT_EQ(d.ModelID, 601);
+
+  vbus_fault_no_reply(0, 1);
+  EXPECT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 0);
+  EXPECT_EQ(d.AlgVer_Major, 0);
+  EXPECT_EQ(d.MANF_reserve_2, 0x101);
+  EXPECT_EQ(d.MANF_reserve_4, 0x103);
   Close();
   vbus_configure("");
 }

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <functional>
+
 #include "drivers_common/frame.h"
 
 using namespace veltra8;
@@ -166,6 +168,86 @@ TEST_F(Image, ChangedPages) {
   ASSERT_EQ(n, 2);
   EXPECT_EQ(pages[0], 8);
   EXPECT_EQ(pages[1], 17);
+}
+
+
+// Each named field lands in its own bits of its own image word and nowhere else: packed
+// alone into zero records, it changes exactly one word of 0..70 by exactly its bits.
+TEST_F(Image, NamedFieldsLandInTheirBits) {
+  v8::pack_load_pages(23);
+  uint16_t base[71];
+  std::memcpy(base, img(), sizeof base);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int word;
+    uint16_t bits;
+  };
+  auto cfg = [this](int16_t Veltra8_Config::*f, int16_t v) { return [this, f, v] { config().*f = v; }; };
+  auto par = [this](int k, int p, int16_t v) { return [this, k, p, v] { prm(k, p) = v; }; };
+  using C = Veltra8_Config;
+  const Case cases[] = {
+      {"ATC", cfg(&C::ATC, 1), 3, 0x8000},
+      {"VC_Enable", cfg(&C::VC_Enable, 1), 4, 0x8000},
+      {"VC_Mode", cfg(&C::VC_Mode, 3), 11, 0x0060},
+      {"VC_Analog_Range", cfg(&C::VC_Analog_Range, 4), 11, 0x0200},
+      {"Tone_Frequency", cfg(&C::Tone_Frequency, 3), 11, 0x0C00},
+      {"Switch_Mode", cfg(&C::Switch_Mode, 2), 11, 0x2000},
+      {"number_of_programs", cfg(&C::number_of_programs, 3), 11, 0xC000},
+      {"EnableHPmode", cfg(&C::EnableHPmode, 1), 13, 0x8000},
+      {"Cal_Input", cfg(&C::Cal_Input, 1), 14, 0x8000},
+      {"Mic_Cal", cfg(&C::Mic_Cal, 31), 23, 0x03E0},
+      {"POL", cfg(&C::POL, 3), 23, 0x0C00},
+      {"POD", cfg(&C::POD, 3), 23, 0x3000},
+      {"AD_Sens", cfg(&C::AD_Sens, 3), 23, 0xC000},
+      {"AutoSave_Enable", cfg(&C::AutoSave_Enable, 1), 25, 0x8000},
+      {"VC_Prompt_Mode bit 2", cfg(&C::VC_Prompt_Mode, 4), 26, 0x8000},
+      {"VC_Prompt_Mode bit 1", cfg(&C::VC_Prompt_Mode, 2), 27, 0x8000},
+      {"VC_Prompt_Mode bit 0", cfg(&C::VC_Prompt_Mode, 1), 28, 0x8000},
+      {"Dir_Spacing", cfg(&C::Dir_Spacing, 7), 35, 0x00E0},
+      {"Noise_Level", cfg(&C::Noise_Level, 7), 35, 0x0700},
+      {"VC_Digital_Startup", cfg(&C::VC_Digital_Startup, 31), 35, 0xF800},
+      {"Program_Prompt_Mode bit 1", cfg(&C::Program_Prompt_Mode, 2), 37, 0x8000},
+      {"Program_Prompt_Mode bit 0", cfg(&C::Program_Prompt_Mode, 1), 38, 0x8000},
+      {"Warning_Prompt_Mode bit 1", cfg(&C::Warning_Prompt_Mode, 2), 39, 0x8000},
+      {"Warning_Prompt_Mode bit 0", cfg(&C::Warning_Prompt_Mode, 1), 40, 0x8000},
+      {"PGM_Startup", cfg(&C::PGM_Startup, 3), 47, 0x0060},
+      {"VC_Digital_Numsteps", cfg(&C::VC_Digital_Numsteps, 5), 47, 0x0280},
+      {"VC_Digital_Stepsize", cfg(&C::VC_Digital_Stepsize, 5), 47, 0x1400},
+      {"Tone_Level", cfg(&C::Tone_Level, 6), 47, 0xC000},
+      {"MANF_ID", cfg(&C::MANF_ID, 0xC3), 59, 0xC300},
+      {"reserved1", cfg(&C::reserved1, -2), 60, 0xFFFE},
+      {"MANF_reserve_1", [this] { config().MANF_reserve_1 = 0x12345; }, 61, 0x2345},
+      {"MANF_reserve_10", [this] { config().MANF_reserve_10 = 0xBEEF; }, 70, 0xBEEF},
+      // Parameters of program 3 (block words 36..47).
+      {"input_mux", par(P_input_mux, 3, 15), 36, 0x000F},
+      {"preamp_gain0", par(P_preamp_gain0, 3, 7), 36, 0x0070},
+      {"preamp_gain1", par(P_preamp_gain1, 3, 7), 36, 0x0380},
+      {"BEQ2_gain", par(P_BEQ1_gain + 1, 3, 20), 37, 0x0280},
+      {"BEQ6_gain", par(P_BEQ1_gain + 5, 3, 20), 38, 0x5000},
+      {"BEQ7_gain", par(P_BEQ1_gain + 6, 3, 20), 39, 0x0014},
+      {"BEQ12_gain", par(P_BEQ1_gain + 11, 3, 20), 40, 0x5000},
+      {"C3_Ratio", par(P_C1_Ratio + 2, 3, 15), 41, 0x0F00},
+      {"C8_Ratio", par(P_C1_Ratio + 7, 3, 15), 42, 0xF000},
+      {"C4_TK", par(P_C1_TK + 3, 3, 7), 43, 0x0E00},
+      {"Noise_Reduction", par(P_Noise_Reduction, 3, 4), 43, 0x4000},
+      {"FBC_Enable", par(P_FBC_Enable, 3, 1), 43, 0x8000},
+      {"C5_TK", par(P_C1_TK + 4, 3, 7), 44, 0x0007},
+      {"C8_TK", par(P_C1_TK + 7, 3, 7), 44, 0x0E00},
+      {"C1_MPO", par(P_C1_MPO, 3, 15), 45, 0x000F},
+      {"C8_MPO", par(P_C1_MPO + 7, 3, 15), 46, 0xF000},
+      {"TimeConstants", par(P_TimeConstants, 3, 8), 47, 0x0008},
+  };
+  for (const auto& c : cases) {
+    params() = Veltra8_Params{};
+    config() = Veltra8_Config{};
+    c.set();
+    v8::pack_load_pages(23);
+    for (int w = 0; w < 71; ++w) {
+      const uint16_t want = w == c.word ? static_cast<uint16_t>(base[w] ^ c.bits) : base[w];
+      EXPECT_EQ(img()[w], want) << c.name << " word " << w;
+    }
+  }
 }
 
 }  // namespace

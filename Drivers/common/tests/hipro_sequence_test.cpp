@@ -20,6 +20,7 @@ struct FakeBox {
   std::map<std::string, int16_t> answers;  // call name -> answer other than 1
   uint16_t reply_bits = 0xFFFF;            // bits GetInputData reports (0xFFFF: as asked)
   std::vector<uint8_t> frame_seen;
+  uint8_t measured = 180;  // first byte GetMeasuredIOVoltageValue leaves
 };
 FakeBox* g_box = nullptr;
 
@@ -94,7 +95,7 @@ const HiproApi kFake = {
       return a;
     },
     [](uint8_t* b) -> int16_t {
-      b[0] = 180;
+      b[0] = g_box->measured;
       return rec("GetMeasuredIOVoltageValue");
     },
 };
@@ -256,7 +257,13 @@ TEST_F(HiproSequence, SideSelectionWaitsAndCloseLogsOut) {
 }
 
 TEST_F(HiproSequence, IoVoltagePresence) {
-  EXPECT_EQ(hipro.io_voltage_present(), 1);  // 180
+  // (b - 128) * 3 / 128 volts must lie strictly between 0.5 and 2.0.
+  struct C { uint8_t b; int16_t want; } cases[] = {
+      {128, 0}, {149, 0}, {150, 1}, {180, 1}, {213, 1}, {214, 0}, {0, 0}, {255, 0}};
+  for (const auto& c : cases) {
+    box.measured = c.b;
+    EXPECT_EQ(hipro.io_voltage_present(), c.want) << int(c.b);
+  }
 }
 
 }  // namespace

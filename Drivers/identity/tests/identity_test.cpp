@@ -179,4 +179,109 @@ TEST(IdentityStatus, PlatformIds) {
   EXPECT_EQ(identity::status_to_platform_id(2), 0);
 }
 
+
+// Every field of every family layout, element for element: the field's run alone holds a
+// value whose top bit is set (16-bit fields read negative, 32-bit ones zero-extended);
+// every other element is 0.
+TEST(IdentityParse, EveryLayoutFieldByElements) {
+  using P = void (*)(const uint8_t*, int, void*, const identity::RecordLayout&);
+  struct Case {
+    const char* layout;
+    P parse;
+    int frame;
+    identity::Field field;
+    int first, last;
+  };
+  using namespace identity;
+  auto mr = [](int n) { return static_cast<Field>(MANF_reserve_1 + n - 1); };
+  const Case cases[] = {
+      {"ZK1/ZK2", parse_detect_zk12, 0, MANF_ID, 16, 23},
+      {"ZK1/ZK2", parse_detect_zk12, 0, reserved2, 24, 31},
+      {"ZK1/ZK2", parse_detect_zk12, 0, AlgVer_Minor, 32, 39},
+      {"ZK1/ZK2", parse_detect_zk12, 0, AlgVer_Major, 40, 47},
+      {"ZK1/ZK2", parse_detect_zk12, 0, Platform_ID, 48, 55},
+      {"ZK1/ZK2", parse_detect_zk12, 0, mr(1), 64, 79},
+      {"ZK1/ZK2", parse_detect_zk12, 1, mr(2), 16, 31},
+      {"ZK1/ZK2", parse_detect_zk12, 1, mr(3), 32, 47},
+      {"ZK1/ZK2", parse_detect_zk12, 1, mr(4), 48, 63},
+      {"ZK3", parse_detect_zk3, 0, MANF_ID, 16, 23},
+      {"ZK3", parse_detect_zk3, 0, reserved2, 24, 31},
+      {"ZK3", parse_detect_zk3, 0, Platform_ID, 48, 55},
+      {"ZK3", parse_detect_zk3, 0, mr(1), 64, 79},
+      {"ZK3", parse_detect_zk3, 1, mr(2), 16, 31},
+      {"ZK3", parse_detect_zk3, 1, mr(5), 64, 79},
+      {"ZK3", parse_detect_zk3, 2, mr(6), 16, 31},
+      {"ZK3", parse_detect_zk3, 2, mr(7), 32, 47},
+      {"ZK3", parse_detect_zk3, 2, mr(8), 48, 63},
+      {"ZK3", parse_detect_zk3, 2, mr(9), 64, 79},
+      {"ZK3", parse_detect_zk3, 3, mr(10), 16, 31},
+      {"Brisko", parse_detect_brisko, 0, MANF_ID, 16, 23},
+      {"Brisko", parse_detect_brisko, 0, AlgVer_Minor, 32, 39},
+      {"Brisko", parse_detect_brisko, 0, AlgVer_Major, 40, 47},
+      {"Brisko", parse_detect_brisko, 0, reserved2, 64, 79},
+      {"Quorl", parse_detect_quorl, 1, reserved3, 16, 31},
+      {"Quorl", parse_detect_quorl, 1, mr(1), 32, 47},
+      {"Quorl", parse_detect_quorl, 1, mr(2), 48, 63},
+      {"Quorl", parse_detect_quorl, 1, mr(3), 64, 79},
+      {"Quorl", parse_detect_quorl, 2, mr(4), 16, 31},
+      {"Quorl", parse_detect_quorl, 2, mr(5), 32, 47},
+      {"Quorl", parse_detect_quorl, 2, mr(6), 48, 63},
+      {"Quorl", parse_detect_quorl, 2, mr(7), 64, 79},
+      {"Quorl", parse_detect_quorl, 3, mr(8), 16, 31},
+      {"Quorl", parse_detect_quorl, 3, mr(9), 32, 47},
+      {"Quorl", parse_detect_quorl, 3, mr(10), 48, 63},
+      {"Ferrin", parse_detect_ferrin, 0, MANF_ID, 16, 23},
+      {"Ferrin", parse_detect_ferrin, 0, AlgVer_Minor, 32, 39},
+      {"Ferrin", parse_detect_ferrin, 0, AlgVer_Major, 40, 47},
+      {"Ferrin", parse_detect_ferrin, 0, Platform_ID, 48, 63},
+      {"Ferrin", parse_detect_ferrin, 0, reserved1, 64, 79},
+      {"Ferrin", parse_detect_ferrin, 1, mr(1), 16, 31},
+      {"Ferrin", parse_detect_ferrin, 1, mr(4), 64, 79},
+      {"Ferrin", parse_detect_ferrin, 2, mr(5), 16, 31},
+      {"Ferrin", parse_detect_ferrin, 2, mr(8), 64, 79},
+      {"Ferrin", parse_detect_ferrin, 3, mr(9), 16, 31},
+      {"Ferrin", parse_detect_ferrin, 3, mr(10), 32, 47},
+      {"CorvaneEG", parse_detect_corvaneeg, 0, Platform_ID, 16, 30},
+      {"CorvaneEG", parse_detect_corvaneeg, 0, AlgVer_Minor, 32, 39},
+      {"CorvaneEG", parse_detect_corvaneeg, 0, AlgVer_Major, 40, 47},
+      {"CorvaneEG", parse_detect_corvaneeg, 0, reserved1, 48, 63},
+      {"CorvaneEG", parse_detect_corvaneeg, 0, reserved2, 64, 79},
+      {"CorvaneEG", parse_detect_corvaneeg, 1, MANF_ID, 16, 31},
+      {"CorvaneEG", parse_detect_corvaneeg, 1, mr(3), 64, 79},
+      {"CorvaneEG", parse_detect_corvaneeg, 2, mr(4), 16, 31},
+      {"CorvaneEG", parse_detect_corvaneeg, 2, mr(7), 64, 79},
+      {"CorvaneEG", parse_detect_corvaneeg, 3, mr(8), 16, 31},
+      {"CorvaneEG", parse_detect_corvaneeg, 3, mr(10), 48, 63},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, Platform_ID, 16, 30},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, AlgVer_Minor, 32, 39},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, AlgVer_Major, 40, 47},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, MANF_ID, 48, 59},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, LayoutVersion, 60, 63},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, ModelID, 64, 79},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, mr(1), 80, 95},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, mr(3), 112, 127},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 0, mr(6), 160, 175},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 1, mr(7), 16, 31},
+      {"Veltra6/Veltra4", parse_detect_veltra6, 1, mr(10), 64, 79},
+  };
+  for (const auto& c : cases) {
+    const int width = c.last - c.first + 1;
+    const uint32_t v = (1u << (width - 1)) | 0x5u;
+    Bits b{};
+    put(b, c.first, width, v);
+    RecA a{};
+    c.parse(b.data(), c.frame, &a, kA);
+    const int32_t want = c.field >= MANF_reserve_1 ? static_cast<int32_t>(v)
+                                                   : static_cast<int16_t>(static_cast<uint16_t>(v));
+    EXPECT_EQ(identity::get_field(&a, kA, c.field), want)
+        << c.layout << " frame " << c.frame << " elements " << c.first << "-" << c.last;
+    // Nothing else of the record moved.
+    for (int f = 0; f < identity::kFieldCount; ++f)
+      if (f != c.field) {
+        EXPECT_EQ(identity::get_field(&a, kA, static_cast<Field>(f)), 0)
+            << c.layout << " frame " << c.frame << " field " << f;
+      }
+  }
+}
+
 }  // namespace

@@ -40,9 +40,11 @@ int read_bytes(uint8_t* buf, size_t count, int timeout_ms) {
   Link& l = link();
   const auto t0 = Clock::now();
   size_t got = 0;
+  bool dead = false;  // a closed or failed port: nothing more can come, so do not spin on it
   auto fill = [&] {
     long r = l.port.read_some(buf + got, count - got);
     if (r > 0) got += static_cast<size_t>(r);
+    if (r < 0) dead = true;
   };
   for (;;) {
     fill();
@@ -51,10 +53,10 @@ int read_bytes(uint8_t* buf, size_t count, int timeout_ms) {
       return 0;
     }
     long left = timeout_ms - elapsed_ms(t0);
-    if (left <= 0) break;
+    if (left <= 0 || dead) break;
     l.port.wait_input(static_cast<int>(left));
   }
-  if (l.timing) {
+  if (l.timing && !dead) {
     // Watch a while longer, to tell how long the answer really took.
     const size_t need = count - got;
     for (;;) {

@@ -216,6 +216,16 @@ TEST_F(Tavix, NoiseBeforeRequestIsPurged) {
   EXPECT_EQ(Tavix_GetParams(&p), noError);
 }
 
+TEST_F(Tavix, ClosedPortIsNotWatchedForAnAnswer) {
+  init_app();
+  Tavix_Close();
+  Tavix_SetDebugFlags(3);
+  g_lines.clear();
+  EXPECT_EQ(Tavix_TestMode(), errTavixCommTimeout);
+  EXPECT_TRUE(traced("7 chars expected, 0 chars received"));
+  EXPECT_FALSE(traced("Timeout - Waited"));  // nothing can come: no wait on the dead port
+}
+
 TEST_F(Tavix, FailingExportIsReportedThroughTheHookWithoutTrace) {
   init_app();
   Tavix_SetDebugFlags(8);

@@ -55,9 +55,7 @@ bool alloc_buffer(Channel& c, bool receive, size_t words) {
 }
 
 bool apply_line_settings(Channel& c) {
-  c.rate = raised_rate(c.rate);
-  for (int i = 0; i < 6; ++i)
-    if (kStepRates[i] == c.rate) c.rate_step = i;
+  c.rate = raised_rate(c.rate);  // the step index is the rate step-up's own
   if (!c.port.configure(c.rate)) return false;
   c.port.set_rts(true);
   c.bad_run = 0;

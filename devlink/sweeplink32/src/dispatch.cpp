@@ -285,8 +285,10 @@ void fn_protocol_mode(Channel& c, SweeplinkRequest* r) {
 
 // Arms the packet in the transmit buffer (0xFF15 step 4 and 0xFF11).
 void arm(Channel& c, SweeplinkRequest* r) {
-  c.tx_len = static_cast<uint16_t>(c.tx[1] + 2);
-  if (static_cast<size_t>(c.tx_len) + 1 > c.tx.size() || !arm_checksum(c)) {
+  // Counted wide: an argument count of 0xFFFE or 0xFFFF is a packet too long, not a short one.
+  const size_t len = static_cast<size_t>(c.tx[1]) + 2;
+  c.tx_len = len + 1 > c.tx.size() ? 0 : static_cast<uint16_t>(len);
+  if (c.tx_len == 0 || !arm_checksum(c)) {
     c.tx_len = 0;
     c.F |= F_TOO_LONG;
     r->function = c.F;

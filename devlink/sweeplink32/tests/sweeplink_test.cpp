@@ -294,6 +294,18 @@ TEST_F(Sweeplink, OutOfStepAndRateStepUp) {
   EXPECT_EQ(link.r.field16, 115200 / 19200);
   sim.set_polling(true);
   ASSERT_TRUE(link.wait_for([&](uint16_t) { return (link.flags2() & 0x0120) == 0; }));
+
+  // A rate set with class 0 does not move the step index: the next step-up goes from the
+  // index, here step 1 to step 2.
+  EXPECT_EQ(link.call(0x00000063), 0x6000);  // 57600
+  sim.set_polling(false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  sim.send_raw({0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
+  ASSERT_TRUE(link.wait_for([&](uint16_t) { return link.flags2() & 0x0020; }));
+  EXPECT_EQ(link.call(fn(0xFF1B)), 0x6000);
+  EXPECT_EQ(link.r.value, 28800);
+  link.call(fn(0xFFFF));
+  EXPECT_EQ(link.r.field16, 115200 / 28800);
 }
 
 TEST_F(Sweeplink, ErrorWordAndBadChecksumAreResent) {
@@ -426,6 +438,23 @@ TEST_F(Sweeplink, WordAndPacketFunctions) {
   EXPECT_EQ(link.flags() & 0x0002, 0);
   link.r.ptr4 = nullptr;
   link.r.size4 = 0;
+}
+
+TEST_F(Sweeplink, ArgumentCountBeyondTheTransmitBufferIsRefused) {
+  link.open_fast();
+  sim.set_polling(false);
+  // 2100 words hold a packet of 2097 arguments with its checksum, no more.
+  for (uint16_t count : {0xFFFE, 0xFFFF, 2098}) {
+    link.call(fn(0xFF23), 3, 0);
+    link.call(fn(0xFF23), count, 1);
+    EXPECT_EQ(link.call(fn(0xFF15)) & 0x0009, 0x0009) << count;  // too long, nothing armed
+    EXPECT_EQ(link.r.index, 0) << count;
+    link.call(fn(0xFF25), 0, 0);
+    EXPECT_EQ(link.r.value, 3) << count;  // word 0 not overwritten by a checksum
+  }
+  link.call(fn(0xFF23), 2097, 1);
+  EXPECT_EQ(link.call(fn(0xFF15)) & 0x0009, 0);
+  EXPECT_EQ(link.r.index, 2099);
 }
 
 TEST_F(Sweeplink, BufferSizesAndTimeouts) {

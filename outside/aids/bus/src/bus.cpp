@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -188,9 +189,18 @@ int configure_locked(Bus& b, const char* spec) {
   return 0;
 }
 
+// Reads FADERON_VIRTUAL_AIDS once, under the lock, so that threads meeting the bus for the
+// first time together configure it once. A text that cannot be used attaches nothing.
 Bus& ready() {
   Bus& b = bus();
-  if (!b.configured) configure_locked(b, std::getenv("FADERON_VIRTUAL_AIDS"));
+  std::lock_guard lock(b.mutex);
+  if (!b.configured) {
+    const char* spec = std::getenv("FADERON_VIRTUAL_AIDS");
+    if (configure_locked(b, spec) != 0) {
+      reset_state_locked(b);
+      std::fprintf(stderr, "FADERON_VIRTUAL_AIDS: cannot use \"%s\"; no virtual aid or box\n", spec);
+    }
+  }
   return b;
 }
 
