@@ -396,3 +396,51 @@ TEST(ToneReply, NeedsStatusAndMarkerBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A foreign identity is read frame by frame: a frame without a reply is skipped, the result
+// is the last frame's, and the Veltra6 aid's LayoutVersion and ModelID stay in the record.
+TEST(ForeignIdentity, SkippedFramesAndKeptLayoutFields) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  aids::IdentityValues v6;
+  v6.chip = 20;
+  v6.layout_version = 3;
+  v6.model_id = 601;
+  ASSERT_NE(aids::attach_identity_aid(0, aids::IdFamily::Veltra6, v6), nullptr);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  Generic_Detect_data d{};
+  ASSERT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.LayoutVersion, 3);
+  EXPECT_EQ(d.ModelID, 601);
+
+  vbus_detach(0);
+  aids::IdentityValues zk2;
+  zk2.chip = 5;
+  zk2.major = 2;
+  for (int n = 0; n < 4; ++n) zk2.manf_reserve[n] = static_cast<uint16_t>(0x100 + n);
+  ASSERT_NE(aids::attach_identity_aid(0, aids::IdFamily::ZK2, zk2), nullptr);
+  // Frame 0 is the status request; 1 and 2 the two identity frames.
+  vbus_fault_no_reply(0, 2);
+  EXPECT_EQ(Detect(&d), zkNoInstrument);
+  EXPECT_EQ(d.Platform_ID, 5);
+  EXPECT_EQ(d.MANF_reserve_1, 0x100);
+  EXPECT_EQ(d.MANF_reserve_2, 0);
+  EXPECT_EQ(d.MANF_reserve_4, 0);
+  EXPECT_EQ(d.LayoutVersion, 3);
+  EXPECT_EQ(d.ModelID, 601);
+
+  vbus_fault_no_reply(0, 1);
+  EXPECT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 0);
+  EXPECT_EQ(d.AlgVer_Major, 0);
+  EXPECT_EQ(d.MANF_reserve_2, 0x101);
+  EXPECT_EQ(d.MANF_reserve_4, 0x103);
+  Close();
+  vbus_configure("");
+}
+
+}  // namespace
