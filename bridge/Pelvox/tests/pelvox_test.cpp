@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -103,10 +104,25 @@ TEST_F(PelvoxTest, SetupOfBothSidesForPin4) {
   EXPECT_EQ(ends[0], "h=1 execute=1 messages=1");  // the protocol set-up was recorded
 }
 
+// Threads of this process.
+size_t thread_count() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 TEST_F(PelvoxTest, NotInstalledAnswers256AndStaysClosed) {
   ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  const size_t threads = thread_count();
   EXPECT_EQ(nl_init(1), NL_NOT_INSTALLED);
   EXPECT_EQ(nl_is_initialized(), NL_NOT_OPEN);
+  EXPECT_EQ(thread_count(), threads);  // no worker left behind
+  noahlink_standin_fail(7, NOAHLINK_E_IN_USE);
+  ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
+  EXPECT_EQ(nl_init(1), NL_IN_USE);
+  EXPECT_EQ(thread_count(), threads);
+  noahlink_standin_fail(7, 0);
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
   ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
   ASSERT_EQ(com::unregister_server(library("Wirelace")), com::S_OK);
   EXPECT_EQ(nl_init(1), NL_NOT_INSTALLED);
