@@ -135,7 +135,17 @@ TEST_F(Veltra6EndToEnd, ManufacturerDataAndPassCode) {
   m.PassCode = 1;
   EXPECT_EQ(Set_MDA(1, &m), zkBadArgument);
   m.PassCode = 0x1234;
+  m.Platform_ID = 99;  // not taken: the values read from the aid stay
+  m.AlgVer_Major = 9;
+  m.AlgVer_Minor = 9;
+  m.ModelID = 602;
   ASSERT_EQ(Set_MDA(1, &m), 0);
+  Veltra6_MDA stored{};
+  ASSERT_EQ(Get_MDA(0x1234, 1, &stored), 0);
+  EXPECT_EQ(stored.Platform_ID, 20);
+  EXPECT_EQ(stored.AlgVer_Major, 2);
+  EXPECT_EQ(stored.AlgVer_Minor, 1);
+  EXPECT_EQ(stored.ModelID, 602);
   ASSERT_EQ(LoadMDA(), 0);
   uint16_t words[10];
   v6aid_get_page(0, 2, 0, 9, words);

@@ -212,3 +212,25 @@ TEST(MdaImage, LayoutPassCodeAndRoundTrip) {
   back.side[0].mda.PassCode = 0;
   EXPECT_EQ(0, std::memcmp(&back.side[0].mda, &m, sizeof m));
 }
+
+// The last-written image holds the words as read: a ratio code that does not survive the
+// round trip (100 reads as 1.00 and packs as 0) makes its page count as changed.
+TEST(ParamImage, ReadWordsThatDoNotRoundTripCountAsChanged) {
+  State st;
+  Side &s = st.side[0];
+  uint16_t zero[10] = {};
+  for (int page = 0; page < 10; ++page) unpack_params(st, 0, page, zero);
+  uint16_t odd_page[10] = {};
+  odd_page[1] = 100;  // C5_Ratio of program 3
+  unpack_params(st, 0, 7, odd_page);
+  unpack_params(st, 0, 10, zero);
+  remember_loaded_params(s);
+  EXPECT_FLOAT_EQ(s.params.Ratio(4, 3), 1.0f);
+  pack_params(st, 0);
+  int16_t pages[11];
+  const int n = list_changed_pages(s, pages);
+  // Zero pages repack as zero words (matrix gain 42, ratios 1.00), so only page 7 differs.
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(pages[0], 7);
+  EXPECT_EQ(s.image.params[7][1], 0);
+}
