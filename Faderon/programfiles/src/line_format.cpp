@@ -322,17 +322,22 @@ void LineWriter::Marker(std::string_view text) {
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text) {
   if (path.empty()) return MakeError(err::kBadFileName);
   // The temporary file lives beside the target so that the rename replaces it in one step.
-  std::string temp = path + ".saving-XXXXXX";
   struct stat target {};
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (exists && S_ISDIR(target.st_mode)) return MakeError(err::kPathFileAccess);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  // Created with O_EXCL under a fresh name, so that a new file gets the user's umask.
+  static unsigned counter = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
+    temp = path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return FileError(errno, true);
-  temp.assign(name.data());
   RunTimeError result;
-  ::fchmod(fd, exists ? (target.st_mode & 07777) : 0644);
+  // A replaced file keeps its permissions.
+  if (exists) ::fchmod(fd, target.st_mode & 07777);
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

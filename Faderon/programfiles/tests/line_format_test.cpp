@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "test_support.h"
 
@@ -177,6 +178,24 @@ TEST_F(LineFormat, SaveReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(pgmtest::ReadBytes(path), "new");
   EXPECT_EQ(SaveFileAtomically(Path("no/such/folder/x.pgm"), "x").number, err::kPathNotFound);
   EXPECT_EQ(SaveFileAtomically(dir.string(), "x").number, err::kPathFileAccess);
+}
+
+TEST_F(LineFormat, SaveKeepsTheModeOfTheFileOrFollowsTheUmask) {
+  namespace fs = std::filesystem;
+  const mode_t old_mask = ::umask(027);
+  const std::string fresh = Path("fresh.pgm");
+  const RunTimeError created = SaveFileAtomically(fresh, "a");
+  const std::string kept = File("kept.pgm", "old");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  const RunTimeError replaced = SaveFileAtomically(kept, "new");
+  ::umask(old_mask);
+  ASSERT_FALSE(created.failed());
+  ASSERT_FALSE(replaced.failed());
+  EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(pgmtest::ReadBytes(kept), "new");
 }
 
 TEST_F(LineFormat, LoadErrors) {

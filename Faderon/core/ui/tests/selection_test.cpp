@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "faderon/error_text.h"
+#include "faderon/report.h"
 #include "faderon/ui/frm_preferences.h"
 #include "faderon/ui/launchers.h"
 #include "faderon/ui/startup.h"
@@ -366,6 +367,29 @@ TEST_F(SelectionTest, ExitKeyUnloadsAndEndsTheProgram) {
   EXPECT_EQ(programEnds, 1);
   EXPECT_FALSE(faderon::SelectionWindowLoaded());
   EXPECT_EQ(device.Count("CloseAllDrivers"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Message boxes that name their own title or icon (the program files' errors and notices) keep
+// them once the program has started.
+TEST_F(SelectionTest, OkMessageBoxesKeepTheirTitleAndIcon) {
+  Start();
+  script->clear();
+  faderon::ShowOkMessage({"Not for this aid:\r\rx.pgm", "Error", faderon::MessageIcon::None});
+  faderon::ShowOkMessage({"Not supported!", "Notice", faderon::MessageIcon::Exclamation});
+  faderon::ShowOkMessage({"Error #53 : File not found", "", faderon::MessageIcon::None});
+  const auto& shown = script->records();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].message.text, QStringLiteral("Not for this aid:\r\rx.pgm"));
+  EXPECT_EQ(shown[0].message.title, QStringLiteral("Error"));
+  EXPECT_EQ(shown[0].message.icon, fk::MsgIcon::None);
+  EXPECT_EQ(shown[1].message.title, QStringLiteral("Notice"));
+  EXPECT_EQ(shown[1].message.icon, fk::MsgIcon::Exclamation);
+  EXPECT_EQ(shown[2].message.title, QString());
+  for (const auto& r : shown) EXPECT_EQ(r.message.buttons, fk::MsgButtons::OK);
 }
 
 }  // namespace
