@@ -1,5 +1,7 @@
 #include "faderon/ui/frm_preferences.h"
 
+#include <formkit/wrap.h>
+
 #include "faderon/state.h"
 #include "faderon/ui/window_positions.h"
 
@@ -30,6 +32,8 @@ frmPreferences::frmPreferences() : fk::Form(QStringLiteral("frmPreferences")) {
   ckHighLowParadigm = new fk::CheckBox(this, QStringLiteral("ckHighLowParadigm"),
                                        QStringLiteral("Veltra6: Use High/Low Paradigm"));
   fk::place(ckHighLowParadigm, 240, 1680, 3375, 315);
+  fk::setCaptionWrap(NewStylePgmFiles, true);
+  fk::setCaptionWrap(ckUseMicRecSelectorList, true);
   cmdResetWindowPositions = new fk::CommandButton(this, QStringLiteral("cmdResetWindowPositions"),
                                                   QStringLiteral("Reset Window Positions"));
   fk::place(cmdResetWindowPositions, 240, 2640, 2175, 375);

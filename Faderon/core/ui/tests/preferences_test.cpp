@@ -1,5 +1,9 @@
 #include <formkit/geometry.h>
 
+#include <QDir>
+
+#include <cstdlib>
+
 #include "faderon/ui/frm_preferences.h"
 #include "faderon/ui/startup.h"
 #include "faderon/ui/window_positions.h"
@@ -36,12 +40,19 @@ TEST_F(PreferencesTest, BoxesShowTheInverseOfTheTwoFormatSettingsAndOkWritesThem
     EXPECT_EQ(p.NewStylePgmFiles->value(), 1);
     EXPECT_EQ(p.ckUseMicRecSelectorList->value(), 1);
     EXPECT_EQ(p.ckHighLowParadigm->value(), 0);
+    if (const char* bin = std::getenv("FADERON_BIN_DIR")) {
+      QDir().mkpath(QString::fromUtf8(bin) + QStringLiteral("/../screenshots"));
+      EXPECT_TRUE(fk::grabToPng(&p, QString::fromUtf8(bin) + QStringLiteral("/../screenshots/frmPreferences.png")));
+    }
     p.OKButton->click();
   });
   EXPECT_FALSE(State().OrigPgmFormat || State().UseSelectorList || State().useHighLowParadigm);
 
   OpenWith([](faderon::frmPreferences& p) {
-    p.NewStylePgmFiles->setValue(0);
+    // A click on the wrapped second line of the caption toggles the box.
+    const int secondLine = p.NewStylePgmFiles->fontMetrics().height() * 3 / 2;
+    fk::clickAsUser(p.NewStylePgmFiles, Qt::LeftButton, QPoint(p.NewStylePgmFiles->width() / 3, secondLine));
+    EXPECT_EQ(p.NewStylePgmFiles->value(), 0);
     p.ckHighLowParadigm->setValue(1);
     p.OKButton->click();
   });
