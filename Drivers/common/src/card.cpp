@@ -1,5 +1,7 @@
 #include "drivers_common/card.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +83,7 @@ int find_pcmcia_programmer(DeviceNameLookup lookup) {
 
 int parse_com_port_value(const char* value) {
   if (value == nullptr) return 0;
-  if (std::strncmp(value, "COM", 3) != 0 && std::strncmp(value, "com", 3) != 0) return 0;
+  if (strncasecmp(value, "COM", 3) != 0) return 0;
   const char* p = value + 3;
   const int n = leading_number(p);
   if (n <= 0) return 0;

@@ -80,7 +80,7 @@ TEST_F(Card, ComPortNumberFromFriendlyName) {
 
 TEST_F(Card, ComPortSettingIsParsedStrictly) {
   struct C { const char* v; int want; } cases[] = {
-      {"COM4", 4}, {"com7", 7}, {"COM12", 12}, {"xxxx", 0}, {"COM", 0},
+      {"COM4", 4}, {"com7", 7}, {"Com5", 5}, {"COM12", 12}, {"xxxx", 0}, {"COM", 0},
       {"COMX", 0}, {"COM0", 0}, {"LPT1", 0},   {"COM4x", 0}, {"COM99999", 0}};
   for (const auto& c : cases) EXPECT_EQ(parse_com_port_value(c.v), c.want) << c.v;
 }
