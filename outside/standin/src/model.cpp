@@ -6,7 +6,8 @@
 //   threshold    step t -> knee at 40 + 5 t dB SPL input (t clamped to 0..12)
 //   MPO          step 0 -> off (the output stage's own limit, 140 dB SPL); step m -> ceiling
 //                130 - mpo_step (m - 1) dB SPL (m clamped to 0..31)
-// Bands and channels split the 65-point grid into equal runs of points. Above its knee the
+// The microphone and receiver curves add their difference from kMicReference and
+// kRecReference. Bands and channels split the 65-point grid into equal runs of points. Above its knee the
 // output of a channel rises by 1/ratio dB per dB, so curves at rising input levels draw
 // closer together: the input/output graph bends at the knee.
 #include <algorithm>
@@ -43,7 +44,7 @@ void model_response(const ModelSpec& m, int programs, const int16_t* params, int
       const int e = value(m.eq[run_of(i, static_cast<int>(m.eq.size()))]);
       gain += 2.0 * (clamp_step(e, m.eq_top) - m.eq_top);
     }
-    double output = input + gain + mic[i] + rec[i];
+    double output = input + gain + (mic[i] - kMicReference) + (rec[i] - kRecReference);
     if (!m.ratio.empty() && m.threshold.size() == m.ratio.size()) {
       const int c = run_of(i, static_cast<int>(m.ratio.size()));
       const double ratio = 20.0 / (20.0 - clamp_step(value(m.ratio[c]), 15));

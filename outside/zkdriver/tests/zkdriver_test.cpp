@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -129,13 +130,38 @@ TEST_F(ZkStandIn, ResponseShowsCompressionAboveTheKnee) {
     EXPECT_GT(at40[i], 40.0f);
     EXPECT_LT(at90[i], 140.0f);
   }
-  // The microphone curve adds point by point.
-  std::vector<float> mic(65, 0.0f), with_mic(65);
-  mic[10] = 6.0f;
+  // The microphone curve adds point by point, around the level of the screens' tables.
+  std::vector<float> mic(65, standin::kMicReference), with_mic(65);
+  mic[10] += 6.0f;
   ASSERT_EQ(ZK_set_mic_response(mic.data()), 0);
   ASSERT_EQ(ZK_get_FR_array(40, with_mic.data()), 0);
   EXPECT_FLOAT_EQ(with_mic[10] - at40[10], 6.0f);
   EXPECT_FLOAT_EQ(with_mic[11], at40[11]);
+}
+
+// Transducer tables at the levels the screens hand over keep the default aid's curves inside
+// the screens' scales: gain -30 to 70 dB from 30 to 100 dB SPL in, output 40 to 140 dB SPL
+// from 50 dB SPL in.
+TEST_F(ZkStandIn, TypicalTransducerTablesKeepTheCurveOnTheScreensScale) {
+  std::vector<float> mic(65), rec(65);
+  for (int i = 0; i < 65; ++i) {
+    mic[i] = -55.4f + 0.05f * i;
+    rec[i] = 106.0f + 5.0f * std::sin(i / 10.0f) - (i > 55 ? 3.0f * (i - 55) : 0.0f);
+  }
+  ASSERT_EQ(ZK_set_mic_response(mic.data()), 0);
+  ASSERT_EQ(ZK_set_rec_response(rec.data()), 0);
+  for (int16_t level = 30; level <= 100; level += 10) {
+    float out[65];
+    ASSERT_EQ(ZK_get_FR_array(level, out), 0);
+    for (int i = 0; i < 65; ++i) {
+      if (level >= 50) {
+        EXPECT_GE(out[i], 40.0f) << level << " " << i;
+      }
+      EXPECT_LE(out[i], 140.0f) << level << " " << i;
+      EXPECT_GE(out[i] - level, -30.0f) << level << " " << i;
+      EXPECT_LE(out[i] - level, 70.0f) << level << " " << i;
+    }
+  }
 }
 
 // The steps move the curve as the screens label their controls: the overall-gain fader in

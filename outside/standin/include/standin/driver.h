@@ -18,6 +18,11 @@
 namespace standin {
 
 inline constexpr int kPoints = 65;  // response grid
+// Levels (dB) around which the microphone and receiver tables of the fitting screens lie; the
+// model adds a curve's difference from its reference, and a side starts with flat curves at
+// the references.
+inline constexpr float kMicReference = -55.0f;
+inline constexpr float kRecReference = 105.0f;
 
 // Where a driver-owned word of a configuration record takes its value from on get.
 enum class Owned : uint8_t { Zero, FwMajor, FwMinor };
