@@ -241,6 +241,35 @@ TEST_F(Veltra6EndToEnd, LoadRefusedByAnotherFamily) {
   EXPECT_EQ(LoadParams(), zkNoInstrument);
 }
 
+// Every foreign family answers Connected with 10; Detect reads each in its own identity
+// frames: the family's marker in the head, four frames or two (ZK1, ZK2).
+TEST_F(Veltra6EndToEnd, EveryFamilyByItsStatus) {
+  struct Case { uint32_t marker; uint32_t frames; };
+  const Case cases[] = {{90, 2}, {85, 2}, {89, 4}, {88, 4}, {86, 4},
+                        {84, 4}, {80, 4}, {81, 4}, {82, 4}, {87, 4}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(vbus_attach_test_aid(0, c.marker, 7), 0);
+    EXPECT_EQ(Connected(), zkWrongInstrument) << c.marker;
+    Veltra6_Detect_data d{};
+    EXPECT_EQ(Detect(&d), 0) << c.marker;
+    // The status request, then the identity frames.
+    ASSERT_EQ(vbus_test_aid_frame_count(0), 2 + c.frames) << c.marker;
+    uint8_t bits[176];
+    for (uint32_t n = 0; n < c.frames; ++n) {
+      ASSERT_EQ(vbus_test_aid_frame(0, 2 + n, bits, sizeof bits), 80u) << c.marker;
+      uint32_t command = 0, frame = 0, marker = 0;
+      for (int e = 0; e < 4; ++e) command |= static_cast<uint32_t>(bits[e]) << e;
+      for (int e = 0; e < 4; ++e) frame |= static_cast<uint32_t>(bits[4 + e]) << e;
+      for (int e = 0; e < 8; ++e) marker |= static_cast<uint32_t>(bits[8 + e]) << e;
+      EXPECT_EQ(command, 4u);
+      EXPECT_EQ(frame, n);
+      EXPECT_EQ(marker, c.marker) << n;
+    }
+  }
+  ASSERT_EQ(vbus_attach(0, "veltra6"), 0);
+  EXPECT_EQ(Connected(), 0);
+}
+
 TEST_F(Veltra6EndToEnd, ForeignFamilyIdentityInItsOwnFrames) {
   Veltra6_Detect_data d{};
   ASSERT_EQ(Detect(&d), 0);

@@ -444,3 +444,55 @@ TEST(ForeignIdentity, SkippedFramesAndKeptLayoutFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Foreign identities in 80- and 176-bit frames travel over every interface.
+class FamilyOverInterface : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(FamilyOverInterface, WideAndNarrowIdentities) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=all"), 0);
+  if (GetParam() == typeNoahlink) {
+    noahlink_testing::private_registry();
+    noahlink_standin_reset();
+    ASSERT_EQ(com::register_server(noahlink_testing::library("Noahlink")), com::S_OK);
+    ASSERT_EQ(com::register_server(noahlink_testing::library("Wirelace")), com::S_OK);
+  }
+  ASSERT_EQ(Set_interface_type(GetParam()), 0);
+  if (GetParam() == typeExtension) {
+    const std::string path =
+        std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
+    ASSERT_EQ(Set_extension(path.c_str()), 0);
+  }
+  ASSERT_EQ(InitializeDriver(), 0);
+  struct Case { aids::IdFamily family; uint16_t chip; };
+  const Case cases[] = {{aids::IdFamily::Veltra6, 20}, {aids::IdFamily::Veltra4, 21},
+                        {aids::IdFamily::Ferrin, 14}, {aids::IdFamily::ZK1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chip);
+    vbus_detach(1);
+    aids::IdentityValues v;
+    v.chip = c.chip;
+    v.major = 4;
+    v.minor = 10;
+    v.manf_reserve[3] = 0x4321;
+    ASSERT_NE(aids::attach_identity_aid(1, c.family, v), nullptr);
+    ASSERT_EQ(Set_RL_channel(1), 0);
+    Generic_Detect_data d{};
+    ASSERT_EQ(Detect(&d), 0);
+    EXPECT_EQ(d.Platform_ID, c.chip);
+    EXPECT_EQ(d.AlgVer_Major, 4);
+    EXPECT_EQ(d.AlgVer_Minor, 10);
+    EXPECT_EQ(d.MANF_reserve_4, 0x4321);
+  }
+  Close();
+  vbus_configure("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, FamilyOverInterface,
+                         ::testing::Values(int16_t{typeHipro}, int16_t{typeNoahlink},
+                                           int16_t{typeEMiniTec}, typeExtension),
+                         interface_name);
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "faderon/error_text.h"
+#include "faderon/file_utilities.h"
 #include "faderon/report.h"
 #include "faderon/ui/frm_preferences.h"
 #include "faderon/ui/launchers.h"
@@ -390,6 +391,39 @@ TEST_F(SelectionTest, OkMessageBoxesKeepTheirTitleAndIcon) {
   EXPECT_EQ(shown[1].message.icon, fk::MsgIcon::Exclamation);
   EXPECT_EQ(shown[2].message.title, QString());
   for (const auto& r : shown) EXPECT_EQ(r.message.buttons, fk::MsgButtons::OK);
+}
+
+}  // namespace
+
+namespace {
+
+using StartupTest = uitest::UiTest;
+
+TEST_F(StartupTest, IconPathIsSetOnlyWhenTheIconFileLiesBesideTheProgram) {
+  const std::string icon = faderon::TheFileUtilities().GetProgramFilesCommonFolder() + "/Faderon72x72E.ico";
+  std::remove(icon.c_str());
+  faderon::State().RockerVC = faderon::State().FerrinExtendedVC = true;
+  faderon::State().VCModeOption = 3;
+  faderon::InitGlobals();
+  EXPECT_EQ(faderon::State().IconPath, "");
+  EXPECT_FALSE(faderon::State().RockerVC || faderon::State().FerrinExtendedVC);
+  EXPECT_EQ(faderon::State().VCModeOption, 0);
+  { std::FILE* f = std::fopen(icon.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  faderon::InitGlobals();
+  std::remove(icon.c_str());
+  EXPECT_EQ(faderon::State().IconPath, icon);
+}
+
+TEST_F(StartupTest, SettingsThatCannotBeReadAreReportedInAMessageBoxAtStart) {
+  Store("Active_Programmer", "Active_Programmer", "2");
+  Store("Windows", "SelectorPositionX", "abc");
+  faderon::Main();
+  fk::processEvents();
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].startsWith(QStringLiteral("Read Registry Error = ")));
+  EXPECT_EQ(faderon::State().SelectorPositionX, 0);
+  EXPECT_EQ(faderon::State().Active_Programmer, 2);
+  EXPECT_TRUE(faderon::SelectionWindow()->isVisible());
 }
 
 }  // namespace

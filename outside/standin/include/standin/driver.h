@@ -38,12 +38,15 @@ struct RecordSpec {
 // Parameter indexes of a parameter record (value of parameter p, program k at element
 // p * programs + k) that the response model reads; an empty list leaves that part out.
 // Equaliser bands and compression channels split the grid into equal runs, lowest first.
+// What a step means is told in model.cpp.
 struct ModelSpec {
   int matrix_gain = -1;
   std::vector<int> eq;          // one per band
   std::vector<int> ratio;       // one per channel
   std::vector<int> threshold;   // one per channel
   std::vector<int> mpo;         // one per channel, or a single one
+  int eq_top = 15;              // the equaliser step that means 0 dB (2 dB per step below)
+  double mpo_step = 4.0;        // dB the MPO ceiling falls per step after its "0 dB" step
 };
 
 struct ParamSpec {
