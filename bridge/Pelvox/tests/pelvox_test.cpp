@@ -282,6 +282,52 @@ TEST_F(PelvoxTest, EventsReachCallbacksOnceOnTheWorkerThread) {
   g_on_standin_thread.clear();
 }
 
+// Events keep arriving while the bridge is opened and closed over and over, first alone,
+// then with two callers exchanging all the while: nothing is used after it went away.
+TEST_F(PelvoxTest, EventsAndExchangesWhileTheBridgeOpensAndCloses) {
+  {
+    std::lock_guard lock(g_script.mutex);
+    g_script.echo = true;
+  }
+  nl_setBatteryStatusCallback([](int32_t, int32_t, int32_t) {});
+  nl_setPowerOffCallback([](int32_t) {});
+  std::atomic<bool> stop{false};
+  std::thread events([&] {
+    while (!stop) {
+      noahlink_standin_raise_battery(1, 2, 3, "low");
+      noahlink_standin_raise_power_off(1);
+      std::this_thread::yield();
+    }
+  });
+  auto cycles = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(nl_init(1), NL_OK);
+      ASSERT_EQ(nl_close(), NL_OK);
+    }
+  };
+  cycles(200);
+  std::atomic<bool> stop_exchanges{false};
+  std::atomic<int> unexpected{0};
+  auto exchange = [&](int side) {
+    while (!stop_exchanges) {
+      const uint8_t out[2] = {uint8_t(side), 0x5A};
+      uint8_t in[3] = {};
+      const int32_t r = nl_readwrite(side, 16, out, in, nullptr);
+      if (r != NL_OK && r != NL_NOT_OPEN && r != NL_FAILURE) ++unexpected;
+    }
+  };
+  std::thread left(exchange, 0), right(exchange, 1);
+  cycles(200);
+  stop_exchanges = true;
+  left.join();
+  right.join();
+  stop = true;
+  events.join();
+  ASSERT_EQ(noahlink_standin_wait_events(5000), 0);
+  EXPECT_EQ(unexpected.load(), 0);
+  EXPECT_EQ(noahlink_standin_objects(), 0);
+}
+
 TEST_F(PelvoxTest, ClearedCallbackIsNotCalled) {
   nl_setBatteryStatusCallback(on_battery);
   EXPECT_EQ(nl_setBatteryStatusCallback(nullptr), nullptr);

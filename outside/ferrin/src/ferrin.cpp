@@ -32,9 +32,12 @@ standin::DriverSpec spec() {
   p.model.ratio = run(kRatio1, 8);
   p.model.threshold = run(kTk1, 8);
   p.model.mpo = run(kMpo1, 8);
-  p.defaults = values(kParams, 0, {{run(kRatio1, 8), 4}, {run(kTk1, 8), 10},
-                                   {run(kMpo1, 8), 20}, {run(kBeq1, 12), 5}, {{kMatrix}, 10}});
-  p.test_values = values(kParams, 0, {{run(kTk1, 8), 31}, {run(kMpo1, 8), 31}, {{kMatrix}, 10}});
+  p.model.eq_top = 20;
+  p.model.mpo_step = 2.0;
+  p.defaults = values(kParams, 0, {{run(kRatio1, 8), 10}, {run(kTk1, 8), 2},
+                                   {run(kBeq1, 12), 17}, {{kMatrix}, 25}});
+  // The test setting: linear (ratio 0), flat (equaliser at 0 dB), MPO off.
+  p.test_values = values(kParams, 0, {{run(kBeq1, 12), 20}, {{kMatrix}, 25}});
   s.params = {p};
 
   standin::RecordSpec c;

@@ -112,11 +112,17 @@ TEST_F(FerrinStandIn, FiveProgramSlotsAndTheTestSetting) {
   ASSERT_EQ(Ferrin_Get_FR_array(60, a), 0);
   ASSERT_EQ(Ferrin_Set_active_program(0), 0);
   ASSERT_EQ(Ferrin_Get_FR_array(60, b), 0);
-  EXPECT_FLOAT_EQ(a[0] - b[0], 11.0f);  // matrix gain 21 against 10
+  EXPECT_FLOAT_EQ(a[0] - b[0], 4.0f);  // matrix gain -21 dB against -25 dB
   ASSERT_EQ(Ferrin_SetToTest(1, 0), 0);
   ASSERT_EQ(Ferrin_Get_params(1, &p), 0);
   EXPECT_EQ(p.C1_Ratio[0], 0);
-  EXPECT_EQ(p.C8_TK[4], 31);
+  EXPECT_EQ(p.BEQ12[4], 20);
+  EXPECT_EQ(p.C8_MPO[4], 0);
+  // MPO steps of 2 dB: step 1 is "0dB", step 3 "-4dB".
+  for (int k = 0; k < 5; ++k) p.C1_MPO[k] = p.C2_MPO[k] = 3;
+  ASSERT_EQ(Ferrin_Set_params(1, &p), 0);
+  ASSERT_EQ(Ferrin_Get_FR_array(100, a), 0);
+  EXPECT_FLOAT_EQ(a[0], 126.0f);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ standin::DriverSpec spec() {
   p.model.ratio = run(kRatioA, 4);
   p.model.threshold = run(kThresholdA, 4);
   p.model.mpo = {kMpo};
-  p.defaults = values(kParams, 0, {{run(kRatioA, 4), 4}, {run(kThresholdA, 4), 10},
-                                   {run(kBeq1, 12), 5}, {{kMatrix}, 10}, {{kMpo}, 20}});
-  p.test_values = values(kParams, 0, {{{0}, 1}, {run(kThresholdA, 4), 31}, {{kMatrix}, 10},
-                                      {{kMpo}, 31}});
+  p.defaults = values(kParams, 0, {{run(kRatioA, 4), 10}, {run(kThresholdA, 4), 2},
+                                   {run(kBeq1, 12), 12}, {{kMatrix}, 25}});
+  // The test setting: linear (ratio 0), flat (equaliser at 0 dB), MPO off.
+  p.test_values = values(kParams, 0, {{{0}, 1}, {run(kBeq1, 12), 15}, {{kMatrix}, 25}});
   s.params = {p};
 
   standin::RecordSpec c;

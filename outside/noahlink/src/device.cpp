@@ -56,11 +56,11 @@ void Device::add_object(GeneralObject* object) {
   objects_.insert(object);
 }
 
-bool Device::release_object(GeneralObject* object, std::atomic<uint32_t>& refs) {
+uint32_t Device::release_object(GeneralObject* object, std::atomic<uint32_t>& refs) {
   std::lock_guard lock(mutex_);
-  if (--refs != 0) return false;
-  objects_.erase(object);
-  return true;
+  const uint32_t left = --refs;
+  if (left == 0) objects_.erase(object);
+  return left;
 }
 
 void Device::raise(PendingEvent event) {

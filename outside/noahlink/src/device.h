@@ -42,8 +42,9 @@ class Device {
 
   // Objects that receive events.
   void add_object(GeneralObject* object);
-  // Drops one reference of `object` under the lock; true when it was the last.
-  bool release_object(GeneralObject* object, std::atomic<uint32_t>& refs);
+  // Drops one reference of `object` under the lock; the references left (0: the last one
+  // went, and the object no longer receives events).
+  uint32_t release_object(GeneralObject* object, std::atomic<uint32_t>& refs);
 
   void raise(PendingEvent event);
   int32_t wait_events(int32_t timeout_ms);

@@ -48,9 +48,7 @@ int32_t fixed_checksum(const std::vector<uint8_t>& d) {
 
 }  // namespace
 
-GeneralObject::GeneralObject() : events_(com::ConnectionPoint::create(DIID_IGeneralEvents)) {
-  Device::get().add_object(this);
-}
+GeneralObject::GeneralObject() : events_(com::ConnectionPoint::create(DIID_IGeneralEvents)) {}
 
 GeneralObject::~GeneralObject() { events_->clear(); }
 
@@ -59,6 +57,9 @@ HRESULT GeneralObject::create(com::IUnknown* outer, const com::GUID& iid, void**
   if (!box_present()) return com::CLASS_E_CLASSNOTAVAILABLE;  // no NOAHlink connected
   auto* object = new GeneralObject();
   object->AddRef();
+  // Events reach the object only once it holds a reference of its own: the event thread
+  // takes and drops references of the objects it delivers to.
+  Device::get().add_object(object);
   HRESULT h = object->QueryInterface(iid, out);
   object->Release();
   return h;
@@ -79,11 +80,11 @@ HRESULT GeneralObject::QueryInterface(const com::GUID& iid, void** out) {
 }
 
 uint32_t GeneralObject::Release() {
-  if (Device::get().release_object(this, refs_)) {
-    delete this;
-    return 0;
-  }
-  return refs_.load();
+  // The count left is taken under the device's lock: once it is given up, another thread
+  // may drop the last reference at any moment.
+  const uint32_t left = Device::get().release_object(this, refs_);
+  if (left == 0) delete this;
+  return left;
 }
 
 HRESULT GeneralObject::GetTypeInfoCount(uint32_t* count) {

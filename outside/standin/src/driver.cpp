@@ -57,6 +57,8 @@ void Driver::reset() {
     s = Side{};
     s.records = default_image();
     s.platform_id = spec_.default_platform_id;
+    s.mic.fill(kMicReference);
+    s.rec.fill(kRecReference);
   }
   for (EmulatedAid& a : aids_) a = EmulatedAid{};
 }

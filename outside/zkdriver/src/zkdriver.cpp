@@ -33,10 +33,11 @@ standin::DriverSpec spec() {
   zk1.model.ratio = {kLcRatio, kHcRatio};
   zk1.model.threshold = {kLcThreshold, kHcThreshold};
   zk1.model.mpo = {kMpo1};
-  zk1.defaults = values(kZk1Params, 0, {{{kLcRatio, kHcRatio}, 4}, {{kLcThreshold, kHcThreshold}, 10},
-                                        {run(kEq1000, 10), 5}, {{kMatrix1}, 10}, {{kMpo1}, 20}});
-  zk1.test_values = values(kZk1Params, 0, {{{0}, 3}, {{kLcThreshold, kHcThreshold}, 31},
-                                           {{kMatrix1}, 10}, {{kMpo1}, 31}});
+  zk1.model.eq_top = 6;
+  zk1.defaults = values(kZk1Params, 0, {{{kLcRatio, kHcRatio}, 6}, {{kLcThreshold, kHcThreshold}, 2},
+                                        {run(kEq1000, 10), 5}, {{kMatrix1}, 25}});
+  // The test setting: linear (ratio 0), flat (equaliser at 0 dB), MPO off.
+  zk1.test_values = values(kZk1Params, 0, {{{0}, 3}, {run(kEq1000, 10), 6}, {{kMatrix1}, 25}});
 
   standin::ParamSpec zk2;
   zk2.record.size = sizeof(zk::ZK2_Params);
@@ -45,10 +46,9 @@ standin::DriverSpec spec() {
   zk2.model.ratio = run(kRatioA, 4);
   zk2.model.threshold = run(kThresholdA, 4);
   zk2.model.mpo = {kMpo2};
-  zk2.defaults = values(kZk2Params, 0, {{run(kRatioA, 4), 4}, {run(kThresholdA, 4), 10},
-                                        {run(kBeq1, 12), 5}, {{kMatrix2}, 10}, {{kMpo2}, 20}});
-  zk2.test_values = values(kZk2Params, 0, {{{0}, 1}, {run(kThresholdA, 4), 31},
-                                           {{kMatrix2}, 10}, {{kMpo2}, 31}});
+  zk2.defaults = values(kZk2Params, 0, {{run(kRatioA, 4), 10}, {run(kThresholdA, 4), 2},
+                                        {run(kBeq1, 12), 12}, {{kMatrix2}, 25}});
+  zk2.test_values = values(kZk2Params, 0, {{{0}, 1}, {run(kBeq1, 12), 15}, {{kMatrix2}, 25}});
   s.params = {zk1, zk2};
 
   standin::RecordSpec c1;

@@ -2,6 +2,8 @@
 // model and the emulated aid reached over the virtual bus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -107,14 +109,17 @@ TEST_F(ZkStandIn, CalibrationWordsNeedTheWriteGuard) {
 }
 
 TEST_F(ZkStandIn, ResponseShowsCompressionAboveTheKnee) {
-  zk::ZK_Params p{};
-  ASSERT_EQ(ZK_get_params(1, &p), 0);
+  zk::ZK2_Params p{};
+  ASSERT_EQ(ZK_set_platform_id(5), 0);  // the ZK2 records serve the model
+  ASSERT_EQ(ZK2_get_params(1, &p), 0);
   for (int k = 0; k < 4; ++k) {
-    p.LC_ratio[k] = p.HC_ratio[k] = 12;        // 4:1
-    p.LC_threshold[k] = p.HC_threshold[k] = 5;  // knee at 50 dB SPL
-    p.MPO_level[k] = 31;
+    // 4:1 above a knee at 50 dB SPL, MPO off.
+    p.Channel_A_Ratio[k] = p.Channel_B_Ratio[k] = p.Channel_C_Ratio[k] = p.Channel_D_Ratio[k] = 15;
+    p.Channel_A_threshold[k] = p.Channel_B_threshold[k] = p.Channel_C_threshold[k] =
+        p.Channel_D_threshold[k] = 2;
+    p.MPO_level[k] = 0;
   }
-  ASSERT_EQ(ZK_set_params(1, &p), 0);
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
   std::vector<float> at40(65), at50(65), at90(65);
   ASSERT_EQ(ZK_get_FR_array(40, at40.data()), 0);
   ASSERT_EQ(ZK_get_FR_array(50, at50.data()), 0);
@@ -125,13 +130,77 @@ TEST_F(ZkStandIn, ResponseShowsCompressionAboveTheKnee) {
     EXPECT_GT(at40[i], 40.0f);
     EXPECT_LT(at90[i], 140.0f);
   }
-  // The microphone curve adds point by point.
-  std::vector<float> mic(65, 0.0f), with_mic(65);
-  mic[10] = 6.0f;
+  // The microphone curve adds point by point, around the level of the screens' tables.
+  std::vector<float> mic(65, standin::kMicReference), with_mic(65);
+  mic[10] += 6.0f;
   ASSERT_EQ(ZK_set_mic_response(mic.data()), 0);
   ASSERT_EQ(ZK_get_FR_array(40, with_mic.data()), 0);
   EXPECT_FLOAT_EQ(with_mic[10] - at40[10], 6.0f);
   EXPECT_FLOAT_EQ(with_mic[11], at40[11]);
+}
+
+// Transducer tables at the levels the screens hand over keep the default aid's curves inside
+// the screens' scales: gain -30 to 70 dB from 30 to 100 dB SPL in, output 40 to 140 dB SPL
+// from 50 dB SPL in.
+TEST_F(ZkStandIn, TypicalTransducerTablesKeepTheCurveOnTheScreensScale) {
+  std::vector<float> mic(65), rec(65);
+  for (int i = 0; i < 65; ++i) {
+    mic[i] = -55.4f + 0.05f * i;
+    rec[i] = 106.0f + 5.0f * std::sin(i / 10.0f) - (i > 55 ? 3.0f * (i - 55) : 0.0f);
+  }
+  ASSERT_EQ(ZK_set_mic_response(mic.data()), 0);
+  ASSERT_EQ(ZK_set_rec_response(rec.data()), 0);
+  for (int16_t level = 30; level <= 100; level += 10) {
+    float out[65];
+    ASSERT_EQ(ZK_get_FR_array(level, out), 0);
+    for (int i = 0; i < 65; ++i) {
+      if (level >= 50) {
+        EXPECT_GE(out[i], 40.0f) << level << " " << i;
+      }
+      EXPECT_LE(out[i], 140.0f) << level << " " << i;
+      EXPECT_GE(out[i] - level, -30.0f) << level << " " << i;
+      EXPECT_LE(out[i] - level, 70.0f) << level << " " << i;
+    }
+  }
+}
+
+// The steps move the curve as the screens label their controls: the overall-gain fader in
+// minus dB, the equaliser up for more gain, MPO 0 off and each further step a lower ceiling.
+TEST_F(ZkStandIn, StepsMoveTheCurveAsTheScreensLabelThem) {
+  ASSERT_EQ(ZK_set_platform_id(5), 0);
+  zk::ZK2_Params p{};
+  ASSERT_EQ(ZK2_get_params(1, &p), 0);
+  for (int k = 0; k < 4; ++k)  // linear
+    p.Channel_A_Ratio[k] = p.Channel_B_Ratio[k] = p.Channel_C_Ratio[k] = p.Channel_D_Ratio[k] = 0;
+  p.Matrix_Gain[0] = 20;
+  p.MPO_level[0] = 0;
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  float base[65], out[65];
+  ASSERT_EQ(ZK_get_FR_array(60, base), 0);
+
+  p.Matrix_Gain[0] = 30;  // "-30" on the screen: 10 dB less
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, out), 0);
+  EXPECT_FLOAT_EQ(out[32] - base[32], -10.0f);
+  p.Matrix_Gain[0] = 20;
+
+  p.BEQ1[0] += 2;  // the lowest band, 2 dB per step
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, out), 0);
+  EXPECT_FLOAT_EQ(out[0] - base[0], 4.0f);
+  EXPECT_FLOAT_EQ(out[64], base[64]);
+  p.BEQ1[0] -= 2;
+
+  float loud[65];
+  ASSERT_EQ(ZK_get_FR_array(100, loud), 0);  // MPO off: nothing limits below 140 dB SPL
+  const float peak = *std::max_element(loud, loud + 65);
+  EXPECT_GT(peak, 130.0f);
+  for (int16_t step : {1, 2, 6}) {
+    p.MPO_level[0] = step;  // "0dB", "-4dB", "-20dB"
+    ASSERT_EQ(ZK2_set_params(1, &p), 0);
+    ASSERT_EQ(ZK_get_FR_array(100, out), 0);
+    EXPECT_FLOAT_EQ(*std::max_element(out, out + 65), 130.0f - 4.0f * (step - 1)) << step;
+  }
 }
 
 TEST_F(ZkStandIn, EmulatedAidIsIdentifiedReadLoadedAndLocked) {
@@ -230,7 +299,7 @@ TEST_F(ZkStandIn, TheVirtualAidSettingSwitchesTheEmulatedAidOn) {
   p.Matrix_Gain[0] += 3;
   ASSERT_EQ(ZK2_set_params(1, &p), 0);
   ASSERT_EQ(ZK_get_FR_array(60, after), 0);
-  EXPECT_FLOAT_EQ(after[20] - before[20], 3.0f);
+  EXPECT_FLOAT_EQ(after[20] - before[20], -3.0f);  // 3 dB more attenuation
   EXPECT_EQ(ZK_read(-1), 0);
   EXPECT_EQ(ZK_lock(), 0);
   EXPECT_EQ(zkdriver_instance().aid(1).locks, 1);
@@ -244,7 +313,8 @@ TEST_F(ZkStandIn, Zk2RecordsAndTestSetting) {
   ASSERT_EQ(ZK2_get_params(1, &p), 0);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(p.Channel_A_Ratio[k], 0);
-    EXPECT_EQ(p.Channel_A_threshold[k], 31);
+    EXPECT_EQ(p.BEQ12[k], 15);
+    EXPECT_EQ(p.MPO_level[k], 0);
   }
   // Linear: output follows input one to one.
   std::vector<float> a(65), b(65);

@@ -68,7 +68,11 @@ int16_t ThunkRecord(void* record) {
 
 template <int D, int I>
 int16_t ThunkVersioned(int16_t version, void* record) {
-  (void)record;
+  Drivers& f = drivers();
+  if (auto it = f.record_size.find(Key(D, I)); it != f.record_size.end() && record != nullptr) {
+    const auto* b = static_cast<const uint8_t*>(record);
+    f.received[it->first].assign(b, b + it->second);
+  }
   return Answer(D, I, std::to_string(version));
 }
 

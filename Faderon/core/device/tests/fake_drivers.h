@@ -26,7 +26,10 @@ struct Drivers {
   std::map<std::string, Identity> identity[2];
   int16_t side[faderon::device::kDriverCount] = {};
   int16_t voice_prompt_language = 3;
-  std::vector<uint8_t> last_config[faderon::device::kDriverCount];  // bytes of the last Set_config
+  // Record entries ("Quorl.Set_config") whose record the test wants to see, with the record's
+  // size; the bytes each one received at its last call.
+  std::map<std::string, size_t> record_size;
+  std::map<std::string, std::vector<uint8_t>> received;
 
   void answer(const std::string& key, int16_t value) { answers[key].push_back(value); }
   // Calls of the log that start with a prefix.

@@ -155,6 +155,38 @@ TEST_F(Loading, ConfigurationRecordComesBackUnchanged) {
   EXPECT_EQ(Records().QuorlDP8Config[1].CoilPGM, 1);
 }
 
+// The re-detect hands the driver the side's configuration as it was: the telecoil program of
+// the Quorl family is not replaced by 4, neither in what the driver receives nor in the record.
+TEST_F(Loading, QuorlFamilyConfigurationIsSentAsItWas) {
+  auto check = [&](const char* what, int16_t platform, const char* library, const char* entry,
+                   auto& config, auto load) {
+    fake::Install();
+    Side(1, platform, library, {0, 1, 0, 0});
+    std::memset(&config, 0x11, sizeof config);
+    config.CoilPGM = 2;
+    config.MANF_ID = 0x33;
+    const auto before = config;
+    const std::string key = std::string(library) + "." + entry;
+    fake::drivers().record_size[key] = sizeof config;
+    EXPECT_EQ(load(), 0) << what;
+    ASSERT_EQ(fake::drivers().received[key].size(), sizeof config) << what;
+    EXPECT_EQ(std::memcmp(fake::drivers().received[key].data(), &before, sizeof before), 0) << what;
+    EXPECT_EQ(std::memcmp(&config, &before, sizeof before), 0) << what;
+  };
+  faderon::RecordSets& r = Records();
+  check("Quorl", 5, "Quorl", "Set_config", r.QuorlConfig[1], [] { return faderon::LoadToAid_Quorl(-2, 0); });
+  check("Kelvade", 9, "Kelvade", "Set_config", r.KelvadeConfig[1],
+        [] { return faderon::LoadToAid_Kelvade(-2, 0); });
+  check("QuorlDP8", 8, "QuorlDP8", "Set_config", r.QuorlDP8Config[1],
+        [] { return faderon::LoadToAid_QuorlDP8(-2, 0); });
+  State().AmpVersion[2] = 1;
+  check("QuorlNR 1.x", 7, "QuorlNR", "Set_config", r.QuorlNRConfig[1],
+        [] { return faderon::LoadToAid_QuorlNR(-2, 0); });
+  State().AmpVersion[2] = 2;
+  check("QuorlNR 2.x", 7, "QuorlNR", "Set_config2", r.QuorlNRConfig2[1],
+        [] { return faderon::LoadToAid_QuorlNR(-2, 0); });
+}
+
 TEST_F(Loading, QuorlNrFirmwareChoosesTheConfigurationLayout) {
   Side(1, 7, "QuorlNR", {0, 2, 0, 0});
   State().AmpVersion[2] = 2;

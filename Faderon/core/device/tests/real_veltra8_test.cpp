@@ -227,9 +227,16 @@ TEST_F(RealDetection, VeltraEightLoadSequences) {
   EXPECT_GE(sysclock::slept_ms(), 750u);
   EXPECT_EQ(aid->locks(), locks + 1);
 
-  // A load that gets no reply: no lock.
-  vbus_fault_no_reply(0, 2);  // the status and identity frames of the re-detect pass
+  // A load that gets no reply: the pause, then no lock. The re-detect's frames pass.
+  VbusCounters before, after;
+  vbus_counters(&before);
+  ASSERT_EQ(faderon::Redetect_Veltra8(), 0);
+  vbus_counters(&after);
+  vbus_fault_no_reply(0, static_cast<uint32_t>(after.frames - before.frames));
+  sysclock::reset_slept();
   EXPECT_NE(faderon::LoadToAid_Veltra8(-1, -1), 0);
+  EXPECT_TRUE(messages.empty());  // the re-detect found the same aid
+  EXPECT_GE(sysclock::slept_ms(), 750u);
   EXPECT_EQ(aid->locks(), locks + 1);
   vbus_clear_faults();
 

@@ -18,6 +18,11 @@
 namespace standin {
 
 inline constexpr int kPoints = 65;  // response grid
+// Levels (dB) around which the microphone and receiver tables of the fitting screens lie; the
+// model adds a curve's difference from its reference, and a side starts with flat curves at
+// the references.
+inline constexpr float kMicReference = -55.0f;
+inline constexpr float kRecReference = 105.0f;
 
 // Where a driver-owned word of a configuration record takes its value from on get.
 enum class Owned : uint8_t { Zero, FwMajor, FwMinor };
@@ -38,12 +43,15 @@ struct RecordSpec {
 // Parameter indexes of a parameter record (value of parameter p, program k at element
 // p * programs + k) that the response model reads; an empty list leaves that part out.
 // Equaliser bands and compression channels split the grid into equal runs, lowest first.
+// What a step means is told in model.cpp.
 struct ModelSpec {
   int matrix_gain = -1;
   std::vector<int> eq;          // one per band
   std::vector<int> ratio;       // one per channel
   std::vector<int> threshold;   // one per channel
   std::vector<int> mpo;         // one per channel, or a single one
+  int eq_top = 15;              // the equaliser step that means 0 dB (2 dB per step below)
+  double mpo_step = 4.0;        // dB the MPO ceiling falls per step after its "0 dB" step
 };
 
 struct ParamSpec {
