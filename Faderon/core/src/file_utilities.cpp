@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "faderon/report.h"
-#include "formkit/user_folders.h"
+#include "formkit/folders.h"
 
 namespace faderon {
 namespace {

@@ -3,7 +3,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <string>
+
 namespace devsim {
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+}  // namespace
 
 bool PtyDevice::start() {
   if (!pty_.create()) return false;
@@ -31,6 +41,20 @@ void PtyDevice::write_raw(const std::vector<uint8_t>& b) {
       poll(&p, 1, 10);
     }
   }
+}
+
+int serve_until_signalled(PtyDevice& device, const char* program) {
+  if (!device.start()) {
+    std::perror((std::string(program) + ": no pseudo-terminal").c_str());
+    return 1;
+  }
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+  std::printf("%s\n", device.port_path().c_str());
+  std::fflush(stdout);
+  while (!g_stop) pause();
+  device.stop();
+  return 0;
 }
 
 }  // namespace devsim

@@ -1,5 +1,5 @@
 #include "formkit/settings_store.h"
-#include "formkit/user_folders.h"
+#include "formkit/folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -38,4 +38,9 @@ class PtyDevice {
   std::thread thread_;
 };
 
+// A simulator program's life: starts the device, prints the pty's path on standard output
+// and serves until SIGINT or SIGTERM. Returns the exit status (1 when no pty can be had,
+// named as `program`).
+int serve_until_signalled(PtyDevice& device, const char* program);
+
 }  // namespace devsim
