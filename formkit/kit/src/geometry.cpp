@@ -23,7 +23,9 @@ QScreen* primary() {
 
 double tppFromDpi(double dpi) { return dpi > 0 ? 1440.0 / dpi : 15.0; }
 
-// Twips geometry as it was set, and the pixel geometry it gave.
+// Twips geometry as it was set (measured from the container's corner, without the form's
+// scale origin, so that a control keeps its place when the origin changes), and the pixel
+// geometry it gave.
 constexpr const char* kTwips = "fk_twips";
 constexpr const char* kPixels = "fk_pixels";
 
@@ -56,8 +58,8 @@ TwRect current(const QWidget* w) {
   if (vt.isValid() && vp.isValid()) {
     QRectF tw = vt.toRectF();
     QRect was = vp.toRect();
-    if (was.x() == px.x()) r.l = tw.x();
-    if (was.y() == px.y()) r.t = tw.y();
+    if (was.x() == px.x()) r.l = tw.x() + ox;
+    if (was.y() == px.y()) r.t = tw.y() + oy;
     if (was.width() == px.width()) r.w = tw.width();
     if (was.height() == px.height()) r.h = tw.height();
   }
@@ -79,7 +81,7 @@ void apply(QWidget* w, const TwRect& r) {
   } else {
     w->setGeometry(px);
   }
-  w->setProperty(kTwips, QRectF(r.l, r.t, r.w, r.h));
+  w->setProperty(kTwips, QRectF(r.l - ox, r.t - oy, r.w, r.h));
   w->setProperty(kPixels, pixelRect(w));
 }
 
@@ -93,7 +95,9 @@ void reapplyTwips(QWidget* w) {
   QVariant vp = w->property(kPixels);
   if (!vt.isValid() || !vp.isValid() || vp.toRect() == pixelRect(w)) return;
   QRectF tw = vt.toRectF();
-  apply(w, TwRect{tw.x(), tw.y(), tw.width(), tw.height()});
+  double ox, oy;
+  origin(w, ox, oy);
+  apply(w, TwRect{tw.x() + ox, tw.y() + oy, tw.width(), tw.height()});
 }
 }  // namespace detail
 

@@ -211,6 +211,18 @@ TEST_F(FormTest, TwipsFollowTheLogicalDpiAndReadBackAsSet) {
   EXPECT_DOUBLE_EQ(fk::left(&frame), 400.0);
   fk::setLeft(&frame, 400);
   EXPECT_EQ(frame.x(), 20);
+  // A control placed before the origin changed keeps its place too, also when one of its
+  // other sides is set afterwards.
+  fk::Frame placed(&f, "cmdDetect", "");
+  f.setScaleOrigin(0, 0);
+  fk::place(&placed, 2130, 4910, 1335, 495);
+  f.setScaleOrigin(100, 100);
+  EXPECT_DOUBLE_EQ(fk::left(&placed), 2230.0);
+  EXPECT_DOUBLE_EQ(fk::top(&placed), 5010.0);
+  fk::setHeight(&placed, 600);
+  EXPECT_EQ(placed.geometry(), QRect(142, 327, 89, 40));
+  EXPECT_DOUBLE_EQ(fk::left(&placed), 2230.0);
+  EXPECT_DOUBLE_EQ(fk::height(&placed), 600.0);
 
   // Large fonts: 120 dpi gives 12 twips per pixel.
   fk::setTwipsPerPixel(12, 12);

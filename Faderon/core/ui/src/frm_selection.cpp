@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kOptionCount = 14;
 constexpr int kHiddenOption = 9;  // CorvaneEG: no screen in Faderon
-constexpr int kOptionWidth = 2400;
+constexpr int kOptionWidth = 2280;
 
 struct CircuitOption {
   const char* caption;
@@ -133,7 +133,7 @@ frmSelection::frmSelection() : fk::Form(QStringLiteral("frmSelection")) {
   fk::place(lblLeftVersion, 3120, 1140, 1575, 255);
 
   FraSelection = new fk::Frame(this, QStringLiteral("FraSelection"), QStringLiteral("Circuit Selection"));
-  fk::place(FraSelection, 150, 1500, 5400, 3110);
+  fk::place(FraSelection, 150, 1500, 5250, 3110);
   for (int i = 0; i < kOptionCount; ++i) {
     auto* o = optCircuitSelection.add(
         i, new fk::OptionButton(FraSelection, QStringLiteral("optCircuitSelection"),

@@ -99,9 +99,16 @@ TEST_F(SelectionTest, CircuitOptionsAreLaidOutInTwoColumnsOfSevenRows) {
   EXPECT_EQ(fk::top(w->cmdDetect), fk::top(w->FraSelection) + 3110 + 300);
   EXPECT_EQ(fk::top(w->frmManufactureSelection), fk::top(w->cmdDetect) + fk::height(w->cmdDetect) + 300);
   EXPECT_EQ(fk::height(w), fk::top(w->frmManufactureSelection) + fk::height(w->frmManufactureSelection) + 800);
-  // Centred horizontally.
-  EXPECT_NEAR(fk::left(w->cmdDetect), (fk::width(w) - fk::width(w->cmdDetect)) / 2, 15);
+  // Centred horizontally when the load step placed them; the scale origin (100, 100) it set
+  // afterwards shifts the coordinates of the controls on the window, not their places.
+  EXPECT_EQ(w->scaleLeft(), 100);
+  EXPECT_EQ(w->scaleTop(), 100);
+  EXPECT_NEAR(fk::left(w->cmdDetect) - 100, (fk::width(w) - fk::width(w->cmdDetect)) / 2, 15);
+  EXPECT_NEAR(fk::left(w->frmManufactureSelection) - 100,
+              (fk::width(w) - fk::width(w->frmManufactureSelection)) / 2, 15);
   EXPECT_NEAR(fk::left(w->cbManf), (fk::width(w->frmManufactureSelection) - fk::width(w->cbManf)) / 2, 15);
+  EXPECT_EQ(w->FraSelection->x(), fk::toPixelsX(150));
+  EXPECT_EQ(w->FraSelection->y(), fk::toPixelsY(1500));
 }
 
 TEST_F(SelectionTest, ScreenshotInSimulation) {
