@@ -45,7 +45,9 @@ TEST_F(SelectionOverHipro, DetectFindsAVeltra8Pair) {
   EXPECT_EQ(fk::foreColor(w->optCircuitSelection[13]), faderon::kOptionDetectedLeft);
   EXPECT_EQ(w->lblLeftVersion->caption(), Version(0));
   EXPECT_EQ(w->lblRightVersion->caption(), Version(1));
-  EXPECT_TRUE(w->lblLeftVersion->caption().startsWith(QStringLiteral("Amp ver: ")));
+  // The virtual Veltra8 aids answer firmware 1.2.
+  EXPECT_EQ(w->lblLeftVersion->caption(), QStringLiteral("Amp ver: 1.2"));
+  EXPECT_EQ(w->lblRightVersion->caption(), QStringLiteral("Amp ver: 1.2"));
   EXPECT_TRUE(w->picRL[0]->isVisible() && w->picRL[1]->isVisible());
 }
 
