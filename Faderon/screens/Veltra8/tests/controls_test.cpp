@@ -407,6 +407,28 @@ TEST_F(Veltra8ControlsTest, ShowingTheVolumeControlNeverChangesItsPosition) {
   EXPECT_EQ(c.VC_pos, 25);
 }
 
+TEST_F(Veltra8ControlsTest, ConfigurationKeyRedrawsAndKeepsTheChannelShown) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const int16_t channel = screen_->CurrentCompressionChannel;
+  ParamElement(0, kMatrixGain, 0) = 40;  // not shown yet
+  bool driven = false;
+  fk::driveNextModal([&](fk::Form& dialog) {
+    driven = true;
+    screen_->hsldTK[6]->onFocus();  // the focus passes over a fader meanwhile
+    dialog.unload();
+  });
+  ASSERT_TRUE(screen_->pressKey("config_id"));
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(screen_->CurrentCompressionChannel, channel);
+  EXPECT_GT(expectResponsePlotted(0, true), 30);
+  // The input-level scale and caption under their own names.
+  EXPECT_EQ(fk::find<fk::Label>(screen_, "Label33", 1)->caption(), "Input Level - dB SPL");
+  EXPECT_EQ(fk::find<fk::Label>(screen_, "Label41", 0)->caption(), "100");
+  EXPECT_EQ(fk::find<fk::Frame>(screen_, "Frame2", 0)->caption(), "Display Mode");
+}
+
 TEST_F(Veltra8ControlsTest, ToolButtonsOpenTheRegisteredDialogsAndRedisplay) {
   startSimulation();
   open();

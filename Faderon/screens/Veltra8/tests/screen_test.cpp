@@ -254,6 +254,29 @@ TEST_F(Veltra8ScreenTest, FailedReadKeepsTheRecords) {
   (void)before;
 }
 
+TEST_F(Veltra8ScreenTest, ReadFailingAfterTheParametersWereFetchedKeepsTheRecords) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  // The frames of one whole read; its last one is the audio-on after the records were fetched.
+  vbus_reset_counters();
+  press("read");
+  VbusCounters whole{};
+  vbus_counters(&whole);
+  ASSERT_GT(whole.frames, 1u);
+  ASSERT_EQ(screen_->status(1), text::kReadOk);
+  ParamElement(0, kMatrixGain, 0) = 11;
+  Records().Veltra8Config[0].number_of_programs = 2;
+  const auto params = Records().Veltra8Params[0];
+  const auto config = Records().Veltra8Config[0];
+  vbus_fault_no_reply(0, static_cast<uint32_t>(whole.frames - 1));
+  script->clear();
+  press("read");
+  EXPECT_EQ(screen_->status(1), QStringLiteral("No HI Found - No Program Read"));
+  EXPECT_EQ(0, std::memcmp(&params, &Records().Veltra8Params[0], sizeof params));
+  EXPECT_EQ(0, std::memcmp(&config, &Records().Veltra8Config[0], sizeof config));
+}
+
 TEST_F(Veltra8ScreenTest, ActivationKeepsTheEditedProgram) {
   startSimulation();
   open();

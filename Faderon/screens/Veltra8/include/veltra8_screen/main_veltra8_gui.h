@@ -80,12 +80,13 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::Label> LabelVCGMiddle;
   fk::ControlArray<fk::Label> LabelVCGBottom;
   fk::ControlArray<fk::Label> LabelVCGSetting;
-  fk::ControlArray<fk::Frame> frameDisplayMode;
+  fk::ControlArray<fk::Frame> Frame2;  // "Display Mode"
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFaderon;
-  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 8 x side + k: "30" + 10k
-  fk::ControlArray<fk::Label> lblInputLevelCaption;
+  // The scale labels Label34 ("30") to Label41 ("100") of both sides, held here by 8 x side + k.
+  fk::ControlArray<fk::Label> lblInputLevelScale;
+  fk::ControlArray<fk::Label> Label33;  // "Input Level - dB SPL"
   fk::ControlArray<fk::Canvas> FR_Graph;
 
   // ---- Compression frames (per channel: index = 2 x channel + side) ---------------------
