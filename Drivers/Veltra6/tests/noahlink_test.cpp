@@ -12,12 +12,9 @@ namespace {
 
 struct Veltra6OverNoahlink : ::testing::Test {
   void SetUp() override {
-    private_registry();
-    noahlink_standin_reset();
     vbus_aid_module_register();
     ASSERT_EQ(vbus_configure("left=veltra6;right=veltra6;boxes=noahlink"), 0);
-    ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
-    ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(register_bridge());
     ASSERT_EQ(Set_interface_type(3), 0);
     ASSERT_EQ(InitializeDriver(), 0);
   }

@@ -3,6 +3,8 @@
 // into a neighbouring field.
 #include "v8.h"
 
+#include <algorithm>
+
 namespace v8 {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr ConfigLimit kConfigLimits[] = {
     {18, 4}, {19, 5}, {20, 31}, {21, 5}, {22, 3}, {23, 31}, {24, 4}, {27, 255}};
 
 constexpr int32_t kManfReserveLimit = 65535;
+// A manufacturer word is 16 bits, given unsigned or sign-widened (FFFF as 65535 or -1).
+constexpr int32_t kManfReserveLowest = -32768;
 
 template <typename T>
 bool out_of_range(T v, int32_t limit) {
@@ -62,11 +66,13 @@ int16_t clamp_config(Veltra8_Config& r, uint8_t mode) {
     for (const auto& l : kConfigLimits)
       if (out_of_range(config_word(r, l.word), l.limit)) return zkBadArgument;
     for (int n = 1; n <= 10; ++n)
-      if (out_of_range(manf_reserve(r, n), kManfReserveLimit)) return zkBadArgument;
+      if (manf_reserve(r, n) < kManfReserveLowest || manf_reserve(r, n) > kManfReserveLimit)
+        return zkBadArgument;
     return zkOK;
   }
   for (const auto& l : kConfigLimits) config_word(r, l.word) = clamped(config_word(r, l.word), l.limit);
-  for (int n = 1; n <= 10; ++n) manf_reserve(r, n) = clamped(manf_reserve(r, n), kManfReserveLimit);
+  for (int n = 1; n <= 10; ++n)
+    manf_reserve(r, n) = std::clamp(manf_reserve(r, n), kManfReserveLowest, kManfReserveLimit);
   return zkOK;
 }
 

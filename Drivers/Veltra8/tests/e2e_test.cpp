@@ -23,10 +23,7 @@ class EndToEnd : public ::testing::TestWithParam<int16_t> {
     Close();
     ASSERT_EQ(vbus_configure("boxes=all"), 0);
     if (GetParam() == typeNoahlink) {
-      noahlink_testing::private_registry();
-      noahlink_standin_reset();
-      ASSERT_EQ(com::register_server(noahlink_testing::library("Noahlink")), com::S_OK);
-      ASSERT_EQ(com::register_server(noahlink_testing::library("Wirelace")), com::S_OK);
+      ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
     }
     left_ = aids::attach_veltra8(0);
     right_ = aids::attach_veltra8(1);
@@ -454,10 +451,7 @@ TEST_P(FamilyOverInterface, WideAndNarrowIdentities) {
   Close();
   ASSERT_EQ(vbus_configure("boxes=all"), 0);
   if (GetParam() == typeNoahlink) {
-    noahlink_testing::private_registry();
-    noahlink_standin_reset();
-    ASSERT_EQ(com::register_server(noahlink_testing::library("Noahlink")), com::S_OK);
-    ASSERT_EQ(com::register_server(noahlink_testing::library("Wirelace")), com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
   }
   ASSERT_EQ(Set_interface_type(GetParam()), 0);
   if (GetParam() == typeExtension) {

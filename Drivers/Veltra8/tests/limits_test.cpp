@@ -54,8 +54,17 @@ TEST_F(Limits, ManufacturerWordsAndUncheckedFields) {
   EXPECT_EQ(v8::clamp_config(r, 0), 3);
   v8::clamp_config(r, 1);
   EXPECT_EQ(r.MANF_reserve_3, 65535);
-  r.MANF_reserve_3 = -1;
+  // A word given sign-widened (FFFF as -1) is still a 16-bit word.
+  for (int32_t v : {-1, -32768}) {
+    r.MANF_reserve_3 = v;
+    EXPECT_EQ(v8::clamp_config(r, 0), 0) << v;
+    EXPECT_EQ(v8::clamp_config(r, 1), 0);
+    EXPECT_EQ(r.MANF_reserve_3, v);
+  }
+  r.MANF_reserve_3 = -32769;
   EXPECT_EQ(v8::clamp_config(r, 0), 3);
+  v8::clamp_config(r, 1);
+  EXPECT_EQ(r.MANF_reserve_3, -32768);
   Veltra8_Config u{};
   u.PlatformID = 999;
   u.AlgVer_Major = -7;

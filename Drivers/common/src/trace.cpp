@@ -72,6 +72,14 @@ std::string base2(unsigned v) {
   return s;
 }
 
+// Formats into kTextLen characters (longer texts are cut), echoes the text and appends it.
+__attribute__((format(printf, 2, 0))) int append_formatted(bool timed, const char* format, va_list ap) {
+  char text[kTextLen];
+  std::vsnprintf(text, sizeof text, format, ap);
+  echo(text);
+  return append(text, timed);
+}
+
 }  // namespace
 
 int set_log_file_name(const char* name) { return store(g_name, name); }
@@ -81,23 +89,19 @@ int write_log_line(const char* text) { return append(text != nullptr ? text : ""
 int write_log_plain(const char* text) { return append(text != nullptr ? text : "", false); }
 
 int write_log_printf(const char* format, ...) {
-  char text[kTextLen];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(text, sizeof text, format, ap);
+  const int result = append_formatted(true, format, ap);
   va_end(ap);
-  echo(text);
-  return append(text, true);
+  return result;
 }
 
 int write_log_plain_printf(const char* format, ...) {
-  char text[kTextLen];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(text, sizeof text, format, ap);
+  const int result = append_formatted(false, format, ap);
   va_end(ap);
-  echo(text);
-  return append(text, false);
+  return result;
 }
 
 void dump_words(const char* title, const uint8_t* bytes, int count) {

@@ -14,11 +14,8 @@ using namespace testing_bus;
 class NoahlinkBridge : public ::testing::Test {
  protected:
   void SetUp() override {
-    noahlink_testing::private_registry();
-    noahlink_standin_reset();
     ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
-    ASSERT_EQ(com::register_server(noahlink_testing::library("Noahlink")), com::S_OK);
-    ASSERT_EQ(com::register_server(noahlink_testing::library("Wirelace")), com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
     noahlink_standin_set_responder(nullptr, nullptr);
     ASSERT_EQ(vbus_attach_test_aid(1, 93, 8), 0);
     link.set_interface(kIfNoahlink);

@@ -2,7 +2,6 @@
 #include "faderon/program_folder.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <ctime>
 
 #include "faderon/report.h"
+#include "formkit/folders.h"
 
 namespace faderon {
 namespace {
@@ -36,27 +36,10 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  struct passwd pw;
-  struct passwd* result = nullptr;
-  char buf[4096];
-  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result && result->pw_dir &&
-      result->pw_dir[0] == '/')
-    return result->pw_dir;
-  return "";
-}
+using formkit::HomeFolder;
 
 // Creates path and its missing parents.
-bool MakeFolders(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    std::string part = path.substr(0, pos);
-    if (mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-  }
-  return IsFolder(path);
-}
+bool MakeFolders(const std::string& path) { return formkit::MakeFolders(path) == 0; }
 
 // An XDG base folder: the variable when it holds an absolute path, else home + fallback.
 // The folder is created when missing; when that fails, the home folder stands in.

@@ -1,9 +1,8 @@
 #include "faderon/program_folder.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
+
+#include "formkit/folders.h"
 
 namespace faderon {
 namespace {
@@ -21,15 +20,7 @@ std::string ProgramFolder() {
   return ExecutableFolder();
 }
 
-std::string ExecutableFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  const std::string exe(buf, static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
+std::string ExecutableFolder() { return formkit::ExecutableFolder(); }
 
 void SetProgramFolder(const std::string& folder) {
   std::string f = folder;

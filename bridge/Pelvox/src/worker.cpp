@@ -5,6 +5,7 @@
 #include "callbacks.h"
 #include "com/connection.h"
 #include "com/create.h"
+#include "com/dispatch.h"
 #include "pelvox/pelvox.h"
 
 namespace pelvox {
@@ -27,35 +28,10 @@ constexpr HRESULT kInUse2 = com::hr(0x80041821);
 
 // Listens to the left ThreeWire object's events and hands them to the worker, which calls
 // the registered callbacks on its own thread.
-class EventSink final : public com::IDispatch {
+class EventSink final : public com::EventSink {
  public:
-  explicit EventSink(std::weak_ptr<Worker> worker) : worker_(std::move(worker)) {}
-
-  HRESULT QueryInterface(const com::GUID& iid, void** out) override {
-    if (!out) return com::E_POINTER;
-    if (iid == com::IID_IUnknown || iid == com::IID_IDispatch || iid == DIID_IThreeWireEvents) {
-      *out = static_cast<com::IDispatch*>(this);
-      AddRef();
-      return com::S_OK;
-    }
-    *out = nullptr;
-    return com::E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return refs_.add(); }
-  uint32_t Release() override {
-    uint32_t n = refs_.release();
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetTypeInfoCount(uint32_t* count) override {
-    if (!count) return com::E_POINTER;
-    *count = 0;
-    return com::S_OK;
-  }
-  HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return com::E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const com::GUID&, const char* const*, uint32_t, uint32_t, int32_t*) override {
-    return com::E_NOTIMPL;
-  }
+  explicit EventSink(std::weak_ptr<Worker> worker)
+      : com::EventSink(DIID_IThreeWireEvents), worker_(std::move(worker)) {}
 
   // Arguments arrive last first.
   HRESULT Invoke(int32_t dispid, const com::GUID&, uint32_t, uint16_t, const com::DispParams* params,
@@ -89,8 +65,7 @@ class EventSink final : public com::IDispatch {
   }
 
  private:
-  ~EventSink() = default;
-  com::RefCount refs_;
+  ~EventSink() override = default;
   std::weak_ptr<Worker> worker_;
 };
 

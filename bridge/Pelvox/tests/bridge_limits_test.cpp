@@ -40,11 +40,8 @@ int32_t held(void*, int32_t, int32_t bits, const uint8_t* frame, uint32_t, uint8
 }
 
 TEST(BridgeLimits, CallerThatGaveUpIsNeverWrittenToAndItsQueuedFrameNeverSent) {
-  private_registry();
-  noahlink_standin_reset();
   ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
-  ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
-  ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
+  ASSERT_NO_FATAL_FAILURE(register_bridge());
   pelvox::Bridge bridge({10000, 10000, 1000});
   ASSERT_EQ(bridge.init(1), NL_OK);
   noahlink_standin_reset();

@@ -43,11 +43,8 @@ int32_t scripted(void*, int32_t side, int32_t bits, const uint8_t* frame, uint32
 class PelvoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    private_registry();
-    noahlink_standin_reset();
     ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
-    ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
-    ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(register_bridge());
     noahlink_standin_set_responder(scripted, nullptr);
     std::lock_guard lock(g_script.mutex);
     g_script.echo = false;

@@ -9,35 +9,11 @@ com::ModuleCount& module_count();
 
 // Receives the NOAHlink's general events and hands them to the owning object. The owner
 // detaches before it goes away, so a late event never reaches a destroyed object.
-class GeneralEventsSink final : public com::IDispatch {
+class GeneralEventsSink final : public com::EventSink {
  public:
-  explicit GeneralEventsSink(CThreeWire* owner) : owner_(owner) {}
+  explicit GeneralEventsSink(CThreeWire* owner)
+      : com::EventSink(noahlink::DIID_IGeneralEvents), owner_(owner) {}
 
-  HRESULT QueryInterface(const com::GUID& iid, void** out) override {
-    if (!out) return com::E_POINTER;
-    if (iid == com::IID_IUnknown || iid == com::IID_IDispatch || iid == noahlink::DIID_IGeneralEvents) {
-      *out = static_cast<com::IDispatch*>(this);
-      AddRef();
-      return com::S_OK;
-    }
-    *out = nullptr;
-    return com::E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return refs_.add(); }
-  uint32_t Release() override {
-    uint32_t n = refs_.release();
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetTypeInfoCount(uint32_t* count) override {
-    if (!count) return com::E_POINTER;
-    *count = 0;
-    return com::S_OK;
-  }
-  HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return com::E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const com::GUID&, const char* const*, uint32_t, uint32_t, int32_t*) override {
-    return com::E_NOTIMPL;
-  }
   HRESULT Invoke(int32_t dispid, const com::GUID&, uint32_t, uint16_t, const com::DispParams* params,
                  com::Variant*) override {
     if (!params) return com::E_POINTER;
@@ -51,8 +27,7 @@ class GeneralEventsSink final : public com::IDispatch {
   }
 
  private:
-  ~GeneralEventsSink() = default;
-  com::RefCount refs_;
+  ~GeneralEventsSink() override = default;
   std::mutex mutex_;
   CThreeWire* owner_;
 };
@@ -149,12 +124,6 @@ uint32_t CThreeWire::Release() {
   uint32_t n = --refs_;
   if (n == 0) delete this;
   return n;
-}
-
-HRESULT CThreeWire::GetTypeInfoCount(uint32_t* count) {
-  if (!count) return com::E_POINTER;
-  *count = 0;
-  return com::S_OK;
 }
 
 HRESULT CThreeWire::FindConnectionPoint(const com::GUID& iid, com::IConnectionPoint** out) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/connection.h"
+#include "com/dispatch.h"
 #include "noahlink/general.h"
 #include "wirelace/threewire.h"
 
@@ -23,18 +24,13 @@ int32_t download_checksum(const uint8_t* data, uint32_t n);
 // The protocol module file `name` in the folder of the module at `module_path`.
 std::string beside(const std::string& module_path, const char* name);
 
-class CThreeWire final : public IThreeWire, public com::IConnectionPointContainer {
+class CThreeWire final : public com::NoTypeInfo<IThreeWire>, public com::IConnectionPointContainer {
  public:
   static HRESULT create(com::IUnknown* outer, const com::GUID& iid, void** out);
 
   HRESULT QueryInterface(const com::GUID& iid, void** out) override;
   uint32_t AddRef() override;
   uint32_t Release() override;
-  HRESULT GetTypeInfoCount(uint32_t* count) override;
-  HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return com::E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const com::GUID&, const char* const*, uint32_t, uint32_t, int32_t*) override {
-    return com::E_NOTIMPL;
-  }
   HRESULT Invoke(int32_t, const com::GUID&, uint32_t, uint16_t, const com::DispParams*,
                  com::Variant*) override {
     return com::DISP_E_MEMBERNOTFOUND;

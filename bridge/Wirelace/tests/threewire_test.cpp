@@ -30,11 +30,8 @@ int32_t echo(void*, int32_t, int32_t bits, const uint8_t* frame, uint32_t n, uin
 class ThreeWireTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    private_registry();
-    noahlink_standin_reset();
     ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
-    ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
-    ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(register_bridge());
   }
   void TearDown() override { noahlink_standin_reset(); }
 

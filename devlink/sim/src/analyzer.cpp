@@ -26,21 +26,6 @@ AnalyzerSim::AnalyzerSim() {
 
 AnalyzerSim::~AnalyzerSim() { stop(); }
 
-bool AnalyzerSim::start() {
-  if (!pty_.create()) return false;
-  stop_ = false;
-  thread_ = std::thread([this] { run(); });
-  return true;
-}
-
-void AnalyzerSim::stop() {
-  if (thread_.joinable()) {
-    stop_ = true;
-    thread_.join();
-  }
-  pty_.close();
-}
-
 void AnalyzerSim::set_handler(AnalyzerHandler h) {
   std::lock_guard<std::mutex> g(mu_);
   handler_ = std::move(h);
@@ -66,19 +51,6 @@ void AnalyzerSim::clear_faults() {
 std::vector<AnalyzerCommand> AnalyzerSim::commands() {
   std::lock_guard<std::mutex> g(mu_);
   return log_;
-}
-
-void AnalyzerSim::write_raw(const std::vector<uint8_t>& b) {
-  size_t done = 0;
-  for (int tries = 0; done < b.size() && tries < 1000; ++tries) {
-    ssize_t w = ::write(pty_.master(), b.data() + done, b.size() - done);
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-    } else {
-      pollfd p{pty_.master(), POLLOUT, 0};
-      poll(&p, 1, 10);
-    }
-  }
 }
 
 bool AnalyzerSim::reply(const AnalyzerCommand& cmd) {

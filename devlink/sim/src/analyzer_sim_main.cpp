@@ -1,18 +1,11 @@
 // analyzer-sim: a simulated FONIX analyzer on a pseudo-terminal.
 // Prints the device path to use (e.g. as COM<n> in the serial-port list) and polls and
 // answers until interrupted. Option: --interval <ms> between polls (default 20).
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "devsim/analyzer.h"
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
-}  // namespace
 
 int main(int argc, char** argv) {
   devsim::AnalyzerSim sim;
@@ -30,15 +23,5 @@ int main(int argc, char** argv) {
     if (code == 28) w = {0x801C, 0, 0, 0, 0, 0, 7000, 0};
     return w;
   });
-  if (!sim.start()) {
-    std::perror("analyzer-sim: no pseudo-terminal");
-    return 1;
-  }
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-  std::printf("%s\n", sim.port_path().c_str());
-  std::fflush(stdout);
-  while (!g_stop) pause();
-  sim.stop();
-  return 0;
+  return devsim::serve_until_signalled(sim, "analyzer-sim");
 }

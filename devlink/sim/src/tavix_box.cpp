@@ -56,21 +56,6 @@ TavixBoxSim::TavixBoxSim()
 
 TavixBoxSim::~TavixBoxSim() { stop(); }
 
-bool TavixBoxSim::start() {
-  if (!pty_.create()) return false;
-  stop_ = false;
-  thread_ = std::thread([this] { run(); });
-  return true;
-}
-
-void TavixBoxSim::stop() {
-  if (thread_.joinable()) {
-    stop_ = true;
-    thread_.join();
-  }
-  pty_.close();
-}
-
 void TavixBoxSim::set_boot_mode(bool boot) {
   std::lock_guard<std::mutex> g(mu_);
   mode_ = boot ? 'B' : 'A';
@@ -159,19 +144,6 @@ int TavixBoxSim::count(uint8_t cls, int cmd) {
   for (const auto& r : log_)
     if (r.cls == cls && (cmd < 0 || r.cmd == cmd)) ++n;
   return n;
-}
-
-void TavixBoxSim::write_raw(const std::vector<uint8_t>& b) {
-  size_t done = 0;
-  for (int tries = 0; done < b.size() && tries < 1000; ++tries) {
-    ssize_t w = ::write(pty_.master(), b.data() + done, b.size() - done);
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-    } else {
-      pollfd p{pty_.master(), POLLOUT, 0};
-      poll(&p, 1, 10);
-    }
-  }
 }
 
 void TavixBoxSim::run() {

@@ -89,24 +89,29 @@ size_t ConnectionPoint::connections() {
   return sinks_.size();
 }
 
-HRESULT advise(IUnknown* source, IUnknown* sink, const GUID& events_iid, uint32_t* cookie) {
+namespace {
+
+// The source's connection point for the event interface.
+HRESULT find_point(IUnknown* source, const GUID& events_iid, Ptr<IConnectionPoint>& point) {
   if (!source) return E_POINTER;
   Ptr<IConnectionPointContainer> container;
   HRESULT h = source->QueryInterface(IID_IConnectionPointContainer, container.put_void());
   if (failed(h)) return h;
+  return container->FindConnectionPoint(events_iid, point.put());
+}
+
+}  // namespace
+
+HRESULT advise(IUnknown* source, IUnknown* sink, const GUID& events_iid, uint32_t* cookie) {
   Ptr<IConnectionPoint> point;
-  h = container->FindConnectionPoint(events_iid, point.put());
+  HRESULT h = find_point(source, events_iid, point);
   if (failed(h)) return h;
   return point->Advise(sink, cookie);
 }
 
 HRESULT unadvise(IUnknown* source, const GUID& events_iid, uint32_t cookie) {
-  if (!source) return E_POINTER;
-  Ptr<IConnectionPointContainer> container;
-  HRESULT h = source->QueryInterface(IID_IConnectionPointContainer, container.put_void());
-  if (failed(h)) return h;
   Ptr<IConnectionPoint> point;
-  h = container->FindConnectionPoint(events_iid, point.put());
+  HRESULT h = find_point(source, events_iid, point);
   if (failed(h)) return h;
   return point->Unadvise(cookie);
 }

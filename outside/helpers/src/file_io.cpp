@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include "formkit/folders.h"
 
 namespace helpers {
 
@@ -78,14 +79,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
   return true;
 }
 
-std::string ProgramFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  const std::string exe(buf, static_cast<size_t>(n));
-  const size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
+std::string ProgramFolder() { return formkit::ExecutableFolder(); }
 
 }  // namespace helpers

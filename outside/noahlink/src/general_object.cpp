@@ -87,12 +87,6 @@ uint32_t GeneralObject::Release() {
   return left;
 }
 
-HRESULT GeneralObject::GetTypeInfoCount(uint32_t* count) {
-  if (!count) return com::E_POINTER;
-  *count = 0;
-  return com::S_OK;
-}
-
 HRESULT GeneralObject::FindConnectionPoint(const com::GUID& iid, com::IConnectionPoint** out) {
   if (!out) return com::E_POINTER;
   *out = nullptr;

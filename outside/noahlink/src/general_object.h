@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "com/connection.h"
+#include "com/dispatch.h"
 #include "device.h"
 #include "noahlink/general.h"
 
 namespace noahlink {
 
-class GeneralObject final : public IGeneral, public com::IConnectionPointContainer {
+class GeneralObject final : public com::NoTypeInfo<IGeneral>, public com::IConnectionPointContainer {
  public:
   static HRESULT create(com::IUnknown* outer, const com::GUID& iid, void** out);
 
@@ -20,11 +21,6 @@ class GeneralObject final : public IGeneral, public com::IConnectionPointContain
   uint32_t AddRef() override { return ++refs_; }
   uint32_t Release() override;
   // IDispatch (late binding is not offered)
-  HRESULT GetTypeInfoCount(uint32_t* count) override;
-  HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return com::E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const com::GUID&, const char* const*, uint32_t, uint32_t, int32_t*) override {
-    return com::E_NOTIMPL;
-  }
   HRESULT Invoke(int32_t, const com::GUID&, uint32_t, uint16_t, const com::DispParams*,
                  com::Variant*) override {
     return com::E_NOTIMPL;

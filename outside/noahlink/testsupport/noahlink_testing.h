@@ -35,6 +35,15 @@ inline void private_registry() {
   ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 }
 
+// A private class registry with the NOAHlink stand-in and the Wirelace server registered in
+// it, and the stand-in reset.
+inline void register_bridge() {
+  private_registry();
+  noahlink_standin_reset();
+  ASSERT_EQ(com::register_server(library("Noahlink")), com::S_OK);
+  ASSERT_EQ(com::register_server(library("Wirelace")), com::S_OK);
+}
+
 inline std::vector<std::string> log_lines() {
   std::vector<std::string> out;
   int n = noahlink_standin_log_count();

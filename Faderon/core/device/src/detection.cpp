@@ -208,33 +208,33 @@ int16_t IdentifyCircuit(int16_t side) {
   return s.LastResult;
 }
 
-int16_t CheckAndDetect() {
+int16_t CheckAndDetect(const DetectionCalls& calls) {
   ProcessState& s = State();
   Store(0);
   if (s.SimulationMode) {
-    ShowMessage(kMsgSimulationDetect);
+    calls.Message(kMsgSimulationDetect, false);
     return s.LastResult;
   }
-  if (!s.InterfaceReady && InitAllDrivers() != 0) {
-    ShowMessage(kMsgNoProgrammer);
+  if (!s.InterfaceReady && calls.InitAllDrivers() != 0) {
+    calls.Message(kMsgNoProgrammer, false);
     return s.LastResult;
   }
-  DetectBothSides();
+  DetectBothSides(calls);
   return s.LastResult;
 }
 
-void DetectBothSides() {
+void DetectBothSides(const DetectionCalls& calls) {
   ProcessState& s = State();
   s.PlatformCode = {0, 0};
   s.CircuitType = {-1, -1};
   Store(0);
   s.ActiveEar = 0;
   s.RLChannel = 0;
-  DetectSide(0);
-  Store(0);
+  calls.DetectSide(0);
+  Store(0);  // the left side's result is not reported
   s.ActiveEar = 1;
   s.RLChannel = 1;
-  Store(DetectSide(1));
+  Store(calls.DetectSide(1));
   s.LeftPresent = s.RightPresent = s.LeftRead = s.RightRead = false;
 
   const int16_t left = s.PlatformCode[0], right = s.PlatformCode[1];
@@ -253,18 +253,18 @@ void DetectBothSides() {
   } else {
     s.DetectState = kDetectMismatch;
     s.PlatformCode = {0, 0};
-    ShowMessage(kMsgMismatch);
+    calls.Message(kMsgMismatch, true);
     Store(zkNoInstrument);
   }
-  if (s.RightPresent) AudioOn();  // the right side is still the active one
+  if (s.RightPresent) Store(calls.AudioOn());  // the right side is still the active one
   if (s.LeftPresent) {
     s.ActiveEar = 0;
     s.RLChannel = 0;
-    SetSideChannel(s.RLChannel, s.PlatformCode[0]);
-    AudioOn();
+    Store(calls.SetSideChannel(s.RLChannel, s.PlatformCode[0]));
+    Store(calls.AudioOn());
   }
   if (s.LastResult != 0)
-    ShowMessage("Error #" + std::to_string(s.LastResult) + " - " + ErrorText(s.LastResult));
+    calls.Message("Error #" + std::to_string(s.LastResult) + " - " + ErrorText(s.LastResult), false);
 }
 
 }  // namespace faderon

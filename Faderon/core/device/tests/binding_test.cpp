@@ -12,17 +12,18 @@
 #include "faderon_device/binding.h"
 #include "faderon_device/device.h"
 
+#include "device_fixture.h"
+
 namespace fs = std::filesystem;
 using faderon::device::DriverId;
 using faderon::device::Entry;
 
 namespace {
 
-class Binding : public ::testing::Test {
+class Binding : public devicetest::DeviceTest {
  protected:
   void SetUp() override {
-    faderon::State() = faderon::ProcessState{};
-    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
+    DeviceTest::SetUp();
     // A folder per test: a library path once loaded stays loaded for the run.
     folder = fs::path(std::getenv("FADERON_TEST_TMP")) /
              ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -30,15 +31,10 @@ class Binding : public ::testing::Test {
     fs::create_directories(folder);
     bin = std::getenv("FADERON_BIN_DIR");
   }
-  void TearDown() override {
-    faderon::SetMessageSink(nullptr);
-    faderon::device::UnbindDrivers();
-  }
   void Copy(const char* from, const char* to) {
     fs::copy_file(bin / from, folder / to, fs::copy_options::overwrite_existing);
   }
   fs::path folder, bin;
-  std::vector<std::string> messages;
 };
 
 TEST_F(Binding, MissingLibrariesAndEntriesAreNamedOnceAndAnswerFour) {

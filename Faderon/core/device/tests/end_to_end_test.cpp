@@ -16,6 +16,7 @@
 #include "identity/identity.h"
 #include "sysclock/clock.h"
 #include "vbus/vbus.h"
+#include "device_fixture.h"
 
 using faderon::Records;
 using faderon::State;
@@ -81,28 +82,14 @@ void Attach(int side, uint32_t marker, uint16_t chip, uint16_t major, uint16_t m
   vbus_test_aid_set_words(side, words, 3);
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public devicetest::BusDeviceTest {
  protected:
   void SetUp() override {
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
-    faderon::device::BindDrivers(std::getenv("FADERON_BIN_DIR"));
+    BusDeviceTest::SetUp();
+    Bind();
     faderon::device::SubstituteDriver(DriverId::Veltra8, GenericDetection());
-    messages.clear();
-    ASSERT_EQ(vbus_configure("boxes=all"), 0);
-    sysclock::set_virtual(true);
-    sysclock::reset_slept();
-    State().Active_Programmer = 0;
-    ASSERT_EQ(faderon::InitAllDrivers(), 0);
+    StartHipro();
   }
-  void TearDown() override {
-    faderon::CloseAllDrivers();
-    faderon::SetMessageSink(nullptr);
-    faderon::device::UnbindDrivers();
-    vbus_configure("");
-  }
-  std::vector<std::string> messages;
 };
 
 TEST_F(EndToEnd, MatchedPairIsIdentifiedThroughItsOwnDriver) {

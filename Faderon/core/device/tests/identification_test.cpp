@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_drivers.h"
+#include "device_fixture.h"
 #include "faderon/error_text.h"
 #include "faderon/report.h"
 #include "faderon/state.h"
@@ -15,17 +16,11 @@ using faderon::State;
 
 namespace {
 
-class Device : public ::testing::Test {
+class Device : public devicetest::DeviceTest {
  protected:
   void SetUp() override {
     fake::Install();
-    State() = faderon::ProcessState{};
-    faderon::Records() = faderon::RecordSets{};
-    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
-  }
-  void TearDown() override {
-    faderon::SetMessageSink(nullptr);
-    faderon::device::UnbindDrivers();
+    DeviceTest::SetUp();
   }
   // An aid on a side as the generic detection sees it.
   void Aid(int side, int16_t chip, int16_t major, int16_t minor, int16_t manf = 0x21) {
@@ -36,7 +31,6 @@ class Device : public ::testing::Test {
     State().RLChannel = side;
     return faderon::DetectSide(side);
   }
-  std::vector<std::string> messages;
 };
 
 TEST_F(Device, InitialisationStopsAtTheFirstFailure) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_drivers.h"
+#include "device_fixture.h"
 #include "faderon/report.h"
 #include "faderon/state.h"
 #include "faderon_device/device.h"
@@ -17,19 +18,13 @@ using faderon::State;
 
 namespace {
 
-class Loading : public ::testing::Test {
+class Loading : public devicetest::DeviceTest {
  protected:
   void SetUp() override {
     fake::Install();
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
+    DeviceTest::SetUp();
     sysclock::set_virtual(true);
     sysclock::reset_slept();
-  }
-  void TearDown() override {
-    faderon::SetMessageSink(nullptr);
-    faderon::device::UnbindDrivers();
   }
   // The active side holds an aid of a platform; the aid now on the interface reports
   // the same identity through the platform's driver unless the test changes it.
@@ -46,7 +41,6 @@ class Loading : public ::testing::Test {
         return static_cast<faderon::device::DriverId>(i);
     return faderon::device::DriverId::Veltra8;
   }
-  std::vector<std::string> messages;
 };
 
 TEST_F(Loading, LoadOnlyRedetectsLoadsAndTurnsTheAudioOn) {

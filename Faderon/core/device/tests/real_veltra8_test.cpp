@@ -15,6 +15,7 @@
 #include "faderon_records/record_sets.h"
 #include "sysclock/clock.h"
 #include "vbus/vbus.h"
+#include "device_fixture.h"
 
 using faderon::Records;
 using faderon::State;
@@ -23,25 +24,13 @@ using F = aids::IdFamily;
 
 namespace {
 
-class RealDetection : public ::testing::Test {
+class RealDetection : public devicetest::BusDeviceTest {
  protected:
   void SetUp() override {
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    faderon::SetMessageSink([this](const std::string& t) { messages.push_back(t); });
-    faderon::device::BindDrivers(std::getenv("FADERON_BIN_DIR"));
-    messages.clear();
+    BusDeviceTest::SetUp();
+    Bind();
     if (!faderon::device::DriverInstalled(DriverId::Veltra8)) GTEST_SKIP() << "no Veltra8 driver";
-    ASSERT_EQ(vbus_configure("boxes=all"), 0);
-    sysclock::set_virtual(true);
-    State().Active_Programmer = 0;  // HI-PRO
-    ASSERT_EQ(faderon::InitAllDrivers(), 0);
-  }
-  void TearDown() override {
-    faderon::CloseAllDrivers();
-    faderon::SetMessageSink(nullptr);
-    faderon::device::UnbindDrivers();
-    vbus_configure("");
+    StartHipro();
   }
   static void Aid(int side, F family, uint16_t chip, uint16_t major, uint16_t minor, uint16_t manf = 0x21) {
     aids::IdentityValues v;
@@ -51,7 +40,6 @@ class RealDetection : public ::testing::Test {
     v.manf_id = manf;
     ASSERT_NE(aids::attach_identity_aid(side, family, v), nullptr);
   }
-  std::vector<std::string> messages;
 };
 
 struct Case {

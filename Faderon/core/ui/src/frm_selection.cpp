@@ -7,7 +7,6 @@
 #include <cmath>
 #include <exception>
 
-#include "faderon/error_text.h"
 #include "faderon/file_utilities.h"
 #include "faderon/run_and_wait.h"
 #include "faderon/screen_registry.h"
@@ -18,6 +17,7 @@
 #include "faderon/ui/launchers.h"
 #include "faderon/ui/startup.h"
 #include "faderon/ui/window_positions.h"
+#include "faderon_device/device.h"
 
 namespace faderon {
 namespace {
@@ -58,7 +58,6 @@ const char* const kFirstRunMessage =
     "Then press 'Detect'. "
     "Once your device is detected click the right arrow on the toolbar to go to the Faderon "
     "window.";
-const char* const kUnableToConnect = "Unable to connect to programmer.";
 
 // A drawn ear, 495 twips square; the right ear is the mirror image of the left.
 QPixmap EarPicture(bool right) {
@@ -408,73 +407,24 @@ void frmSelection::cmdDetect_Click() {
   ShowDetectResult();
 }
 
-void frmSelection::CheckAndDetect() {
-  ProcessState& s = State();
-  s.LastResult = 0;
-  if (s.SimulationMode) {
-    fk::msgBox(QStringLiteral("Simulation Mode - Change Programming Interface before using Detect"));
-    return;
-  }
-  if (!s.InterfaceReady) {
-    if (Device().InitAllDrivers() != 0) {
-      fk::msgBox(QString::fromUtf8(kUnableToConnect));
-      return;
-    }
-  }
-  DetectBothSides();
-}
-
-void frmSelection::DetectBothSides() {
-  ProcessState& s = State();
+// The device layer's detection, through the replaceable device table and this window's
+// message boxes.
+static DetectionCalls WindowDetectionCalls() {
   DevicePort& dev = Device();
-  s.PlatformCode = {0, 0};
-  s.CircuitType = {-1, -1};
-  s.LastResult = 0;
-
-  s.ActiveEar = 0;
-  s.RLChannel = 0;
-  dev.DetectSide(0);
-  s.LastResult = 0;  // the left side's result is not reported
-  s.ActiveEar = 1;
-  s.RLChannel = 1;
-  s.LastResult = dev.DetectSide(1);
-
-  s.LeftPresent = s.RightPresent = s.LeftRead = s.RightRead = false;
-  const int16_t left = s.PlatformCode[0], right = s.PlatformCode[1];
-  if (left == 0 && right == 0) {
-    s.DetectState = kDetectNone;
-    s.LastResult = 2;
-  } else if (right == 0) {
-    s.DetectState = kDetectLeftOnly;
-    s.AidDetected = true;
-    s.LeftPresent = true;
-  } else if (left == 0) {
-    s.DetectState = kDetectRightOnly;
-    s.RightPresent = true;
-    s.AidDetected = true;
-  } else if (left == right) {
-    s.DetectState = kDetectBoth;
-    s.AidDetected = s.LeftPresent = s.RightPresent = true;
-  } else {
-    s.DetectState = kDetectMismatch;
-    s.PlatformCode = {0, 0};
-    fk::msgBox(QStringLiteral("Mismatched pair: Both sides must have same circuit type for binaural "
-                              "use in Faderon."),
-               fk::MsgButtons::OKCancel);
-    s.LastResult = 2;
-  }
-  if (s.RightPresent) s.LastResult = dev.AudioOn();
-  if (s.LeftPresent) {
-    s.ActiveEar = 0;
-    s.RLChannel = 0;
-    s.LastResult = dev.SetSideChannel(s.RLChannel, s.PlatformCode[0]);
-    s.LastResult = dev.AudioOn();
-  }
-  if (s.LastResult != 0) {
-    fk::msgBox(QStringLiteral("Error #%1 - ").arg(s.LastResult) +
-               QString::fromStdString(ErrorText(s.LastResult)));
-  }
+  DetectionCalls calls;
+  calls.InitAllDrivers = [&dev] { return dev.InitAllDrivers(); };
+  calls.DetectSide = [&dev](int16_t side) { return dev.DetectSide(side); };
+  calls.SetSideChannel = [&dev](int32_t channel, int16_t code) { return dev.SetSideChannel(channel, code); };
+  calls.AudioOn = [&dev] { return dev.AudioOn(); };
+  calls.Message = [](const std::string& text, bool okCancel) {
+    fk::msgBox(QString::fromStdString(text), okCancel ? fk::MsgButtons::OKCancel : fk::MsgButtons::OK);
+  };
+  return calls;
 }
+
+void frmSelection::CheckAndDetect() { faderon::CheckAndDetect(WindowDetectionCalls()); }
+
+void frmSelection::DetectBothSides() { faderon::DetectBothSides(WindowDetectionCalls()); }
 
 // --- circuit options ------------------------------------------------------------------------
 
@@ -551,7 +501,7 @@ void frmSelection::mnuprogrammer_Click(int index) {
     lblLeftVersion->setVisible(false);
     lblRightVersion->setVisible(false);
   }
-  if (Device().InitAllDrivers() != 0) fk::msgBox(QString::fromUtf8(kUnableToConnect));
+  if (Device().InitAllDrivers() != 0) fk::msgBox(QString::fromUtf8(kMsgNoProgrammer));
 }
 
 // --- toolbar, lists, menus ------------------------------------------------------------------

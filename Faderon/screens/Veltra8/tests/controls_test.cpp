@@ -16,6 +16,7 @@
 #include "vbus/vbus.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
+#include "veltra8_fixture.h"
 
 #include <QColor>
 #include <QDir>
@@ -45,44 +46,13 @@ void writeFile(const QString& path, const QString& text) {
   f.write(text.toUtf8());
 }
 
-class Veltra8ControlsTest : public ::testing::Test {
+class Veltra8ControlsTest : public testsupport::Veltra8Fixture {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
+    setUpScreen("controls_" +
+                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fk::setEndHandler([] {});
     screenkit::setShowSelection([] {});
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    State().FaderonPositionX = faderon::kNoPosition;
-    State().FaderonPositionY = faderon::kNoPosition;
-    ASSERT_TRUE(Driver().loaded());
-    program_ = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/controls_" +
-               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(program_).removeRecursively();
-    QDir().mkpath(program_ + "/Mic Models");
-    QDir().mkpath(program_ + "/Rec Models");
-    setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
-    RegisterVeltra8Screen();
-  }
-  void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
-    Driver().Close();
-    vbus_configure("");
-    screenkit::setShowSelection(nullptr);
-    fk::setEndHandler(nullptr);
-  }
-  void startSimulation() {
-    State().SimulationMode = true;
-    State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    State().LeftPresent = State().RightPresent = true;
-  }
-  void open() {
-    faderon::Launch_Veltra8_GUI();
-    screen_ = Veltra8Screen();
-    ASSERT_TRUE(screen_->isLoaded());
   }
 
   // The response the driver computes now for the side's records (what modeller asks for).
@@ -142,9 +112,6 @@ class Veltra8ControlsTest : public ::testing::Test {
     }
     return checked;
   }
-
-  QString program_;
-  Main_Veltra8_GUI* screen_ = nullptr;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "vbus/vbus.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
+#include "veltra8_fixture.h"
 
 #include <QDir>
 
@@ -31,10 +32,10 @@ namespace text = screenkit::text;
 
 namespace {
 
-class Veltra8ScreenTest : public ::testing::Test {
+class Veltra8ScreenTest : public testsupport::Veltra8Fixture {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
+    setUpScreen("program");
     fk::setEndHandler([this] { ++ends_; });
     screenkit::setShowSelection([this] { ++selectionShown_; });
     // The core's messages as the program shows them.
@@ -43,39 +44,15 @@ class Veltra8ScreenTest : public ::testing::Test {
       fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK, fk::MsgIcon::None,
                  QString::fromStdString(m.title));
     });
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
     State().VersionText = "Faderon Software v1.2.3";
     State().SelectedManufacturer = {17, 23};
-    State().FaderonPositionX = faderon::kNoPosition;
-    State().FaderonPositionY = faderon::kNoPosition;
-    ASSERT_TRUE(Driver().loaded());
-    // A program folder with empty model folders: no transducer is chosen, and none is missing.
-    const QString program = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir().mkpath(program + "/Mic Models");
-    QDir().mkpath(program + "/Rec Models");
-    setenv("FADERON_PROGRAM_DIR", program.toLocal8Bit().constData(), 1);
-    RegisterVeltra8Screen();
   }
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
-    Driver().Close();
-    vbus_configure("");
-    screenkit::setShowSelection(nullptr);
+    Veltra8Fixture::TearDown();
     faderon::SetMessageSink(nullptr);
     faderon::SetOkMessageSink(nullptr);
-    fk::setEndHandler(nullptr);
   }
 
-  // Interface and detection as the selection window leaves them.
-  void startSimulation() {
-    State().SimulationMode = true;
-    State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    State().LeftPresent = State().RightPresent = true;
-  }
   void startHipro() {
     ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     left_ = aids::attach_veltra8(0);
@@ -90,14 +67,8 @@ class Veltra8ScreenTest : public ::testing::Test {
     }
     State().LeftPresent = State().RightPresent = true;
   }
-  void open() {
-    faderon::Launch_Veltra8_GUI();
-    screen_ = veltra8screen::Veltra8Screen();
-    ASSERT_TRUE(screen_->isLoaded());
-  }
   void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
 
-  Main_Veltra8_GUI* screen_ = nullptr;
   aids::Veltra8Aid* left_ = nullptr;
   aids::Veltra8Aid* right_ = nullptr;
   int ends_ = 0;

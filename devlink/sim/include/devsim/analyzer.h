@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "serialport/pty.h"
+#include "devsim/pty_device.h"
 
 namespace devsim {
 
@@ -34,14 +34,10 @@ struct AnalyzerCommand {
   bool checksum_ok = true;
 };
 
-class AnalyzerSim {
+class AnalyzerSim final : public PtyDevice {
  public:
   AnalyzerSim();
-  ~AnalyzerSim();
-
-  bool start();
-  void stop();
-  const std::string& port_path() const { return pty_.slave_path(); }
+  ~AnalyzerSim() override;
 
   void set_poll_interval_ms(int ms) { interval_ms_ = ms; }
   void set_polling(bool on) { polling_ = on; }
@@ -70,14 +66,11 @@ class AnalyzerSim {
     int count;
     int param;
   };
-  void run();
-  void write_raw(const std::vector<uint8_t>& b);
+  void run() override;
   // Sends the reply; false when it left the PC waiting.
   bool reply(const AnalyzerCommand& cmd);
 
-  serialport::PtyPair pty_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false}, polling_{true}, alt_poll_{false};
+  std::atomic<bool> polling_{true}, alt_poll_{false};
   std::atomic<int> interval_ms_{20}, quiet_ms_{80};
   std::atomic<int> polls_{0}, idle_{0}, replies_{0};
   std::mutex mu_;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "serialport/pty.h"
+#include "devsim/pty_device.h"
 
 namespace devsim {
 
@@ -43,17 +43,12 @@ struct BoxRequest {
   std::vector<uint8_t> data;
 };
 
-class TavixBoxSim {
+class TavixBoxSim final : public PtyDevice {
  public:
   static constexpr size_t kEepromSize = 4096, kRamSize = 4096, kFlashSize = 65536;
 
   TavixBoxSim();
-  ~TavixBoxSim();
-
-  // Creates the pty and starts answering; false when no pty can be had.
-  bool start();
-  void stop();
-  const std::string& port_path() const { return pty_.slave_path(); }
+  ~TavixBoxSim() override;
 
   // Box state (all thread-safe).
   void set_boot_mode(bool boot);  // mode byte 'B' (boot loader) or 'A' (application)
@@ -91,15 +86,11 @@ class TavixBoxSim {
     int count;
     int param;
   };
-  void run();
+  void run() override;
   void handle(const BoxRequest& req);
   void answer(const BoxRequest& req, uint8_t status, const std::vector<uint8_t>& data);
   bool take_fault(const BoxRequest& req, Fault& out);
-  void write_raw(const std::vector<uint8_t>& b);
 
-  serialport::PtyPair pty_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
   std::mutex mu_;
   uint8_t mode_ = 'A', mode2_ = 1;
   std::vector<uint8_t> eeprom_, ram_, flash_;

@@ -8,6 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+
+#include "faderon/report.h"
 
 namespace faderon {
 
@@ -28,18 +32,35 @@ int16_t DetectSide(int16_t side);
 // identity that DetectSide read into Veltra8Detect[side].
 int16_t IdentifyCircuit(int16_t side);
 
-// The Detect button's work without the window: refuses in simulation, initialises the
-// drivers when the interface is not ready, then DetectBothSides. Returns LastResult.
-int16_t CheckAndDetect();
-// Detects left then right, classifies the pair into DetectState (1 left only, 2 right only,
-// 3 both, 49 none, 98 mismatched pair, which is refused and cleared), sets the presence
-// flags and turns the audio on for the sides found; the left side stays active when found.
-void DetectBothSides();
-
 // ---- Audio on, re-detect and load ------------------------------------------------------------
 
 // Audio on for the active side's platform (CurrentProgram where the driver takes one).
 int16_t AudioOn();
+
+// ---- Detecting both sides ----------------------------------------------------------------------
+
+// The device calls and the message box detection goes through; each defaults to the real
+// one. The selection window hands its replaceable device table and its own message boxes.
+struct DetectionCalls {
+  std::function<int16_t()> InitAllDrivers = [] { return faderon::InitAllDrivers(); };
+  std::function<int16_t(int16_t side)> DetectSide = [](int16_t side) { return faderon::DetectSide(side); };
+  std::function<int16_t(int32_t channel, int16_t platform_code)> SetSideChannel =
+      [](int32_t channel, int16_t code) { return faderon::SetSideChannel(channel, code); };
+  std::function<int16_t()> AudioOn = [] { return faderon::AudioOn(); };
+  // Shows text; ok_cancel asks with OK and Cancel buttons (the answer changes nothing).
+  std::function<void(const std::string& text, bool ok_cancel)> Message =
+      [](const std::string& text, bool) { ShowMessage(text); };
+};
+
+// The Detect button's work: refuses in simulation, initialises the drivers when the
+// interface is not ready, then DetectBothSides. Returns LastResult.
+int16_t CheckAndDetect(const DetectionCalls& calls = {});
+// Detects left then right, classifies the pair into DetectState (1 left only, 2 right only,
+// 3 both, 49 none, 98 mismatched pair, which is refused and cleared, asking with OK and
+// Cancel), sets the presence flags and turns the audio on for the sides found, LastResult
+// taking each answer; the left side stays active when found. A non-zero LastResult is then
+// shown as "Error #n - <text>".
+void DetectBothSides(const DetectionCalls& calls = {});
 
 // Re-detects the active side into the platform's scratch identity and compares it with the
 // side's identity: 0 same aid, 96 manufacturer number changed, 97 platform id changed, 98 no

@@ -73,7 +73,9 @@ QStringList Numbered(int first, int step, int count, const QString& unit) {
   return out;
 }
 
-// The largest value the driver's Set_config accepts, with the control that edits it.
+// The largest value the Veltra8 driver's Set_config accepts (it refuses negative values too),
+// with the control that edits it. The driver's limits are those of the aid's memory fields:
+// two bits for the number of programs and the power-on program, five for the start value.
 struct FieldLimit {
   int16_t Veltra8_Config::*field;
   int16_t max;
@@ -90,8 +92,8 @@ const FieldLimit kLimits[] = {
     {&Veltra8_Config::Cal_Input, 1, "Mic Cal"},
     {&Veltra8_Config::Dir_Spacing, 7, "Mic Spacing"},
     {&Veltra8_Config::Mic_Cal, 31, "Cal Value"},
-    {&Veltra8_Config::number_of_programs, 4, "Number of Programs"},
-    {&Veltra8_Config::PGM_Startup, 4, "Power On Program"},
+    {&Veltra8_Config::number_of_programs, 3, "Number of Programs"},
+    {&Veltra8_Config::PGM_Startup, 3, "Power On Program"},
     {&Veltra8_Config::Switch_Mode, 2, "Program Switch"},
     {&Veltra8_Config::Program_Prompt_Mode, 2, "Program Change"},
     {&Veltra8_Config::Warning_Prompt_Mode, 2, "Warnings"},
@@ -100,7 +102,7 @@ const FieldLimit kLimits[] = {
     {&Veltra8_Config::VC_Enable, 1, "Enable Volume Control"},
     {&Veltra8_Config::VC_Analog_Range, 4, "VC Range"},
     {&Veltra8_Config::VC_Digital_Numsteps, 5, "Number of Steps"},
-    {&Veltra8_Config::VC_Digital_Startup, 100, "Start Value"},
+    {&Veltra8_Config::VC_Digital_Startup, 31, "Start Value"},
     {&Veltra8_Config::VC_Digital_Stepsize, 5, "VC Step Size"},
     {&Veltra8_Config::VC_Mode, 3, "VC Mode"},
     {&Veltra8_Config::VC_Prompt_Mode, 4, "Digital VC"},
@@ -352,6 +354,7 @@ void frmVeltra8Config::fillFromRecord() {
             {"Analog Control", "Digital Control", "Multifunction Rocker (Digital)",
              "Single push button VC"},
             c.VC_Mode);
+  if (!digitalMode()) fillStartValues();  // a digital mode builds them with its steps
   fillStepSize();
   FillFixed(cboSwitchMode, {"Momentary", "Static", "Multifunction Pushbutton"}, c.Switch_Mode);
 }
@@ -423,7 +426,7 @@ void frmVeltra8Config::fillNumSteps() {
 
 void frmVeltra8Config::fillStartValues() {
   const int step = static_cast<int>(screenkit::vc_step_db(w_.VC_Digital_Stepsize));
-  const int positions = 5 * w_.VC_Digital_Numsteps + 5;
+  const int positions = 5 * std::max<int>(w_.VC_Digital_Numsteps, 0) + 5;
   cboDigitalStartValue->clear();
   for (int i = 0; i <= positions; ++i)
     cboDigitalStartValue->addItem("-" + Str(i * step) + " dB", i);
@@ -557,7 +560,7 @@ bool frmVeltra8Config::collect(Veltra8_Config& c) {
     *reserve[k - 1] = faderon::ToSigned16(TxtManfReserve[k]->text().toInt(nullptr, 16));
 
   for (const FieldLimit& f : kLimits) {
-    if (c.*f.field > f.max) {
+    if (c.*f.field < 0 || c.*f.field > f.max) {
       fk::msgBox(QStringLiteral("%1 holds the value %2, which the hearing aid does not accept. "
                                 "Choose another value.")
                      .arg(QString::fromLatin1(f.control))

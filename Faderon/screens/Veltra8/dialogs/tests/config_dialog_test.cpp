@@ -272,11 +272,11 @@ TEST_F(ConfigDialog, FailedLoadKeepsTheDialogOpenAndTheRecordAsItWas) {
   EXPECT_FALSE(g->isLoaded());
 }
 
-TEST_F(ConfigDialog, ValuesBeyondTheListsAreShownKeptAndRefusedWhenTheDriverWould) {
+TEST_F(ConfigDialog, ValuesBeyondTheListsAreShownAndRefusedWhenTheDriverWould) {
   Veltra8_Config& r = Record();
-  r.number_of_programs = 4;  // five programs: beyond the list, accepted by the driver
+  r.number_of_programs = 4;  // five programs: beyond the list and the aid's two-bit field
   r.PGM_Startup = 4;
-  r.Switch_Mode = 3;         // beyond the list and the driver's maximum
+  r.Switch_Mode = 3;
   r.EnableHPmode = 5;
   r.Dir_Spacing = -1;
   auto f = Open();
@@ -288,23 +288,38 @@ TEST_F(ConfigDialog, ValuesBeyondTheListsAreShownKeptAndRefusedWhenTheDriverWoul
   EXPECT_EQ(f->ckHP_Mode->value(), 2);
   EXPECT_EQ(f->cboMicSpacing->text(), "Unknown (-1)");
 
+  // Each refusal names the control; nothing is written until every value is one the driver
+  // takes.
+  auto refused = [](const char* control, int value) {
+    return QStringLiteral("%1 holds the value %2, which the hearing aid does not accept. Choose "
+                          "another value.")
+        .arg(QString::fromLatin1(control))
+        .arg(value);
+  };
   f->CmdCloseWindow->click();
-  EXPECT_TRUE(f->isLoaded());
-  ASSERT_EQ(script->messages().size(), 1);
-  EXPECT_EQ(script->messages()[0],
-            "High Power Mode holds the value 5, which the hearing aid does not accept. Choose another value.");
+  EXPECT_EQ(script->messages().last(), refused("High Power Mode", 5));
   f->ckHP_Mode->click();
   f->CmdCloseWindow->click();
-  EXPECT_EQ(script->messages().last(),
-            "Program Switch holds the value 3, which the hearing aid does not accept. Choose another value.");
+  EXPECT_EQ(script->messages().last(), refused("Mic Spacing", -1));
+  Choose(f->cboMicSpacing, "7 mm");
+  f->CmdCloseWindow->click();
+  EXPECT_EQ(script->messages().last(), refused("Number of Programs", 4));
+  f->cboNumberPrograms->setListIndex(4);  // "Unknown (4)" again: the power-on program stays
+  f->CmdCloseWindow->click();
+  EXPECT_EQ(script->messages().last(), refused("Number of Programs", 4));
+  Choose(f->cboNumberPrograms, "4");
+  f->CmdCloseWindow->click();
+  EXPECT_EQ(script->messages().last(), refused("Program Switch", 3));
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(r.number_of_programs, 4);
   Choose(f->cboSwitchMode, "Momentary");
   f->CmdCloseWindow->click();
   EXPECT_FALSE(f->isLoaded());
-  EXPECT_EQ(r.number_of_programs, 4);
-  EXPECT_EQ(r.PGM_Startup, 4);
+  EXPECT_EQ(script->messages().size(), 5);
+  EXPECT_EQ(r.number_of_programs, 3);
+  EXPECT_EQ(r.PGM_Startup, 0);  // program 5 is gone with the fifth program
   EXPECT_EQ(r.Switch_Mode, 0);
-  EXPECT_EQ(r.Dir_Spacing, -1);
+  EXPECT_EQ(r.Dir_Spacing, 2);
   EXPECT_EQ(r.EnableHPmode, 1);
 }
 
@@ -358,6 +373,20 @@ TEST_F(ConfigDialog, VolumeControlListsFollowStepSizeStepsAndLanguage) {
   EXPECT_EQ(r.VC_Enable, 0);
   EXPECT_EQ(r.AutoSave_Enable, 1);
   EXPECT_EQ(r.Switch_Mode, 2);
+}
+
+TEST_F(ConfigDialog, AnalogModeStillShowsTheStoredStartValue) {
+  Record().VC_Mode = 0;
+  Record().Switch_Mode = 0;
+  auto f = Open();
+  EXPECT_EQ(f->lblStepSize->caption(), "VC Range");
+  EXPECT_EQ(f->cboVcStepSize->text(), "30 dB");
+  EXPECT_FALSE(f->cboDigitalStartValue->isEnabled());
+  EXPECT_EQ(f->cboDigitalStartValue->listCount(), 11);  // 10 steps of 2 dB
+  EXPECT_EQ(f->cboDigitalStartValue->text(), "-8 dB");
+  f->CmdCloseWindow->click();
+  EXPECT_FALSE(f->isLoaded());
+  EXPECT_EQ(Record().VC_Digital_Startup, 4);
 }
 
 TEST_F(ConfigDialog, InvalidVolumePromptModeIsCorrected) {

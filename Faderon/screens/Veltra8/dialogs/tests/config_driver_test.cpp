@@ -9,7 +9,9 @@
 #include <formkit/testing.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace veltra8screen {
 namespace {
@@ -67,6 +69,106 @@ TEST(ConfigDialogDriver, CalibrationPassesTheGuardOnceThenTheDriverKeepsIt) {
   EXPECT_EQ(driver.Mic_Cal, 25);
   EXPECT_EQ(driver.AD_Sens, 0);
   s.SimulationMode = false;
+}
+
+// Whatever the dialog lets through, the real driver takes: a value it would refuse is named
+// by the dialog, never turned into a failed load.
+TEST(ConfigDialogDriver, ValuesTheDriverRefusesAreStoppedByTheDialog) {
+  fk::ensureApplication();
+  fk::ScopedScript script;
+  faderon::device::EnsureDriversBound();
+  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
+  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
+  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
+  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
+  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
+  ASSERT_EQ(setType(2), 0);
+  ASSERT_EQ(init(), 0);
+
+  struct Case {
+    const char* what;
+    std::function<void(Veltra8_Config&)> set;
+    std::function<void(frmVeltra8Config&)> mend;
+  };
+  const Case cases[] = {
+      {"five programs", [](Veltra8_Config& c) { c.number_of_programs = 4; },
+       [](frmVeltra8Config& f) { f.cboNumberPrograms->setListIndex(3); }},
+      {"negative spacing", [](Veltra8_Config& c) { c.Dir_Spacing = -2; },
+       [](frmVeltra8Config& f) { f.cboMicSpacing->setListIndex(0); }},
+      {"negative noise level", [](Veltra8_Config& c) { c.Noise_Level = -1; },
+       [](frmVeltra8Config& f) { f.cbNoise_Level->setListIndex(0); }},
+  };
+  faderon::ProcessState& s = faderon::State();
+  s.ActiveEar = 1;
+  s.RLChannel = 1;
+  s.CurrentProgram = 0;
+  Veltra8_Config& record = faderon::Records().Veltra8Config[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    script->clear();
+    ASSERT_EQ(getConfig(1, &record), 0);
+    c.set(record);
+    std::vector<int16_t> loads;
+    ConfigScreenHooks hooks;
+    hooks.Write_HA = [&](int16_t) {
+      loads.push_back(setConfig(1, &record));
+      return loads.back();
+    };
+    auto f = std::make_unique<frmVeltra8Config>(hooks);
+    f->show();
+    f->CmdCloseWindow->click();
+    EXPECT_TRUE(f->isLoaded());
+    EXPECT_TRUE(loads.empty());
+    ASSERT_EQ(script->messages().size(), 1);
+    EXPECT_TRUE(script->messages()[0].contains("which the hearing aid does not accept"));
+    c.mend(*f);
+    f->CmdCloseWindow->click();
+    EXPECT_FALSE(f->isLoaded());
+    EXPECT_EQ(loads, std::vector<int16_t>{0});
+  }
+}
+
+// The reserve words go back sign-widened (FFFF as -1); the driver takes them as the same
+// 16-bit words, whatever the aid gave.
+TEST(ConfigDialogDriver, ReserveWordsWithTheTopBitSetReachTheDriver) {
+  fk::ensureApplication();
+  fk::ScopedScript script;
+  faderon::device::EnsureDriversBound();
+  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
+  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
+  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
+  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
+  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
+  ASSERT_EQ(setType(2), 0);
+  ASSERT_EQ(init(), 0);
+  faderon::ProcessState& s = faderon::State();
+  s.ActiveEar = 1;
+  s.RLChannel = 1;
+  s.CurrentProgram = 0;
+  Veltra8_Config& record = faderon::Records().Veltra8Config[1];
+  ASSERT_EQ(getConfig(1, &record), 0);
+  record.MANF_reserve_1 = 0xFFFF;  // as read from an aid
+  record.MANF_reserve_2 = 0x8000;
+
+  std::vector<int16_t> loads;
+  ConfigScreenHooks hooks;
+  hooks.Write_HA = [&](int16_t) {
+    loads.push_back(setConfig(1, &record));
+    return loads.back();
+  };
+  auto f = std::make_unique<frmVeltra8Config>(hooks);
+  f->show();
+  EXPECT_EQ(f->TxtManfReserve[1]->text(), "FFFF");
+  f->TxtManfReserve[3]->setText("C001");
+  f->CmdCloseWindow->click();
+  EXPECT_EQ(loads, std::vector<int16_t>{0});
+  EXPECT_FALSE(f->isLoaded());
+  EXPECT_TRUE(script->messages().isEmpty());
+  Veltra8_Config driver{};
+  ASSERT_EQ(getConfig(1, &driver), 0);
+  EXPECT_EQ(driver.MANF_reserve_1 & 0xFFFF, 0xFFFF);
+  EXPECT_EQ(driver.MANF_reserve_2 & 0xFFFF, 0x8000);
+  EXPECT_EQ(driver.MANF_reserve_3 & 0xFFFF, 0xC001);
 }
 
 }  // namespace
