@@ -17,25 +17,37 @@ using namespace veltra8;
 
 namespace {
 
+// The driver closed and every box on the virtual bus, with the NOAHlink bridge registered
+// when it is the interface.
+void PrepareBus(int16_t type) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=all"), 0);
+  if (type == typeNoahlink) {
+    ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
+  }
+}
+
+// The interface given to the driver (the test extension library for the extension) and the
+// driver initialised.
+void OpenInterface(int16_t type) {
+  ASSERT_EQ(Set_interface_type(type), 0);
+  if (type == typeExtension) {
+    const std::string path =
+        std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
+    ASSERT_EQ(Set_extension(path.c_str()), 0);
+  }
+  ASSERT_EQ(InitializeDriver(), 0);
+}
+
 class EndToEnd : public ::testing::TestWithParam<int16_t> {
  protected:
   void SetUp() override {
-    Close();
-    ASSERT_EQ(vbus_configure("boxes=all"), 0);
-    if (GetParam() == typeNoahlink) {
-      ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
-    }
+    ASSERT_NO_FATAL_FAILURE(PrepareBus(GetParam()));
     left_ = aids::attach_veltra8(0);
     right_ = aids::attach_veltra8(1);
     ASSERT_NE(left_, nullptr);
     ASSERT_NE(right_, nullptr);
-    ASSERT_EQ(Set_interface_type(GetParam()), 0);
-    if (GetParam() == typeExtension) {
-      const std::string path =
-          std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
-      ASSERT_EQ(Set_extension(path.c_str()), 0);
-    }
-    ASSERT_EQ(InitializeDriver(), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenInterface(GetParam()));
     ASSERT_EQ(Set_RL_channel(0), 0);
   }
   void TearDown() override {
@@ -448,18 +460,8 @@ namespace {
 class FamilyOverInterface : public ::testing::TestWithParam<int16_t> {};
 
 TEST_P(FamilyOverInterface, WideAndNarrowIdentities) {
-  Close();
-  ASSERT_EQ(vbus_configure("boxes=all"), 0);
-  if (GetParam() == typeNoahlink) {
-    ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
-  }
-  ASSERT_EQ(Set_interface_type(GetParam()), 0);
-  if (GetParam() == typeExtension) {
-    const std::string path =
-        std::string(std::getenv("FADERON_BIN_DIR")) + "/libfaderon_test_extension.so";
-    ASSERT_EQ(Set_extension(path.c_str()), 0);
-  }
-  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_NO_FATAL_FAILURE(PrepareBus(GetParam()));
+  ASSERT_NO_FATAL_FAILURE(OpenInterface(GetParam()));
   struct Case { aids::IdFamily family; uint16_t chip; };
   const Case cases[] = {{aids::IdFamily::Veltra6, 20}, {aids::IdFamily::Veltra4, 21},
                         {aids::IdFamily::Ferrin, 14}, {aids::IdFamily::ZK1, 2}};

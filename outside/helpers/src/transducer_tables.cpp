@@ -2,6 +2,8 @@
 
 #include "file_io.h"
 
+#include "screenkit/transducers/table_file.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,30 +19,6 @@ namespace {
 // Table files are small; anything much larger is not one.
 constexpr unsigned long long kMaxTableBytes = 1ull << 20;
 
-// Reads one item at `at`; false at the end of the text.
-bool NextItem(const std::string& t, size_t& at, std::string& item) {
-  while (at < t.size() && (t[at] == ' ' || t[at] == '\t')) ++at;
-  if (at >= t.size()) return false;
-  item.clear();
-  auto skipLineEnd = [&] {
-    if (t[at] == '\r' && at + 1 < t.size() && t[at + 1] == '\n') ++at;
-    ++at;
-  };
-  if (t[at] == '"') {
-    const size_t close = t.find('"', at + 1);
-    item = t.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-    at = close == std::string::npos ? t.size() : close + 1;
-    // Whatever follows the closing quote up to the item's end is not part of it.
-    while (at < t.size() && t[at] != ',' && t[at] != '\r' && t[at] != '\n') ++at;
-    if (at < t.size()) skipLineEnd();
-    return true;
-  }
-  while (at < t.size() && t[at] != ',' && t[at] != '\r' && t[at] != '\n') item += t[at++];
-  while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
-  if (at < t.size()) skipLineEnd();
-  return true;
-}
-
 }  // namespace
 
 std::string TablePrefix(TableKind kind) { return kind == TableKind::Mic ? "mic" : "receiver"; }
@@ -54,21 +32,27 @@ std::string FixedTablePath(const std::string& programFolder, TableKind kind, int
 }
 
 bool ParseTableTitle(const std::string& text, std::string& title) {
-  size_t at = 0;
-  std::string item;
-  if (!NextItem(text, at, item)) return false;
-  title = item;
-  for (int i = 0; i < kTableNumbers; ++i)
-    if (!NextItem(text, at, item)) return false;
+  std::string reason;
+  return ParseTable(text, title, reason);
+}
+
+bool ParseTable(const std::string& text, std::string& title, std::string& reason) {
+  const screenkit::transducers::TableResult r = screenkit::transducers::parseTable(text);
+  if (!r.ok) {
+    reason = r.errorText;
+    return false;
+  }
+  title = r.table.title;
   return true;
 }
 
 bool ReadTableFile(const std::string& path, TableFile& table, std::string& error) {
   if (!ReadWholeFile(path, table.content, error, kMaxTableBytes)) return false;
-  if (!ParseTableTitle(table.content, table.title)) {
+  std::string reason;
+  if (!ParseTable(table.content, table.title, reason)) {
     const size_t slash = path.find_last_of('/');
     error = path.substr(slash == std::string::npos ? 0 : slash + 1) +
-            " is not a transducer table: it needs a title and 65 numbers";
+            " is not a transducer table (a title and 65 numbers): " + reason;
     return false;
   }
   return true;

@@ -3,9 +3,9 @@
 // "Mic Models" and "Rec Models" folders.
 //
 // A table is text: a title (in double quotes, or unquoted up to the first comma or line end),
-// then 65 numbers; items end at a comma or a line end. The fitting screens read the fixed
-// tables from number 1 up to the first that is missing or too short, so the pickers always
-// write them as one unbroken run.
+// then 65 numbers; items end at a comma or a line end. The pickers take only what the fitting
+// screens' own reader takes. The screens read the fixed tables from number 1 up to the first
+// that is missing or refused, so the pickers always write them as one unbroken run.
 #pragma once
 
 #include <string>
@@ -25,8 +25,11 @@ std::string ModelsFolderName(TableKind kind);
 // program folder + "/mic3.txt" for number 3.
 std::string FixedTablePath(const std::string& programFolder, TableKind kind, int number);
 
-// The title of a table's text, when the text holds a title and 65 further items.
+// The title of a table's text, when the fitting screens read it as a table (a title and 65
+// numbers).
 bool ParseTableTitle(const std::string& text, std::string& title);
+// The same, saying why a text is not a table.
+bool ParseTable(const std::string& text, std::string& title, std::string& reason);
 
 struct TableFile {
   std::string title;    // what the fitting screens show for it

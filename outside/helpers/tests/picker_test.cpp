@@ -52,7 +52,8 @@ TEST_F(Picker, ChosenModelsBecomeTheFixedTablesInTheOrderShown) {
   form.cmdAdd->click();  // refused with a message
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_EQ(script->messages()[0],
-            "broken.txt is not a transducer table: it needs a title and 65 numbers");
+            "broken.txt is not a transducer table (a title and 65 numbers): the table ends "
+            "after 3 of 65 numbers");
   form.lstTables->setListIndex(0);
   form.cmdRemove->click();
   form.lstTables->setListIndex(Find(form.lstTables, "Wide, band"));
@@ -112,6 +113,12 @@ TEST_F(Picker, PickersRunAsTheirOwnProcesses) {
   EXPECT_FALSE(fs::exists(prog / "mic3.txt"));
 
   EXPECT_EQ(RunProgram(pickrec, {"--folder", dir_.string(), "--set", "broken.txt"}, prog), 1);
+  EXPECT_EQ(ReadFile(dir_ / "receiver1.txt"), TableText("Current one", 1));
+  // A table the fitting screens would refuse (an item that is not a number) is refused too.
+  std::string notNumber = TableText("Odd", 5);
+  notNumber.replace(notNumber.find("\r\n") + 2, 8, "n/a");
+  WriteFile(dir_ / "Rec Models" / "odd.txt", notNumber);
+  EXPECT_EQ(RunProgram(pickrec, {"--folder", dir_.string(), "--set", "narrow.txt", "odd.txt"}, prog), 1);
   EXPECT_EQ(ReadFile(dir_ / "receiver1.txt"), TableText("Current one", 1));
   EXPECT_EQ(RunProgram(pickrec, {"--folder", dir_.string(), "--set", "narrow.txt"}, prog), 0);
   EXPECT_EQ(ReadFile(dir_ / "receiver1.txt"), TableText("Narrow", 20));

@@ -23,8 +23,10 @@ TEST(TransducerTables, TitleFollowsTheScreensItemRules) {
       {"  Plain title\n" + Numbers(65, ","), true, "Plain title"},
       // An unquoted comma ends the title; the rest is the first number.
       {"Mic, 2\r\n" + Numbers(64), true, "Mic"},
-      // A blank line is an empty item and counts as one of the 65.
-      {"\"T\"\r\n\r\n" + Numbers(64), true, "T"},
+      // The fitting screens refuse a table with an empty item or one that is not a number:
+      // a picker must not put such a table among the fixed ones.
+      {"\"T\"\r\n\r\n" + Numbers(64), false, ""},
+      {"\"T\"\r\nn/a\r\n" + Numbers(64), false, ""},
       {"\"T\"\r\n" + Numbers(64), false, ""},
       {"", false, ""},
   };
