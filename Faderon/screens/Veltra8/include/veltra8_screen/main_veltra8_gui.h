@@ -132,7 +132,8 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   void FillFields() override;
   void Display_VC_Settings();
   void display_Gain_adjuster(int16_t side, int16_t eqLeft, int16_t compLeft, int16_t detailsLeft);
-  // A fixed parameter set for the edited program, loaded into the aid (never in simulation).
+  // A fixed parameter set for the edited program, handed to the driver and loaded into the
+  // aid (the load never in simulation).
   void LoadDefault();
   // Computes the model and redraws the graphs (after a dialog of the screen closed).
   void repaintModel();
