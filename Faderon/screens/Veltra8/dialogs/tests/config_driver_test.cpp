@@ -20,18 +20,25 @@ using faderon::device::DriverId;
 using faderon::device::Entry;
 using veltra8::Veltra8_Config;
 
-TEST(ConfigDialogDriver, CalibrationPassesTheGuardOnceThenTheDriverKeepsIt) {
-  fk::ensureApplication();
+// The real Veltra8 driver in simulation, and its configuration entries.
+class ConfigDialogDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fk::ensureApplication();
+    faderon::device::EnsureDriversBound();
+    ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
+    setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
+    getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
+    ASSERT_EQ(Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type")(2), 0);
+    ASSERT_EQ(Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver")(), 0);
+  }
+  int16_t (*setConfig)(int16_t, const Veltra8_Config*) = nullptr;
+  int16_t (*getConfig)(int16_t, Veltra8_Config*) = nullptr;
+};
+
+TEST_F(ConfigDialogDriver, CalibrationPassesTheGuardOnceThenTheDriverKeepsIt) {
   fk::ScopedScript script;
-  faderon::device::EnsureDriversBound();
-  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
-  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
-  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
   auto side = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_RL_channel");
-  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
-  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
-  ASSERT_EQ(setType(2), 0);
-  ASSERT_EQ(init(), 0);
   ASSERT_EQ(side(1), 0);
 
   faderon::ProcessState& s = faderon::State();
@@ -73,17 +80,8 @@ TEST(ConfigDialogDriver, CalibrationPassesTheGuardOnceThenTheDriverKeepsIt) {
 
 // Whatever the dialog lets through, the real driver takes: a value it would refuse is named
 // by the dialog, never turned into a failed load.
-TEST(ConfigDialogDriver, ValuesTheDriverRefusesAreStoppedByTheDialog) {
-  fk::ensureApplication();
+TEST_F(ConfigDialogDriver, ValuesTheDriverRefusesAreStoppedByTheDialog) {
   fk::ScopedScript script;
-  faderon::device::EnsureDriversBound();
-  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
-  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
-  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
-  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
-  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
-  ASSERT_EQ(setType(2), 0);
-  ASSERT_EQ(init(), 0);
 
   struct Case {
     const char* what;
@@ -130,17 +128,8 @@ TEST(ConfigDialogDriver, ValuesTheDriverRefusesAreStoppedByTheDialog) {
 
 // The reserve words go back sign-widened (FFFF as -1); the driver takes them as the same
 // 16-bit words, whatever the aid gave.
-TEST(ConfigDialogDriver, ReserveWordsWithTheTopBitSetReachTheDriver) {
-  fk::ensureApplication();
+TEST_F(ConfigDialogDriver, ReserveWordsWithTheTopBitSetReachTheDriver) {
   fk::ScopedScript script;
-  faderon::device::EnsureDriversBound();
-  ASSERT_TRUE(faderon::device::DriverInstalled(DriverId::Veltra8));
-  auto setType = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Set_interface_type");
-  auto init = Entry<int16_t()>(DriverId::Veltra8, "InitializeDriver");
-  auto setConfig = Entry<int16_t(int16_t, const Veltra8_Config*)>(DriverId::Veltra8, "Set_config");
-  auto getConfig = Entry<int16_t(int16_t, Veltra8_Config*)>(DriverId::Veltra8, "Get_config");
-  ASSERT_EQ(setType(2), 0);
-  ASSERT_EQ(init(), 0);
   faderon::ProcessState& s = faderon::State();
   s.ActiveEar = 1;
   s.RLChannel = 1;
