@@ -197,6 +197,9 @@ void Main_Veltra8_GUI::buildLayout() {
     lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 1750, 495, 250, side));
     lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-28 dB", 5340, 3800, 495, 250, side));
     lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 5340, 2000, 495, 250, side));
+    // The range labels are narrow: a small font keeps "1.0 : 1" on one line.
+    for (fk::Label* l : {lblMaxComp[side], lblMinComp[side], lblMaxMPO[side], lblMinMPO[side]})
+      fk::setFont(l, QStringLiteral("MS Sans Serif"), 6.75);
     udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
     fk::place(udAdjAllTk[side], 5340, 1050, 255, 450);
     udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));

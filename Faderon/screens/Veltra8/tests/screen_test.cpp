@@ -280,6 +280,25 @@ TEST_F(Veltra8ScreenTest, AboutDetectsIntoTheScratchIdentity) {
   EXPECT_EQ(0, std::memcmp(&baseline, &Records().Veltra8Detect[0], sizeof baseline));
 }
 
+TEST_F(Veltra8ScreenTest, AboutWithAnUnknownLanguageOrNoAidAnswering) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  const QString head = "Veltra 8 Programmer Version " + QString::fromStdString(faderon::VersionNumbers());
+  left_->set_language(7);
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].endsWith("\rVoice Prompts: ")) << script->messages()[0].toStdString();
+  vbus_detach(0);
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->messages().size(), 2);
+  EXPECT_EQ(script->messages()[0], "error #2 " + screenkit::errorWords(2));
+  EXPECT_EQ(script->messages()[1], head + "\rFirmware Version 0.0\rVoice Prompts: ");
+  EXPECT_EQ(script->records()[1].message.title, "About Veltra 8 Programmer");
+}
+
 TEST_F(Veltra8ScreenTest, AboutInSimulation) {
   startSimulation();
   fk::ScopedScript script;
