@@ -265,6 +265,33 @@ TEST_F(FittingScreenTest, MenusPressTheirButtonsAndHiddenKeysAreDisabled) {
   EXPECT_EQ(script->messages(), QStringList{text::kDisabled});
 }
 
+TEST_F(FittingScreenTest, EveryMenuItemPressesItsToolbarKey) {
+  State().SimulationMode = true;
+  int exits = 0;
+  setExitProgram([&exits] { ++exits; });
+  script->answerFile(std::nullopt);
+  ASSERT_TRUE(screen->menuItem("mnufile", 0)->click());
+  EXPECT_EQ(script->records().back().file.title, "Open");
+  ASSERT_TRUE(screen->menuItem("mnufile", 1)->click());
+  EXPECT_EQ(script->records().back().file.title, "Save");
+  for (int item = 0; item < 3; ++item) {
+    script->clear();
+    ASSERT_TRUE(screen->menuItem("mnucomm", item)->click());
+    EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal}) << item;
+  }
+  ASSERT_TRUE(screen->menuItem("mnudisplay", 0)->click());
+  EXPECT_TRUE(screen->MultiCurveMode);
+  screen->InputLevel = 70;
+  ASSERT_TRUE(screen->menuItem("mnudisplay", 1)->click());
+  EXPECT_EQ(screen->SavedInputLevel[0], 70);
+  ASSERT_TRUE(screen->menuItem("mnudisplay", 2)->click());
+  EXPECT_TRUE(screen->Show5080);
+  EXPECT_EQ(exits, 0);
+  ASSERT_TRUE(screen->menuItem("mnufile", 3)->click());
+  EXPECT_EQ(exits, 1);
+  setExitProgram(nullptr);
+}
+
 TEST_F(FittingScreenTest, SideSelectionReadsAPresentSideOnce) {
   State().RightPresent = true;
   auto reads = [this] { return std::count(screen->calls.begin(), screen->calls.end(), "read"); };

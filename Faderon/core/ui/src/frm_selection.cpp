@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "faderon/file_utilities.h"
+#include "faderon/program_folder.h"
 #include "faderon/run_and_wait.h"
 #include "faderon/screen_registry.h"
 #include "faderon/settings.h"
@@ -556,7 +557,8 @@ void frmSelection::mnuVoicePrompts_Click() {
 
 void frmSelection::RunSelectorProgram(const char* program) {
   hide();
-  RunAndWait(TheFileUtilities().GetProgramFilesCommonFolder() + "/" + program);
+  // The picker lies in the program folder, where the screens read the tables it fills.
+  RunAndWait(ProgramFolder() + "/" + program);
   show();
   update();
 }

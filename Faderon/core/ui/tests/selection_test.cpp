@@ -5,6 +5,7 @@
 
 #include "faderon/error_text.h"
 #include "faderon/file_utilities.h"
+#include "faderon/program_folder.h"
 #include "faderon/report.h"
 #include "faderon/ui/frm_preferences.h"
 #include "faderon/ui/launchers.h"
@@ -319,6 +320,34 @@ TEST_F(SelectionTest, ManufacturerListSetsBothSides) {
   EXPECT_EQ(State().SelectedManufacturer, (std::array<int16_t, 2>{31, 31}));
   w->cbManf->setListIndex(0);
   EXPECT_EQ(State().SelectedManufacturer, (std::array<int16_t, 2>{0, 0}));
+}
+
+// "Change Mics" and "Change Receivers" run the picker of the program folder (the folder whose
+// tables the screens read), with the window hidden until it ends.
+TEST_F(SelectionTest, ToolsMenuRunsThePickersOfTheProgramFolder) {
+  const std::string folder = std::string(std::getenv("FADERON_TEST_TMP")) + "/picker program";
+  QDir().mkpath(QString::fromStdString(folder));
+  for (const char* name : {"Pickmic", "Pickrec"}) {
+    const std::string path = folder + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "#!/bin/sh\necho ran >> \"$(dirname \"$0\")/%s.ran\"\n", name);
+    std::fclose(f);
+    QFile::setPermissions(QString::fromStdString(path),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  faderon::SetProgramFolder(folder);
+  auto* w = Start();
+  EXPECT_TRUE(w->mnuLaunchMicSelector->click());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->mnuLaunchReceiverSelector->click());
+  faderon::SetProgramFolder("");
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Pickmic.ran")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Pickrec.ran")));
+  EXPECT_EQ(w->mnuLaunchMicSelector->caption(), "Change Mics");
+  EXPECT_EQ(w->mnuLaunchReceiverSelector->caption(), "Change Receivers");
+  EXPECT_EQ(w->mnuVoicePrompts->caption(), "Voice Prompts");
+  EXPECT_EQ(w->mnuTools->caption(), "&Tools");
 }
 
 TEST_F(SelectionTest, HiddenSideOptionsSelectTheSideOnTheZkDriver) {

@@ -11,7 +11,11 @@ void Main_Veltra8_GUI::go_configID() {
   hooks.Write_HA = [this](int16_t pages) { return Write_HA(pages); };
   hooks.display_values = [this] { display_values(); };
   hooks.showScreen = [this] { show(); };
+  // The dialog may move the focus over the faders; the channel shown is kept.
+  const int16_t channel = CurrentCompressionChannel;
   ShowVeltra8Config(this, std::move(hooks));
+  CurrentCompressionChannel = channel;
+  repaintModel();
 }
 
 }  // namespace veltra8screen

@@ -86,7 +86,7 @@ void Main_Veltra8_GUI::label_EQ_bands() {
 void Main_Veltra8_GUI::show_input_level_labels(bool show) {
   for (int side = 0; side < 2; ++side) {
     if (InputLevelFaderon[side]) InputLevelFaderon[side]->setVisible(show);
-    if (lblInputLevelCaption[side]) lblInputLevelCaption[side]->setVisible(show);
+    if (Label33[side]) Label33[side]->setVisible(show);
   }
   for (const auto& [index, label] : lblInputLevelScale) label->setVisible(show);
 }

@@ -137,7 +137,7 @@ void Main_Veltra8_GUI::buildLayout() {
     LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 500, 1450, 1150, 250, side));
     LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 1680, 1550, 250, side));
 
-    auto* mode = frameDisplayMode.add(side, new fk::Frame(eq, "frameDisplayMode", "Display Mode", side));
+    auto* mode = Frame2.add(side, new fk::Frame(eq, "Frame2", "Display Mode", side));
     fk::place(mode, 2000, 3100, 2000, 750);
     OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", "Gain", side));
     fk::place(OptGraphGain[side], 100, 300, 850, 300);
@@ -149,15 +149,16 @@ void Main_Veltra8_GUI::buildLayout() {
     level->setMax(14);
     level->setPositions(15);
     fk::place(level, 2000, 4200, 2300, 350);
-    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps).
+    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps):
+    // Label34 to Label41, each indexed by side.
     for (int k = 0; k < 8; ++k) {
       const int index = 8 * side + k;
-      auto* scale = label(eq, "lblInputLevelScale", QString::number(30 + 10 * k), 1875 + k * 307, 4550, 400, 250, index);
+      auto* scale = label(eq, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k), 1875 + k * 307,
+                          4550, 400, 250, side);
       scale->setAlign(fk::Align::Center);
       lblInputLevelScale.add(index, scale);
     }
-    lblInputLevelCaption.add(
-        side, label(eq, "lblInputLevelCaption", "Input Level - dB SPL", 2000, 3950, 2500, 250, side));
+    Label33.add(side, label(eq, "Label33", "Input Level - dB SPL", 2000, 3950, 2500, 250, side));
 
     auto* fr = FR_Graph.add(side, new fk::Canvas(eq, "FR_Graph", side));
     fk::place(fr, 6545, 60, 4545, 5505);  // 303 x 367 pixels at 15 twips per pixel
@@ -196,6 +197,9 @@ void Main_Veltra8_GUI::buildLayout() {
     lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 1750, 495, 250, side));
     lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-28 dB", 5340, 3800, 495, 250, side));
     lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 5340, 2000, 495, 250, side));
+    // The range labels are narrow: a small font keeps "1.0 : 1" on one line.
+    for (fk::Label* l : {lblMaxComp[side], lblMinComp[side], lblMaxMPO[side], lblMinMPO[side]})
+      fk::setFont(l, QStringLiteral("MS Sans Serif"), 6.75);
     udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
     fk::place(udAdjAllTk[side], 5340, 1050, 255, 450);
     udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));

@@ -269,8 +269,6 @@ void Main_Veltra8_GUI::writeProgramFile(const std::string& path) { WriteProgramF
 
 void Main_Veltra8_GUI::LoadDefault() {
   auto& s = State();
-  // Writing to an aid is refused in simulation, as read, load and lock are.
-  if (s.SimulationMode) return;
   const int side = s.ActiveEar == 1 ? 1 : 0;
   const int p = s.CurrentProgram;
   ParamElement(side, kInputMux, p) = 0;
@@ -286,6 +284,8 @@ void Main_Veltra8_GUI::LoadDefault() {
   ParamElement(side, kFBCEnable, p) = 1;
   ParamElement(side, kTimeConstants, p) = 7;
   s.LastResult = Driver().Set_params(1, &Records().Veltra8Params[side]);
+  // Nothing is loaded into an aid in simulation, as read, load and lock are refused there.
+  if (s.SimulationMode) return;
   s.LastResult = Driver().Load(veltra8::loadUpdates);
 }
 

@@ -374,6 +374,77 @@ TEST_F(Veltra8ControlsTest, ShowingTheVolumeControlNeverChangesItsPosition) {
   EXPECT_EQ(c.VC_pos, 25);
 }
 
+TEST_F(Veltra8ControlsTest, ConfigurationKeyRedrawsAndKeepsTheChannelShown) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const int16_t channel = screen_->CurrentCompressionChannel;
+  ParamElement(0, kMatrixGain, 0) = 40;  // not shown yet
+  bool driven = false;
+  fk::driveNextModal([&](fk::Form& dialog) {
+    driven = true;
+    screen_->hsldTK[6]->onFocus();  // the focus passes over a fader meanwhile
+    dialog.unload();
+  });
+  ASSERT_TRUE(screen_->pressKey("config_id"));
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(screen_->CurrentCompressionChannel, channel);
+  EXPECT_GT(expectResponsePlotted(0, true), 30);
+  // The input-level scale and caption under their own names.
+  EXPECT_EQ(fk::find<fk::Label>(screen_, "Label33", 1)->caption(), "Input Level - dB SPL");
+  EXPECT_EQ(fk::find<fk::Label>(screen_, "Label41", 0)->caption(), "100");
+  EXPECT_EQ(fk::find<fk::Frame>(screen_, "Frame2", 0)->caption(), "Display Mode");
+}
+
+TEST_F(Veltra8ControlsTest, VolumeControlRangeAndSettingLabels) {
+  startSimulation();
+  open();
+  auto& c = Records().Veltra8Config[0];
+  struct Case {
+    int16_t mode, analogRange, numSteps, stepSize, pos;
+    int max;
+    const char* bottom;
+    const char* setting;
+  } cases[] = {
+      {0, 0, 0, 0, 31, 31, "-50 dB", "-50.0 dB"}, {0, 0, 0, 0, 0, 31, "-50 dB", "00.0 dB"},
+      {0, 0, 0, 0, 1, 31, "-50 dB", "-01.6 dB"},  {0, 3, 0, 0, 31, 31, "-20 dB", "-20.0 dB"},
+      {1, 0, 1, 3, 3, 10, "-40 dB", "-12.0 dB"},  {2, 0, 3, 0, 20, 20, "-20 dB", "-20.0 dB"},
+  };
+  for (const auto& k : cases) {
+    c.VC_Enable = 1;
+    c.VC_Mode = k.mode;
+    c.VC_Analog_Range = k.analogRange;
+    c.VC_Digital_Numsteps = k.numSteps;
+    c.VC_Digital_Stepsize = k.stepSize;
+    c.VC_pos = k.pos;
+    screen_->Display_VC_Settings();
+    EXPECT_EQ(screen_->SldrVCG[0]->max(), k.max) << k.setting;
+    EXPECT_EQ(screen_->SldrVCG[0]->positions(), k.max + 1) << k.setting;
+    EXPECT_EQ(screen_->SldrVCG[0]->value(), k.pos) << k.setting;
+    EXPECT_EQ(screen_->LabelVCGBottom[0]->caption(), k.bottom) << k.setting;
+    EXPECT_EQ(screen_->LabelVCGSetting[0]->caption(), k.setting);
+    EXPECT_TRUE(screen_->FrameVCG[0]->isVisibleTo(screen_));
+  }
+  c.VC_Enable = 0;
+  c.VC_pos = 4;
+  screen_->Display_VC_Settings();
+  EXPECT_FALSE(screen_->FrameVCG[0]->isVisibleTo(screen_));
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 4);
+
+  // Moving the fader writes the position and shows its setting.
+  c.VC_Enable = 1;
+  c.VC_Mode = 1;
+  c.VC_Digital_Numsteps = 1;
+  c.VC_Digital_Stepsize = 1;
+  c.VC_pos = 0;
+  screen_->Display_VC_Settings();
+  screen_->SuppressNotLoaded = false;  // past the refresh that follows the opening
+  screen_->SldrVCG[0]->setValue(7);
+  EXPECT_EQ(c.VC_pos, 7);
+  EXPECT_EQ(screen_->LabelVCGSetting[0]->caption(), "-14.0 dB");
+  EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
+}
+
 TEST_F(Veltra8ControlsTest, ToolButtonsOpenTheRegisteredDialogsAndRedisplay) {
   startSimulation();
   open();

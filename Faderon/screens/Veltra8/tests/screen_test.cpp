@@ -225,6 +225,29 @@ TEST_F(Veltra8ScreenTest, FailedReadKeepsTheRecords) {
   (void)before;
 }
 
+TEST_F(Veltra8ScreenTest, ReadFailingAfterTheParametersWereFetchedKeepsTheRecords) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  // The frames of one whole read; its last one is the audio-on after the records were fetched.
+  vbus_reset_counters();
+  press("read");
+  VbusCounters whole{};
+  vbus_counters(&whole);
+  ASSERT_GT(whole.frames, 1u);
+  ASSERT_EQ(screen_->status(1), text::kReadOk);
+  ParamElement(0, kMatrixGain, 0) = 11;
+  Records().Veltra8Config[0].number_of_programs = 2;
+  const auto params = Records().Veltra8Params[0];
+  const auto config = Records().Veltra8Config[0];
+  vbus_fault_no_reply(0, static_cast<uint32_t>(whole.frames - 1));
+  script->clear();
+  press("read");
+  EXPECT_EQ(screen_->status(1), QStringLiteral("No HI Found - No Program Read"));
+  EXPECT_EQ(0, std::memcmp(&params, &Records().Veltra8Params[0], sizeof params));
+  EXPECT_EQ(0, std::memcmp(&config, &Records().Veltra8Config[0], sizeof config));
+}
+
 TEST_F(Veltra8ScreenTest, ActivationKeepsTheEditedProgram) {
   startSimulation();
   open();
@@ -255,6 +278,25 @@ TEST_F(Veltra8ScreenTest, AboutDetectsIntoTheScratchIdentity) {
                 .arg(QString::fromStdString(faderon::VersionNumbers()))
                 .arg(baseline.AlgVer_Major + 1));
   EXPECT_EQ(0, std::memcmp(&baseline, &Records().Veltra8Detect[0], sizeof baseline));
+}
+
+TEST_F(Veltra8ScreenTest, AboutWithAnUnknownLanguageOrNoAidAnswering) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  const QString head = "Veltra 8 Programmer Version " + QString::fromStdString(faderon::VersionNumbers());
+  left_->set_language(7);
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].endsWith("\rVoice Prompts: ")) << script->messages()[0].toStdString();
+  vbus_detach(0);
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->messages().size(), 2);
+  EXPECT_EQ(script->messages()[0], "error #2 " + screenkit::errorWords(2));
+  EXPECT_EQ(script->messages()[1], head + "\rFirmware Version 0.0\rVoice Prompts: ");
+  EXPECT_EQ(script->records()[1].message.title, "About Veltra 8 Programmer");
 }
 
 TEST_F(Veltra8ScreenTest, AboutInSimulation) {
@@ -290,12 +332,35 @@ TEST_F(Veltra8ScreenTest, ProgramFileSavedAndOpenedAgain) {
   EXPECT_EQ(screen_->ProgramFileName, path);
 }
 
-TEST_F(Veltra8ScreenTest, LoadDefaultWritesNothingInSimulation) {
-  startSimulation();
+TEST_F(Veltra8ScreenTest, LoadDefaultLoadsTheFixedSetButNeverInSimulation) {
+  startHipro();
   open();
-  const auto before = Records().Veltra8Params[0];
+  screen_->switch_programs(1, false);
+  auto expectFixedSet = [] {
+    EXPECT_EQ(ParamElement(0, kPreampGain0, 1), 4);
+    EXPECT_EQ(ParamElement(0, kC1MPO + 7, 1), 2);
+    EXPECT_EQ(ParamElement(0, kBEQ1, 1), 12);
+    EXPECT_EQ(ParamElement(0, kBEQ1 + 11, 1), 14);
+    EXPECT_EQ(ParamElement(0, kMatrixGain, 1), 27);
+    EXPECT_EQ(ParamElement(0, kTimeConstants, 1), 7);
+  };
+  // With the simulation flag set, the records take the set but no frame reaches the aid.
+  State().SimulationMode = true;
+  left_->clear_loaded_pages();
+  vbus_reset_counters();
   screen_->LoadDefault();
-  EXPECT_EQ(0, std::memcmp(&before, &Records().Veltra8Params[0], sizeof before));
+  expectFixedSet();
+  VbusCounters counters{};
+  vbus_counters(&counters);
+  EXPECT_EQ(counters.frames, 0u);
+  EXPECT_TRUE(left_->loaded_pages().empty());
+  // With the interface, the changed pages are loaded.
+  State().SimulationMode = false;
+  ParamElement(0, kMatrixGain, 1) = 5;
+  screen_->LoadDefault();
+  expectFixedSet();
+  EXPECT_FALSE(left_->loaded_pages().empty());
+  EXPECT_EQ(State().LastResult, 0);
 }
 
 }  // namespace

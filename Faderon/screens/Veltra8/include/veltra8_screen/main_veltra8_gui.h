@@ -80,12 +80,13 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::Label> LabelVCGMiddle;
   fk::ControlArray<fk::Label> LabelVCGBottom;
   fk::ControlArray<fk::Label> LabelVCGSetting;
-  fk::ControlArray<fk::Frame> frameDisplayMode;
+  fk::ControlArray<fk::Frame> Frame2;  // "Display Mode"
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFaderon;
-  fk::ControlArray<fk::Label> lblInputLevelScale;  // index 8 x side + k: "30" + 10k
-  fk::ControlArray<fk::Label> lblInputLevelCaption;
+  // The scale labels Label34 ("30") to Label41 ("100") of both sides, held here by 8 x side + k.
+  fk::ControlArray<fk::Label> lblInputLevelScale;
+  fk::ControlArray<fk::Label> Label33;  // "Input Level - dB SPL"
   fk::ControlArray<fk::Canvas> FR_Graph;
 
   // ---- Compression frames (per channel: index = 2 x channel + side) ---------------------
@@ -131,7 +132,8 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   void FillFields() override;
   void Display_VC_Settings();
   void display_Gain_adjuster(int16_t side, int16_t eqLeft, int16_t compLeft, int16_t detailsLeft);
-  // A fixed parameter set for the edited program, loaded into the aid (never in simulation).
+  // A fixed parameter set for the edited program, handed to the driver and loaded into the
+  // aid (the load never in simulation).
   void LoadDefault();
   // Computes the model and redraws the graphs (after a dialog of the screen closed).
   void repaintModel();

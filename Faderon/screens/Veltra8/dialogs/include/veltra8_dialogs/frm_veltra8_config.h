@@ -4,9 +4,9 @@
 // "Load Changes to Device and Exit" writes the dialog's values into the record and loads the
 // aid through the screen; "Cancel" and closing the window leave the record as it was.
 // A record value that a fixed list cannot show (a value read from an aid) is shown as an
-// extra entry "Unknown (<value>)" and written back unchanged unless the user chooses another
-// entry; a check box shows such a value greyed and keeps it. Closing refuses a value that the
-// driver would refuse, so the aid is never loaded with a configuration the driver ignored.
+// extra entry "Unknown (<value>)"; a check box shows such a value greyed. Closing refuses a
+// value that the driver would refuse (every value beyond a list, and any negative one) and
+// names its control, so the aid is never loaded with a configuration the driver ignored.
 #pragma once
 
 #include "faderon_records/driver_records.h"
