@@ -15,16 +15,21 @@ function(faderon_add_subdirs)
   endforeach()
 endfunction()
 
-# faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>] [GUI])
+# faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
+#                  [ENV <VAR=value...>] [GUI])
+# DEPENDS names what the test loads at run time (libraries, aid modules, programs).
 # A GoogleTest executable registered with CTest. Every test case runs with its own, fresh
 # per-user folders under the build tree, and window tests run offscreen.
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   # Test cases of one executable run in parallel, so each case gets its own folders:
   # @HOME@ is replaced per case by the script below, which runs after test discovery
   # (a list-valued property does not survive gtest_discover_tests' PROPERTIES).
@@ -55,20 +60,16 @@ function(faderon_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
 
-# faderon_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# faderon_add_bench(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>])
 function(faderon_add_bench name)
   if(NOT FADERON_BENCH OR NOT benchmark_FOUND)
     return()
   endif()
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
-endfunction()
-
-# faderon_test_depends(<test or bench target> <targets...>)
-# Libraries a test loads at run time; nothing when the test is not built.
-function(faderon_test_depends target)
-  if(TARGET ${target})
-    add_dependencies(${target} ${ARGN})
+  if(B_DEPENDS)
+    add_dependencies(${name} ${B_DEPENDS})
   endif()
 endfunction()
+
