@@ -87,6 +87,13 @@ uint32_t Kelvade450Aid::head(uint8_t* r, uint32_t n) const {
 }
 
 uint32_t Kelvade450Aid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, uint32_t cap) {
+  const int n = frames_++;
+  const uint32_t len = answer(f, nbits, r, cap);
+  if (len >= 16 && foreign_from_ >= 0 && n >= foreign_from_) give(r, 8, 8, foreign_marker_);
+  return len;
+}
+
+uint32_t Kelvade450Aid::answer(const uint8_t* f, uint32_t nbits, uint8_t* r, uint32_t cap) {
   if ((nbits != 80 && nbits != 16) || cap < nbits) return 0;
   if (take(f, 0, 16) == 0) {
     log_.push_back("status request");

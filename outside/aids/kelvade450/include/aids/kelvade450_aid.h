@@ -45,6 +45,8 @@ class Kelvade450Aid {
   void set_reserved2(uint16_t v) { ram_[51] = v; }
 
   void set_boot_state(bool on) { boot_state_ = on; }
+  // From its n-th frame on (0: the next) the aid answers with another family's marker.
+  void answer_as(uint8_t marker, int n) { foreign_marker_ = marker; foreign_from_ = frames_ + n; }
   int audio_program() const { return audio_program_; }
   int locks() const { return locks_; }
   int mutes() const { return mutes_; }
@@ -56,6 +58,7 @@ class Kelvade450Aid {
 
  private:
   uint32_t head(uint8_t* r, uint32_t n) const;
+  uint32_t answer(const uint8_t* frame, uint32_t nbits, uint8_t* reply, uint32_t cap);
   uint16_t identity_word(int frame, int k) const;
 
   uint16_t ram_[kWords] = {};
@@ -63,6 +66,9 @@ class Kelvade450Aid {
   Identity identity_;
   bool bad_header_sum_ = false;
   bool boot_state_ = false;
+  uint8_t foreign_marker_ = 0;
+  int foreign_from_ = -1;
+  int frames_ = 0;
   int audio_program_ = 0;
   int locks_ = 0, mutes_ = 0;
   std::vector<int> loaded_pages_;
