@@ -22,7 +22,7 @@ uint64_t frames() {
   return c.frames;
 }
 
-class EndToEnd : public ::testing::TestWithParam<int16_t> {
+class K450EndToEnd : public ::testing::TestWithParam<int16_t> {
  protected:
   void SetUp() override {
     Close();
@@ -41,7 +41,7 @@ class EndToEnd : public ::testing::TestWithParam<int16_t> {
   aids::Kelvade450Aid* aid_ = nullptr;
 };
 
-TEST_P(EndToEnd, DetectReadChangeLoadLockReread) {
+TEST_P(K450EndToEnd, DetectReadChangeLoadLockReread) {
   aid_->identity().manf_id = 0x44;
   aid_->identity().manf_reserve[2] = 0xBEEF;
   Kelvade450_Detect_data d{};
@@ -105,7 +105,7 @@ TEST_P(EndToEnd, DetectReadChangeLoadLockReread) {
   EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
 }
 
-TEST_P(EndToEnd, LoadAllWritesTwelvePages) {
+TEST_P(K450EndToEnd, LoadAllWritesTwelvePages) {
   ASSERT_EQ(Load(loadAll), 0);
   std::vector<int> all;
   for (int n = 0; n < 12; ++n) all.push_back(n);
@@ -117,7 +117,7 @@ TEST_P(EndToEnd, LoadAllWritesTwelvePages) {
   EXPECT_EQ(Load(-3), zkBadArgument);
 }
 
-TEST_P(EndToEnd, BadHeaderChecksumKeepsTheRecords) {
+TEST_P(K450EndToEnd, BadHeaderChecksumKeepsTheRecords) {
   Kelvade450_Detect_data good{};
   ASSERT_EQ(Detect(&good), 0);
   aid_->identity().manf_id = 0x55;
@@ -134,7 +134,7 @@ TEST_P(EndToEnd, BadHeaderChecksumKeepsTheRecords) {
   EXPECT_EQ(d.MANF_ID, 0x55);
 }
 
-TEST_P(EndToEnd, ForeignReplyStopsTheReadAndKeepsTheRecords) {
+TEST_P(K450EndToEnd, ForeignReplyStopsTheReadAndKeepsTheRecords) {
   Kelvade450_Params p{};
   Get_params(1, &p);
   p.matrix_gain[0] = 40;
@@ -148,7 +148,7 @@ TEST_P(EndToEnd, ForeignReplyStopsTheReadAndKeepsTheRecords) {
   EXPECT_EQ(std::memcmp(&after, &p, sizeof p), 0);
 }
 
-TEST_P(EndToEnd, ChecksumMismatchKeepsTheRecords) {
+TEST_P(K450EndToEnd, ChecksumMismatchKeepsTheRecords) {
   aid_->set_ram(5, 0x1111);  // checksum no longer matches
   Kelvade450_Params p{};
   Get_params(1, &p);
@@ -160,7 +160,7 @@ TEST_P(EndToEnd, ChecksumMismatchKeepsTheRecords) {
   EXPECT_EQ(Read(), 0);
 }
 
-TEST_P(EndToEnd, StatusAndMuteTravelAsSixteenBits) {
+TEST_P(K450EndToEnd, StatusAndMuteTravelAsSixteenBits) {
   VbusCounters c;
   vbus_reset_counters();
   EXPECT_EQ(Connected(), 0);
@@ -171,7 +171,7 @@ TEST_P(EndToEnd, StatusAndMuteTravelAsSixteenBits) {
   EXPECT_EQ(aid_->mutes(), 1);
 }
 
-TEST_P(EndToEnd, NoAidAnswers) {
+TEST_P(K450EndToEnd, NoAidAnswers) {
   vbus_detach(1);
   Kelvade450_Detect_data d{};
   const int16_t none = GetParam() == typeNoahlink ? zkNL_Read_Error : zkNoInstrument;
@@ -187,13 +187,13 @@ std::string interface_name(const ::testing::TestParamInfo<int16_t>& i) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Interfaces, EndToEnd,
+INSTANTIATE_TEST_SUITE_P(Interfaces, K450EndToEnd,
                          ::testing::Values(int16_t{typeHipro}, int16_t{typeNoahlink}, int16_t{typeEMiniTec}),
                          interface_name);
 
 // ---- Over one interface ---------------------------------------------------------------------
 
-class Hipro : public ::testing::Test {
+class K450Hipro : public ::testing::Test {
  protected:
   void SetUp() override {
     Close();
@@ -208,14 +208,14 @@ class Hipro : public ::testing::Test {
   }
 };
 
-TEST_F(Hipro, FailedCommandSequenceAnswersTheBoxCode) {
+TEST_F(K450Hipro, FailedCommandSequenceAnswersTheBoxCode) {
   ASSERT_NE(aids::attach_kelvade450(0), nullptr);
   vbus_fail_box_step(VBUS_BOX_HIPRO, "ExecuteCommandSequence", 77, 1);
   EXPECT_EQ(Read(), 77);
   EXPECT_EQ(Read(), 0);
 }
 
-TEST_F(Hipro, RefusedInterfaceKeepsTheOpenOne) {
+TEST_F(K450Hipro, RefusedInterfaceKeepsTheOpenOne) {
   ASSERT_NE(aids::attach_kelvade450(0), nullptr);
   EXPECT_EQ(Set_interface_type(typeMicrocard), zkBadArgument);
   EXPECT_EQ(Read(), 0) << "HI-PRO stays open";
@@ -225,7 +225,7 @@ TEST_F(Hipro, RefusedInterfaceKeepsTheOpenOne) {
   EXPECT_EQ(Read(), zkNotInitialized);
 }
 
-TEST_F(Hipro, BootStateAndAudioOnRange) {
+TEST_F(K450Hipro, AudioOnRangeAndSetProgram) {
   auto* aid = aids::attach_kelvade450(0);
   ASSERT_NE(aid, nullptr);
   EXPECT_EQ(Audio_on(5), zkBadArgument);
@@ -248,9 +248,9 @@ struct FamilyCase {
   int16_t result;
 };
 
-class FamilyDetect : public Hipro, public ::testing::WithParamInterface<FamilyCase> {};
+class K450FamilyDetect : public K450Hipro, public ::testing::WithParamInterface<FamilyCase> {};
 
-TEST_P(FamilyDetect, ReadsTheFamilyLayout) {
+TEST_P(K450FamilyDetect, ReadsTheFamilyLayout) {
   const FamilyCase& fc = GetParam();
   aids::IdentityValues v;
   v.chip = fc.chip;
@@ -299,7 +299,7 @@ std::string family_name(const ::testing::TestParamInfo<FamilyCase>& i) {
 
 using F = aids::IdFamily;
 INSTANTIATE_TEST_SUITE_P(
-    EveryFamily, FamilyDetect,
+    EveryFamily, K450FamilyDetect,
     ::testing::Values(FamilyCase{F::ZK1, 2, 0}, FamilyCase{F::ZK2, 5, 0}, FamilyCase{F::ZK3, 6, 0},
                       FamilyCase{F::Brisko, 7, 0}, FamilyCase{F::Quorl, 9, 0},
                       FamilyCase{F::Ferrin, 10, 0}, FamilyCase{F::QuorlNR, 16, 0},
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{F::Kelvade450, 8, 0}),
     family_name);
 
-TEST_F(Hipro, LostForeignIdentityFrameKeepsTheRecord) {
+TEST_F(K450Hipro, LostForeignIdentityFrameKeepsTheRecord) {
   aids::IdentityValues v;
   v.chip = 9;
   v.manf_id = 0x66;
@@ -323,7 +323,7 @@ TEST_F(Hipro, LostForeignIdentityFrameKeepsTheRecord) {
   EXPECT_EQ(d.MANF_ID, 0x66);
 }
 
-TEST(Gantrel, AbsentLibraryAnswersFive) {
+TEST(K450Gantrel, AbsentLibraryAnswersFive) {
   Close();
   ASSERT_EQ(vbus_configure("boxes=none"), 0);
   ASSERT_EQ(Set_interface_type(typeEMiniTec), 0);
@@ -336,7 +336,7 @@ TEST(Gantrel, AbsentLibraryAnswersFive) {
   vbus_configure("");
 }
 
-TEST(Simulation, NoBusTraffic) {
+TEST(K450Simulation, NoBusTraffic) {
   Close();
   ASSERT_EQ(vbus_configure("boxes=all"), 0);
   ASSERT_NE(aids::attach_kelvade450(0), nullptr);

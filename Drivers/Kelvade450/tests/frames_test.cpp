@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "aids/kelvade450_aid.h"
 #include "fixture.h"
+#include "vbus/vbus.h"
 
 using namespace k450;
 
@@ -17,9 +19,9 @@ std::vector<uint8_t> frame_bytes(int16_t interface, int command, int index, size
   return std::vector<uint8_t>(packed, packed + n);
 }
 
-class Frames : public K450Core {};
+class K450Frames : public K450Core {};
 
-TEST_F(Frames, GoldenBytesInBothOrders) {
+TEST_F(K450Frames, GoldenBytesInBothOrders) {
   using V = std::vector<uint8_t>;
   EXPECT_EQ(frame_bytes(dcommon::kIfHipro, cmdREAD, 5, 2), V({0x0A, 0xEA}));
   EXPECT_EQ(frame_bytes(dcommon::kIfNoahlink, cmdREAD, 5, 2), V({0x50, 0x57}));
@@ -46,7 +48,7 @@ std::vector<uint8_t> status_head(int marker) {
   return h;
 }
 
-TEST_F(Frames, StatusAndReplyChecks) {
+TEST_F(K450Frames, StatusAndReplyChecks) {
   struct Case { int marker; int16_t status; };
   for (const Case& c : {Case{81, 800}, Case{90, 100}, Case{82, 900}, Case{87, 1000}, Case{93, 2}}) {
     SCOPED_TRACE(c.marker);
@@ -67,7 +69,7 @@ TEST_F(Frames, StatusAndReplyChecks) {
   EXPECT_EQ(check_own_status(), zkWrongInstrument);
 }
 
-TEST_F(Frames, SimulationSendsNothingAndChangesNothing) {
+TEST_F(K450Frames, SimulationSendsNothingAndChangesNothing) {
   const Kelvade450_Params before = params();
   for (int c : {int{cmdREAD}, int{cmdLOAD}, int{cmdLOCK}, int{cmdDETECT}, int{cmdConnected}, int{cmdMute}, 9})
     EXPECT_EQ(run_command(c, -1), 0) << c;
@@ -75,7 +77,7 @@ TEST_F(Frames, SimulationSendsNothingAndChangesNothing) {
   EXPECT_EQ(comm_get_status(kPlatformId), 0);
 }
 
-TEST_F(Frames, UnknownCommandsAndSelectorsAndNoInterface) {
+TEST_F(K450Frames, UnknownCommandsAndSelectorsAndNoInterface) {
   link().set_interface(dcommon::kIfHipro);
   EXPECT_EQ(run_command(cmdLOAD, 0), zkBadArgument);
   EXPECT_EQ(run_command(cmdReadTC, -1), zkBadArgument);
@@ -83,6 +85,26 @@ TEST_F(Frames, UnknownCommandsAndSelectorsAndNoInterface) {
   EXPECT_EQ(run_command(cmdREAD, -1), 1);
   EXPECT_EQ(detect_other_family(19), zkNoInstrument) << "CorvaneEG has no marker";
   EXPECT_EQ(detect_other_family(5), 1);
+  // e-MiniTec without the Gantrel library: the engine's timing check, the exchange itself.
+  link().set_interface(dcommon::kIfEMiniTec);
+  EXPECT_EQ(run_command(cmdConnected, -1), 5);
+  EXPECT_EQ(detect_other_family(5), 8);
+}
+
+// The status command answers the last of its four frames: 11 for an aid in boot state.
+TEST_F(K450Frames, StatusCommandFindsTheBootState) {
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  auto* aid = aids::attach_kelvade450(0);
+  ASSERT_NE(aid, nullptr);
+  link().set_interface(dcommon::kIfHipro);
+  ASSERT_EQ(link().open(), 0);
+  EXPECT_EQ(comm_get_status(kPlatformId), zkNoInstrument);
+  aid->set_boot_state(true);
+  EXPECT_EQ(comm_get_status(kPlatformId), zkBootError);
+  EXPECT_EQ(aid->log().back(), "boot status 3");
+  link().close();
+  link().set_interface(dcommon::kIfSimulation);
+  vbus_configure("");
 }
 
 }  // namespace

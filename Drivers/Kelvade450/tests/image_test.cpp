@@ -8,7 +8,7 @@ using namespace k450;
 
 namespace {
 
-class Image : public K450Core {
+class K450Image : public K450Core {
  protected:
   // Puts image page n into the frame bit array as a reply and unpacks it.
   void reply_page(int n, const uint16_t* words) {
@@ -22,7 +22,7 @@ class Image : public K450Core {
   }
 };
 
-TEST(MatrixGain, CoarseAndFineSteps) {
+TEST(K450MatrixGain, CoarseAndFineSteps) {
   struct Case { int m, c, f; };
   for (const Case& x : {Case{47, 0, 5}, Case{42, 0, 0}, Case{41, 1, 5}, Case{6, 6, 0}, Case{0, 7, 0}}) {
     SCOPED_TRACE(x.m);
@@ -33,7 +33,7 @@ TEST(MatrixGain, CoarseAndFineSteps) {
   }
 }
 
-TEST_F(Image, ProgramBlocksAndConfigurationWords) {
+TEST_F(K450Image, ProgramBlocksAndConfigurationWords) {
   prm(P_input_mux, 1) = 5;
   prm(P_matrix_gain, 1) = 41;
   prm(P_FBC_Enable, 1) = 1;
@@ -62,7 +62,7 @@ TEST_F(Image, ProgramBlocksAndConfigurationWords) {
   EXPECT_EQ(static_cast<uint16_t>(config().reserved4), sum);
 }
 
-TEST_F(Image, OutOfRangeValuesSpillNowhere) {
+TEST_F(K450Image, OutOfRangeValuesSpillNowhere) {
   prm(P_input_mux, 0) = 9;      // 3 bits
   prm(P_preamp_gain0, 0) = -1;  // 3 bits
   prm(P_matrix_gain, 4) = 60;   // program 4 is never checked
@@ -77,7 +77,7 @@ TEST_F(Image, OutOfRangeValuesSpillNowhere) {
   EXPECT_EQ(w[24] >> 15, 0) << "FBC_Enable untouched by the matrix gain";
 }
 
-TEST_F(Image, PackThenReadBackGivesTheRecords) {
+TEST_F(K450Image, PackThenReadBackGivesTheRecords) {
   std::mt19937 rng(450);
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE(round);
@@ -106,7 +106,7 @@ TEST_F(Image, PackThenReadBackGivesTheRecords) {
   }
 }
 
-TEST_F(Image, ReadBackRules) {
+TEST_F(K450Image, ReadBackRules) {
   // reserved1 loses bit 15, MANF_ID keeps 8 bits, reserved2 comes from page 12 only.
   const uint16_t page8[4] = {0, 511, 0x8123, 0x7777};
   config().reserved2 = 5;
@@ -129,7 +129,7 @@ TEST_F(Image, ReadBackRules) {
   EXPECT_EQ(config().MANF_reserve_1, 65535);
 }
 
-TEST_F(Image, ChangedPagesAfterOneBandStep) {
+TEST_F(K450Image, ChangedPagesAfterOneBandStep) {
   pack_image();
   image().remember_loaded_params(0);
   int16_t pages[13];

@@ -11,7 +11,7 @@ namespace autofit = dcommon::autofit;
 
 namespace {
 
-class Model : public K450Core {
+class K450Model : public K450Core {
  protected:
   std::vector<float> at(int16_t level) {
     compute_response(level);
@@ -24,7 +24,7 @@ class Model : public K450Core {
 };
 
 // Ratio index 0 compresses nothing: below the output limit the response follows the input.
-TEST_F(Model, LinearDefaultProgramFollowsTheInput) {
+TEST_F(K450Model, LinearDefaultProgramFollowsTheInput) {
   const auto r20 = at(20), r50 = at(50);
   expect_shift(r50, r20, 30.0f);
   // At 90 dB the low points reach the limit (MPO_level 1: 4 dB below saturation).
@@ -32,14 +32,14 @@ TEST_F(Model, LinearDefaultProgramFollowsTheInput) {
   EXPECT_LT(r90[0] - r20[0], 60.0f);
 }
 
-TEST_F(Model, FrozenDefaultCurve) {
+TEST_F(K450Model, FrozenDefaultCurve) {
   const auto r = at(50);
   struct P { int i; float v; };
   for (const P& p : {P{0, 73.1525f}, P{16, 89.7139f}, P{28, 87.7328f}, P{40, 87.0939f}, P{52, 82.1573f}, P{64, 46.3970f}})
     EXPECT_NEAR(r[p.i], p.v, 1e-3) << p.i;
 }
 
-TEST_F(Model, TrimmerGainAndVolumeControl) {
+TEST_F(K450Model, TrimmerGainAndVolumeControl) {
   const auto base = at(50);
   config().TG_MAP = 2;
   config().T2_DIR = 0;
@@ -56,7 +56,7 @@ TEST_F(Model, TrimmerGainAndVolumeControl) {
   expect_shift(base, at(50), 0.0f);
 }
 
-TEST_F(Model, EveryIndexStaysInItsTable) {
+TEST_F(K450Model, EveryIndexStaysInItsTable) {
   // An input without a preamplifier rule runs at 0 dB, whatever ran before.
   prm(P_input_mux) = 0;
   prm(P_preamp_gain0) = 0;
@@ -82,7 +82,7 @@ TEST_F(Model, EveryIndexStaysInItsTable) {
   for (float v : at(50)) EXPECT_TRUE(std::isfinite(v));
 }
 
-TEST(AutoFitSteps, BandFromDeviation) {
+TEST(FirstGenAutoFitSteps, BandFromDeviation) {
   struct Case { float D; int max; int16_t band; };
   for (const Case& c : {Case{3, 15, 14}, Case{30, 15, 0}, Case{30, 14, 1}, Case{45, 15, 0},
                         Case{-5, 15, 15}, Case{0.9f, 15, 15}, Case{1.1f, 15, 14}, Case{17, 15, 7}}) {
@@ -91,7 +91,7 @@ TEST(AutoFitSteps, BandFromDeviation) {
   }
 }
 
-TEST(AutoFitSteps, MatrixCeilingAndOutputLimit) {
+TEST(FirstGenAutoFitSteps, MatrixCeilingAndOutputLimit) {
   const float a[5] = {10.7f, -3.2f, 20, 50, 8};
   EXPECT_EQ(autofit::matrix_from_deviations(a), 0);  // m = 3
   const float b[5] = {40, 40, 40, 40, 40};
@@ -131,9 +131,9 @@ Kelvade450_Target mild_loss() {
   return t;
 }
 
-class Fit : public K450Core {};
+class K450AutoFit : public K450Core {};
 
-TEST_F(Fit, FitsProgramZeroOnly) {
+TEST_F(K450AutoFit, FitsProgramZeroOnly) {
   s().sides.active_program[0] = 3;
   const Kelvade450_Params before = params();
   const Kelvade450_Config cfg = config();
@@ -148,7 +148,7 @@ TEST_F(Fit, FitsProgramZeroOnly) {
   EXPECT_EQ(got, std::vector<int>({1, 4, 4, 2, 3, 3, 0, 1, 1, 0, 0, 3, 4, 8, 11, 11, 10, 11, 13, 14, 15, 15, 15, 24, 0, 0, 0, 0}));
 }
 
-TEST_F(Fit, MappedControlsAreNotSearched) {
+TEST_F(K450AutoFit, MappedControlsAreNotSearched) {
   config().LC_MAP = 1;
   config().HC_MAP = 3;
   config().MPO_MAP = 2;
@@ -162,7 +162,7 @@ TEST_F(Fit, MappedControlsAreNotSearched) {
   EXPECT_EQ(config().MPO_MAP, 2);
 }
 
-TEST_F(Fit, CeilingRaisesTheMatrixGain) {
+TEST_F(K450AutoFit, CeilingRaisesTheMatrixGain) {
   s().target[0] = mild_loss();
   auto_fit();
   const int16_t free_gain = prm(P_matrix_gain);
