@@ -1,32 +1,11 @@
 #include "drivers_common/limits.h"
 
-#include <cstring>
+#include "drivers_common/record_value.h"
 
 namespace dcommon {
 namespace {
-
-int32_t read_value(const void* record, const FieldLimit& l) {
-  const auto* p = static_cast<const uint8_t*>(record) + l.offset;
-  if (l.size == 4) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-void write_value(void* record, const FieldLimit& l, int32_t v) {
-  auto* p = static_cast<uint8_t*>(record) + l.offset;
-  if (l.size == 4) {
-    std::memcpy(p, &v, 4);
-  } else {
-    const auto w = static_cast<int16_t>(v);
-    std::memcpy(p, &w, 2);
-  }
-}
-
+int32_t read_value(const void* record, const FieldLimit& l) { return record_value(record, l.offset, l.size); }
+void write_value(void* record, const FieldLimit& l, int32_t v) { set_record_value(record, l.offset, l.size, v); }
 }  // namespace
 
 int16_t check_limits(const void* record, std::span<const FieldLimit> table) {

@@ -1,7 +1,8 @@
 #include "drivers_common/paged_image.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "drivers_common/record_value.h"
 
 namespace dcommon {
 
@@ -15,27 +16,9 @@ int16_t decode_matrix_gain(uint16_t code) {
   return static_cast<int16_t>(42 + (code & 7) - 6 * ((code >> 3) & 7));
 }
 
-int32_t field_value(const void* record, const ImageField& f) {
-  const auto* p = static_cast<const uint8_t*>(record) + f.offset;
-  if (f.size == 4) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
+int32_t field_value(const void* record, const ImageField& f) { return record_value(record, f.offset, f.size); }
 
-void set_field_value(void* record, const ImageField& f, int32_t v) {
-  auto* p = static_cast<uint8_t*>(record) + f.offset;
-  if (f.size == 4) {
-    std::memcpy(p, &v, 4);
-  } else {
-    const auto w = static_cast<int16_t>(static_cast<uint16_t>(v));
-    std::memcpy(p, &w, 2);
-  }
-}
+void set_field_value(void* record, const ImageField& f, int32_t v) { set_record_value(record, f.offset, f.size, v); }
 
 namespace {
 uint32_t width_mask(uint8_t width) { return width >= 16 ? 0xFFFFu : (1u << width) - 1u; }

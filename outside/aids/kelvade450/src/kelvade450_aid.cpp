@@ -2,22 +2,17 @@
 
 #include <cstring>
 
+#include "vbus/aid_bits.h"
+
 namespace aids {
 namespace {
 
 constexpr uint32_t kMarker = 87;
 
-uint32_t take(const uint8_t* b, int at, int width) {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i)
-    if (b[at + i]) v |= 1u << i;
-  return v;
-}
-void give(uint8_t* b, int at, int width, uint32_t v) {
-  for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>((v >> i) & 1u);
-}
-uint16_t payload(const uint8_t* b, int k) { return static_cast<uint16_t>(take(b, 16 + 16 * k, 16)); }
-void set_payload(uint8_t* b, int k, uint16_t v) { give(b, 16 + 16 * k, 16, v); }
+using vbus_bits::give;
+using vbus_bits::payload;
+using vbus_bits::set_payload;
+using vbus_bits::take;
 
 }  // namespace
 
@@ -80,9 +75,7 @@ uint16_t Kelvade450Aid::identity_word(int frame, int k) const {
 
 uint32_t Kelvade450Aid::head(uint8_t* r, uint32_t n) const {
   std::memset(r, 0, n);
-  static const uint8_t h[8] = {1, 1, 0, 1, 0, 0, 0, 1};
-  std::memcpy(r, h, 8);
-  give(r, 8, 8, kMarker);
+  vbus_status_head(r, kMarker, 8);
   return n;
 }
 
