@@ -62,8 +62,9 @@ int16_t close(Link& link, SideData& d) {
   return r;
 }
 
-void set_default_curves(SideData& d) {
-  for (int s = 0; s < 2; ++s) std::memcpy(d.rec[s], model::kDefaultRecCurve, sizeof d.rec[s]);
+void set_default_curves(SideData& d, float rec_offset_db) {
+  for (int s = 0; s < 2; ++s)
+    for (int i = 0; i < model::kPoints; ++i) d.rec[s][i] = model::kDefaultRecCurve[i] + rec_offset_db;
   for (int s = 0; s < 2; ++s) std::memcpy(d.mic[s], model::kDefaultMicCurve, sizeof d.mic[s]);
 }
 

@@ -32,8 +32,9 @@ int16_t set_ceiling(const Link& link, SideData& d, int16_t ceiling);
 int16_t set_program(const Link& link, SideData& d, int16_t program);
 // Closes the interface; both sides not initialised; the closer's answer.
 int16_t close(Link& link, SideData& d);
-// Set_mic/rec_response for both sides to the default curves.
-void set_default_curves(SideData& d);
+// Both sides' curves to the default tables; rec_offset_db is added to the receiver table
+// (the Quorl line's receivers lie 10 dB above the others).
+void set_default_curves(SideData& d, float rec_offset_db = 0.0f);
 
 }  // namespace shared
 }  // namespace dcommon
