@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,21 @@ struct RecordingSweeplink : SweeplinkBinding {
               r.ptr16 == nullptr && r.ptr20 == nullptr && r.size4 == 0 && r.size16 == 0;
     sent.push_back({static_cast<uint32_t>(r.function), r.value, r.index, r.channel});
     return SweeplinkBinding::Call(r);
+  }
+  // The packets sent: words put with 0xFF23, taken by each 0xFF15.
+  std::vector<std::vector<uint16_t>> packets() const {
+    std::vector<std::vector<uint16_t>> out;
+    std::vector<uint16_t> words;
+    for (const Sent& s : sent) {
+      if (s.function == 0xFFFFFF23u) {
+        words.resize(std::max<size_t>(words.size(), static_cast<size_t>(s.index) + 1));
+        words[static_cast<size_t>(s.index)] = static_cast<uint16_t>(s.value);
+      } else if (s.function == 0xFFFFFF15u) {
+        out.push_back(words);
+        words.clear();
+      }
+    }
+    return out;
   }
   int count(uint32_t function) const {
     int n = 0;
@@ -69,14 +85,18 @@ class AnalyzerTest : public ::testing::Test {
     ASSERT_TRUE(tubecast.ConnectAnalyzer());
     ASSERT_TRUE(tubecast.fonixConnected);
   }
-  // The commands the analyzer took, without status and machine-type queries; waits up to
-  // 2 s for the last one sent to reach it.
-  std::vector<devsim::AnalyzerCommand> Commands(size_t expected) {
-    std::vector<devsim::AnalyzerCommand> out;
+  // The commands the analyzer took, without status and machine-type queries and without
+  // the link's own repeats; waits up to 2 s for the last one sent to reach it.
+  std::vector<std::vector<uint16_t>> Commands(size_t expected) {
+    std::vector<std::vector<uint16_t>> out;
     for (int tries = 0; tries < 200; ++tries) {
       out.clear();
-      for (const auto& c : sim.commands())
-        if (c.code != 55 && c.code != 28) out.push_back(c);
+      for (const auto& c : sim.commands()) {
+        std::vector<uint16_t> packet{c.code, static_cast<uint16_t>(c.args.size())};
+        packet.insert(packet.end(), c.args.begin(), c.args.end());
+        if (c.code != 55 && c.code != 28 && (out.empty() || out.back() != packet))
+          out.push_back(packet);
+      }
       if (out.size() >= expected) break;
       usleep(10000);
     }
@@ -119,6 +139,7 @@ TEST_F(AnalyzerTest, OpenSendsTheSequenceAndChecksTheDriver) {
   SweeplinkBinding nowhere(std::string(std::getenv("FADERON_TEST_TMP")) + "/none");
   EXPECT_EQ(BeamtrimAnalyzer(nowhere).OpenAnalyzer(), 1);
   const fs::path other = fs::path(std::getenv("FADERON_TEST_TMP")) / "other";
+  fs::remove_all(other);
   fs::create_directories(other);
   fs::create_symlink(fs::path(std::getenv("FADERON_BIN_DIR")) / "libKVO_TargetCalc.so",
                      other / "libsweeplink32.so");
@@ -136,14 +157,13 @@ TEST_F(AnalyzerTest, LevelAndSource) {
   tubecast.fonixModel = tubecast.GetMachineType();
   EXPECT_EQ(tubecast.fonixModel, 2);
   EXPECT_EQ(tubecast.SelectTelecoilSource(), 0);
-  const auto c = Commands(6);
-  ASSERT_EQ(c.size(), 6u);
-  const std::vector<std::pair<uint16_t, std::vector<uint16_t>>> expect = {
-      {0, {6000}}, {21, {}}, {0, {3160}}, {21, {}}, {11, {1}}, {106, {2}}};
-  for (size_t i = 0; i < c.size(); ++i) {
-    EXPECT_EQ(c[i].code, expect[i].first) << i;
-    EXPECT_EQ(c[i].args, expect[i].second) << i;
-  }
+  const std::vector<std::vector<uint16_t>> expect = {
+      {0, 1, 6000}, {21, 0}, {0, 1, 3160}, {21, 0}, {11, 1, 1}, {106, 1, 2}};
+  std::vector<std::vector<uint16_t>> sent;
+  for (const auto& p : sweeplink.packets())
+    if (p[0] != 55 && p[0] != 28) sent.push_back(p);
+  EXPECT_EQ(sent, expect);
+  EXPECT_EQ(Commands(6), expect);
 
   sim.set_handler([](uint16_t code, const std::vector<uint16_t>&) {
     return code == 21 ? Answer(0x8015, {5999}) : Answer(0x8000 + code, {});
@@ -251,6 +271,7 @@ TEST_F(AnalyzerTest, SilentAnalyzer) {
   std::vector<std::pair<uint32_t, uint32_t>> progress;
   tubecast.SetProgressHook([&](uint32_t e, uint32_t l) { progress.emplace_back(e, l); });
   sim.set_polling(false);
+  usleep(150000);  // lets an exchange under way at the last poll end
   sysclock::set_virtual(true);
   ASSERT_EQ(tubecast.GetStatus(), 0.0f);  // taken by the driver, never sent
   sysclock::reset_slept();
@@ -268,12 +289,21 @@ TEST_F(AnalyzerTest, SilentAnalyzer) {
   EXPECT_EQ(sweeplink.sent.size(), requests);
   EXPECT_TRUE(shown.empty());
 
-  // Beamtrim says so at every failed send and gives the sweep up after three.
+  // Beamtrim: the done wait beeps after a second; a failed send is said and returned, and
+  // the sweep is given up after three.
   int beeps = 0;
   beamtrim.SetBeepHook([&] { ++beeps; });
+  progress.clear();
+  beamtrim.SetProgressHook([&](uint32_t e, uint32_t l) { progress.emplace_back(e, l); });
+  EXPECT_EQ(beamtrim.WaitDone(), kAnswerRefused);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(progress.back(), std::make_pair(1000u, 1000u));
+  EXPECT_EQ(beamtrim.RunTestAndReceive(1), kNotReady);
+  EXPECT_EQ(shown, std::vector<std::string>{"FONIX off-line"});
+  shown.clear();
   EXPECT_EQ(beamtrim.RunSweep(), kNotReady);
   EXPECT_EQ(shown, std::vector<std::string>(3, "FONIX off-line"));
-  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(beeps, 1);
   for (const auto& c : sim.commands()) EXPECT_NE(c.code, 25);
 }
 
