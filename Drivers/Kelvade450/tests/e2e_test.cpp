@@ -336,6 +336,21 @@ TEST(K450Gantrel, AbsentLibraryAnswersFive) {
   vbus_configure("");
 }
 
+// The aid a user names in FADERON_VIRTUAL_AIDS is found as a bus module.
+TEST(K450NamedAid, ModuleFromTheConfigurationText) {
+  Close();
+  ASSERT_EQ(vbus_configure("left=kelvade450;boxes=hipro"), 0);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  Kelvade450_Detect_data d{};
+  EXPECT_EQ(Detect(&d), 0);
+  EXPECT_EQ(d.Platform_ID, 8);
+  EXPECT_EQ(Read(), 0);
+  Close();
+  vbus_configure("");
+}
+
 TEST(K450Simulation, NoBusTraffic) {
   Close();
   ASSERT_EQ(vbus_configure("boxes=all"), 0);
