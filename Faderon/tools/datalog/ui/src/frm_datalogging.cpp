@@ -46,7 +46,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   fk::place(FrameEventOptions, 360, 120, 4335, 1575);
   auto option = [&](const char* name, const char* caption, double left, double top) {
     auto* o = new fk::OptionButton(FrameEventOptions, name, caption);
-    fk::place(o, left, top, 1900, 255);
+    fk::place(o, left, top, left < 2000 ? 2020 : 2120, 255);
     return o;
   };
   optAllEvents = option("optAllEvents", "All Events", 240, 240);
@@ -93,7 +93,9 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
     box->onClick = [this, i] { dl_Graph_Click(i); };
     const FrameTexts texts = i == 0 ? WearingFrameTexts() : VCFrameTexts();
     lblTop.add(i, MakeLabel(frame, "lblTop", Q(texts.title), 480, 180, 7185, i))->setAlign(fk::Align::Center);
-    lb_bottom.add(i, MakeLabel(frame, "lb_bottom", Q(texts.bottom), 480, 3840, 7335, i));
+    fk::Label* bottom = lb_bottom.add(i, MakeLabel(frame, "lb_bottom", Q(texts.bottom), 480, 3840, 7335, i));
+    bottom->setWordWrap(false);
+    fk::setFont(bottom, bottom->font().family(), 7);
     lblHours.add(i, MakeLabel(frame, "lblHours", Q(texts.axisTitle), 480, 4110, 7185, i))->setAlign(fk::Align::Center);
     fk::Label* note = lblTopNote1.add(i, MakeLabel(box, "lblTopNote1", Q(texts.average), 120, 60, 5000, i));
     fk::setForeColor(note, 0xFFFFFF);

@@ -29,6 +29,7 @@ class DataLogWindow : public veltra8screen::testsupport::Veltra8Fixture {
  protected:
   void SetUp() override {
     setUpScreen("program");
+    screenkit::setShowSelection([] {});  // closing the screen shows no selection window
     DataLog() = DataLogState{};
     RegisterDataLogViewer();
     faderon::FileUtilities& fu = faderon::TheFileUtilities();
