@@ -210,8 +210,10 @@ Validation ValidateDataLog() {
 }
 
 std::string ErrorsLine(const Validation& v) {
-  // The percentage rounded to two decimals, written in its shortest form (0, 12.5, 33.33).
-  std::string percent = FormatFixed(v.records > 0 ? 100.0 * v.badEvents / v.records : 0.0, 2);
+  // The percentage rounded to two decimals (halves away from zero), written in its shortest
+  // form (0, 12.5, 33.33).
+  const double exact = v.records > 0 ? 100.0 * v.badEvents / v.records : 0.0;
+  std::string percent = FormatFixed(std::round(exact * 100) / 100, 2);
   while (percent.back() == '0') percent.pop_back();
   if (percent.back() == '.') percent.pop_back();
   if (percent == "-0") percent = "0";

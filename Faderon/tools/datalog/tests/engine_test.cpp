@@ -163,6 +163,7 @@ TEST_F(Engine, ValidationRemovesBadEntriesAndCountsOnlyDecodedOnes) {
   EXPECT_EQ(ErrorsLine({8, 1, 1}), "Unable to process 12.5% of the data log read from instrument. 1 bad out of 8 records.");
   EXPECT_EQ(ErrorsLine({3, 1, 0}), "Unable to process 0% of the data log read from instrument. 0 bad out of 3 records.");
   EXPECT_EQ(ErrorsLine({3, 2, 1}), "Unable to process 33.33% of the data log read from instrument. 1 bad out of 3 records.");
+  EXPECT_EQ(ErrorsLine({32, 1, 1}), "Unable to process 3.13% of the data log read from instrument. 1 bad out of 32 records.");
 }
 
 // ---- Lines -------------------------------------------------------------------------------------

@@ -78,8 +78,9 @@ struct FrameTexts {
   std::array<std::string, 6> sides;  // side labels from top to bottom
   bool averageVisible = false;
   bool axisTitleVisible = true;
-  int topSideLabelTop = -1;     // twips; -1: the label's own place
-  int bottomSideLabelTop = -1;  // twips; -1: the label's own place
+  // Tops (twips) the first and the fifth side label move to; -1: their own places.
+  int topSideLabelTop = -1;
+  int bottomSideLabelTop = -1;
 };
 // Frame 0 (wearing times) and frame 1 (volume control) as designed; frame 1's bottom labels
 // after its first draw; frame 0 as the feedback view shows it.
