@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "faderon/number_text.h"
+
 namespace datalog {
 
 DataLogState& DataLog() {
@@ -213,10 +215,7 @@ std::string ErrorsLine(const Validation& v) {
   // The percentage rounded to two decimals (halves away from zero), written in its shortest
   // form (0, 12.5, 33.33).
   const double exact = v.records > 0 ? 100.0 * v.badEvents / v.records : 0.0;
-  std::string percent = FormatFixed(std::round(exact * 100) / 100, 2);
-  while (percent.back() == '0') percent.pop_back();
-  if (percent.back() == '.') percent.pop_back();
-  if (percent == "-0") percent = "0";
+  const std::string percent = faderon::NumberText(static_cast<float>(std::round(exact * 100) / 100));
   return "Unable to process " + percent + "% of the data log read from instrument. " +
          std::to_string(v.badEvents) + " bad out of " + std::to_string(v.records) + " records.";
 }
