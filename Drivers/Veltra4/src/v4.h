@@ -1,0 +1,71 @@
+// Internal pieces of the Veltra4 driver: memory images, record checks, test settings and
+// frames. Every routine works on the side it is given.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#define VELTRA4_TYPES_ONLY
+#include "Veltra4.h"
+#undef VELTRA4_TYPES_ONLY
+#include "drivers_common/frame.h"
+#include "drivers_common/limits.h"
+#include "drivers_common/paged_image.h"
+#include "drivers_common/param_errors.h"
+
+namespace v4 {
+
+using namespace veltra4;
+
+constexpr int16_t kPlatformId = 21;
+constexpr int kPrograms = 5;
+constexpr int kPages = 10;
+constexpr uint16_t kParamWords = 4;   // words per parameter page
+constexpr uint16_t kMdaWords = 10;    // words per manufacturer-data page
+constexpr uint16_t kParamsChecksumWord = 37;
+constexpr uint16_t kPassCodeWord = 98;
+constexpr uint16_t kMdaChecksumWord = 99;
+
+// ---- Memory images ------------------------------------------------------------------------
+extern const dcommon::ImageLayout kParamsLayout;  // 10 pages of 4 words, checksum word 37
+extern const dcommon::ImageLayout kMdaLayout;     // 10 pages of 10 words, checksum word 99
+
+// Packs the records into the side's parameter image with its checksum; words 38 and 39 keep
+// what the last read delivered.
+void pack_image(dcommon::PagedImage& image, int side, const Veltra4_Params& params,
+                const Veltra4_Config& config);
+// Stores read page p (payload words 0..3 of an 80-bit reply) and decodes its fields.
+void unpack_page(dcommon::PagedImage& image, int side, int page, const uint8_t* reply_bits,
+                 Veltra4_Params& params, Veltra4_Config& config);
+
+// Packs the record into the side's area image with pass_code in word 98 (the record's own
+// PassCode field is not used) and the checksum into word 99.
+void pack_mda(dcommon::PagedImage& image, int side, const Veltra4_MDA& mda, int32_t pass_code);
+// Stores read area page p (payload words 0..9 of a 176-bit reply) and decodes its fields;
+// page 9 gives the aid's pass code to *pass_code and leaves the record's PassCode at 0.
+void unpack_mda_page(dcommon::PagedImage& image, int side, int page, const uint8_t* reply_bits,
+                     Veltra4_MDA& mda, int32_t* pass_code);
+
+// ---- Record checks --------------------------------------------------------------------------
+// Largest volume-control position the configuration allows.
+int32_t max_vc_position(const Veltra4_Config& config);
+// Each corrects the record in place from the stored one and answers the code of the last
+// finding: configuration 0, 91 or 103; parameters 0 or 90. empty_first clears the list.
+int16_t validate_config_v4(Veltra4_Config& config, const Veltra4_Config& stored,
+                           dcommon::ParamErrorList& errors, bool empty_first);
+int16_t validate_params_v4(Veltra4_Params& params, const Veltra4_Params& stored,
+                           dcommon::ParamErrorList& errors, bool empty_first);
+// The test settings (linear, every program alike); T1_POS, T2_POS and VC_Pos are kept.
+void set_to_test(Veltra4_Params& params, Veltra4_Config& config, int16_t active_program);
+
+// ---- Frames ---------------------------------------------------------------------------------
+const dcommon::FrameScheme& scheme80();
+const dcommon::FrameScheme& scheme176();
+// Builds the request of command for page (or the argument of TestTone and the VC position)
+// into bits (80 or 176 elements by command); image words come from the given page words.
+// Returns the frame length in bits.
+uint16_t build_request(int command, int page, int argument, int16_t active_program,
+                       const uint16_t* page_words, uint8_t* bits);
+// Frame length of a command in bits (176 for 4..7, else 80).
+uint16_t frame_bits(int command);
+
+}  // namespace v4
