@@ -9,6 +9,7 @@
 #undef VELTRA4_TYPES_ONLY
 #include "drivers_common/frame.h"
 #include "drivers_common/limits.h"
+#include "drivers_common/link.h"
 #include "drivers_common/paged_image.h"
 #include "drivers_common/param_errors.h"
 
@@ -67,5 +68,36 @@ uint16_t build_request(int command, int page, int argument, int16_t active_progr
                        const uint16_t* page_words, uint8_t* bits);
 // Frame length of a command in bits (176 for 4..7, else 80).
 uint16_t frame_bits(int command);
+
+// ---- Driver state and command engines --------------------------------------------------------
+class Core {
+ public:
+  Core();
+
+  dcommon::Link link;
+  dcommon::PagedImage params_image{kParamsLayout};
+  dcommon::PagedImage mda_image{kMdaLayout};
+  Veltra4_Params params[2] = {};
+  Veltra4_Config config[2] = {};
+  Veltra4_MDA mda[2] = {};
+  Generic_Detect_data detect[2] = {};
+  int16_t active_program[2] = {0, 0};
+  int32_t pass_code = 0;  // one for both sides
+  uint16_t header_checksum = 0;
+  uint8_t bits80[80] = {};    // the last 80-bit frame, then its reply
+  uint8_t bits176[176] = {};  // the last 176-bit frame, then its reply
+
+  int side() const { return link.side() & 1; }
+
+  // The 80-bit engine: commands 0-3, 9, 10, 14, 92, 93. argument: the load section (-2
+  // changed pages, -1 or 0 all), the beeps of TestTone, the volume-control position.
+  // cmdConnected answers the family status code (100..1200) of the reply.
+  int16_t comm_via_programmer(int command, int argument);
+  // The 176-bit engine: identity (into detect and header_checksum only when every page came
+  // back with a matching sum), area read (the first refused page's result is kept; the area
+  // sum is judged after page 9; a failed read leaves record, pass code and image as they
+  // were), area load and area lock.
+  int16_t comm_mda_via_programmer(int command);
+};
 
 }  // namespace v4
