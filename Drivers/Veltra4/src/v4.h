@@ -87,7 +87,34 @@ class Core {
   uint8_t bits80[80] = {};    // the last 80-bit frame, then its reply
   uint8_t bits176[176] = {};  // the last 176-bit frame, then its reply
 
+  int16_t open_state[2] = {-1, -1};  // -1 not initialised, 0 interface open, 1 read
+  int16_t mda_state[2] = {-1, -1};   // -1 not initialised, 0 area not read, 1 area read
+  // The pass code an area load packs per side: the aid's, as its last area read gave it, or
+  // the one a record given to set_mda carried since.
+  int32_t load_pass_code[2] = {0, 0};
+  dcommon::ParamErrorList errors;
+
   int side() const { return link.side() & 1; }
+
+  // ---- Sections (the bodies of Read, Load, Lock) and the rules of the exports ----------
+  // Read: 4 before initialisation, 3 for a section outside -1..1. A failed read leaves the
+  // records as they were; the check findings (90, then 91 or 103) come with the corrected
+  // records stored.
+  int16_t read(int section);
+  int16_t load(int section);
+  int16_t lock(int section);
+  // 0 and the program stored, or 3 (the side's ATC and number_of_programs decide).
+  int16_t select_program(int program);
+  int16_t audio_on(int program);
+  int16_t set_active_vc_position(int position);
+  // 0 for a Veltra4 aid, 10 for another family, else the engine's answer.
+  int16_t connected();
+  // The checked record is stored (test 0; Active_PGM the side's active program).
+  int16_t set_config(Veltra4_Config& config);
+  int16_t set_params(Veltra4_Params& params);
+  int16_t get_mda(int32_t pass_code_given, Veltra4_MDA& out) const;
+  int16_t set_mda(const Veltra4_MDA& in);
+  int16_t set_pass_code(int32_t current, int32_t next);
 
   // The 80-bit engine: commands 0-3, 9, 10, 14, 92, 93. argument: the load section (-2
   // changed pages, -1 or 0 all), the beeps of TestTone, the volume-control position.
