@@ -177,7 +177,7 @@ void Main_Veltra6_GUI::buildLayout() {
     }
     eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
   }
-  Label15 = label(this, "Label15", "Adjust All", 10400, 2325, 500, 420);
+  Label15 = label(this, "Label15", "Adjust All", 10330, 2325, 640, 420);
 
   tsComp = new fk::TabStrip(this, "tsComp");
   tsComp->addTab(QStringLiteral("Ratios and Thresholds"));
