@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/geometry.h"
+#include "screenkit/graphs/legend.h"
 #include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 #include "veltra6_screen/main_veltra6_gui.h"
@@ -180,6 +181,15 @@ void Main_Veltra6_GUI::show_input_level_labels(bool show) {
   const int s = activeSide();
   InputLevelFader[s]->setVisible(show);
   InputLevelFader[1 - s]->setVisible(false);
+}
+
+void Main_Veltra6_GUI::draw_curve_legend(int16_t x, int16_t y, int16_t kind) {
+  const fk::VbColor black = fk::rgb(0, 0, 0);
+  if (kind == 2 || kind == 3) {
+    screenkit::graphs::drawCurveLegend(*FR_Graph[activeSide()], x, y, kind, black);
+  } else if (kind >= 0 && kind <= 7) {
+    for (int side = 0; side < 2; ++side) screenkit::graphs::drawCurveLegend(*IO_Curve_Graph[side], x, y, kind, black);
+  }
 }
 
 // The channel captions, the High/Low panel and the graphs belong to the screen's controls

@@ -10,6 +10,8 @@
 #include "veltra6_fixture.h"
 #include "veltra6_screen/views.h"
 
+#include <QFile>
+
 #include <cstring>
 
 using namespace veltra6screen;
@@ -128,8 +130,9 @@ TEST_P(Veltra6ScreenTest, HiproReadsLoadsLocksAndReadsBack) {
   press("lock");
   EXPECT_EQ(screen_->status(1), QStringLiteral("Programs, Config, MDA  LOCKED into EEPROM"));
 
-  // The right side is read when first chosen; each side keeps its program.
+  // The right side is read when first chosen; each side keeps its program and channel.
   screen_->display_values();
+  screen_->CurrentCompressionChannel = 4;
   press("prog3");
   EXPECT_EQ(State().CurrentProgram, 2);
   press("right");
@@ -138,11 +141,26 @@ TEST_P(Veltra6ScreenTest, HiproReadsLoadsLocksAndReadsBack) {
   EXPECT_EQ(State().CurrentProgram, 0);
   press("right");  // already active: nothing exchanged
   EXPECT_EQ(screen_->LeftProgram, 2);
+  EXPECT_EQ(screen_->CurrentCompressionChannel, 1);
   press("left");
   EXPECT_EQ(State().CurrentProgram, 2);
   EXPECT_EQ(screen_->status(4), QStringLiteral("Edit Program 3"));
+  EXPECT_EQ(screen_->CurrentCompressionChannel, 4);
+
+  // About asks the aid into the scratch identity; the side's own stays for the re-detect.
+  const Veltra6_Detect_data own = Records().Veltra6Detect[0];
+  Records().Veltra6Detect[faderon::kScratchIdentity] = Veltra6_Detect_data{};
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  const auto& scratch = Records().Veltra6Detect[faderon::kScratchIdentity];
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_EQ(script->messages()[0], "Veltra 6 Programmer Version " + screenkit::programVersionNumbers() +
+                                       QStringLiteral("\rFirmware Version %1.%2").arg(scratch.AlgVer_Major).arg(scratch.AlgVer_Minor));
+  EXPECT_NE(scratch.Platform_ID, 0);
+  EXPECT_EQ(0, std::memcmp(&own, &Records().Veltra6Detect[0], sizeof own));
 
   // Reopened after a power cycle: read back from the aid's memory.
+  script->clear();
   screen_->unload();
   Records().Veltra6Params[0].matrix_gain[0] = 0;
   State().ActiveEar = 0;
@@ -193,6 +211,54 @@ TEST_P(Veltra6ScreenTest, TabClickReadsAnUnreadSideWithoutConfiguration) {
   EXPECT_EQ(screen_->status(1), QStringLiteral("Read OK: Programs "));
   EXPECT_FALSE(screen_->frmCompression[0]->isVisibleTo(screen_));
   EXPECT_TRUE(screen_->frmTimeConstants[0]->isVisibleTo(screen_));
+}
+
+TEST_P(Veltra6ScreenTest, ProgramFilesKeepTheViewAndOpenOnProgramOne) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  Records().Veltra6Config[0].number_of_programs = 3;
+  Records().Veltra6Params[0].matrix_gain[2] = 33;
+  screen_->display_values();
+  press("prog3");
+  const QString path = program_ + "/saved.pgm";
+  script->answerFile(path);
+  press("saveprogram");
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString content = QString::fromLatin1(saved.readAll());
+  EXPECT_TRUE(content.contains(QStringLiteral("\"Veltra6ParameterStyle = \",%1").arg(highLow() ? 2 : 1)))
+      << content.left(400).toStdString();
+  EXPECT_TRUE(screen_->status(1).isEmpty());
+
+  Records().Veltra6Params[0].matrix_gain[2] = 0;
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(Records().Veltra6Params[0].matrix_gain[2], 33);
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), QStringLiteral("Edit Program 1"));
+  EXPECT_TRUE(screen_->programButton(0)->value());
+  if (highLow()) {
+    EXPECT_TRUE(viewsAgree(0));
+  }
+
+  // Cancelled: the side is shown again, nothing read.
+  press("openprogram");
+  EXPECT_TRUE(screen_->status(1).isEmpty() || screen_->status(1) == text::kNotLoaded);
+  EXPECT_EQ(Records().Veltra6Params[0].matrix_gain[2], 33);
+}
+
+TEST_P(Veltra6ScreenTest, SelectionKeyStoresThePositionAndShowsTheSelectionWindow) {
+  startSimulation();
+  open();
+  fk::move(screen_, 1500, 900);
+  press("selection");
+  EXPECT_FALSE(screen_->isLoaded());
+  EXPECT_EQ(selectionShown_, 1);
+  EXPECT_EQ(State().FaderonPositionX, 1500);
+  EXPECT_EQ(State().FaderonPositionY, 900);
+  screen_ = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Veltra6ScreenTest, ::testing::Values(false, true),
@@ -247,6 +313,21 @@ TEST_F(Veltra6TablesTest, VolumeControlLabels) {
   c.VC_Enable = 0;
   screen_->display_values();
   EXPECT_TRUE(screen_->FrameVCG[0]->isHidden());
+}
+
+TEST_F(Veltra6TablesTest, CurveLegendsAreOutlinedInBlackOnTheirGraphs) {
+  startSimulation();
+  open();
+  const QRgb black = qRgb(0, 0, 0);
+  screen_->FR_Graph[0]->clear();
+  screen_->IO_Curve_Graph[1]->clear();
+  screen_->draw_curve_legend(100, 100, 3);
+  EXPECT_EQ(screen_->FR_Graph[0]->pixel(92, 100), black);
+  screen_->draw_curve_legend(60, 60, 0);
+  EXPECT_EQ(screen_->IO_Curve_Graph[1]->pixel(55, 60), black);
+  const QRgb before = screen_->FR_Graph[0]->pixel(30, 30);
+  screen_->draw_curve_legend(30, 30, 8);
+  EXPECT_EQ(screen_->FR_Graph[0]->pixel(30 - 5, 30), before);
 }
 
 TEST_F(Veltra6TablesTest, HighAndLowGainsShowOnBothViewsControls) {

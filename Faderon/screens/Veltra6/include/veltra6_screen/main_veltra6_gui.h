@@ -143,6 +143,9 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   void show_input_level_labels(bool show) override;
   void draw_FR_graph(int16_t side) override;
   void draw_IO_graph();
+  // One legend tag outlined in black: kinds 2 ("50") and 3 ("80") on the active side's
+  // response graph, 0, 1 and 4 to 7 on both input/output graphs; other kinds draw nothing.
+  void draw_curve_legend(int16_t x, int16_t y, int16_t kind);
   // Refreshes the High/Low panel of the active side (its ranges and values).
   void show_highlow_ranges();
 
