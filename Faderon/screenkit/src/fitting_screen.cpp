@@ -249,12 +249,15 @@ void FittingScreen::process_sldr_changes() {
     SuppressNotLoaded = false;
     JustRead[side] = false;
   }
-  // Only a change the user made is loaded at once; showing records loads nothing.
-  if (AutoWrite && !displaying_) Write_HA(rules_.autoWrite, -2);
+  // Only a change the user made is loaded at once: controls set from code (the screen not
+  // ready) or records being shown load nothing.
+  if (AutoWrite && ScreenReady && !displaying_) Write_HA(rules_.autoWrite, -2);
 }
 
 void FittingScreen::display_values(bool onRead) {
   auto& s = faderon::State();
+  const bool wasDisplaying = displaying_;
+  displaying_ = true;
   const bool right = s.ActiveEar == 1;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("left")) : nullptr) b->setValue(!right);
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("right")) : nullptr) b->setValue(right);
@@ -282,13 +285,11 @@ void FittingScreen::display_values(bool onRead) {
   showSettings();
 
   const bool kept = ScreenReady;
-  const bool wasDisplaying = displaying_;
   ScreenReady = true;
   if (onRead) JustRead[right ? 1 : 0] = true;
-  displaying_ = true;
   process_sldr_changes();
-  displaying_ = wasDisplaying;
   afterDisplay();
+  displaying_ = wasDisplaying;
   if (!rules_.displayLeavesReady) ScreenReady = kept;
 }
 

@@ -262,8 +262,6 @@ void Main_Veltra6_GUI::onActivate() {
   showPresentSides();
 }
 
-void Main_Veltra6_GUI::onUnload(bool& cancel) { screenkit::FittingScreen::onUnload(cancel); }
-
 void Main_Veltra6_GUI::Form_Paint() {
   modeller(InputLevel);
   draw_FR_graph(State().ActiveEar);

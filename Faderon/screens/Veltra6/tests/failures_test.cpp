@@ -218,6 +218,19 @@ TEST_F(Veltra6FailuresTest, ReadFailuresKeepTheRecords) {
   EXPECT_TRUE(State().LeftRead);
 }
 
+TEST_F(Veltra6FailuresTest, AnUnreadSideIsReadBeforeAnythingShowsIt) {
+  open();
+  Calls().clear();
+  press("right");
+  EXPECT_TRUE(State().RightRead);
+  const auto first = [](const char* call) { return std::find(Calls().begin(), Calls().end(), call); };
+  ASSERT_NE(first("Get_active_program"), Calls().end());
+  // Read to its end before the aid is switched or a model is computed from the records.
+  EXPECT_LT(first("Get_active_program"), first("Set_active_program"));
+  EXPECT_LT(first("Get_active_program"), first("Get_FR_array"));
+  EXPECT_LT(first("Get_active_program"), first("Set_config"));
+}
+
 TEST_F(Veltra6FailuresTest, WriteAndLockFailuresAndCorrections) {
   fk::ScopedScript script;
   open();

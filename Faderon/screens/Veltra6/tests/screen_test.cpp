@@ -96,6 +96,10 @@ TEST_P(Veltra6ScreenTest, OpensInSimulationWithDefaultsInTheViewsLayout) {
     EXPECT_TRUE(script->records()[0].message.title.isEmpty());
   }
 
+  // Loading hands the records over in simulation and says so; nothing reaches an aid.
+  EXPECT_EQ(screen_->Write_HA({true, false, false}), 0);
+  EXPECT_EQ(screen_->status(1), QStringLiteral("Programs  LOADED into Hearing Aid"));
+
   // About: no aid is asked, no exchange.
   script->clear();
   ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());

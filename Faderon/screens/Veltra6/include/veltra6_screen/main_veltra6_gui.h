@@ -152,7 +152,6 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
  protected:
   void onLoad() override;
   void onActivate() override;
-  void onUnload(bool& cancel) override;
 
   int16_t setDriverSide(int16_t side) override;
   void beginRead(int16_t side) override;
