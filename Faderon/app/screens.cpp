@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "datalog_ui/frm_datalogging.h"
 #include "faderon/screen_registry.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
@@ -12,6 +13,8 @@ void RegisterScreens() {
   veltra6screen::RegisterVeltra6Screen();
   veltra8screen::RegisterVeltra8Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
+  // The fitting tools the screens open.
+  datalog::RegisterDataLogViewer();
 }
 
 }  // namespace faderon
