@@ -2,6 +2,7 @@
 // and volume-control rules of the Veltra4 driver.
 #include <cstring>
 
+#include "identity/identity.h"
 #include "sysclock/clock.h"
 #include "v4.h"
 
@@ -126,6 +127,26 @@ int16_t Core::set_active_vc_position(int position) {
   if (position < 0 || position > max_vc_position(c)) return zkBadArgument;
   const int16_t r = comm_via_programmer(cmdSetActiveVCPostion, position);
   if (r == 0) c.VC_Pos = static_cast<int16_t>(position);
+  return r;
+}
+
+int16_t Core::identify(Generic_Detect_data* out, bool* own_family) {
+  const int sd = side();
+  if (own_family != nullptr) *own_family = false;
+  const int16_t status = comm_via_programmer(cmdConnected, -1);
+  if (status == 0) return 0;
+  int16_t r = status;
+  if (status == 1200) {
+    r = comm_mda_via_programmer(cmdDETECT);
+    if (own_family != nullptr) *own_family = r == 0;
+  } else if (status >= 100 && status <= 1100 && status % 100 == 0) {
+    identity::DetectOptions o;
+    o.clear = identity::DetectOptions::Clear::All;
+    o.check_timing = true;
+    r = identity::detect_family(link, identity::status_to_platform_id(status), &detect[sd],
+                                identity::record_layout_of<Generic_Detect_data>(), o);
+  }
+  if (r == 0 && out != nullptr) *out = detect[sd];
   return r;
 }
 

@@ -107,6 +107,9 @@ class Core {
   int16_t select_program(int program);
   int16_t audio_on(int program);
   int16_t set_active_vc_position(int position);
+  // Identity of the aid on the side: its own header for a Veltra4 aid (own_family set), the
+  // family's header for an aid of another family; out receives the side's record on 0.
+  int16_t identify(Generic_Detect_data* out, bool* own_family = nullptr);
   // 0 for a Veltra4 aid, 10 for another family, else the engine's answer.
   int16_t connected();
   // The checked record is stored (test 0; Active_PGM the side's active program).

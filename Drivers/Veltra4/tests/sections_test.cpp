@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/identity_aid.h"
 #include "aids/veltra4_aid.h"
 #include "v4.h"
 #include "vbus/vbus.h"
@@ -201,6 +202,69 @@ TEST_F(V4Sections, SetConfigStoresTheCheckedRecord) {
   EXPECT_EQ(core.set_params(p), zkProgramParameterOutOfRange);
   EXPECT_EQ(core.params[0].matrix_gain[2], 0);
   EXPECT_EQ(drain(), std::vector<std::string>{"matrix_gain: set too high"});
+}
+
+}  // namespace
+
+namespace {
+
+class V4Detect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(vbus_configure("boxes=all"), 0);
+    core.link.set_interface(typeHipro);
+    ASSERT_EQ(core.link.open(), 0);
+  }
+  void TearDown() override {
+    core.link.close();
+    vbus_configure("");
+  }
+  Core core;
+};
+
+TEST_F(V4Detect, OwnHeaderAndOtherFamilies) {
+  ASSERT_NE(aids::attach_veltra4(0), nullptr);
+  Generic_Detect_data d{};
+  bool own = false;
+  ASSERT_EQ(core.identify(&d, &own), 0);
+  EXPECT_TRUE(own);
+  EXPECT_EQ(d.Platform_ID, 21);
+  EXPECT_EQ(d.ModelID, 0x4004);
+
+  aids::IdentityValues v;
+  v.chip = 8;
+  v.manf_reserve[2] = 0x77;
+  aids::IdentityAid* k450 = aids::attach_identity_aid(0, aids::IdFamily::Kelvade450, v);
+  ASSERT_NE(k450, nullptr);
+  const VbusCounters before = [] { VbusCounters c; vbus_counters(&c); return c; }();
+  Generic_Detect_data other{};
+  ASSERT_EQ(core.identify(&other, &own), 0);
+  EXPECT_FALSE(own);
+  EXPECT_EQ(k450->identity_frames(), 4);
+  VbusCounters after;
+  vbus_counters(&after);
+  EXPECT_EQ(after.frames - before.frames, 5u);  // status, then four identity frames
+  EXPECT_EQ(other.Platform_ID, 8);
+  EXPECT_EQ(other.MANF_reserve_3, 0x77);
+  EXPECT_EQ(core.connected(), zkWrongInstrument);
+
+  for (aids::IdFamily f : {aids::IdFamily::ZK1, aids::IdFamily::ZK3, aids::IdFamily::Brisko,
+                           aids::IdFamily::Quorl, aids::IdFamily::Ferrin, aids::IdFamily::QuorlNR,
+                           aids::IdFamily::Kelvade, aids::IdFamily::CorvaneEG, aids::IdFamily::Veltra6,
+                           aids::IdFamily::Veltra4}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    aids::IdentityValues fv;
+    fv.chip = aids::family_default_chip(f);
+    fv.major = 3;
+    ASSERT_NE(aids::attach_identity_aid(0, f, fv), nullptr);
+    Generic_Detect_data r{};
+    ASSERT_EQ(core.identify(&r), 0);
+    EXPECT_EQ(r.AlgVer_Major, 3);
+  }
+  vbus_detach(0);
+  d.ModelID = 99;
+  EXPECT_NE(core.identify(&d), 0);
+  EXPECT_EQ(d.ModelID, 99) << "a failed identification leaves the caller's record";
 }
 
 }  // namespace
