@@ -1,15 +1,17 @@
 #include "screens.h"
 
 #include "faderon/screen_registry.h"
+#include "faderon_tools/register_tools.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
 namespace faderon {
 
-// One line per fitting screen: its registration call.
+// One line per fitting screen: its registration call; then the tools that the screens open.
 void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
+  tools::RegisterTools();
 }
 
 }  // namespace faderon
