@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace veltra8screen;
@@ -217,6 +218,38 @@ TEST_F(ToneCheckerTest, Veltra6AndFerrinPlayThroughTheirOwnDrivers) {
     screen_->unload();
     vbus_configure("boxes=hipro");
   }
+}
+
+// The driver calls in order, through a recording table in place of the Veltra6 library.
+std::vector<std::string>& recordedCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+int16_t recordMode(int16_t mode) {
+  recordedCalls().push_back("SetValidationMode " + std::to_string(mode));
+  return 0;
+}
+int16_t recordTone(int16_t frequency, int16_t level, int16_t duration) {
+  recordedCalls().push_back("PlayValidationTone " + std::to_string(frequency) + " " + std::to_string(level) +
+                            " " + std::to_string(duration));
+  return 2;  // a failing tone stops nothing
+}
+
+TEST_F(ToneCheckerTest, ValidationModeComesFirstAndEndsWithTheDialog) {
+  openForPlatform(12);
+  faderon::device::EntryTable table;
+  table.Set("SetValidationMode", reinterpret_cast<void*>(&recordMode));
+  table.Set("PlayValidationTone", reinterpret_cast<void*>(&recordTone));
+  faderon::device::SubstituteDriver(DriverId::Veltra6, table);
+  withChecker([&](frmToneChecker& d) {
+    EXPECT_EQ(recordedCalls(), std::vector<std::string>{"SetValidationMode 1"});
+    d.cmdFreqChk[1]->click();
+    d.cmdFreqChk[1]->click();
+    EXPECT_EQ(d.lastResult(), 2);
+    EXPECT_EQ(State().LastResult, 2);
+  });
+  EXPECT_EQ(recordedCalls(), (std::vector<std::string>{"SetValidationMode 1", "PlayValidationTone 1 6 1000",
+                                                       "PlayValidationTone 1 6 1000", "SetValidationMode 0"}));
 }
 
 TEST_F(ToneCheckerTest, UpDownMovesEveryLevelOnceAndStopsAtTheEnds) {
