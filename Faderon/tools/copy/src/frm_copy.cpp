@@ -20,7 +20,8 @@ const char* const kSideName[2] = {"Left", "Right"};
 
 bool sidePresent(int side) {
   const int16_t d = State().DetectState;
-  return side == 0 ? (d == kDetectLeftOnly || d == kDetectBoth) : (d == kDetectRightOnly || d == kDetectBoth);
+  return side == 0 ? (d == kDetectLeftOnly || d == kDetectBoth)
+                   : (d == kDetectRightOnly || d == kDetectBoth);
 }
 
 // The platform of the snapshot, the whole-side copies and the undo.
@@ -92,11 +93,15 @@ frmCopy::frmCopy(screenkit::FittingScreen* owner) : fk::Form(QStringLiteral("frm
   for (int side = 0; side < 2; ++side) {
     auto* frame = fraStatus.add(side, new fk::Frame(this, "fraStatus", QString(), side));
     fk::place(frame, 240, 4560 + 780 * side, 7440, 720);
-    fk::place(lblRL.add(side, new fk::Label(frame, "lblRL", kSideName[side], side)), 120, 300, 780, 300);
-    fk::place(lblWorking.add(side, new fk::Label(frame, "lblWorking", "Working Data", side)), 960, 300, 1380, 300);
-    fk::place(lbl_WkStatus.add(side, new fk::Label(frame, "lbl_WkStatus", QString(), side)), 2400, 300, 1800, 300);
-    fk::place(lblHa.add(side, new fk::Label(frame, "lblHa", "Hearing Aid", side)), 4320, 300, 1260, 300);
-    fk::place(lblHAStatus.add(side, new fk::Label(frame, "lblHAStatus", QString(), side)), 5640, 300, 1680, 300);
+    auto label = [&](fk::ControlArray<fk::Label>& array, const char* name, const QString& caption,
+                     double left, double width) {
+      fk::place(array.add(side, new fk::Label(frame, name, caption, side)), left, 300, width, 300);
+    };
+    label(lblRL, "lblRL", kSideName[side], 120, 780);
+    label(lblWorking, "lblWorking", "Working Data", 960, 1380);
+    label(lbl_WkStatus, "lbl_WkStatus", QString(), 2400, 1800);
+    label(lblHa, "lblHa", "Hearing Aid", 4320, 1260);
+    label(lblHAStatus, "lblHAStatus", QString(), 5640, 1680);
     fk::setFont(lblRL[side], QStringLiteral("MS Sans Serif"), 8.25, true);
     fk::setForeColor(lblRL[side], side == 0 ? kBlue : kRed);
   }
@@ -176,7 +181,8 @@ void frmCopy::RefreshCopyPanels() {
     lblHAStatus[side]->setEnabled(present);
     lblAmpType[side]->setEnabled(present);
     // "Copy >>" only where the side's own platform can copy a program.
-    (side == 0 ? cmdCopyLeft : cmdCopyRight)->setEnabled(present && HasCopyRoutines(s.ScreenPlatformCode[side]));
+    fk::CommandButton* copy = side == 0 ? cmdCopyLeft : cmdCopyRight;
+    copy->setEnabled(present && HasCopyRoutines(s.ScreenPlatformCode[side]));
     if (!present) {
       lbl_WkStatus[side]->setCaption(QStringLiteral("Not Active"));
       lblHAStatus[side]->setCaption(QStringLiteral("Not Active"));
@@ -192,7 +198,8 @@ void frmCopy::ShowAidStatus() {
   const bool simulation = State().Active_Programmer == 2;
   for (int side = 0; side < 2; ++side) {
     const bool present = sidePresent(side);
-    lblHAStatus[side]->setCaption(!simulation && present ? QStringLiteral("Original") : QStringLiteral("Not Connected"));
+    lblHAStatus[side]->setCaption(!simulation && present ? QStringLiteral("Original")
+                                                         : QStringLiteral("Not Connected"));
     if (present) {
       lbl_WkStatus[side]->setCaption(QStringLiteral("UnChanged"));
       lblHAStatus[side]->setCaption(QStringLiteral("Original"));
@@ -239,7 +246,9 @@ void frmCopy::cmdUnDo_Click() {
   repaint();
 }
 
-void ShowCopyDialog(fk::Form* owner) { ShowToolModal<frmCopy>(owner, dynamic_cast<screenkit::FittingScreen*>(owner)); }
+void ShowCopyDialog(fk::Form* owner) {
+  ShowToolModal<frmCopy>(owner, dynamic_cast<screenkit::FittingScreen*>(owner));
+}
 
 void RegisterCopyTool() { screenkit::setToolDialog(screenkit::ToolDialog::Copy, &ShowCopyDialog); }
 

@@ -161,8 +161,12 @@ void frmToneChecker::ud_All_dB_Change() {
   }
 }
 
-void ShowToneChecker(fk::Form* owner) { ShowToolModal<frmToneChecker>(owner, dynamic_cast<screenkit::FittingScreen*>(owner)); }
+void ShowToneChecker(fk::Form* owner) {
+  ShowToolModal<frmToneChecker>(owner, dynamic_cast<screenkit::FittingScreen*>(owner));
+}
 
-void RegisterToneChecker() { screenkit::setToolDialog(screenkit::ToolDialog::ToneChecker, &ShowToneChecker); }
+void RegisterToneChecker() {
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneChecker, &ShowToneChecker);
+}
 
 }  // namespace faderon::tools

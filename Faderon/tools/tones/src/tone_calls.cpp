@@ -52,7 +52,8 @@ int16_t PlayValidationToneOn(int16_t code, int16_t frequency, int16_t level, int
   const TonePlatform* p = platformOf(code);
   if (p == nullptr) return 0;
   device::EnsureDriversBound();
-  return store(device::Entry<int16_t(int16_t, int16_t, int16_t)>(p->driver, p->playTone)(frequency, level, duration));
+  auto play = device::Entry<int16_t(int16_t, int16_t, int16_t)>(p->driver, p->playTone);
+  return store(play(frequency, level, duration));
 }
 
 }  // namespace faderon::tools
