@@ -2,6 +2,7 @@
 
 #include "autofit_tool/frm_autofit.h"
 #include "copy_tool/frm_copy.h"
+#include "datalog_ui/frm_datalogging.h"
 #include "tones_tool/frm_tone_checker.h"
 
 namespace faderon::tools {
@@ -11,6 +12,7 @@ void RegisterTools() {
   RegisterCopyTool();
   RegisterToneChecker();
   RegisterAutofitForm();
+  datalog::RegisterDataLogViewer();
 }
 
 }  // namespace faderon::tools
