@@ -3,7 +3,10 @@
 #include "faderon/error_text.h"
 #include "faderon/ui/startup.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
 
 namespace screenkit {
 
@@ -13,6 +16,16 @@ QString programPanelText(int16_t program) {
 }
 
 QString errorWords(int16_t code) { return QString::fromStdString(faderon::ErrorText(code)); }
+
+QString valueText(double value, int decimals, int width) {
+  QString digits = decimals < 0 ? QString::number(std::fabs(value))
+                                : QString::number(std::fabs(value), 'f', decimals);
+  const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  const bool negative = value < 0 && !zero;
+  const int pad = width - static_cast<int>(digits.size());
+  if (pad > 0) digits = QString(pad, QLatin1Char('0')) + digits;
+  return negative ? QStringLiteral("-") + digits : digits;
+}
 
 Failure describeFailure(DeviceOp op, int16_t code) {
   const QString c = QString::number(code);

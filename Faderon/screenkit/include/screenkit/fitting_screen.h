@@ -93,6 +93,9 @@ class FittingScreen : public fk::Form {
   void switch_programs(int16_t program, bool showAlert);
   // Shows the side's frames, selects it on the driver and reads it once when present and unread.
   void select_side(int16_t side);
+  // Sets every text that follows a fader of the shown side from the fader's value (after
+  // FillFields, which display_values runs).
+  void refreshFaderTexts();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // The key dispatcher; the menus call it with the button of their index.
