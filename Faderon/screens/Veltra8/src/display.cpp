@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/geometry.h"
+#include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
@@ -22,8 +23,7 @@ screenkit::VolumeControl volumeOf(const veltra8::Veltra8_Config& c) {
 
 // "-06.5 dB", "00.0 dB".
 QString settingText(float db) {
-  QString digits = QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
-  return (db != 0.0f ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
+  return screenkit::valueText(-std::fabs(static_cast<double>(db)), 1, 4) + QStringLiteral(" dB");
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void Main_Veltra8_GUI::Display_VC_Settings() {
     LabelVCGMiddle[side]->setCaption(QString());
     fader->setMax(vc.numberOfSteps());
     fader->setPositions(fader->max() + 1);
-    LabelVCGBottom[side]->setCaption(QStringLiteral("-") + QString::number(vc.rangeDb()) +
+    LabelVCGBottom[side]->setCaption(screenkit::valueText(-vc.rangeDb()) +
                                      QStringLiteral(" dB"));
     setting = static_cast<float>(pos * vc.stepDb());
   } else {
