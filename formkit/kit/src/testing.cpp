@@ -63,11 +63,21 @@ QString nameOf(const QWidget* w) {
   return name;
 }
 
+// A button text as shown: "&&" is an ampersand, a single "&" marks the access key.
+QString shownText(const QString& text) {
+  QString out;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
 // Widest line of a text with a widget's font.
 int textWidth(const QWidget* w, const QString& text) {
   int widest = 0;
   for (const QString& line : text.split(QLatin1Char('\n')))
-    widest = std::max(widest, w->fontMetrics().horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
+    widest = std::max(widest, w->fontMetrics().horizontalAdvance(shownText(line)));
   return widest;
 }
 
@@ -113,9 +123,8 @@ QStringList clippedControls(QWidget* form) {
       option.initFrom(list);
       const QRect field =
           list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-      for (int i = 0; i < list->count(); ++i) {
-        if (textWidth(list, list->itemText(i)) > field.width()) report(w, list->itemText(i));
-      }
+      // The open list fits its entries (ComboBox::showPopup); the box shows the chosen one.
+      if (textWidth(list, list->currentText()) > field.width()) report(w, list->currentText());
     }
   }
   return out;

@@ -166,7 +166,9 @@ TEST_F(Veltra8ScreenTest, BothSidesShowTheirRecordsTexts) {
     }
     EXPECT_EQ(screen_->lblMatrixGain[side]->caption(), matrix_gain_text(ParamElement(side, kMatrixGain, p)));
     const QString noise = noise_reduction_text(ParamElement(side, kNoiseReduction, p));
-    if (!noise.isEmpty()) EXPECT_EQ(screen_->lblExpTK->caption(), noise);
+    if (!noise.isEmpty()) {
+      EXPECT_EQ(screen_->lblExpTK->caption(), noise);
+    }
   }
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }

@@ -36,7 +36,8 @@ void activateAsUser(QWidget* window);
 void processEvents();
 
 // Every control of a form, shown or to be shown with it, whose text does not fit its box with
-// the fonts in use: labels, buttons, check and option boxes, frame titles and list entries.
+// the fonts in use: labels, buttons, check and option boxes, frame titles and the entry a list
+// box shows.
 // Each entry names the control ("Label3[2]") and its text.
 QStringList clippedControls(QWidget* form);
 
