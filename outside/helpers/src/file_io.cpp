@@ -14,7 +14,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
   } else if (e == formkit::kFileTooLarge) {
     error = path + " is too large (more than " + std::to_string(maxBytes >> 20) + " MB)";
   } else {
-    error = "cannot read " + path + ": " + formkit::FileErrorText(e);
+    error = "cannot open " + path + ": " + formkit::FileErrorText(e);
   }
   return false;
 }
