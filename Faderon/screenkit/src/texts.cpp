@@ -27,7 +27,8 @@ QString valueText(double value, int decimals, int width) {
   return negative ? QStringLiteral("-") + digits : digits;
 }
 
-Failure describeFailure(DeviceOp op, int16_t code) {
+Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
+                        const QString& writeOtherTail, const QString& lockedText) {
   const QString c = QString::number(code);
   Failure f;
   switch (op) {
@@ -41,7 +42,7 @@ Failure describeFailure(DeviceOp op, int16_t code) {
         default: f.panel = "Critical Error " + c + tail; break;
       }
       const bool own = code == 1 || code == 2 || code == 6 || code == 8;
-      f.message = "Read Error #" + c + "\r " + (own ? f.panel : errorWords(code));
+      f.message = readBoxPrefix + c + "\r " + (own ? f.panel : errorWords(code));
       break;
     }
     case DeviceOp::Write: {
@@ -49,7 +50,7 @@ Failure describeFailure(DeviceOp op, int16_t code) {
       switch (code) {
         case 6: f.panel = "Check Sum Status Error" + tail; break;
         case 8: f.panel = "Communication Error" + tail; break;
-        default: f.panel = "Critical Error #" + c + tail; break;
+        default: f.panel = "Critical Error #" + c + writeOtherTail; break;
       }
       const bool own = code == 6 || code == 8;
       f.message = "Write Error #" + c + "\r " + (own ? f.panel : errorWords(code));
@@ -67,11 +68,17 @@ Failure describeFailure(DeviceOp op, int16_t code) {
     }
     case DeviceOp::AudioOn:
       // The settings are stored; only switching the audio back on failed.
-      f.panel = text::kLocked + " - Audio On Error #" + c;
+      f.panel = lockedText + " - Audio On Error #" + c;
       f.message = "Audio On Error #" + c + "\r " + errorWords(code);
       break;
   }
   return f;
+}
+
+QString vcRangeText(double rangeDb) { return valueText(-rangeDb) + QStringLiteral(" dB"); }
+
+QString vcSettingText(float db) {
+  return valueText(-std::fabs(static_cast<double>(db)), 1, 4) + QStringLiteral(" dB");
 }
 
 QString programVersionNumbers() { return QString::fromStdString(faderon::VersionNumbers()); }

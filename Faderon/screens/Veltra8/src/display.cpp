@@ -21,11 +21,6 @@ screenkit::VolumeControl volumeOf(const veltra8::Veltra8_Config& c) {
   return {c.VC_Mode, c.VC_Analog_Range, c.VC_Digital_Numsteps, c.VC_Digital_Stepsize};
 }
 
-// "-06.5 dB", "00.0 dB".
-QString settingText(float db) {
-  return screenkit::valueText(-std::fabs(static_cast<double>(db)), 1, 4) + QStringLiteral(" dB");
-}
-
 }  // namespace
 
 void Main_Veltra8_GUI::FillFields() {
@@ -82,14 +77,13 @@ void Main_Veltra8_GUI::Display_VC_Settings() {
     LabelVCGMiddle[side]->setCaption(QString());
     fader->setMax(vc.numberOfSteps());
     fader->setPositions(fader->max() + 1);
-    LabelVCGBottom[side]->setCaption(screenkit::valueText(-vc.rangeDb()) +
-                                     QStringLiteral(" dB"));
+    LabelVCGBottom[side]->setCaption(screenkit::vcRangeText(vc.rangeDb()));
     setting = static_cast<float>(pos * vc.stepDb());
   } else {
     FrameVCG[side]->setVisible(false);
   }
   fader->setValue(pos);
-  LabelVCGSetting[side]->setCaption(settingText(setting));
+  LabelVCGSetting[side]->setCaption(screenkit::vcSettingText(setting));
   VCFaderBusy = busy;
 }
 
