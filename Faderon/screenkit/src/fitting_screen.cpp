@@ -102,8 +102,12 @@ int16_t FittingScreen::Write_HA(int16_t pages) {
   setStatus(1, text::kLoading);
   const int16_t side = static_cast<int16_t>(s.RLChannel);
   // A record the driver refuses would leave the driver holding older settings: load nothing.
-  int16_t code = handConfig(side);
+  int16_t code = handBeforeConfig(side);
   s.LastResult = code;
+  if (code == 0) {
+    code = handConfig(side);
+    s.LastResult = code;
+  }
   if (code == 0) {
     code = handParams(side);
     s.LastResult = code;
@@ -150,19 +154,27 @@ void FittingScreen::modeller(int16_t level) {
   if (code == 0) code = responseCurve(level, curve);
   s.LastResult = code;
   if (code != 0) {
-    errorBox(modelErrorText(code));
+    // One refresh runs the model many times; its failure is shown once.
+    if (!refreshing_ || !modelErrorShown_) errorBox(modelErrorText(code));
+    modelErrorShown_ = true;
     return;
   }
   ResponseCurves[side] = curve;
 }
 
 void FittingScreen::process_sldr_changes() {
-  if (ScreenReady) {
-    modeller(InputLevel);
-    drawGraphs();
-    if (!SuppressNotLoaded) setStatus(1, text::kNotLoaded);
-    SuppressNotLoaded = false;
+  // Controls set from code (ScreenReady clear) neither redraw nor load.
+  if (!ScreenReady) return;
+  const bool outer = !refreshing_;
+  if (outer) {
+    refreshing_ = true;
+    modelErrorShown_ = false;
   }
+  modeller(InputLevel);
+  drawGraphs();
+  if (outer) refreshing_ = false;
+  if (!SuppressNotLoaded) setStatus(1, text::kNotLoaded);
+  SuppressNotLoaded = false;
   if (AutoWrite) Write_HA(-2);
 }
 
@@ -214,7 +226,13 @@ void FittingScreen::switch_programs(int16_t program, bool showAlert) {
   display_values();
 }
 
-void FittingScreen::select_side(int16_t side) {
+void FittingScreen::resetBothSides() {
+  writeDefaultRecords();
+  faderon::State().LeftRead = false;
+  faderon::State().RightRead = false;
+}
+
+void FittingScreen::select_side(int16_t side, bool readUnread) {
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
   sideChanging(s.ActiveEar, to);
@@ -227,7 +245,7 @@ void FittingScreen::select_side(int16_t side) {
   showSideFrames(to);
   const bool read = to == 1 ? s.RightRead : s.LeftRead;
   const bool present = to == 1 ? s.RightPresent : s.LeftPresent;
-  if (!read && present)
+  if (!read && present && readUnread)
     Read_HA();
   else
     display_values();
@@ -327,10 +345,13 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     }
     curveRedraw();
   } else if (key == QLatin1String("left")) {
+    // The side shown keeps its program: only a real change swaps the kept programs.
+    if (s.ActiveEar == 0) return;
     RightProgram = s.CurrentProgram;
     s.CurrentProgram = LeftProgram;
     select_side(0);
   } else if (key == QLatin1String("right")) {
+    if (s.ActiveEar == 1) return;
     LeftProgram = s.CurrentProgram;
     s.CurrentProgram = RightProgram;
     select_side(1);

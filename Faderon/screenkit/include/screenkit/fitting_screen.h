@@ -91,8 +91,11 @@ class FittingScreen : public fk::Form {
   void display_values();
   // Makes `program` the edited one (alert for a static switch when asked).
   void switch_programs(int16_t program, bool showAlert);
-  // Shows the side's frames, selects it on the driver and reads it once when present and unread.
-  void select_side(int16_t side);
+  // Shows the side's frames, selects it on the driver and reads it once when present and unread
+  // (readUnread false: shows it only; the opening reads it afterwards).
+  void select_side(int16_t side, bool readUnread = true);
+  // Writes the default records into both sides; neither side counts as read any more.
+  void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // The key dispatcher; the menus call it with the button of their index.
@@ -120,6 +123,11 @@ class FittingScreen : public fk::Form {
   // Reads the aid on the driver's current side into the side's records, which change only
   // when every step succeeds; the audio is on for the program afterwards.
   virtual int16_t readAid(int16_t side, int16_t program) = 0;
+  // What the platform hands over before the configuration when loading (e.g. start-up values).
+  virtual int16_t handBeforeConfig(int16_t side) {
+    (void)side;
+    return 0;
+  }
   virtual int16_t handConfig(int16_t side) = 0;  // Set_config of the side's record
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
   // The device layer's re-detect and load sequence (lockFlag -1: lock too).
@@ -130,6 +138,8 @@ class FittingScreen : public fk::Form {
   // The side's response on the 65-point grid.
   virtual int16_t responseCurve(int16_t level, Curve& out) = 0;
   virtual ProgramSetup programSetup(int16_t side) const = 0;
+  // The default records of both sides.
+  virtual void writeDefaultRecords() = 0;
   // The platform's program-file reader and writer (full path).
   virtual void readProgramFile(const std::string& path) = 0;
   virtual void writeProgramFile(const std::string& path) = 0;
@@ -176,6 +186,8 @@ class FittingScreen : public fk::Form {
  private:
   void reportFailure(DeviceOp op, int16_t code);
   bool exiting_ = false;
+  bool refreshing_ = false;       // within process_sldr_changes
+  bool modelErrorShown_ = false;  // its model failure was shown
 };
 
 // Where a screen goes when it closes, and how the program ends after it. By default the

@@ -1,4 +1,4 @@
-// Texts of the Veltra8 screen's controls: fader values as the value labels show them, the
+// Texts of the eight-channel screens' controls: fader values as the value labels show them, the
 // channel captions of the compression frame, and the list items.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace veltra8screen {
+namespace screenkit {
 
 // Value-to-text tables; a value outside a table gives an empty text.
 QString comp_ratio_text(int k);  // 0 to 15: "1.00" ... "4.00" (1 / (1 - k/20))
@@ -18,6 +18,9 @@ QString mpo_text(int k);         // 0 "Off", 1 "0dB" ... 15 "-28dB"
 QString noise_reduction_text(int k);
 // Overall-gain label: the negated fader value ("0", "-25").
 QString matrix_gain_text(int v);
+// The volume-control setting label: at least two integer digits and one decimal, a minus
+// for a setting below 0 ("-06.5 dB", "00.0 dB").
+QString vcSettingText(float db);
 
 // The channel number shown for control index i (2 x channel + side) while `activeEar` is
 // edited: i / 2 + 1 on the left, (i + 1) / 2 on the right.
@@ -50,4 +53,4 @@ int adjustStep(AdjustKind kind, int upDownValue);
 // The fader's new value, or its old one when it is at the end the step points to.
 int adjustedValue(AdjustKind kind, int value, int step);
 
-}  // namespace veltra8screen
+}  // namespace screenkit

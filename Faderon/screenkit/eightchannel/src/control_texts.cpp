@@ -1,8 +1,8 @@
-#include "veltra8_screen/control_texts.h"
+#include "screenkit/eight_channel/control_texts.h"
 
 #include <cmath>
 
-namespace veltra8screen {
+namespace screenkit {
 
 QString comp_ratio_text(int k) {
   static const char* const kTexts[16] = {"1.00", "1.05", "1.11", "1.18", "1.25", "1.33", "1.43", "1.54",
@@ -25,6 +25,12 @@ QString noise_reduction_text(int k) {
 }
 
 QString matrix_gain_text(int v) { return QString::number(-v); }
+
+QString vcSettingText(float db) {
+  const QString digits = QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
+  const bool negative = db < 0.0f && digits != QStringLiteral("00.0");
+  return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
+}
 
 int shownChannel(int i, int activeEar) { return activeEar == 1 ? (i + 1) / 2 : i / 2 + 1; }
 
@@ -94,4 +100,4 @@ int adjustedValue(AdjustKind kind, int value, int step) {
   return value + step;
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit
