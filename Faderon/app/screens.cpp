@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "faderon/screen_registry.h"
+#include "ferrin_screen/main_zrv_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
@@ -9,6 +10,7 @@ namespace faderon {
 // One line per fitting screen: its registration call.
 void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
+  ferrinscreen::RegisterFerrinScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
 }
 
