@@ -119,7 +119,9 @@ class FerrinScreenTest : public ::testing::Test {
     EXPECT_EQ(Driver().Set_RL_channel(side), 0);
     EXPECT_EQ(Driver().Read(-1), 0);
     EXPECT_EQ(Driver().Get_params(1, &p), 0);
-    if (autoSave) EXPECT_EQ(Driver().Get_AutoSave(autoSave), 0);
+    if (autoSave) {
+      EXPECT_EQ(Driver().Get_AutoSave(autoSave), 0);
+    }
     EXPECT_EQ(Driver().Set_RL_channel(State().ActiveEar), 0);
     return p;
   }
@@ -145,6 +147,13 @@ TEST_F(FerrinScreenTest, SimulationResetsBothSidesAtEachOpeningAndRefusesDeviceK
   }
   EXPECT_EQ(screen_->cbInput->listCount(), 14);
   EXPECT_FALSE(screen_->lblTamselInputMuxNote->isVisibleTo(screen_));
+
+  // About in simulation: no contact with the aid.
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].startsWith("Simulating Ferrin Programmer Version "));
+  EXPECT_TRUE(script->messages()[0].endsWith("\rFirmware Version 0.0"));
 
   // Device keys and their menu items each refuse once, touching nothing.
   const auto before = Records().FerrinParams[0];
@@ -485,8 +494,9 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
     EXPECT_EQ(0, std::memcmp(&params, &Records().FerrinParams[0], sizeof params));
     EXPECT_EQ(0, std::memcmp(&config, &Records().FerrinConfig[0], sizeof config));
     // A refused hand-over loads nothing.
-    if (std::string(c.failAt) == "Ferrin_SetVC_Start" || std::string(c.failAt) == "Ferrin_Set_config")
+    if (std::string(c.failAt) == "Ferrin_SetVC_Start" || std::string(c.failAt) == "Ferrin_Set_config") {
       EXPECT_EQ(script().calls["Ferrin_Load"], 0);
+    }
   }
   // A non-plus aid never gets the auto-save flag; the word without a name goes back unchanged.
   script().failAt.clear();
@@ -495,6 +505,15 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
   EXPECT_EQ(screen_->status(1), text::kLoaded);
   EXPECT_EQ(script().calls["Ferrin_Set_AutoSave"], 0);
   EXPECT_EQ(script().reserved0Set, 0x1234);
+
+  // About: the identity goes into the scratch record; no voice-prompt line.
+  const auto identity = Records().FerrinDetect[0];
+  boxes->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_EQ(boxes->messages().size(), 1);
+  EXPECT_TRUE(boxes->messages()[0].startsWith("Ferrin Programmer Version ")) << boxes->messages()[0].toStdString();
+  EXPECT_TRUE(boxes->messages()[0].endsWith("\rFirmware Version 0.0"));
+  EXPECT_EQ(0, std::memcmp(&identity, &Records().FerrinDetect[0], sizeof identity));
 
   // A changed aid: the load sequence's box, then the write error.
   script().manf = 0x22;
