@@ -250,6 +250,28 @@ TEST_F(FerrinScreenTest, GraphsShowTheModelAndRedrawAlike) {
   EXPECT_EQ(screen_->IO_Curve_Graph[0]->image(), screen_->IO_Curve_Graph[1]->image());
 }
 
+TEST_F(FerrinScreenTest, ProgramFileSavedAndOpenedAgainRedrawsTheSide) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/fit.pgm";
+  screen_->SldrMainGain[0]->setValue(21);
+  Records().FerrinVcStart[0] = 6;
+  script->answerFile(path);
+  press("saveprogram");
+  EXPECT_EQ(script->records().back().file.title, "Save an Ferrin Program file");
+  screen_->SldrMainGain[0]->setValue(5);
+  Records().FerrinVcStart[0] = 0;
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_EQ(script->records().back().file.title, "Select an Ferrin Program file");
+  EXPECT_EQ(Records().FerrinParams[0].matrix_gain[0], 21);
+  EXPECT_EQ(Records().FerrinVcStart[0], 6);
+  EXPECT_EQ(screen_->SldrMainGain[0]->value(), 21);
+  EXPECT_EQ(screen_->lblMatrixGain[0]->caption(), "-21");
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+}
+
 TEST_F(FerrinScreenTest, AnAidPerSideReadSwitchedEditedLoadedAndLocked) {
   startHipro();
   fk::ScopedScript script;
