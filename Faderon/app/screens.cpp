@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "datalog_ui/frm_datalogging.h"
 #include "faderon/screen_registry.h"
 #include "ferrin_screen/main_zrv_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
@@ -12,6 +13,8 @@ void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
+  // The fitting tools the screens open.
+  datalog::RegisterDataLogViewer();
 }
 
 }  // namespace faderon
