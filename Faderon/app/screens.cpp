@@ -3,6 +3,7 @@
 #include "datalog_ui/frm_datalogging.h"
 #include "faderon/screen_registry.h"
 #include "ferrin_screen/main_zrv_gui.h"
+#include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
@@ -10,6 +11,7 @@ namespace faderon {
 
 // One line per fitting screen: its registration call.
 void RegisterScreens() {
+  veltra6screen::RegisterVeltra6Screen();
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
