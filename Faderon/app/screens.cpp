@@ -2,6 +2,7 @@
 
 #include "faderon/screen_registry.h"
 #include "faderon_tools/register_tools.h"
+#include "ferrin_screen/main_zrv_gui.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
@@ -12,6 +13,7 @@ namespace faderon {
 void RegisterScreens() {
   veltra6screen::RegisterVeltra6Screen();
   veltra8screen::RegisterVeltra8Screen();
+  ferrinscreen::RegisterFerrinScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }

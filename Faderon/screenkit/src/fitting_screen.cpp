@@ -233,7 +233,9 @@ void FittingScreen::modeller(int16_t level) {
   if (code == 0) code = responseCurve(level, curve);
   s.LastResult = code;
   if (code != 0) {
-    errorBox(modelErrorText(code));
+    // One refresh runs the model many times; its failure is shown once.
+    if (!refreshing_ || !modelErrorShown_) errorBox(modelErrorText(code));
+    modelErrorShown_ = true;
     return;
   }
   ResponseCurves[side] = curve;
@@ -242,8 +244,15 @@ void FittingScreen::modeller(int16_t level) {
 void FittingScreen::process_sldr_changes() {
   const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
+    // One refresh may run the model many times; its failure is shown once.
+    const bool outer = !refreshing_;
+    if (outer) {
+      refreshing_ = true;
+      modelErrorShown_ = false;
+    }
     modeller(InputLevel);
     drawGraphs();
+    if (outer) refreshing_ = false;
     if (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow)
       setStatus(1, text::kNotLoaded);
     SuppressNotLoaded = false;
@@ -312,7 +321,13 @@ void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendTo
   display_values();
 }
 
-void FittingScreen::select_side(int16_t side, bool readConfig) {
+void FittingScreen::resetBothSides() {
+  writeDefaultRecords();
+  faderon::State().LeftRead = false;
+  faderon::State().RightRead = false;
+}
+
+void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
   const int16_t from = s.ActiveEar == 1 ? 1 : 0;
@@ -339,7 +354,7 @@ void FittingScreen::select_side(int16_t side, bool readConfig) {
   // A present side not read yet is read before anything shows it or writes it.
   bool readNow = false;
   bool readFailed = false;
-  if (!read && present) {
+  if (!read && present && readUnread) {
     readNow = true;
     Sections asked = rules_.readKey;
     asked.config = readConfig;

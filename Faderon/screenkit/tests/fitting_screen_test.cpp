@@ -32,6 +32,7 @@ class ScriptedScreen : public FittingScreen {
   int records = 0;        // the side's records: changed by a successful read only
   ProgramSetup setup{3, false, false};
   int fills = 0;
+  int resets = 0;
   std::string fileRead, fileWritten;
 
   using FittingScreen::showPresentSides;
@@ -61,6 +62,7 @@ class ScriptedScreen : public FittingScreen {
   ProgramSetup programSetup(int16_t) const override { return setup; }
   void readProgramFile(const std::string& path) override { fileRead = path; }
   void writeProgramFile(const std::string& path) override { fileWritten = path; }
+  void writeDefaultRecords() override { ++resets; }
   void FillFields() override { ++fills; }
 };
 

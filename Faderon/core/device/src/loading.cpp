@@ -2,7 +2,6 @@
 #include "faderon/report.h"
 #include "faderon/state.h"
 #include "faderon_device/device.h"
-#include "faderon_records/record_copies.h"
 #include "faderon_records/record_sets.h"
 #include "platforms.h"
 #include "sysclock/clock.h"
@@ -17,7 +16,6 @@ using device::DriverId;
 
 namespace {
 
-constexpr int16_t kWithReservedWords = -1;
 constexpr uint32_t kLockPauseMs = 750;
 
 int16_t Store(int16_t result) {
@@ -25,15 +23,13 @@ int16_t Store(int16_t result) {
   return result;
 }
 
-// The common re-detect: the side's configuration is kept in its saved copy (the copy of the
-// record copies), the aid detected into the scratch identity and compared with the side's,
-// and the configuration handed back to the driver exactly as it was.
-template <class Config, class Identity, class Copy>
+// The common re-detect: the aid detected into the scratch identity and compared with the
+// side's, and the side's configuration handed back to the driver exactly as it was. The saved
+// copies are left alone: they are the copy tool's undo.
+template <class Config, class Identity>
 int16_t Redetect(DriverId driver, const char* detect, const char* set_config, Config& config,
-                 Config& saved, Copy copy, Identity& side_identity, Identity& scratch,
-                 bool no_answer_is_98) {
+                 Identity& side_identity, Identity& scratch, bool no_answer_is_98) {
   const Config before = config;
-  copy(config, saved);
   int16_t result = 0;
   if (Store(CallRecord(driver, detect, &scratch)) != 0) {
     if (no_answer_is_98) {
@@ -52,11 +48,6 @@ int16_t Redetect(DriverId driver, const char* detect, const char* set_config, Co
   config = before;
   Store(CallVersioned(driver, set_config, &config));
   return result;
-}
-
-template <class C>
-auto WithFlag(void (*copy)(const C&, C&, int16_t)) {
-  return [copy](const C& src, C& dst) { copy(src, dst, kWithReservedWords); };
 }
 
 int Ear() { return State().ActiveEar == 0 ? 0 : 1; }
@@ -103,104 +94,88 @@ int16_t Redetect_ZK12() {
   RecordSets& r = Records();
   const int e = Ear();
   if (State().PlatformCode[e] == 2)
-    return Redetect(DriverId::ZKdriver, "ZK_detect", "ZK2_set_config", r.ZK2Config[e],
-                    r.ZK2ConfigSaved[e], WithFlag(&CopyConfig_ZK2), r.ZK1Detect[e],
+    return Redetect(DriverId::ZKdriver, "ZK_detect", "ZK2_set_config", r.ZK2Config[e], r.ZK1Detect[e],
                     r.ZK1Detect[kScratchIdentity], true);
-  return Redetect(DriverId::ZKdriver, "ZK_detect", "ZK_set_config", r.ZK1Config[e],
-                  r.ZK1ConfigSaved[e], WithFlag(&CopyConfig_ZK1), r.ZK1Detect[e],
+  return Redetect(DriverId::ZKdriver, "ZK_detect", "ZK_set_config", r.ZK1Config[e], r.ZK1Detect[e],
                   r.ZK1Detect[kScratchIdentity], true);
 }
 
 int16_t Redetect_ZK3() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::LumeqZK3, "ZK3_detect", "ZK3_set_config", r.ZK3Config[e],
-                  r.ZK3ConfigSaved[e], WithFlag(&CopyConfig_ZK3), r.ZK3Detect[e],
+  return Redetect(DriverId::LumeqZK3, "ZK3_detect", "ZK3_set_config", r.ZK3Config[e], r.ZK3Detect[e],
                   r.ZK3Detect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Ferrin() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Ferrin, "Ferrin_Detect", "Ferrin_Set_config", r.FerrinConfig[e],
-                  r.FerrinConfigSaved[e], WithFlag(&CopyConfig_Ferrin), r.FerrinDetect[e],
+  return Redetect(DriverId::Ferrin, "Ferrin_Detect", "Ferrin_Set_config", r.FerrinConfig[e], r.FerrinDetect[e],
                   r.FerrinDetect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Quorl() {
   RecordSets& r = Records();
   const int e = Ear();
-  void (*copy)(const quorl::Quorl_Config&, quorl::Quorl_Config&, int16_t) = &CopyConfig_Quorl;
-  return Redetect(DriverId::Quorl, "Detect", "Set_config", r.QuorlConfig[e], r.QuorlConfigSaved[e],
-                  WithFlag(copy), r.QuorlDetect[e], r.QuorlDetect[kScratchIdentity], false);
+  return Redetect(DriverId::Quorl, "Detect", "Set_config", r.QuorlConfig[e], r.QuorlDetect[e], r.QuorlDetect[kScratchIdentity], false);
 }
 
 int16_t Redetect_QuorlNR() {
   RecordSets& r = Records();
   const int e = Ear();
   if (State().AmpVersion[2 * e] > 1)
-    return Redetect(DriverId::QuorlNR, "Detect", "Set_config2", r.QuorlNRConfig2[e],
-                    r.QuorlNRConfig2Saved[e], WithFlag(&CopyConfig_QuorlNR2), r.QuorlNRDetect[e],
+    return Redetect(DriverId::QuorlNR, "Detect", "Set_config2", r.QuorlNRConfig2[e], r.QuorlNRDetect[e],
                     r.QuorlNRDetect[kScratchIdentity], false);
-  void (*copy)(const quorlnr::QuorlNR_Config&, quorlnr::QuorlNR_Config&, int16_t) = &CopyConfig_Quorl;
-  return Redetect(DriverId::QuorlNR, "Detect", "Set_config", r.QuorlNRConfig[e],
-                  r.QuorlNRConfigSaved[e], WithFlag(copy), r.QuorlNRDetect[e],
+  return Redetect(DriverId::QuorlNR, "Detect", "Set_config", r.QuorlNRConfig[e], r.QuorlNRDetect[e],
                   r.QuorlNRDetect[kScratchIdentity], false);
 }
 
 int16_t Redetect_QuorlDP8() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::QuorlDP8, "Detect", "Set_config", r.QuorlDP8Config[e],
-                  r.QuorlDP8ConfigSaved, &CopyConfig_QuorlDP8, r.QuorlDP8Detect[e],
+  return Redetect(DriverId::QuorlDP8, "Detect", "Set_config", r.QuorlDP8Config[e], r.QuorlDP8Detect[e],
                   r.QuorlDP8Detect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Kelvade() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Kelvade, "Detect", "Set_config", r.KelvadeConfig[e],
-                  r.KelvadeConfigSaved[e], WithFlag(&CopyConfig_Kelvade), r.KelvadeDetect[e],
+  return Redetect(DriverId::Kelvade, "Detect", "Set_config", r.KelvadeConfig[e], r.KelvadeDetect[e],
                   r.KelvadeDetect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Brisko() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Brisko, "Brisko_Detect", "Brisko_Set_config", r.BriskoConfig[e],
-                  r.BriskoConfigSaved[e], WithFlag(&CopyConfig_Brisko), r.BriskoDetect[e],
+  return Redetect(DriverId::Brisko, "Brisko_Detect", "Brisko_Set_config", r.BriskoConfig[e], r.BriskoDetect[e],
                   r.BriskoDetect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Klvd450() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Kelvade450, "Detect", "Set_config", r.Klvd450Config[e],
-                  r.Klvd450ConfigSaved[e], WithFlag(&CopyConfig_Klvd450), r.Klvd450Detect[e],
+  return Redetect(DriverId::Kelvade450, "Detect", "Set_config", r.Klvd450Config[e], r.Klvd450Detect[e],
                   r.Klvd450Detect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Veltra8() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Veltra8, "Detect", "Set_config", r.Veltra8Config[e],
-                  r.Veltra8ConfigSaved[e], WithFlag(&CopyConfig_Veltra8), r.Veltra8Detect[e],
+  return Redetect(DriverId::Veltra8, "Detect", "Set_config", r.Veltra8Config[e], r.Veltra8Detect[e],
                   r.Veltra8Detect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Veltra4() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Veltra4, "Detect", "Set_config", r.Veltra4Config[e],
-                  r.Veltra4ConfigSaved[e], &CopyConfig_Veltra4, r.Veltra4Detect[e],
+  return Redetect(DriverId::Veltra4, "Detect", "Set_config", r.Veltra4Config[e], r.Veltra4Detect[e],
                   r.Veltra4Detect[kScratchIdentity], false);
 }
 
 int16_t Redetect_Veltra6() {
   RecordSets& r = Records();
   const int e = Ear();
-  return Redetect(DriverId::Veltra6, "Detect", "Set_config", r.Veltra6Config[e],
-                  r.Veltra6ConfigSaved[e], &CopyConfig_Veltra6, r.Veltra6Detect[e],
+  return Redetect(DriverId::Veltra6, "Detect", "Set_config", r.Veltra6Config[e], r.Veltra6Detect[e],
                   r.Veltra6Detect[kScratchIdentity], false);
 }
 

@@ -141,7 +141,8 @@ TEST_F(Loading, ConfigurationRecordComesBackUnchanged) {
   const auto before = Records().QuorlConfig[0];
   EXPECT_EQ(faderon::LoadToAid_Quorl(-1, 0), 0);
   EXPECT_EQ(std::memcmp(&before, &Records().QuorlConfig[0], sizeof before), 0);
-  EXPECT_EQ(Records().QuorlConfigSaved[0].MANF_ID, 0x33);  // the saved copy is taken
+  // The saved copy is the copy tool's undo: a load leaves it alone.
+  EXPECT_EQ(Records().QuorlConfigSaved[0].MANF_ID, 0);
 
   Side(1, 8, "QuorlDP8", {0, 1, 0, 0});
   Records().QuorlDP8Config[1].CoilPGM = 1;

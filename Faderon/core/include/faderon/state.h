@@ -59,6 +59,7 @@ struct ProcessState {
   bool LeftRead = false;                  // read by its fitting screen since the last detect
   bool RightRead = false;
   int16_t LastResult = 0;                 // result of the latest driver call (errorCode)
+  int16_t LastResult2 = 0;                // result of the engineering and data-log calls
   // A configuration dialog's user changed the microphone calibration or spacing; the dialog
   // then lets the calibration words through the write guard.
   bool CalibrationChanged = false;

@@ -156,11 +156,14 @@ class FittingScreen : public fk::Form {
   void switch_programs(int16_t program, bool showAlert, bool sendToAid = true);
   // Makes the side the edited one (each side keeps its program, exchanged only when the side
   // changes), shows its frames, selects it on the driver and reads it once, before anything
-  // shows it, when it is present and unread (readConfig: with its configuration).
-  void select_side(int16_t side, bool readConfig = true);
+  // shows it, when it is present and unread (readConfig: with its configuration; readUnread
+  // false: shows it only, the opening reads it afterwards).
+  void select_side(int16_t side, bool readConfig = true, bool readUnread = true);
   // Sets every text that follows a fader of the shown side from the fader's value (after
   // FillFields, which display_values runs).
   void refreshFaderTexts();
+  // Writes the default records into both sides; neither side counts as read any more.
+  void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // The key dispatcher; the menus call it with the button of their index.
@@ -232,6 +235,8 @@ class FittingScreen : public fk::Form {
   // The side's response on the 65-point grid.
   virtual int16_t responseCurve(int16_t level, Curve& out) = 0;
   virtual ProgramSetup programSetup(int16_t side) const = 0;
+  // The default records of both sides.
+  virtual void writeDefaultRecords() {}
   // The platform's program-file reader and writer (full path).
   virtual void readProgramFile(const std::string& path) = 0;
   virtual void writeProgramFile(const std::string& path) = 0;
@@ -283,6 +288,8 @@ class FittingScreen : public fk::Form {
                      const QString& lockedText = QString());
   bool exiting_ = false;
   bool displaying_ = false;
+  bool refreshing_ = false;       // within process_sldr_changes
+  bool modelErrorShown_ = false;  // its model failure was shown
 };
 
 // Where a screen goes when it closes, and how the program ends after it. By default the

@@ -21,7 +21,12 @@ bool firstTime(const std::string& path) {
 
 Selector::Selector(fk::ComboBox* list, Kind kind, std::string folder, std::string* remembered,
                    std::function<void(const Response&)> handOver)
-    : list_(list), kind_(kind), folder_(std::move(folder)), remembered_(remembered), handOver_(std::move(handOver)) {}
+    : Selector(list, kind, std::move(folder), [remembered] { return remembered; }, std::move(handOver)) {}
+
+Selector::Selector(fk::ComboBox* list, Kind kind, std::string folder, std::function<std::string*()> remembered,
+                   std::function<void(const Response&)> handOver)
+    : list_(list), kind_(kind), folder_(std::move(folder)), remembered_(std::move(remembered)),
+      handOver_(std::move(handOver)) {}
 
 QString Selector::nounPlural() const {
   return kind_ == Kind::Mic ? QStringLiteral(" microphone models in your mic model directory. That's all I'm importing.")
@@ -51,9 +56,10 @@ void Selector::loadFixedTables() {
 
 void Selector::selectSaved() {
   int index = 0;
-  if (remembered_ && !remembered_->empty()) {
+  std::string* remembered = remembered_ ? remembered_() : nullptr;
+  if (remembered && !remembered->empty()) {
     for (int i = 0; i < list_->listCount(); ++i) {
-      if (s(list_->list(i)) == *remembered_) {
+      if (s(list_->list(i)) == *remembered) {
         index = i;
         break;
       }
@@ -93,7 +99,7 @@ void Selector::populateModels() {
   }
   if (list_->listCount() == 0) return;  // an empty folder: nothing to select
   list_->setListIndex(0);
-  if (remembered_) selectModel(*remembered_);
+  if (std::string* remembered = remembered_ ? remembered_() : nullptr) selectModel(*remembered);
 }
 
 void Selector::selectModel(const std::string& name) {
@@ -124,7 +130,7 @@ bool Selector::loadModel() {
   }
   curves_[0] = r.table.values;
   if (handOver_) handOver_(curves_[0]);
-  if (remembered_) *remembered_ = entry;
+  if (std::string* remembered = remembered_ ? remembered_() : nullptr) *remembered = entry;
   return true;
 }
 
@@ -133,7 +139,7 @@ void Selector::chosen(bool useFixedTables, bool ready) {
     int i = list_->listIndex();
     if (i < 0) return;  // nothing listed: the driver keeps its curve, the name is kept
     if (i < tableCount() && handOver_) handOver_(curves_[static_cast<size_t>(i)]);
-    if (remembered_) *remembered_ = s(list_->list(i));
+    if (std::string* remembered = remembered_ ? remembered_() : nullptr) *remembered = s(list_->list(i));
     return;
   }
   if (ready) loadModel();

@@ -21,8 +21,9 @@ class ItemReader {
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // byte-order mark
   }
 
-  // The next item; false at the end of the text (no item left).
-  bool next(std::string& item, int& line) {
+  // The next item; false at the end of the text (no item left). A number also ends at a
+  // blank; a title only at a comma or the line end.
+  bool next(std::string& item, int& line, bool number = false) {
     while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
     if (pos_ >= s_.size()) return false;
     line = line_;
@@ -37,9 +38,12 @@ class ItemReader {
       while (pos_ < s_.size() && s_[pos_] != ',' && !isLineEnd(s_[pos_])) ++pos_;
     } else {
       size_t start = pos_;
-      while (pos_ < s_.size() && s_[pos_] != ',' && !isLineEnd(s_[pos_])) ++pos_;
+      while (pos_ < s_.size() && s_[pos_] != ',' && !isLineEnd(s_[pos_]) &&
+             !(number && (s_[pos_] == ' ' || s_[pos_] == '\t')))
+        ++pos_;
       item.assign(s_.substr(start, pos_ - start));
       while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+      while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
     }
     endItem();
     return true;
@@ -64,9 +68,10 @@ class ItemReader {
         pos_ = p;
         skipLineEnd();
       }
-    } else {
+    } else if (isLineEnd(s_[pos_])) {
       skipLineEnd();
     }
+    // Otherwise a blank ended the item and the next one follows on the line.
   }
 
   std::string_view s_;
@@ -99,7 +104,7 @@ TableResult parseTable(std::string_view text) {
   }
   r.table.title = item;
   for (int i = 0; i < kTablePoints; ++i) {
-    if (!reader.next(item, line)) {
+    if (!reader.next(item, line, true)) {
       r.errorNumber = kErrShortTable;
       r.errorText = "the table ends after " + std::to_string(i) + " of " + std::to_string(kTablePoints) + " numbers";
       return r;

@@ -39,6 +39,9 @@ TEST(TransducerTable, ParsesGoodTablesInEveryLayout) {
   commas += ",\r\n+64.5\r\n";
   std::string lf = "\xEF\xBB\xBF  \"Q\"\n";  // byte-order mark, LF only, blanks before items
   for (int i = 0; i < 65; ++i) lf += "   -" + std::to_string(i) + ".5\n";
+  // Numbers end at a blank too: several on a line, blanks around commas.
+  std::string blanks = "Open Fit Mic 2, 1";
+  for (int i = 2; i <= 65; ++i) blanks += (i % 5 == 0 ? " ,\t" : i % 3 == 0 ? "\r\n" : "  ") + std::to_string(i);
   struct Case {
     const char* what;
     std::string text;
@@ -49,6 +52,7 @@ TEST(TransducerTable, ParsesGoodTablesInEveryLayout) {
       {"commas and exponents", commas, "Mic A", 10.0f, 64.5f},
       {"trailing items ignored", tubecastTable("T", 65) + "99\r\nx\r\n", "T", -10.0f, 6.0f},
       {"LF only", lf, "Q", -0.5f, -64.5f},
+      {"numbers split by blanks", blanks + "\r\n", "Open Fit Mic 2", 1.0f, 65.0f},
   };
   for (const auto& c : cases) {
     TableResult r = parseTable(c.text);

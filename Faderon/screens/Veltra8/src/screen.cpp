@@ -27,28 +27,6 @@ fk::FormSlot<Main_Veltra8_GUI>& Slot() {
   return slot;
 }
 
-const char* const kCompressionModes[9] = {
-    "Single mode - BASIC A",        "Single mode - BASIC B",
-    "Single mode - BASIC C",        "Dual mode - BASIC/FAST A",
-    "Dual mode - BASIC/FAST B",     "Dual mode - BASIC/FAST C",
-    "DCD mode - BASIC/FAST/REACH A", "* DCD mode - BASIC/FAST/REACH B",
-    "DCD mode - BASIC/FAST/REACH C"};
-
-const char* const kInputs[14] = {"MIC1",
-                                 "DAI",
-                                 "TC+",
-                                 "MIC2",
-                                 "Fixed Cardioid",
-                                 "Fixed SuperCardioid",
-                                 "Fixed HyperCardioid",
-                                 "Adaptive Cardioid",
-                                 "Adaptive SuperCardioid",
-                                 "Adaptive HyperCardioid",
-                                 "Noise Generator",
-                                 "MIC1 + TC+",
-                                 "MIC1 + DAI",
-                                 "MIC1 + Noise Generator"};
-
 QString languageName(int16_t code) {
   static const char* const names[6] = {"English custom", "English", "Russian",
                                        "Turkish",        "Chinese", "German"};
@@ -57,12 +35,20 @@ QString languageName(int16_t code) {
 
 QString programVersion() { return screenkit::programVersionNumbers(); }
 
+void muteResult(int16_t code) {
+  State().LastResult = code;
+  if (code != 0)
+    fk::msgBox(QStringLiteral("Mute error # ") + QString::number(code) + QStringLiteral(" ") + screenkit::errorWords(code));
+}
+
 }  // namespace
 
 int16_t& ParamElement(int side, int param, int program) {
   auto* words = reinterpret_cast<int16_t*>(&Records().Veltra8Params[side == 1 ? 1 : 0]);
   return words[program + 5 * param];
 }
+
+static_assert(sizeof(veltra8::Veltra8_Params) == 2 * 5 * screenkit::kEightChannelParams);
 
 void veltra8ResetParams() {
   auto& r = Records();
@@ -81,16 +67,19 @@ void RegisterVeltra8Screen() {
 }
 
 Main_Veltra8_GUI::Main_Veltra8_GUI()
-    : screenkit::FittingScreen(QStringLiteral("Main_Veltra8_GUI"),
-                               {QStringLiteral(" - Veltra 8"),
-                                QStringLiteral("Select an Veltra 8 Program file"),
-                                QStringLiteral("Save an Veltra 8 Program file")}) {
-  buildLayout();
-  wireCompression();
-  wireControls();
-  wireGraphs();
-  wireTransducers();
+    : screenkit::EightChannelScreen(QStringLiteral("Main_Veltra8_GUI"),
+                                    {QStringLiteral(" - Veltra 8"),
+                                     QStringLiteral("Select an Veltra 8 Program file"),
+                                     QStringLiteral("Save an Veltra 8 Program file")}) {
+  setCaption(QStringLiteral("Faderon Software - Veltra8 Amplifier"));
   for (int side = 0; side < 2; ++side) {
+    fk::Frame* eq = frameEgualizer[side];
+    auto* mute = cmdMute.add(side, new fk::CommandButton(eq, "cmdMute", "Mute", side));
+    fk::place(mute, 120, 3150, 850, 380);
+    auto* unmute = cmdAudioOn.add(side, new fk::CommandButton(eq, "cmdAudioOn", "UnMute", side));
+    fk::place(unmute, 1020, 3150, 850, 380);
+    mute->onClick = [] { muteResult(Driver().Mute()); };
+    unmute->onClick = [] { muteResult(Driver().Audio_on(State().CurrentProgram)); };
     SldrVCG[side]->onChange = [this, side] { vcFaderChanged(side); };
   }
 }
@@ -98,110 +87,16 @@ Main_Veltra8_GUI::Main_Veltra8_GUI()
 Main_Veltra8_GUI::~Main_Veltra8_GUI() { SetRedrawTarget(nullptr, this); }
 
 void Main_Veltra8_GUI::onLoad() {
-  auto& s = State();
   SetRedrawTarget(this, nullptr);
-  if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
-  screenkit::fill_ramp_curve(ResponseCurves);
-  s.CurrentProgram = 0;
-  LeftProgram = 0;
-  RightProgram = 0;
-  AutoWrite = false;
   VCFaderBusy = false;
-  ScreenReady = false;
-  CurveColours = {0xC0FFFF, 0xFFFF, 0xC0FFC0, 0xFF00, 0xFFC0FF, 0xFF00FF, 0x80C0FF, 0x80FF};
-  for (int side = 0; side < 2; ++side) {
-    comboCompMode[side]->clear();
-    for (const char* m : kCompressionModes) comboCompMode[side]->addItem(QString::fromLatin1(m));
-  }
-  for (int side = 0; side < 2; ++side) comboCompMode[side]->setListIndex(6);
-  cbInput->clear();
-  for (const char* in : kInputs) cbInput->addItem(QString::fromLatin1(in));
-  cbInput->setText(QStringLiteral("MIC1"));
-  layout_ratio_labels();
-  cmdSingleTone->setVisible(false);
-  cmdAutofit->setVisible(false);
-  init_settings();
-  if (s.SimulationMode) veltra8ResetParams();
-  MultiCurveMode = false;
-  InputLevel = 50;
-  LbLInputLevel->setCaption(QStringLiteral("Input Level = %1 dB SPL").arg(InputLevel));
-  for (int side = 0; side < 2; ++side) InputLevelFaderon[side]->setValue((InputLevel - 30) / 5);
-  OptGraphOutput[0]->setValue(true);
-  OptGraphOutput[1]->setValue(true);
-
-  fk::setHeight(this, 11265);
-  fk::setWidth(this, 15310);
-  faderon::RestoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
-  show();
-
-  setStatus(2, screenkit::text::kSingleCurve);
-  setStatus(4, screenkit::programPanelText(0));
-  showPresentSides();
-  label_EQ_bands();
-  select_side(s.ActiveEar);
-  QString readFailure;
-  if (!s.SimulationMode) {
-    SldrVCG[0]->setEnabled(false);
-    SldrVCG[1]->setEnabled(false);
-    if (Read_HA() != 0) readFailure = status(1);
-    ScreenReady = false;
-    FillFields();
-  } else {
-    SldrVCG[0]->setEnabled(true);
-    SldrVCG[1]->setEnabled(true);
-    draw_FR_graph(s.ActiveEar);
-    Display_VC_Settings();
-    draw_IO_graph();
-  }
-  switch_programs(s.CurrentProgram, true);
-  show_ratio_value(CurrentCompressionChannel);
-  show_ratio_labels();
-  show_threshold_value(CurrentCompressionChannel);
-  show_threshold_labels();
-  // A read that failed keeps its outcome in the status bar.
-  setStatus(1, readFailure.isEmpty() ? screenkit::text::kReadOk : readFailure);
-  SuppressNotLoaded = true;
-  ScreenReady = true;
+  screenkit::EightChannelScreen::onLoad();
 }
 
-void Main_Veltra8_GUI::init_settings() {
-  auto& s = State();
-  AutoWrite = false;
-  ScreenReady = false;
-  Show5080 = false;
-  CheckboxAutowrite->setVisible(false);
-  CheckSimRead->setVisible(false);
-  if (!s.SimulationMode) {
-    CheckboxAutowrite->setValueSilently(0);
-    CheckSimRead->setValueSilently(0);
-    AutoWrite = false;
-  }
-  Toolbar1->button(QStringLiteral("left"))->setValue(s.ActiveEar == 0);
-  Toolbar1->button(QStringLiteral("right"))->setValue(s.ActiveEar != 0);
-  if (s.UseSelectorList) {
-    load_receiver_tables();
-    load_mic_tables();
-    select_saved_receiver();
-    select_saved_mic();
-  } else {
-    PopulateMicModels();
-    PopulateRecModels();
-  }
-  RightCompressionChannel = 1;
-  LeftCompressionChannel = 0;
-  CurrentCompressionChannel = s.ActiveEar == 0 ? 0 : 1;
-}
-
-void Main_Veltra8_GUI::onActivate() {
-  if (State().ScreenTwipsPerPixelX == 12) {
-    fk::setTop(FrameDetails, 40);
-    fk::setTop(frameEgualizer[0], 40);
-    fk::setTop(frameEgualizer[1], 40);
-    fk::setTop(frmCompression[0], 280);
-    fk::setTop(frmCompression[1], 280);
-  }
-  screenkit::FittingScreen::onActivate();
-  AutoWrite = CheckboxAutowrite->value() == 1;
+void Main_Veltra8_GUI::beforeOpeningRead() {
+  // The volume fader moves only in simulation.
+  const bool simulation = State().SimulationMode;
+  SldrVCG[0]->setEnabled(simulation);
+  SldrVCG[1]->setEnabled(simulation);
 }
 
 void Main_Veltra8_GUI::onUnload(bool& cancel) {
@@ -267,27 +162,26 @@ void Main_Veltra8_GUI::readProgramFile(const std::string& path) { ReadProgramFil
 
 void Main_Veltra8_GUI::writeProgramFile(const std::string& path) { WriteProgramFile(path); }
 
-void Main_Veltra8_GUI::LoadDefault() {
-  auto& s = State();
-  const int side = s.ActiveEar == 1 ? 1 : 0;
-  const int p = s.CurrentProgram;
-  ParamElement(side, kInputMux, p) = 0;
-  ParamElement(side, kPreampGain0, p) = 4;
-  ParamElement(side, kPreampGain1, p) = 4;
-  for (int ch = 0; ch < 8; ++ch) {
-    ParamElement(side, kC1Ratio + ch, p) = 0;
-    ParamElement(side, kC1MPO + ch, p) = 2;
-  }
-  static const int16_t kBands[12] = {12, 15, 18, 18, 18, 18, 18, 18, 18, 18, 15, 14};
-  for (int b = 0; b < 12; ++b) ParamElement(side, kBEQ1 + b, p) = kBands[b];
-  ParamElement(side, kMatrixGain, p) = 27;
-  ParamElement(side, kFBCEnable, p) = 1;
-  ParamElement(side, kTimeConstants, p) = 7;
-  s.LastResult = Driver().Set_params(1, &Records().Veltra8Params[side]);
-  // Nothing is loaded into an aid in simulation, as read, load and lock are refused there.
-  if (s.SimulationMode) return;
-  s.LastResult = Driver().Load(veltra8::loadUpdates);
+void Main_Veltra8_GUI::writeDefaultRecords() { veltra8ResetParams(); }
+
+int16_t* Main_Veltra8_GUI::paramWords(int side) { return &ParamElement(side, 0, 0); }
+
+int16_t Main_Veltra8_GUI::setMicResponse(const screenkit::Curve& curve) {
+  veltra8::Veltra8_Response r{};
+  std::memcpy(r.element, curve.data(), sizeof r.element);
+  return Driver().Set_mic_response(&r);
 }
+
+int16_t Main_Veltra8_GUI::setRecResponse(const screenkit::Curve& curve) {
+  veltra8::Veltra8_Response r{};
+  std::memcpy(r.element, curve.data(), sizeof r.element);
+  return Driver().Set_rec_response(&r);
+}
+
+std::string& Main_Veltra8_GUI::rememberedMic() { return State().Veltra8Mic; }
+std::string& Main_Veltra8_GUI::rememberedRec() { return State().Veltra8Rec; }
+
+int16_t Main_Veltra8_GUI::loadChangedPages() { return Driver().Load(veltra8::loadUpdates); }
 
 void Main_Veltra8_GUI::showAbout() {
   auto& s = State();

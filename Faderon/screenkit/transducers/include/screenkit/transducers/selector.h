@@ -25,8 +25,11 @@ class Selector {
  public:
   // handOver gives a curve to the driver for the current side (Set_mic_response or
   // Set_rec_response), keeping the driver's answer where the screen keeps it.
-  // remembered is the setting that names the last choice (e.g. Veltra8Mic).
+  // remembered is the setting that names the last choice (e.g. Veltra8Mic); a screen whose
+  // setting depends on the aid names it each time it is used.
   Selector(fk::ComboBox* list, Kind kind, std::string folder, std::string* remembered,
+           std::function<void(const Response&)> handOver);
+  Selector(fk::ComboBox* list, Kind kind, std::string folder, std::function<std::string*()> remembered,
            std::function<void(const Response&)> handOver);
 
   Kind kind() const { return kind_; }
@@ -70,7 +73,7 @@ class Selector {
   fk::ComboBox* list_;
   Kind kind_;
   std::string folder_;
-  std::string* remembered_;
+  std::function<std::string*()> remembered_;
   std::function<void(const Response&)> handOver_;
   std::vector<std::string> titles_;
   bool allTablesRequired_ = false;

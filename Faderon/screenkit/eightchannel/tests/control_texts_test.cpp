@@ -1,10 +1,10 @@
-#include "veltra8_screen/control_texts.h"
+#include "screenkit/eight_channel/control_texts.h"
 
 #include <gtest/gtest.h>
 
-using namespace veltra8screen;
+using namespace screenkit;
 
-TEST(Veltra8ControlTexts, FaderValuesAsTheLabelsShowThem) {
+TEST(EightChannelControlTexts, FaderValuesAsTheLabelsShowThem) {
   struct Case {
     QString (*fn)(int);
     int k;
@@ -25,7 +25,7 @@ TEST(Veltra8ControlTexts, FaderValuesAsTheLabelsShowThem) {
     EXPECT_EQ(comp_ratio_text(k), QString::number(1.0 / (1.0 - k / 20.0), 'f', 2)) << k;
 }
 
-TEST(Veltra8ControlTexts, ChannelCaptions) {
+TEST(EightChannelControlTexts, ChannelCaptions) {
   struct Case {
     int i, ear, shown, colour;
   } cases[] = {
@@ -42,7 +42,7 @@ TEST(Veltra8ControlTexts, ChannelCaptions) {
   EXPECT_EQ(mpoCaption(3, 6), "MPO Ch 3 = -10dB");
 }
 
-TEST(Veltra8ControlTexts, InputsChoosePreampFrames) {
+TEST(EightChannelControlTexts, InputsChoosePreampFrames) {
   struct Case {
     int input;
     bool known, first, second;
@@ -63,7 +63,7 @@ TEST(Veltra8ControlTexts, InputsChoosePreampFrames) {
   EXPECT_EQ(compressionModeItems()[7], "* DCD mode - BASIC/FAST/REACH B");
 }
 
-TEST(Veltra8ControlTexts, AdjustAllStepsAndEnds) {
+TEST(EightChannelControlTexts, AdjustAllStepsAndEnds) {
   struct Case {
     AdjustKind kind;
     int upDown, value, result;

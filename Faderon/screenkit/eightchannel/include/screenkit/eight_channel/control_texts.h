@@ -1,4 +1,4 @@
-// Texts of the Veltra8 screen's controls: fader values as the value labels show them, the
+// Texts of the eight-channel screens' controls: fader values as the value labels show them, the
 // channel captions of the compression frame, and the list items.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace veltra8screen {
+namespace screenkit {
 
 // Value-to-text tables; a value outside a table gives an empty text.
 QString comp_ratio_text(int k);  // 0 to 15: "1.00" ... "4.00" (1 / (1 - k/20))
@@ -50,4 +50,4 @@ int adjustStep(AdjustKind kind, int upDownValue);
 // The fader's new value, or its old one when it is at the end the step points to.
 int adjustedValue(AdjustKind kind, int value, int step);
 
-}  // namespace veltra8screen
+}  // namespace screenkit

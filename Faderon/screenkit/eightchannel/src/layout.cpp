@@ -1,10 +1,10 @@
-// The design state of Main_Veltra8_GUI: every control under its name, placed in twips.
-#include "veltra8_screen/main_veltra8_gui.h"
+// The design state of an eight-channel screen: every control under its name, placed in twips.
+#include "screenkit/eight_channel/eight_channel_screen.h"
 
 #include "formkit/geometry.h"
 #include "screenkit/screen_layout.h"
 
-namespace veltra8screen {
+namespace screenkit {
 namespace {
 
 fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
@@ -16,8 +16,7 @@ fk::Label* label(QWidget* parent, const QString& name, const QString& caption, d
 
 }  // namespace
 
-void Main_Veltra8_GUI::buildLayout() {
-  setCaption(QStringLiteral("Faderon Software - Veltra8 Amplifier"));
+void EightChannelScreen::buildLayout() {
   fk::place(this, 0, 0, 15310, 11265);
   buildChrome(screenkit::standardToolbar(), screenkit::standardMenus(), {6750, 3000, 2250, 2880});
 
@@ -120,10 +119,6 @@ void Main_Veltra8_GUI::buildLayout() {
     label(eq, "lblMatrix", "Matrix", 5100, 3350, 700, 250, side);
     lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5100, 3650, 450, 250, side));
     label(eq, "lblMatrixGainDb", "dB", 5600, 3650, 400, 250, side);
-    auto* mute = cmdMute.add(side, new fk::CommandButton(eq, "cmdMute", "Mute", side));
-    fk::place(mute, 120, 3150, 850, 380);
-    auto* unmute = cmdAudioOn.add(side, new fk::CommandButton(eq, "cmdAudioOn", "UnMute", side));
-    fk::place(unmute, 1020, 3150, 850, 380);
 
     auto* vcg = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", "Volume Control", side));
     fk::place(vcg, 120, 3600, 1750, 1950);
@@ -211,4 +206,4 @@ void Main_Veltra8_GUI::buildLayout() {
   }
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit

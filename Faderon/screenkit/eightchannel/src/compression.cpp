@@ -3,12 +3,12 @@
 #include "faderon/state.h"
 #include "formkit/color.h"
 #include "formkit/geometry.h"
-#include "veltra8_screen/control_texts.h"
-#include "veltra8_screen/main_veltra8_gui.h"
+#include "screenkit/eight_channel/control_texts.h"
+#include "screenkit/eight_channel/eight_channel_screen.h"
 
 #include <cmath>
 
-namespace veltra8screen {
+namespace screenkit {
 namespace {
 
 using faderon::State;
@@ -24,20 +24,20 @@ void setLabel(const fk::ControlArray<fk::Label>& labels, int i, const QString& t
   if (fk::Label* l = labels[i]) l->setCaption(text);
 }
 
-void show_ratio_label(Main_Veltra8_GUI& s, int i) { setLabel(s.lblCR, i, comp_ratio_text(faderValue(s.vsldCR, i))); }
-void show_threshold_label(Main_Veltra8_GUI& s, int i) { setLabel(s.lblTK, i, threshold_text(faderValue(s.hsldTK, i))); }
-void show_mpo_label(Main_Veltra8_GUI& s, int i) { setLabel(s.lblMPO, i, mpo_text(faderValue(s.SldrMPO, i))); }
+void show_ratio_label(EightChannelScreen& s, int i) { setLabel(s.lblCR, i, comp_ratio_text(faderValue(s.vsldCR, i))); }
+void show_threshold_label(EightChannelScreen& s, int i) { setLabel(s.lblTK, i, threshold_text(faderValue(s.hsldTK, i))); }
+void show_mpo_label(EightChannelScreen& s, int i) { setLabel(s.lblMPO, i, mpo_text(faderValue(s.SldrMPO, i))); }
 
 enum class Kind { Threshold, Ratio, Mpo };
 
 // Value change, press and release of fader i of a kind.
-void faderChanged(Main_Veltra8_GUI& s, Kind kind, int i) {
+void faderChanged(EightChannelScreen& s, Kind kind, int i) {
   const int side = i % 2;
   const int channel = i / 2;
   if (i >= 0 && i <= 15) {
     const int param = kind == Kind::Threshold ? kC1TK : kind == Kind::Ratio ? kC1Ratio : kC1MPO;
     const auto& faders = kind == Kind::Threshold ? s.hsldTK : kind == Kind::Ratio ? s.vsldCR : s.SldrMPO;
-    ParamElement(side, param + channel, State().CurrentProgram) = static_cast<int16_t>(faderValue(faders, i));
+    s.paramElement(side, param + channel, State().CurrentProgram) = static_cast<int16_t>(faderValue(faders, i));
   }
   switch (kind) {
     case Kind::Threshold:
@@ -56,7 +56,7 @@ void faderChanged(Main_Veltra8_GUI& s, Kind kind, int i) {
   if (s.ScreenReady) s.process_sldr_changes();
 }
 
-void adjustAll(Main_Veltra8_GUI& s, Kind kind, fk::UpDown* ud) {
+void adjustAll(EightChannelScreen& s, Kind kind, fk::UpDown* ud) {
   if (!s.ScreenReady) return;
   const int v = ud->value();
   s.ScreenReady = false;
@@ -92,7 +92,7 @@ void adjustAll(Main_Veltra8_GUI& s, Kind kind, fk::UpDown* ud) {
 
 }  // namespace
 
-void Main_Veltra8_GUI::wireCompression() {
+void EightChannelScreen::wireCompression() {
   for (int i = 0; i < 16; ++i) {
     const std::pair<fk::Fader*, Kind> faders[] = {{hsldTK[i], Kind::Threshold}, {vsldCR[i], Kind::Ratio}, {SldrMPO[i], Kind::Mpo}};
     for (auto [f, kind] : faders) {
@@ -114,7 +114,7 @@ void Main_Veltra8_GUI::wireCompression() {
   }
 }
 
-void Main_Veltra8_GUI::layout_ratio_labels() {
+void EightChannelScreen::layout_ratio_labels() {
   auto centreUnder = [](fk::Label* label, fk::Fader* fader) {
     if (!label || !fader) return;
     label->setAlign(fk::Align::Center);
@@ -140,7 +140,7 @@ void Main_Veltra8_GUI::layout_ratio_labels() {
   }
 }
 
-void Main_Veltra8_GUI::show_channel_captions(int16_t i) {
+void EightChannelScreen::show_channel_captions(int16_t i) {
   const int side = activeSide();
   const fk::VbColor colour = CurveColours[static_cast<size_t>(captionChannel(i, side))];
   for (fk::Label* l : {MPOValue[side], ThresholdValue[side], CompressionRatio[side], lblThreshold[side]})
@@ -150,35 +150,35 @@ void Main_Veltra8_GUI::show_channel_captions(int16_t i) {
   show_threshold_value(i);
 }
 
-void Main_Veltra8_GUI::show_ratio_value(int16_t i) {
+void EightChannelScreen::show_ratio_value(int16_t i) {
   const int side = activeSide();
   setLabel(CompressionRatio, side, ratioCaption(shownChannel(i, side), faderValue(vsldCR, i)));
 }
 
-void Main_Veltra8_GUI::show_threshold_value(int16_t i) {
+void EightChannelScreen::show_threshold_value(int16_t i) {
   const int side = activeSide();
   setLabel(lblThreshold, side, thresholdCaption(shownChannel(i, side)));
   setLabel(ThresholdValue, side, threshold_text(faderValue(hsldTK, i)));
 }
 
-void Main_Veltra8_GUI::show_mpo_value(int16_t i) {
+void EightChannelScreen::show_mpo_value(int16_t i) {
   const int side = activeSide();
   setLabel(MPOValue, side, mpoCaption(shownChannel(i, side), faderValue(SldrMPO, i)));
 }
 
-void Main_Veltra8_GUI::show_ratio_labels() {
+void EightChannelScreen::show_ratio_labels() {
   for (int n = 0; n < 8; ++n) show_ratio_label(*this, 2 * n + activeSide());
   show_ratio_value(CurrentCompressionChannel);
 }
 
-void Main_Veltra8_GUI::show_threshold_labels() {
+void EightChannelScreen::show_threshold_labels() {
   for (int n = 0; n < 8; ++n) show_threshold_label(*this, 2 * n + activeSide());
   show_threshold_value(CurrentCompressionChannel);
 }
 
-void Main_Veltra8_GUI::show_mpo_labels() {
+void EightChannelScreen::show_mpo_labels() {
   for (int n = 0; n < 8; ++n) show_mpo_label(*this, 2 * n + activeSide());
   show_mpo_value(CurrentCompressionChannel);
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit

@@ -1,38 +1,34 @@
 // Equaliser, gain, input and feature controls, and the buttons of the tool dialogs.
 #include "faderon/state.h"
-#include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
-#include "veltra8_screen/control_texts.h"
-#include "veltra8_screen/main_veltra8_gui.h"
-#include "veltra8_screen/veltra8_driver.h"
+#include "screenkit/eight_channel/control_texts.h"
+#include "screenkit/eight_channel/eight_channel_screen.h"
 
-#include <cstring>
 
-namespace veltra8screen {
+namespace screenkit {
 namespace {
 
-using faderon::Records;
 using faderon::State;
 
 int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
 
-void setParam(int param, int value) {
-  ParamElement(activeSide(), param, State().CurrentProgram) = static_cast<int16_t>(value);
+void setParam(EightChannelScreen& s, int param, int value) {
+  s.paramElement(activeSide(), param, State().CurrentProgram) = static_cast<int16_t>(value);
 }
 
 // Equaliser fader k: 1 to 12 the left bands, 13 to 24 the right ones.
-void eqChanged(Main_Veltra8_GUI& s, int k) {
+void eqChanged(EightChannelScreen& s, int k) {
   if (k >= 1 && k <= 24) {
     const int side = k <= 12 ? 0 : 1;
     const int band = k <= 12 ? k : k - 12;
-    ParamElement(side, kBEQ1 + band - 1, State().CurrentProgram) = static_cast<int16_t>(s.vsldEQ[k]->value());
+    s.paramElement(side, kBEQ1 + band - 1, State().CurrentProgram) = static_cast<int16_t>(s.vsldEQ[k]->value());
   }
   if (s.ScreenReady) s.process_sldr_changes();
 }
 
-void adjustAllBands(Main_Veltra8_GUI& s, fk::UpDown* ud) {
+void adjustAllBands(EightChannelScreen& s, fk::UpDown* ud) {
   if (!s.ScreenReady) return;
   const int v = ud->value();
   s.ScreenReady = false;
@@ -50,15 +46,9 @@ void adjustAllBands(Main_Veltra8_GUI& s, fk::UpDown* ud) {
   s.process_sldr_changes();
 }
 
-void muteResult(int16_t code) {
-  State().LastResult = code;
-  if (code != 0)
-    fk::msgBox(QStringLiteral("Mute error # ") + QString::number(code) + QStringLiteral(" ") + screenkit::errorWords(code));
-}
-
 }  // namespace
 
-void Main_Veltra8_GUI::wireControls() {
+void EightChannelScreen::wireControls() {
   for (int k = 1; k <= 24; ++k)
     if (fk::Fader* f = vsldEQ[k]) f->onChange = [this, k] { eqChanged(*this, k); };
   for (int side = 0; side < 2; ++side) {
@@ -66,7 +56,7 @@ void Main_Veltra8_GUI::wireControls() {
     if (fk::Fader* gain = SldrMainGain[side]) {
       gain->onChange = [this, side] {
         const int v = SldrMainGain[side]->value();
-        setParam(kMatrixGain, v);
+        setParam(*this, kMatrixGain, v);
         lblMatrixGain[side]->setCaption(matrix_gain_text(v));
         lblMatrixGain[side]->repaint();
         process_sldr_changes();
@@ -74,31 +64,28 @@ void Main_Veltra8_GUI::wireControls() {
     }
     if (fk::ComboBox* mode = comboCompMode[side]) {
       mode->onClick = [this, mode] {
-        setParam(kTimeConstants, mode->listIndex());
+        setParam(*this, kTimeConstants, mode->listIndex());
         process_sldr_changes();
       };
     }
-    if (fk::CommandButton* b = cmdMute[side]) b->onClick = [] { muteResult(Driver().Mute()); };
-    if (fk::CommandButton* b = cmdAudioOn[side]) b->onClick = [] { muteResult(Driver().Audio_on(State().CurrentProgram)); };
   }
   cbInput->onClick = [this] {
-    const int input = cbInput->listIndex();
-    setParam(kInputMux, input);
-    show_preamp_frames(static_cast<int16_t>(input));
+    const int16_t input = input_index_to_code(static_cast<int16_t>(cbInput->listIndex()));
+    setParam(*this, kInputMux, input);
+    show_preamp_frames(input);
+    // The driver computes the new input's response at once, ready or not.
     auto& st = State();
     const int side = activeSide();
-    st.LastResult = Driver().Set_params(1, &Records().Veltra8Params[side]);
-    veltra8::Veltra8_Response r{};
-    st.LastResult = Driver().Get_FR_array(InputLevel, &r);
-    std::memcpy(ResponseCurves[static_cast<size_t>(side)].data(), r.element, sizeof r.element);
+    st.LastResult = handParams(static_cast<int16_t>(side));
+    st.LastResult = responseCurve(InputLevel, ResponseCurves[static_cast<size_t>(side)]);
     process_sldr_changes();
   };
   SldrPAG1->onChange = [this] {
-    setParam(kPreampGain0, SldrPAG1->value());
+    setParam(*this, kPreampGain0, SldrPAG1->value());
     process_sldr_changes();
   };
   SldrPAG2->onChange = [this] {
-    setParam(kPreampGain1, SldrPAG2->value());
+    setParam(*this, kPreampGain1, SldrPAG2->value());
     process_sldr_changes();
   };
   hsldNoiseRed->onChange = [this] {
@@ -108,11 +95,11 @@ void Main_Veltra8_GUI::wireControls() {
       lblExpTK->setCaption(text);
       lblExpTK->repaint();
     }
-    setParam(kNoiseReduction, v);
+    setParam(*this, kNoiseReduction, v);
     process_sldr_changes();
   };
   chkFBEnable->onClick = [this] {
-    setParam(kFBCEnable, chkFBEnable->value());
+    setParam(*this, kFBCEnable, chkFBEnable->value());
     process_sldr_changes();
   };
   CheckboxAutowrite->onClick = [this] { AutoWrite = CheckboxAutowrite->value() == 1; };
@@ -129,11 +116,11 @@ void Main_Veltra8_GUI::wireControls() {
   cmdDatalogging->onClick = [this] { screenkit::openToolDialog(screenkit::ToolDialog::DataLog, this); };
 }
 
-void Main_Veltra8_GUI::show_preamp_frames(int16_t inputCode) {
+void EightChannelScreen::show_preamp_frames(int16_t inputCode) {
   const PreampFrames f = preampFramesFor(inputCode);
   if (!f.known) return;
   framePAG1->setVisible(f.first);
   FramePAG2->setVisible(f.second);
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit

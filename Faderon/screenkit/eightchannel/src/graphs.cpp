@@ -4,9 +4,9 @@
 #include "screenkit/graphs/eq_bands.h"
 #include "screenkit/graphs/fr_graph.h"
 #include "screenkit/graphs/io_graph.h"
-#include "veltra8_screen/main_veltra8_gui.h"
+#include "screenkit/eight_channel/eight_channel_screen.h"
 
-namespace veltra8screen {
+namespace screenkit {
 namespace {
 
 using faderon::State;
@@ -14,14 +14,14 @@ namespace g = screenkit::graphs;
 
 int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
 
-bool outputShown(const Main_Veltra8_GUI& s) {
+bool outputShown(const EightChannelScreen& s) {
   fk::OptionButton* o = s.OptGraphOutput[activeSide()];
   return o && o->value();
 }
 
 }  // namespace
 
-void Main_Veltra8_GUI::wireGraphs() {
+void EightChannelScreen::wireGraphs() {
   for (int side = 0; side < 2; ++side) {
     if (fk::Fader* f = InputLevelFaderon[side]) {
       f->onChange = [this, f] {
@@ -41,7 +41,7 @@ void Main_Veltra8_GUI::wireGraphs() {
   }
 }
 
-void Main_Veltra8_GUI::draw_FR_graph(int16_t side) {
+void EightChannelScreen::draw_FR_graph(int16_t side) {
   fk::Canvas* picture = FR_Graph[side == 1 ? 1 : 0];
   if (!picture) return;
   const int ear = activeSide();
@@ -62,7 +62,7 @@ void Main_Veltra8_GUI::draw_FR_graph(int16_t side) {
   g::drawFrGraph(*picture, r);
 }
 
-void Main_Veltra8_GUI::draw_IO_graph() {
+void EightChannelScreen::draw_IO_graph() {
   const int ear = activeSide();
   g::IoGraphRequest r;
   r.twipsPerPixel = State().ScreenTwipsPerPixelX;
@@ -73,17 +73,18 @@ void Main_Veltra8_GUI::draw_IO_graph() {
     return State().LastResult == 0;
   };
   r.row = &ResponseCurves[static_cast<size_t>(ear)];
+  r.inputLevel = InputLevel;
   g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
 }
 
-void Main_Veltra8_GUI::label_EQ_bands() {
+void EightChannelScreen::label_EQ_bands() {
   for (int band = 1; band <= 12; ++band) {
     for (int k : {band, band + 12})
       if (fk::Fader* f = vsldEQ[k]) f->setToolTip(g::eqBandTooltip(band));
   }
 }
 
-void Main_Veltra8_GUI::show_input_level_labels(bool show) {
+void EightChannelScreen::show_input_level_labels(bool show) {
   for (int side = 0; side < 2; ++side) {
     if (InputLevelFaderon[side]) InputLevelFaderon[side]->setVisible(show);
     if (Label33[side]) Label33[side]->setVisible(show);
@@ -91,4 +92,4 @@ void Main_Veltra8_GUI::show_input_level_labels(bool show) {
   for (const auto& [index, label] : lblInputLevelScale) label->setVisible(show);
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit

@@ -1,8 +1,8 @@
-#include "veltra8_screen/control_texts.h"
+#include "screenkit/eight_channel/control_texts.h"
 
 #include <cmath>
 
-namespace veltra8screen {
+namespace screenkit {
 
 QString comp_ratio_text(int k) {
   static const char* const kTexts[16] = {"1.00", "1.05", "1.11", "1.18", "1.25", "1.33", "1.43", "1.54",
@@ -94,4 +94,4 @@ int adjustedValue(AdjustKind kind, int value, int step) {
   return value + step;
 }
 
-}  // namespace veltra8screen
+}  // namespace screenkit
