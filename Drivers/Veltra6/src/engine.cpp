@@ -172,7 +172,6 @@ int16_t detect_family(int16_t platform_id) {
   State &st = state();
   Side &side = st.cur();
   dcommon::Link &ln = link();
-  identity::clear_record(&side.detect, kDetectLayout, false);
   if (g_timing_pending) {
     if (ln.interface_number() == dcommon::kIfEMiniTec) {
       if (const int16_t rc = ln.check_timing(); rc != 0) return rc;
@@ -182,9 +181,12 @@ int16_t detect_family(int16_t platform_id) {
   const identity::IdentityCommand *cmd = platform_id <= 19 ? identity::identity_command(platform_id) : nullptr;
   if (cmd == nullptr || cmd->bits != 80) return zkNoInstrument;
 
+  // Decoded into a scratch copy, committed only when every frame answered: a failed
+  // identity answers the first failed frame's result and leaves the record as it was.
+  Veltra6_Detect_data scratch = side.detect;
+  identity::clear_record(&scratch, kDetectLayout, false);
   const dcommon::BitOrder order = ln.order();
   const bool extension = ln.interface_number() == dcommon::kIfExtension;
-  int16_t result = 0;
   for (int n = 0; n < cmd->frames; ++n) {
     uint8_t frame[kFrameBits] = {};
     uint8_t packed[kFrameBytes] = {};
@@ -192,13 +194,14 @@ int16_t detect_family(int16_t platform_id) {
     identity::build_identity_frame(*cmd, n, frame);
     dcommon::pack_bits(order, frame, packed, 80);
     const uint16_t nbits = extension ? kFrameBits : 80;
-    result = ln.exchange(nbits, packed, frame, reply, nbits);
-    if (result != 0) continue;
+    const int16_t result = ln.exchange(nbits, packed, frame, reply, nbits);
+    if (result != 0) return result;
     uint8_t bits[kFrameBits] = {};
     dcommon::unpack_bits(order, bits, reply, 80);
-    identity::parse_identity(cmd->layout, bits, n, &side.detect, kDetectLayout);
+    identity::parse_identity(cmd->layout, bits, n, &scratch, kDetectLayout);
   }
-  return result;
+  side.detect = scratch;
+  return 0;
 }
 
 int16_t play_validation_tone_frame(int16_t frequency, int16_t level, int16_t duration) {

@@ -37,8 +37,14 @@ int16_t comm_detect(int16_t platform_id) {
 
 int16_t detect_family_v8(int16_t platform_id) {
   State& s = st();
-  clear_detect_record();
-  if (s.interface_type == kIfSimulation) return 0;
+  // Decoded into a scratch copy, committed only when every frame answered: a failed
+  // identity answers the first failed frame's result and leaves the record as it was.
+  Generic_Detect_data scratch = s.detect[side()];
+  identity::clear_record(&scratch, kDetectLayout, true);
+  if (s.interface_type == kIfSimulation) {
+    s.detect[side()] = scratch;
+    return 0;
+  }
   if (s.interface_type == kIfEMiniTec) {
     const int16_t t = link().check_timing();
     if (t != 0) return t;
@@ -48,17 +54,17 @@ int16_t detect_family_v8(int16_t platform_id) {
   uint8_t bits[176];
   uint8_t frame[22];
   uint8_t reply[22];
-  int16_t result = 0;
   for (int n = 0; n < cmd->frames; ++n) {
     identity::build_identity_frame(*cmd, n, bits);
     pack_frame(bits, cmd->bits, frame);
     std::memset(reply, 0, sizeof reply);
-    result = link().exchange(cmd->bits, frame, bits, reply, cmd->bits);
-    if (result != 0) continue;
+    const int16_t result = link().exchange(cmd->bits, frame, bits, reply, cmd->bits);
+    if (result != 0) return result;
     unpack_frame(bits, cmd->bits, reply);
-    identity::parse_identity(cmd->layout, bits, n, &s.detect[side()], kDetectLayout);
+    identity::parse_identity(cmd->layout, bits, n, &scratch, kDetectLayout);
   }
-  return result;
+  s.detect[side()] = scratch;
+  return 0;
 }
 
 }  // namespace v8
