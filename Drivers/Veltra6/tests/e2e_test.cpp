@@ -324,7 +324,8 @@ TEST_P(Veltra6LostIdentityFrame, AnswersTheFailureAndKeepsTheRecord) {
 using F = aids::IdFamily;
 INSTANTIATE_TEST_SUITE_P(EveryFamily, Veltra6LostIdentityFrame,
                          ::testing::Values(F::ZK1, F::ZK2, F::ZK3, F::Brisko, F::Quorl, F::Ferrin,
-                                           F::QuorlNR, F::Kelvade, F::CorvaneEG, F::Kelvade450));
+                                           F::QuorlNR, F::Kelvade, F::CorvaneEG, F::Kelvade450),
+    [](const auto& info) { return std::string(aids::family_name(info.param)); });
 
 TEST_F(Veltra6EndToEnd, ProgramsTonesAndVolume) {
   ASSERT_EQ(ReadParams(), 0);

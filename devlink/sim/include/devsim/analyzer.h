@@ -69,6 +69,9 @@ class AnalyzerSim final : public PtyDevice {
   void run() override;
   // Sends the reply; false when it left the PC waiting.
   bool reply(const AnalyzerCommand& cmd);
+  // Answers the command at the front of in when it is complete (and removes it); false when
+  // it is not complete yet.
+  bool take_command(std::vector<uint8_t>& in);
 
   std::atomic<bool> polling_{true}, alt_poll_{false};
   std::atomic<int> interval_ms_{20}, quiet_ms_{80};
