@@ -61,11 +61,11 @@ LocalDateTime SystemNow() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::error_code AppendLine(const std::string& line, const std::string& path) {
+// Opens path for appending (creating it), writes data and closes it.
+std::error_code AppendRaw(const std::string& data, const std::string& path) {
   std::string native = Native(path);
   int fd = open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return LastError();
-  std::string data = line + "\r\n";
   size_t done = 0;
   std::error_code ec;
   while (done < data.size()) {
@@ -81,7 +81,15 @@ std::error_code AppendLine(const std::string& line, const std::string& path) {
   return ec;
 }
 
+std::error_code AppendLine(const std::string& line, const std::string& path) {
+  return AppendRaw(line + "\r\n", path);
+}
+
 }  // namespace
+
+std::error_code FileUtilities::AppendText(const std::string& text, const std::string& path) {
+  return AppendRaw(text, path);
+}
 
 FileUtilities::FileUtilities() : now_(SystemNow) {}
 
@@ -207,6 +215,14 @@ std::string FileUtilities::YearDateTimeNow() const {
   LocalDateTime t = now_();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d-%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return buf;
+}
+
+std::string FileUtilities::YearDateTTimeNow() const {
+  LocalDateTime t = now_();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   return buf;
 }

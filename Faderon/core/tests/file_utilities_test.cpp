@@ -181,9 +181,11 @@ TEST_F(FileUtilitiesTest, SpecialFolderFallsBackToHomeNeverRoot) {
 
 TEST_F(FileUtilitiesTest, TimeStamps) {
   EXPECT_EQ(fu_.YearDateTimeNow(), "2016-03-07-14:05:09");
+  EXPECT_EQ(fu_.YearDateTTimeNow(), "2016-03-07T14:05:09");
   EXPECT_EQ(fu_.TimeNow(), "14:05:09");
   fu_.SetNow([] { return LocalDateTime{987, 12, 31, 0, 0, 0}; });
   EXPECT_EQ(fu_.YearDateTimeNow(), "0987-12-31-00:00:00");
+  EXPECT_EQ(fu_.YearDateTTimeNow(), "0987-12-31T00:00:00");
   EXPECT_EQ(fu_.TimeNow(), "00:00:00");
   fu_.SetNow(nullptr);  // back to the system clock
   EXPECT_EQ(fu_.YearDateTimeNow().size(), 19u);

@@ -18,6 +18,7 @@ RunTimeError MakeError(int number) {
   const char* text = "Application-defined or object-defined error";
   switch (number) {
     case err::kOverflow: text = "Overflow"; break;
+    case err::kSubscriptOutOfRange: text = "Subscript out of range"; break;
     case err::kTypeMismatch: text = "Type mismatch"; break;
     case err::kBadFileName: text = "Bad file name or number"; break;
     case err::kFileNotFound: text = "File not found"; break;

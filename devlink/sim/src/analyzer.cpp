@@ -17,18 +17,57 @@ void put16(std::vector<uint8_t>& v, uint16_t w) {
 
 }  // namespace
 
-AnalyzerSim::AnalyzerSim() {
-  // Default analyzer: acknowledges every command with 0x8000 + code and no data.
-  handler_ = [](uint16_t code, const std::vector<uint16_t>&) {
-    return std::vector<uint16_t>{static_cast<uint16_t>(0x8000 + code)};
-  };
-}
+AnalyzerSim::AnalyzerSim() = default;
 
 AnalyzerSim::~AnalyzerSim() { stop(); }
 
 void AnalyzerSim::set_handler(AnalyzerHandler h) {
   std::lock_guard<std::mutex> g(mu_);
   handler_ = std::move(h);
+}
+
+void AnalyzerSim::set_model(int model) {
+  std::lock_guard<std::mutex> g(mu_);
+  model_ = model;
+}
+
+void AnalyzerSim::queue_sweep(const std::vector<int16_t>& hundredths) {
+  std::lock_guard<std::mutex> g(mu_);
+  std::vector<int16_t> sweep(hundredths);
+  sweep.resize(64, 0);
+  sweeps_.push_back(std::move(sweep));
+}
+
+void AnalyzerSim::set_command_hook(std::function<void(const AnalyzerCommand&)> hook) {
+  std::lock_guard<std::mutex> g(mu_);
+  command_hook_ = std::move(hook);
+}
+
+std::vector<uint16_t> AnalyzerSim::answer(const AnalyzerCommand& cmd) {
+  const auto first = static_cast<uint16_t>(0x8000 + cmd.code);
+  switch (cmd.code) {
+    case 0:
+      if (!cmd.args.empty()) level_ = cmd.args[0];
+      break;
+    case 21:
+      return {first, level_};
+    case 28:
+      return {first, 0, 0, 0, 0, 0, static_cast<uint16_t>(model_ == 6500 ? 6500 : 7000),
+              static_cast<uint16_t>(model_ == 8000 ? 1 : 0)};
+    case 25: {
+      if (!sweeps_.empty()) {
+        last_sweep_ = sweeps_.front();
+        sweeps_.erase(sweeps_.begin());
+      }
+      std::vector<uint16_t> w(1 + 9, 0);
+      w[0] = first;
+      for (int16_t p : last_sweep_) w.push_back(static_cast<uint16_t>(p));
+      return w;
+    }
+    default:
+      break;
+  }
+  return {first};
 }
 
 void AnalyzerSim::inject_noise(const std::vector<uint8_t>& bytes, int polls) {
@@ -59,7 +98,7 @@ bool AnalyzerSim::reply(const AnalyzerCommand& cmd) {
   bool faulty = false;
   {
     std::lock_guard<std::mutex> g(mu_);
-    words = handler_ ? handler_(cmd.code, cmd.args) : std::vector<uint16_t>{0};
+    words = handler_ ? handler_(cmd.code, cmd.args) : answer(cmd);
     if (!faults_.empty()) {
       f = faults_.front();
       faulty = true;
@@ -161,10 +200,13 @@ bool AnalyzerSim::take_command(std::vector<uint8_t>& in) {
     ++idle_;
     return true;
   }
+  std::function<void(const AnalyzerCommand&)> hook;
   {
     std::lock_guard<std::mutex> g(mu_);
     log_.push_back(cmd);
+    hook = command_hook_;
   }
+  if (hook) hook(cmd);
   if (cmd.checksum_ok && !reply(cmd)) {
     // After a fault the analyzer stays quiet, and what comes meanwhile is lost.
     const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());

@@ -73,9 +73,10 @@ class FileUtilities {
   // the first character, or when the name after it holds no ".".
   static std::string strPathFromPathAndFilename(const std::string& path);
 
-  // "hh:mm:ss" and "yyyy-mm-dd-hh:mm:ss" of the current local time.
+  // "hh:mm:ss", "yyyy-mm-dd-hh:mm:ss" and "yyyy-mm-ddThh:mm:ss" of the current local time.
   std::string TimeNow() const;
   std::string YearDateTimeNow() const;
+  std::string YearDateTTimeNow() const;
   void SetNow(NowFunction now);
 
   // Appenders: each opens the file, appends one line ending in CR LF and closes it.
@@ -93,6 +94,10 @@ class FileUtilities {
   // Stamped; only while the local data folder is set and logging is on.
   std::error_code AppendLogFile(const std::string& message, const std::string& path);
   void ShowFileUtilitesInternalErrorMessage() const;
+
+ protected:
+  // Opens path for appending (creating the file), writes text as it is and closes the file.
+  static std::error_code AppendText(const std::string& text, const std::string& path);
 
  private:
   std::error_code BuildCompanyFolder(bool roaming, const std::string& name);

@@ -24,6 +24,7 @@ struct RunTimeError {
 // Run-time error numbers used by the program files.
 namespace err {
 inline constexpr int kOverflow = 6;
+inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kBadFileName = 52;
 inline constexpr int kFileNotFound = 53;

@@ -2,6 +2,15 @@
 // the line: it polls every `poll_interval_ms`, reads the PC's answer to each poll (an idle
 // packet or a command packet), and answers a command with a reply packet. Faults can be
 // injected into the polls and the replies.
+//
+// Without a handler of the caller's it answers as an analyzer of the set model does:
+//   28 (machine type): 0x801C and seven data words, the sixth 6500 or 7000 (7000 also on
+//      the 8000), the seventh 1 on the 8000;
+//   21 (level): 0x8015 and the level last set with command 0 (hundredths of a dB);
+//   25 (sweep data): 0x8019, length 73, nine filler words and the 64 points in hundredths of
+//      a dB, taken from the queue of scripted curves (the last one again when the queue has
+//      run dry; a flat 70 dB before any);
+//   anything else: 0x8000 + code without data.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -46,7 +55,14 @@ class AnalyzerSim final : public PtyDevice {
   void set_quiet_after_fault_ms(int ms) { quiet_ms_ = ms; }
   // Sends the alternative poll instead of the poll while set.
   void set_alternative_poll(bool on) { alt_poll_ = on; }
+  // Replaces the analyzer's own answers; an empty handler restores them.
   void set_handler(AnalyzerHandler h);
+  // Analyzer model: 6500, 7000 or 8000 (7000 at start).
+  void set_model(int model);
+  // Queues one sweep of 64 points in hundredths of a dB for the next answer to command 25.
+  void queue_sweep(const std::vector<int16_t>& hundredths);
+  // Called on the device's thread with each command packet taken (not idle packets).
+  void set_command_hook(std::function<void(const AnalyzerCommand&)> hook);
   // Junk written before the next poll(s).
   void inject_noise(const std::vector<uint8_t>& bytes, int polls = 1);
   // Writes bytes to the line now.
@@ -72,6 +88,8 @@ class AnalyzerSim final : public PtyDevice {
   // Answers the command at the front of in when it is complete (and removes it); false when
   // it is not complete yet.
   bool take_command(std::vector<uint8_t>& in);
+  // The answer of the simulated analyzer (called with mu_ held).
+  std::vector<uint16_t> answer(const AnalyzerCommand& cmd);
 
   std::atomic<bool> polling_{true}, alt_poll_{false};
   std::atomic<int> interval_ms_{20}, quiet_ms_{80};
@@ -82,6 +100,11 @@ class AnalyzerSim final : public PtyDevice {
   std::vector<uint8_t> noise_;
   int noise_polls_ = 0;
   std::vector<AnalyzerCommand> log_;
+  std::function<void(const AnalyzerCommand&)> command_hook_;
+  int model_ = 7000;
+  uint16_t level_ = 0;
+  std::vector<std::vector<int16_t>> sweeps_;
+  std::vector<int16_t> last_sweep_ = std::vector<int16_t>(64, 7000);
 };
 
 }  // namespace devsim
