@@ -157,7 +157,7 @@ enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 // The driver accepts 0, 2, 3 and 5.
 using interface_type = driver_api::Interfaces<Brisko_tag>::interface_type;
-using enum interface_type;
+using enum driver_api::Interfaces<Brisko_tag>::interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here, plus
 // codes of the programming interfaces passed on unchanged.

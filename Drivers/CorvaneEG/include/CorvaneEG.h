@@ -163,7 +163,7 @@ enum zkCommand : int32_t {
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 using interface_type = driver_api::Interfaces<EG_tag>::interface_type;
-using enum interface_type;
+using enum driver_api::Interfaces<EG_tag>::interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;

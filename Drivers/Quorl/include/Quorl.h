@@ -45,12 +45,12 @@ using Quorl_Response_Int = driver_api::ResponseInt<Quorl_tag>;
 // ---------------------------------------------------------------------------------------------
 
 using zkCommand = driver_api::QuorlLineCommands<Quorl_tag>::zkCommand;
-using enum zkCommand;
+using enum driver_api::QuorlLineCommands<Quorl_tag>::zkCommand;
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 using interface_type = driver_api::Interfaces<Quorl_tag>::interface_type;
-using enum interface_type;
+using enum driver_api::Interfaces<Quorl_tag>::interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;

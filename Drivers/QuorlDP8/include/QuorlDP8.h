@@ -105,12 +105,12 @@ using QuorlDP8_Response_Int = driver_api::ResponseInt<QuorlDP8_tag>;
 // ---------------------------------------------------------------------------------------------
 
 using zkCommand = driver_api::QuorlLineCommands<QuorlDP8_tag>::zkCommand;
-using enum zkCommand;
+using enum driver_api::QuorlLineCommands<QuorlDP8_tag>::zkCommand;
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 using interface_type = driver_api::Interfaces<QuorlDP8_tag>::interface_type;
-using enum interface_type;
+using enum driver_api::Interfaces<QuorlDP8_tag>::interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;

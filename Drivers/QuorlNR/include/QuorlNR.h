@@ -143,12 +143,12 @@ using QuorlNR_Response_Int = driver_api::ResponseInt<QuorlNR_tag>;
 // ---------------------------------------------------------------------------------------------
 
 using zkCommand = driver_api::QuorlLineCommands<QuorlNR_tag>::zkCommand;
-using enum zkCommand;
+using enum driver_api::QuorlLineCommands<QuorlNR_tag>::zkCommand;
 
 enum RL_channel : int32_t { channelLeft = 0, channelRight = 1 };
 
 using interface_type = driver_api::Interfaces<QuorlNR_tag>::interface_type;
-using enum interface_type;
+using enum driver_api::Interfaces<QuorlNR_tag>::interface_type;
 
 // Result codes: the shared errorCode enumeration (driver_api/error_codes.h), 0-13 here.
 using ::errorCode;

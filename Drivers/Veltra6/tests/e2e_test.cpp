@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Veltra6.h"
+#include "aids/identity_aid.h"
 #include "vbus/vbus.h"
 #include "veltra6_aid/veltra6_aid.h"
 
@@ -286,6 +287,45 @@ TEST_F(Veltra6EndToEnd, ForeignFamilyIdentityInItsOwnFrames) {
   // The platform id stays that of the Veltra6 detection.
   EXPECT_EQ(Set_platform_id(20), 0);
 }
+
+// An identity frame of another family without a reply, wherever it falls, answers the
+// failure; the record keeps the identity read before.
+class Veltra6LostIdentityFrame : public Veltra6EndToEnd,
+                                 public ::testing::WithParamInterface<aids::IdFamily> {};
+
+TEST_P(Veltra6LostIdentityFrame, AnswersTheFailureAndKeepsTheRecord) {
+  aids::IdentityValues v;
+  v.chip = aids::family_default_chip(GetParam());
+  v.major = 3;
+  for (int n = 0; n < 10; ++n) v.manf_reserve[n] = static_cast<uint16_t>(0x200 + n);
+  aids::IdentityAid *aid = aids::attach_identity_aid(0, GetParam(), v);
+  ASSERT_NE(aid, nullptr);
+  Veltra6_Detect_data before{};
+  ASSERT_EQ(Detect(&before), 0);
+  const int frames = aid->identity_frames();
+  ASSERT_GE(frames, 2);
+  aid->values().chip = 0;
+  aid->values().major = 9;
+  for (int lost : {1, (frames + 1) / 2, frames}) {
+    // Frame 0 is the status request; 1 .. frames the identity frames.
+    vbus_fault_no_reply(0, static_cast<uint32_t>(lost));
+    Veltra6_Detect_data d;
+    std::memset(&d, 0x5A, sizeof d);
+    EXPECT_EQ(Detect(&d), zkNoInstrument) << "lost frame " << lost;
+    EXPECT_EQ(std::memcmp(&d, &before, sizeof d), 0) << "lost frame " << lost;
+    vbus_clear_faults();
+  }
+  Veltra6_Detect_data after{};
+  ASSERT_EQ(Detect(&after), 0);
+  EXPECT_EQ(after.Platform_ID, 0);
+  EXPECT_EQ(after.AlgVer_Major, 9);
+}
+
+using F = aids::IdFamily;
+INSTANTIATE_TEST_SUITE_P(EveryFamily, Veltra6LostIdentityFrame,
+                         ::testing::Values(F::ZK1, F::ZK2, F::ZK3, F::Brisko, F::Quorl, F::Ferrin,
+                                           F::QuorlNR, F::Kelvade, F::CorvaneEG, F::Kelvade450),
+    [](const auto& info) { return std::string(aids::family_name(info.param)); });
 
 TEST_F(Veltra6EndToEnd, ProgramsTonesAndVolume) {
   ASSERT_EQ(ReadParams(), 0);

@@ -41,6 +41,7 @@ enum RL_channel : int16_t { channelLeft = 0, channelRight = 1 };
 // Interfaces this driver accepts; 100 (extension library) is accepted too.
 enum interface_type : int16_t {
   typeHipro = 0,
+  typeMicrocard = 1,
   typeSimulation = 2,
   typeNoahlink = 3,
   typeEMiniTec = 5,

@@ -18,6 +18,7 @@ dcommon::Link& link() {
   static dcommon::Link l([] {
     dcommon::LinkConfig c;
     c.hipro = dcommon::hipro_api_32401();
+    c.card = dcommon::mcard_api();
     c.pelvox = dcommon::pelvox_api();
     c.gantrel = true;
     c.extension = true;

@@ -1,4 +1,5 @@
 // The exported functions of the Veltra8 driver.
+#include <cmath>
 #include <cstring>
 
 #include "driver_api/write_guard.h"
@@ -51,10 +52,10 @@ int16_t Close(void) {
 
 int16_t Set_interface_type(int16_t type) {
   State& s = st();
-  if (type != s.interface_type) Close();
-  if (type != kIfHipro && type != kIfSimulation && type != kIfNoahlink && type != kIfEMiniTec &&
-      type != kIfExtension)
+  if (type != kIfHipro && type != kIfCard && type != kIfSimulation && type != kIfNoahlink &&
+      type != kIfEMiniTec && type != kIfExtension)
     return zkBadArgument;
+  if (type != s.interface_type) Close();
   s.interface_type = type;
   link().set_interface(type);
   return zkOK;
@@ -298,7 +299,8 @@ int16_t Get_FR_array(int16_t input_level, veltra8::Veltra8_Response* response) {
 }
 
 int16_t SetRec_Saturation(float Sat_level) {
-  if (!(Sat_level >= 0.0f)) return zkBadArgument;
+  // Zero, a negative or a non-finite level would make every response point -inf or NaN.
+  if (!std::isfinite(Sat_level) || Sat_level <= 0.0f) return zkBadArgument;
   st().rec_saturation[side()] = Sat_level;
   return zkOK;
 }

@@ -1,5 +1,5 @@
-// The Veltra8 driver's programming-interface link (HI-PRO 32401, NOAHlink, e-MiniTec,
-// extension library; no PCMCIA card).
+// The Veltra8 driver's programming-interface link (HI-PRO 32401, PCMCIA card, NOAHlink,
+// e-MiniTec, extension library).
 #pragma once
 #include "drivers_common/frame.h"
 #include "drivers_common/link.h"

@@ -15,7 +15,7 @@ constexpr int kLogBits = 2440;
 constexpr int kLogBytes = kLogBits / 8;
 constexpr int kLogTerms = 504;
 
-constexpr int kIfHipro = 0, kIfSimulation = 2, kIfNoahlink = 3, kIfEMiniTec = 5,
+constexpr int kIfHipro = 0, kIfCard = 1, kIfSimulation = 2, kIfNoahlink = 3, kIfEMiniTec = 5,
               kIfExtension = 100;
 
 // The driver's one state block.

@@ -121,6 +121,31 @@ TEST_P(EndToEnd, DetectReadChangeLoadLockReread) {
   EXPECT_EQ(right_->loaded_pages().size(), 0u);
 }
 
+// The driver's trace goes to standard error only when FADERON_DRIVER_TRACE asks for it.
+TEST_P(EndToEnd, TraceOnStandardErrorOnlyWhenAsked) {
+  auto run = [this] {
+    testing::internal::CaptureStderr();
+    Generic_Detect_data d{};
+    EXPECT_EQ(Detect(&d), 0);
+    EXPECT_EQ(Read(-1), 0);
+    Veltra8_Params p{};
+    Get_params(1, &p);
+    p.C3_MPO[2] = static_cast<int16_t>(p.C3_MPO[2] == 9 ? 8 : 9);
+    EXPECT_EQ(Set_params(1, &p), 0);
+    EXPECT_EQ(Load(loadUpdates), 0);
+    EXPECT_EQ(Lock(), 0);
+    return testing::internal::GetCapturedStderr();
+  };
+  ::unsetenv("FADERON_DRIVER_TRACE");
+  EXPECT_EQ(run(), "");
+  ::setenv("FADERON_DRIVER_TRACE", "1", 1);
+  const std::string traced = run();
+  ::unsetenv("FADERON_DRIVER_TRACE");
+  EXPECT_NE(traced.find("comm_detect(): start\n"), std::string::npos);
+  EXPECT_NE(traced.find("Command: cmdLOAD"), std::string::npos);
+  EXPECT_EQ(traced.find(": Invalid argument"), std::string::npos);
+}
+
 TEST_P(EndToEnd, LoadOfOneProgramAndAudioOn) {
   ASSERT_EQ(Read(-1), 0);
   left_->clear_loaded_pages();
@@ -263,12 +288,14 @@ std::string interface_name(const ::testing::TestParamInfo<int16_t>& i) {
     case typeHipro: return "HiPro";
     case typeNoahlink: return "Noahlink";
     case typeExtension: return "Extension";
+    case typeMicrocard: return "Card";
     default: return "Gantrel";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, EndToEnd,
-                         ::testing::Values(int16_t{typeHipro}, int16_t{typeNoahlink},
+                         ::testing::Values(int16_t{typeHipro}, int16_t{typeMicrocard},
+                                           int16_t{typeNoahlink},
                                            int16_t{typeEMiniTec}, typeExtension),
                          interface_name);
 
@@ -456,6 +483,55 @@ TEST(ForeignIdentity, LostFrameKeepsTheRecordAndLayoutFieldsStay) {
   vbus_configure("");
 }
 
+// An identity frame without a reply, wherever it falls, answers the failure; the record
+// (the driver's and the caller's copy) keeps the identity read before.
+class LostIdentityFrame : public ::testing::TestWithParam<aids::IdFamily> {};
+
+TEST_P(LostIdentityFrame, AnswersTheFailureAndKeepsTheRecord) {
+  Close();
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  aids::IdentityValues v;
+  v.chip = aids::family_default_chip(GetParam());
+  v.major = 3;
+  v.minor = 7;
+  for (int n = 0; n < 10; ++n) v.manf_reserve[n] = static_cast<uint16_t>(0x200 + n);
+  aids::IdentityAid* aid = aids::attach_identity_aid(0, GetParam(), v);
+  ASSERT_NE(aid, nullptr);
+  ASSERT_EQ(Set_interface_type(typeHipro), 0);
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  Generic_Detect_data before{};
+  ASSERT_EQ(Detect(&before), 0);
+  const int frames = aid->identity_frames();
+  ASSERT_GE(frames, 2);
+
+  // Another aid of the family now: a failure must not mix its identity into the record.
+  aid->values().chip = 0;
+  aid->values().major = 9;
+  aid->values().manf_reserve[9] = 0x777;
+  for (int lost : {1, (frames + 1) / 2, frames}) {
+    // Frame 0 is the status request; 1 .. frames the identity frames.
+    vbus_fault_no_reply(0, static_cast<uint32_t>(lost));
+    Generic_Detect_data d{};
+    std::memset(&d, 0x5A, sizeof d);
+    EXPECT_EQ(Detect(&d), zkNoInstrument) << "lost frame " << lost;
+    EXPECT_EQ(std::memcmp(&d, &before, sizeof d), 0) << "lost frame " << lost;
+    vbus_clear_faults();
+  }
+  Generic_Detect_data after{};
+  ASSERT_EQ(Detect(&after), 0);
+  EXPECT_EQ(after.Platform_ID, 0);
+  EXPECT_EQ(after.AlgVer_Major, 9);
+  Close();
+  vbus_configure("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFamily, LostIdentityFrame,
+    ::testing::Values(F::ZK1, F::ZK2, F::ZK3, F::Brisko, F::Quorl, F::Ferrin, F::QuorlNR,
+                      F::Kelvade, F::CorvaneEG, F::Kelvade450, F::Veltra6, F::Veltra4),
+    [](const auto& info) { return std::string(aids::family_name(info.param)); });
+
 }  // namespace
 
 namespace {
@@ -491,7 +567,8 @@ TEST_P(FamilyOverInterface, WideAndNarrowIdentities) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, FamilyOverInterface,
-                         ::testing::Values(int16_t{typeHipro}, int16_t{typeNoahlink},
+                         ::testing::Values(int16_t{typeHipro}, int16_t{typeMicrocard},
+                                           int16_t{typeNoahlink},
                                            int16_t{typeEMiniTec}, typeExtension),
                          interface_name);
 

@@ -1,7 +1,9 @@
 // Exports that need no aid: argument checks, record rules, simulation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Veltra8.h"
 #include "driver_api/write_guard.h"
@@ -20,10 +22,10 @@ class Exports : public ::testing::Test {
 };
 
 TEST_F(Exports, InterfaceNumbers) {
-  for (int16_t bad : {1, 4, 6, 7, -1}) EXPECT_EQ(Set_interface_type(bad), zkBadArgument) << bad;
-  // The refused number closed the open interface first.
-  EXPECT_EQ(Read(-1), zkNotInitialized);
-  EXPECT_EQ(Audio_on(0), zkNotInitialized);
+  for (int16_t bad : {4, 6, 7, -1}) EXPECT_EQ(Set_interface_type(bad), zkBadArgument) << bad;
+  // A refused number leaves the open interface open.
+  EXPECT_EQ(Read(-1), 0);
+  EXPECT_EQ(Audio_on(0), 0);
   int16_t t = -9;
   Get_interface_type(&t);
   EXPECT_EQ(t, typeSimulation);
@@ -109,6 +111,20 @@ TEST_F(Exports, ProgramsAndRanges) {
   EXPECT_FLOAT_EQ(GetRec_Saturation(), 5000.0f);
   EXPECT_EQ(Set_platform_id(20), zkBadArgument);
   EXPECT_EQ(Set_platform_id(23), 0);
+}
+
+// A saturation level that is not a positive finite number is refused and the level in use
+// stays, so the response stays finite.
+TEST_F(Exports, SaturationMustBePositiveAndFinite) {
+  ASSERT_EQ(SetRec_Saturation(5000.0f), 0);
+  for (float bad : {0.0f, -0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    EXPECT_EQ(SetRec_Saturation(bad), zkBadArgument) << bad;
+    EXPECT_FLOAT_EQ(GetRec_Saturation(), 5000.0f);
+    Veltra8_Response r{};
+    ASSERT_EQ(Get_FR_array(60, &r), 0);
+    for (float v : r.element) ASSERT_TRUE(std::isfinite(v)) << bad;
+  }
 }
 
 TEST_F(Exports, SidesKeepTheirOwnResponse) {

@@ -1,4 +1,5 @@
 #include "drivers_common/card.h"
+#include "drivers_common/trace.h"
 
 #include <strings.h>
 
@@ -29,8 +30,7 @@ bool bus_lookup(const char* hardware_id, std::string& name) {
   return true;
 }
 
-// Debug output of the card back-end (the standard error stream stands in for the debugger).
-void debug_line(const char* text) { std::fputs(text, stderr); }
+void debug_line(const char* text) { debug_channel(text); }
 
 // Parses the decimal number at p (digits only); -1 when there is none or it is too large.
 int leading_number(const char* p) {

@@ -2,9 +2,9 @@
 
 #include <sys/time.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -57,10 +57,6 @@ int append(const char* text, bool timed) {
   return 0;
 }
 
-void echo(const char* text) {
-  const int err = errno;
-  std::fprintf(stderr, "%s: %s\n", text, std::strerror(err));
-}
 
 std::string base2(unsigned v) {
   if (v == 0) return "0";
@@ -76,11 +72,20 @@ std::string base2(unsigned v) {
 __attribute__((format(printf, 2, 0))) int append_formatted(bool timed, const char* format, va_list ap) {
   char text[kTextLen];
   std::vsnprintf(text, sizeof text, format, ap);
-  echo(text);
+  debug_channel(text);
   return append(text, timed);
 }
 
 }  // namespace
+
+bool debug_channel_enabled() {
+  const char* v = std::getenv("FADERON_DRIVER_TRACE");
+  return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
+}
+
+void debug_channel(const char* text) {
+  if (text != nullptr && debug_channel_enabled()) std::fputs(text, stderr);
+}
 
 int set_log_file_name(const char* name) { return store(g_name, name); }
 int set_log_folder(const char* folder) { return store(g_folder, folder); }

@@ -96,9 +96,11 @@ TEST_F(Card, IniFileSectionAndKey) {
 TEST_F(Card, OpenWithoutCardFallsBackToTheIniPort) {
   write_ini("[Hardware]\nCom Port=COM4\n");
   CardBackend card(&kFakeCard, CardOptions{true, 1, fake_lookup});
+  ::setenv("FADERON_DRIVER_TRACE", "1", 1);  // the debug lines on standard error
   testing::internal::CaptureStderr();
   EXPECT_EQ(card.open(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZK: no Microcard found\n");
+  ::unsetenv("FADERON_DRIVER_TRACE");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"GetStatus", "SetComPort(4,1)", "Init",
                                                "GetParamsEx(2)", "SetParamsEx(2)"}));
   EXPECT_EQ(g_block0, 2);
@@ -118,6 +120,7 @@ TEST_F(Card, OpenFindsTheThirdIdAndSkipsAnOpenCard) {
 TEST_F(Card, OpenFailures) {
   CardBackend shared(&kFakeCard, CardOptions{true, 1, fake_lookup});
   CardBackend dp8(&kFakeCard, CardOptions{false, 8, fake_lookup});
+  ::setenv("FADERON_DRIVER_TRACE", "1", 1);
   testing::internal::CaptureStderr();
   g_init = 5;
   EXPECT_EQ(shared.open(), 1);
@@ -127,6 +130,7 @@ TEST_F(Card, OpenFailures) {
   g_set_params = 3;
   EXPECT_EQ(shared.open(), 8);
   const std::string err = testing::internal::GetCapturedStderr();
+  ::unsetenv("FADERON_DRIVER_TRACE");
   EXPECT_NE(err.find("ZK: microcardInit() failure - error code 5\n"), std::string::npos);
 }
 

@@ -1,6 +1,8 @@
 #include "drivers_common/trace.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,10 +29,37 @@ TEST(Trace, WithoutANameNothingIsWritten) {
   set_log_file_name("");
   set_log_folder("");
   EXPECT_EQ(write_log_line("x\n"), -5);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(write_log_printf("value %d", 7), -5);
-  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("value 7: ", 0), 0u);
   EXPECT_EQ(write_log_plain("x"), -5);
+}
+
+// The printf forms echo their text on standard error only when FADERON_DRIVER_TRACE asks
+// for it, as the text alone; the file gets the same lines either way.
+TEST(Trace, EchoOnlyWhenAskedAndTheFileUnchanged) {
+  const std::string folder = tmp_folder();
+  ASSERT_EQ(set_log_folder(folder.c_str()), 0);
+  std::string files[2];
+  for (const char* value : {"", "1"}) {
+    const bool on = value[0] != '\0';
+    ::setenv("FADERON_DRIVER_TRACE", value, 1);
+    const std::string name = on ? "on.log" : "off.log";
+    ASSERT_EQ(set_log_file_name(name.c_str()), 0);
+    testing::internal::CaptureStderr();
+    errno = EINVAL;
+    EXPECT_EQ(write_log_plain_printf("value %d\n", 7), 0);
+    EXPECT_EQ(write_log_plain("plain\n"), 0);
+    set_log_file_name("");
+    EXPECT_EQ(write_log_plain_printf("no file %d\n", 8), -5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), on ? "value 7\nno file 8\n" : "");
+    files[on] = slurp(folder + "/" + name);
+  }
+  EXPECT_EQ(files[0], "value 7\nplain\n");
+  EXPECT_EQ(files[1], files[0]);
+  ::setenv("FADERON_DRIVER_TRACE", "0", 1);
+  EXPECT_FALSE(debug_channel_enabled());
+  ::unsetenv("FADERON_DRIVER_TRACE");
+  EXPECT_FALSE(debug_channel_enabled());
+  set_log_folder("");
 }
 
 TEST(Trace, NameLengthLimit) {
@@ -48,9 +77,7 @@ TEST(Trace, TimedAndPlainLinesAppend) {
   ASSERT_EQ(set_log_file_name("trace.log"), 0);
   EXPECT_EQ(write_log_line("first\n"), 0);
   EXPECT_EQ(write_log_plain("plain\n"), 0);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(write_log_printf("n=%d\n", 3), 0);
-  testing::internal::GetCapturedStderr();
   const std::string text = slurp(path);
   // "[YYYYmmdd HH:MM:SS.mmm] " before each timed text.
   auto stamped = [](const std::string& line) {

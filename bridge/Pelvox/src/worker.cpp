@@ -1,5 +1,7 @@
 #include "worker.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "callbacks.h"
@@ -73,6 +75,7 @@ std::shared_ptr<Worker> Worker::start() {
   std::shared_ptr<Worker> worker(new Worker());
   try {
     worker->thread_ = std::thread([self = worker] {
+      pthread_setname_np(pthread_self(), kWorkerThreadName);
       t_on_worker = true;
       self->loop();
     });

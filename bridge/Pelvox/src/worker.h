@@ -14,6 +14,9 @@
 
 namespace pelvox {
 
+// Name of the worker thread (what /proc shows as its comm).
+constexpr char kWorkerThreadName[] = "pelvox-worker";
+
 // One request and its own completion. The worker writes only into the request, never into
 // the caller's buffers, so a caller that gave up is never written to.
 struct Request {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -101,23 +103,35 @@ TEST_F(PelvoxTest, SetupOfBothSidesForPin4) {
   EXPECT_EQ(ends[0], "h=1 execute=1 messages=1");  // the protocol set-up was recorded
 }
 
-// Threads of this process.
-size_t thread_count() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+// Worker threads of the bridge left in this process, counted by their name (sanitizer and
+// test-runner threads come and go on their own); a worker that is ending is waited for.
+size_t workers_left() {
+  auto count = [] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(e.path() / "comm");
+      std::string name;
+      if (std::getline(comm, name) && name == "pelvox-worker") ++n;
+    }
+    return n;
+  };
+  size_t n = count();
+  for (int i = 0; i < 500 && n != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = count();
+  }
   return n;
 }
 
 TEST_F(PelvoxTest, NotInstalledAnswers256AndStaysClosed) {
   ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
-  const size_t threads = thread_count();
   EXPECT_EQ(nl_init(1), NL_NOT_INSTALLED);
   EXPECT_EQ(nl_is_initialized(), NL_NOT_OPEN);
-  EXPECT_EQ(thread_count(), threads);  // no worker left behind
+  EXPECT_EQ(workers_left(), 0u);
   noahlink_standin_fail(7, NOAHLINK_E_IN_USE);
   ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);
   EXPECT_EQ(nl_init(1), NL_IN_USE);
-  EXPECT_EQ(thread_count(), threads);
+  EXPECT_EQ(workers_left(), 0u);
   noahlink_standin_fail(7, 0);
   ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
   ASSERT_EQ(vbus_configure("boxes=noahlink"), 0);

@@ -186,16 +186,17 @@ TAVIX_API int Tavix_GetStatus(TavixStatus* status) {
   int qr = exchange(kQuery, 0, {}, q, 2);
   uint8_t hdr[16];
   int r = Tavix_ReadEEPROM(0, 16, hdr);
+  if (qr == noError) {
+    status->mode = q[0];
+    status->mode2 = q[1];
+  }
   if (r == noError) {
-    if (qr == noError) {
-      status->mode = q[0];
-      status->mode2 = q[1];
-    }
     status->header_word1 = get32(hdr + 4);
     status->header_word2 = get32(hdr + 8);
     status->app_version = get32(hdr + 12);
   }
-  return s.done(r);
+  // A failed mode query leaves the status incomplete: it is never answered as success.
+  return s.done(qr != noError ? qr : r);
 }
 
 TAVIX_API int Tavix_GetParams(TavixParams* p) {
@@ -322,13 +323,13 @@ TAVIX_API int Tavix_DSDGetTiming(uint16_t* timing) {
   if (!timing) return s.done(errTavixParam);
   std::vector<uint8_t> out;
   precise_delay(link().transfer_delay);
-  int r = exchange(kDSD, 11, {}, out, 2);
-  if (r != noError) return s.done(r);
-  const uint16_t t = static_cast<uint16_t>(out[0] | (out[1] << 8));
-  *timing = t;
+  const int r = exchange(kDSD, 11, {}, out, 2);
+  if (r == noError) *timing = static_cast<uint16_t>(out[0] | (out[1] << 8));
+  const uint16_t t = *timing;
   link().dsd_timing = t;
   trace_text("DSD timing value %u (%.1f us per bit)", t, t * 1.5);
-  return s.done(t == 0 ? errTavixTaskFailure : noError);
+  // A timing of 0 is unusable, whatever the exchange answered.
+  return s.done(t == 0 ? errTavixTaskFailure : r);
 }
 
 TAVIX_API int Tavix_DSDSetTiming(int timing) {

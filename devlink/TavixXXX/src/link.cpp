@@ -129,10 +129,8 @@ int trace_exit(const char* name, int result) {
 
 int find_port() {
   for (const auto& d : serialport::list_devices()) {
-    if (d.friendly_name.find("Tavix-301") == std::string::npos) continue;
-    size_t p = d.friendly_name.find("(COM");
-    if (p == std::string::npos) return -1;
-    return std::atoi(d.friendly_name.c_str() + p + 4);
+    // The port is the line's own COM number, never one spelled inside the device name.
+    if (d.friendly_name.find("Tavix-301") != std::string::npos) return d.com;
   }
   return -1;
 }

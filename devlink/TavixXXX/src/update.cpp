@@ -47,6 +47,14 @@ std::vector<uint8_t> load_image() {
                static_cast<int>(img.size()), static_cast<int>(kImageSize));
     return {};
   }
+  // The version word goes into the header: a word that reads as a header never written
+  // (0xFFFF, 0xFFFFFFFF) or as no version (0; erased or cleared flash) is no application.
+  const uint32_t version = get32(img.data() + kVersionOffset);
+  if (version == 0 || version == 0xFFFFu || version == 0xFFFFFFFFu) {
+    trace_text("Application image %s is not a valid application (version 0x%08X): update skipped",
+               path.c_str(), static_cast<unsigned>(version));
+    return {};
+  }
   return img;
 }
 

@@ -102,6 +102,13 @@ TEST_F(Tavix, PortDiscoveryAndOpenFailures) {
   write_port_map("COM1 = /dev/ttyS0 | Some Modem\n");
   EXPECT_EQ(Tavix_CommGetPort(&com), errTavixComm);
   EXPECT_EQ(Tavix_Init(), errTavixOpen);
+
+  // The port is the line's COM number, whatever the device name spells.
+  write_port_map("COM9 = /dev/null\nCOM7 = " + box.port_path() + " | Tavix-301 (COM9) box\n");
+  EXPECT_EQ(Tavix_CommGetPort(&com), noError);
+  EXPECT_EQ(com, 7);
+  EXPECT_EQ(Tavix_Init(), noError);
+  EXPECT_EQ(box.count('e', 0), 1);
 }
 
 TEST_F(Tavix, InitWithRunningApplicationQueriesOnce) {
@@ -361,6 +368,17 @@ TEST_F(Tavix, DsdTimingZeroFails) {
   uint16_t timing = 5;
   EXPECT_EQ(Tavix_DSDGetTiming(&timing), errTavixTaskFailure);
   EXPECT_EQ(timing, 0);
+  // An output of 0 gives 7 whatever the exchange gave; a failed exchange otherwise keeps
+  // its own result.
+  box.set_dsd_timing(40);
+  struct Case { bool fail; uint16_t before; int result; uint16_t after; };
+  for (const Case& c : {Case{false, 0, noError, 40}, Case{true, 0, errTavixTaskFailure, 0},
+                        Case{true, 33, errTavixBadData, 33}}) {
+    if (c.fail) box.inject(BoxFault::BadStart, 'x', 11);
+    timing = c.before;
+    EXPECT_EQ(Tavix_DSDGetTiming(&timing), c.result) << c.fail << " " << c.before;
+    EXPECT_EQ(timing, c.after);
+  }
   uint8_t connected = 7;
   ASSERT_EQ(Tavix_DSDConnectionStatus(&connected), noError);
   EXPECT_EQ(connected, 1);
@@ -411,6 +429,17 @@ TEST_F(Tavix, StatusReportsHeaderWords) {
   EXPECT_EQ(s.header_word2, 0x22222222u);
   EXPECT_EQ(s.app_version, 0x00010001u);
   EXPECT_TRUE(traced("> Tavix_Status"));
+}
+
+TEST_F(Tavix, StatusWithAFailedModeQueryFails) {
+  init_app();
+  box.inject(BoxFault::Nak, 'e', 0);
+  TavixStatus s{};
+  EXPECT_EQ(Tavix_GetStatus(&s), errTavixTaskFailure);
+  EXPECT_EQ(s.mode, 0);
+  EXPECT_EQ(s.app_version, 0x00010001u);  // the header read still fills its fields
+  ASSERT_EQ(Tavix_GetStatus(&s), noError);
+  EXPECT_EQ(s.mode, 'A');
 }
 
 TEST_F(Tavix, DriverOpenSequence) {
@@ -512,6 +541,26 @@ TEST_F(TavixUpdate, BootLoaderFaultAbortsTheStep) {
   box.inject(BoxFault::Nak, 'f', 'W', 2);
   EXPECT_EQ(Tavix_Init(), errTavixReload);
   EXPECT_TRUE(traced("Could not write flash"));
+}
+
+// An image that is no application is refused before anything is erased.
+TEST_F(TavixUpdate, InvalidImageIsNeverFlashed) {
+  box.set_header(0xDEADBEEF, 1, 2, 0x00000001);
+  std::vector<uint8_t> short_image = make_image(0x00010001);
+  short_image.pop_back();
+  for (const auto& bad : {short_image, make_image(0), make_image(0xFFFF), make_image(0xFFFFFFFF),
+                          std::vector<uint8_t>(9728, 0xFF)}) {
+    setenv("FADERON_TAVIX_FIRMWARE", write_image(bad).c_str(), 1);
+    box.set_boot_mode(true);
+    box.clear_requests();
+    g_lines.clear();
+    ASSERT_EQ(Tavix_Init(), noError);  // the valid application is started as it is
+    EXPECT_TRUE(traced("update skipped"));
+    EXPECT_EQ(box.count('f', 'E') + box.count('f', 'W') + box.count('f', 'w'), 0);
+    EXPECT_EQ(box.header()[3], 0x00000001u);
+    EXPECT_EQ(box.mode(), 'A');
+    Tavix_Close();
+  }
 }
 
 TEST_F(TavixUpdate, NoImageSkipsTheUpdate) {

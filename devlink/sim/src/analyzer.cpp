@@ -150,53 +150,75 @@ void AnalyzerSim::run() {
         write_raw({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00});
       ++polls_;
     }
-    // Collect the PC's answer to this poll until the next one is due.
-    in.clear();
+    // Collect the PC's answer to this poll until the next one is due. An answer that has
+    // begun or is waiting to be read is taken first (up to 2 s), so that on a busy machine
+    // a command is never cut in two or answered by a poll; bytes after the command answered
+    // stay for the next poll.
     bool handled = false;
-    while (!stop_ && Clock::now() - t0 < interval) {
+    auto input_waiting = [&] {
+      pollfd p{pty_.master(), POLLIN, 0};
+      return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    };
+    auto collecting = [&] {
+      const auto waited = Clock::now() - t0;
+      if (waited < interval) return true;
+      if (handled || waited >= std::chrono::seconds(2)) return false;
+      return !in.empty() || input_waiting();
+    };
+    while (!stop_ && collecting()) {
+      if (!handled && take_command(in)) {
+        handled = true;
+        continue;
+      }
       pollfd p{pty_.master(), POLLIN, 0};
       if (poll(&p, 1, 2) <= 0 || !(p.revents & POLLIN)) continue;
       uint8_t tmp[4096];
       ssize_t r = ::read(pty_.master(), tmp, sizeof tmp);
-      if (r <= 0) continue;
-      in.insert(in.end(), tmp, tmp + r);
-      if (handled || in.size() < 4) continue;
-      const size_t n = in[2] | (in[3] << 8);
-      const size_t need = 2 * (n + 3);
-      if (in.size() < need) continue;
-      handled = true;
-      AnalyzerCommand cmd;
-      cmd.code = static_cast<uint16_t>(in[0] | (in[1] << 8));
-      uint16_t sum = static_cast<uint16_t>(cmd.code + n);
-      for (size_t i = 0; i < n; ++i) {
-        uint16_t w = static_cast<uint16_t>(in[4 + 2 * i] | (in[5 + 2 * i] << 8));
-        cmd.args.push_back(w);
-        sum = static_cast<uint16_t>(sum + w);
-      }
-      const uint16_t cs = static_cast<uint16_t>(in[need - 2] | (in[need - 1] << 8));
-      cmd.checksum_ok = cs == static_cast<uint16_t>(~sum);
-      if (cmd.code == 0x7FFF) {
-        ++idle_;
-        continue;
-      }
-      std::function<void(const AnalyzerCommand&)> hook;
-      {
-        std::lock_guard<std::mutex> g(mu_);
-        log_.push_back(cmd);
-        hook = command_hook_;
-      }
-      if (hook) hook(cmd);
-      if (cmd.checksum_ok && !reply(cmd)) {
-        const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());
-        while (!stop_ && Clock::now() < quiet) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          uint8_t drop[256];
-          while (::read(pty_.master(), drop, sizeof drop) > 0) {
-          }
-        }
+      if (r > 0) in.insert(in.end(), tmp, tmp + r);
+    }
+    if (!handled) in.clear();  // an answer that never completed
+  }
+}
+
+bool AnalyzerSim::take_command(std::vector<uint8_t>& in) {
+  if (in.size() < 4) return false;
+  const size_t n = in[2] | (in[3] << 8);
+  const size_t need = 2 * (n + 3);
+  if (in.size() < need) return false;
+  AnalyzerCommand cmd;
+  cmd.code = static_cast<uint16_t>(in[0] | (in[1] << 8));
+  uint16_t sum = static_cast<uint16_t>(cmd.code + n);
+  for (size_t i = 0; i < n; ++i) {
+    uint16_t w = static_cast<uint16_t>(in[4 + 2 * i] | (in[5 + 2 * i] << 8));
+    cmd.args.push_back(w);
+    sum = static_cast<uint16_t>(sum + w);
+  }
+  const uint16_t cs = static_cast<uint16_t>(in[need - 2] | (in[need - 1] << 8));
+  cmd.checksum_ok = cs == static_cast<uint16_t>(~sum);
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(need));
+  if (cmd.code == 0x7FFF) {
+    ++idle_;
+    return true;
+  }
+  std::function<void(const AnalyzerCommand&)> hook;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    log_.push_back(cmd);
+    hook = command_hook_;
+  }
+  if (hook) hook(cmd);
+  if (cmd.checksum_ok && !reply(cmd)) {
+    // After a fault the analyzer stays quiet, and what comes meanwhile is lost.
+    const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());
+    while (!stop_ && Clock::now() < quiet) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      uint8_t drop[256];
+      while (::read(pty_.master(), drop, sizeof drop) > 0) {
       }
     }
+    in.clear();
   }
+  return true;
 }
 
 }  // namespace devsim

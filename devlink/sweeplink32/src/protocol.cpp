@@ -115,10 +115,12 @@ void read_error(Channel& c) {
   c.t_restart = now_ms();
 }
 
-// One failed exchange (a bad reply or a time-out); the tenth gives the command up.
-void count_failure(Channel& c) {
+// One failed exchange: a bad reply gives the command up at the tenth failure, a time-out
+// once the count is then above ten (the eleventh).
+enum class Failure { Reply, Timeout };
+void count_failure(Channel& c, Failure kind) {
   ++c.retry;
-  if (c.retry >= kGiveUpRetries) {
+  if (kind == Failure::Reply ? c.retry >= kGiveUpRetries : c.retry > kGiveUpRetries) {
     c.F |= F_GAVE_UP | F_READY;
     c.F &= static_cast<uint16_t>(~F_REPLY);
   }
@@ -128,7 +130,7 @@ void end_exchange(Channel& c) {
   if (c.F & F_FAILURES) {
     count_wrap(c.failed_exchanges);
     c.F |= F_ERROR;
-    count_failure(c);
+    count_failure(c, Failure::Reply);
   } else {
     c.F |= F_REPLY | F_READY;
   }
@@ -478,7 +480,7 @@ void timer_thread_loop(Channel* cp) {
             failed = true;
           }
           if (failed) {
-            count_failure(c);
+            count_failure(c, Failure::Timeout);
             c.F2 &= static_cast<uint16_t>(~0x001F);
             c.state = 0;
           }

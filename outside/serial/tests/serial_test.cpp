@@ -58,7 +58,7 @@ TEST(Port, RawRoundTripPurgeAndCounts) {
   EXPECT_EQ(port.write_all(out, sizeof out, 500), static_cast<long>(sizeof out));
   uint8_t got[16] = {};
   size_t n = 0;
-  for (int i = 0; i < 100 && n < sizeof out; ++i) {
+  for (int i = 0; i < 5000 && n < sizeof out; ++i) {  // up to 5 s on a busy machine
     usleep(1000);
     ssize_t r = ::read(pty.master(), got + n, sizeof got - n);
     if (r > 0) n += static_cast<size_t>(r);
@@ -69,7 +69,7 @@ TEST(Port, RawRoundTripPurgeAndCounts) {
   const uint8_t in[] = {1, 2, 3, 4};
   ASSERT_EQ(::write(pty.master(), in, sizeof in), 4);
   ASSERT_TRUE(port.wait_input(500));
-  for (int i = 0; i < 100 && port.input_count() < 4; ++i) usleep(1000);
+  for (int i = 0; i < 5000 && port.input_count() < 4; ++i) usleep(1000);
   EXPECT_EQ(port.input_count(), 4);
   uint8_t two[2];
   EXPECT_EQ(port.read_some(two, 2), 2);

@@ -2,7 +2,8 @@
 // once. A driver header names each under its own name, for example
 //   using Quorl_Target = driver_api::AutoFitTarget<Quorl_tag>;
 //   using zkCommand = driver_api::QuorlLineCommands<Quorl_tag>::zkCommand;
-//   using enum zkCommand;
+//   using enum driver_api::QuorlLineCommands<Quorl_tag>::zkCommand;
+// (the enumeration named in full: older compilers refuse "using enum" on an alias).
 // The templates take the driver's tag type only so that every driver keeps types of its own:
 // an overload or specialisation written for one driver's record never takes another's. No
 // layout depends on the tag. Every record is little-endian with the exact byte layout that

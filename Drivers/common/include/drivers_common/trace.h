@@ -6,6 +6,11 @@
 
 namespace dcommon {
 
+// The debug channel: texts go to standard error as they are, only when FADERON_DRIVER_TRACE
+// is set to a value other than "" and "0".
+bool debug_channel_enabled();
+void debug_channel(const char* text);
+
 // Name and folder of up to 255 characters: 0, or -1 (unchanged) when longer.
 int set_log_file_name(const char* name);
 int set_log_folder(const char* folder);
@@ -13,9 +18,8 @@ int set_log_folder(const char* folder);
 // Timed form: "[YYYYmmdd HH:MM:SS.mmm] text" (local time), no line end added.
 // 0; -5 without a file name; -1 when the file cannot be opened.
 int write_log_line(const char* text);
-// printf-style: formats into 512 characters (longer texts are cut), echoes the text on
-// standard error followed by ": " and the current C-library error text, then appends it as
-// write_log_line does.
+// printf-style: formats into 512 characters (longer texts are cut), echoes the text on the
+// debug channel, then appends it as write_log_line does.
 int write_log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Untimed form: the text as it is.

@@ -9,6 +9,7 @@
 #include "aids/identity_aid.h"
 #include "aids/kelvade450_aid.h"
 #include "aids/veltra8_aid.h"
+#include "faderon/error_text.h"
 #include "faderon/report.h"
 #include "faderon/state.h"
 #include "faderon_device/binding.h"
@@ -103,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{F::Veltra6, 20, 0, 9, 20, 12, false, DriverId::Veltra6},
         Case{F::Veltra4, 21, 1, 2, 21, 13, false, DriverId::Veltra4},
         Case{F::CorvaneEG, 19, 1, 0, 19, 0, false, DriverId::Veltra8}));
+
+// An identity frame that gets no reply is the detect error, never another platform: the
+// side is left without a platform and the detection of both sides reports the error.
+class LostIdentityFrame : public RealDetection, public ::testing::WithParamInterface<F> {};
+
+TEST_P(LostIdentityFrame, ShowsTheDetectErrorNeverAnotherPlatform) {
+  Aid(1, GetParam(), aids::family_default_chip(GetParam()), 2, 1);
+  State().ActiveEar = State().RLChannel = 1;
+  vbus_fault_no_reply(1, 1);  // frame 0 is the status request
+  EXPECT_EQ(faderon::DetectSide(1), zkNoInstrument);
+  EXPECT_EQ(State().PlatformCode[1], 0);
+
+  vbus_fault_no_reply(1, 1);
+  faderon::CheckAndDetect();
+  EXPECT_EQ(State().DetectState, faderon::kDetectNone);
+  EXPECT_EQ(State().PlatformCode[1], 0);
+  EXPECT_EQ(State().CircuitType[1], -1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error #2 - " + faderon::ErrorText(zkNoInstrument));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, LostIdentityFrame,
+                         ::testing::Values(F::ZK1, F::ZK2, F::ZK3, F::Brisko, F::Quorl, F::Ferrin,
+                                           F::QuorlNR, F::Kelvade, F::CorvaneEG, F::Kelvade450,
+                                           F::Veltra6, F::Veltra4),
+    [](const auto& info) { return std::string(aids::family_name(info.param)); });
 
 TEST_F(RealDetection, ChipTwentyTwoIsTheSecondQuorlNrChip) {
   Aid(0, F::QuorlNR, 22, 2, 0);
@@ -263,6 +290,49 @@ TEST_F(RealDetection, VeltraEightLoadSequences) {
   messages.clear();
   EXPECT_EQ(faderon::LoadToAid_Veltra8(-1, 0), faderon::kManfChanged);
   EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+}
+
+// With only the card present and interface 1 chosen, every driver accepts the card and a
+// Veltra8 pair is detected, read, loaded with a change and read back through it.
+TEST_F(RealDetection, VeltraEightPairOverTheCard) {
+  faderon::CloseAllDrivers();
+  ASSERT_EQ(vbus_configure("boxes=card"), 0);
+  aids::Veltra8Aid* left = aids::attach_veltra8(0);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(aids::attach_veltra8(1), nullptr);
+  left->set_version(2, 7);
+  State().Active_Programmer = 1;
+  ASSERT_EQ(faderon::InitAllDrivers(), 0);
+  EXPECT_EQ(faderon::CheckAndDetect(), 0);
+  EXPECT_EQ(State().DetectState, faderon::kDetectBoth);
+  EXPECT_EQ(State().PlatformCode[0], 14);
+  EXPECT_EQ(State().PlatformCode[1], 14);
+  EXPECT_EQ(State().AmpVersion[0], 2);
+  EXPECT_EQ(State().AmpVersion[1], 7);
+  EXPECT_TRUE(messages.empty());
+
+  using faderon::device::Entry;
+  auto read = Entry<int16_t(int16_t)>(DriverId::Veltra8, "Read");
+  auto get_params = Entry<int16_t(int16_t, void*)>(DriverId::Veltra8, "Get_params");
+  auto set_params = Entry<int16_t(int16_t, const void*)>(DriverId::Veltra8, "Set_params");
+  auto get_config = Entry<int16_t(int16_t, void*)>(DriverId::Veltra8, "Get_config");
+  ASSERT_EQ(read(-1), 0);
+  ASSERT_EQ(get_config(1, &Records().Veltra8Config[0]), 0);
+  veltra8::Veltra8_Params p{};
+  ASSERT_EQ(get_params(1, &p), 0);
+  p.C3_MPO[2] = static_cast<int16_t>(p.C3_MPO[2] == 9 ? 8 : 9);
+  ASSERT_EQ(set_params(1, &p), 0);
+  const int locks = left->locks();
+  EXPECT_EQ(faderon::LoadToAid_Veltra8(-1, -1), 0);
+  EXPECT_EQ(left->locks(), locks + 1);
+  EXPECT_TRUE(messages.empty());
+
+  veltra8::Veltra8_Params zero{};
+  ASSERT_EQ(set_params(1, &zero), 0);
+  ASSERT_EQ(read(-1), 0);
+  veltra8::Veltra8_Params back{};
+  ASSERT_EQ(get_params(1, &back), 0);
+  EXPECT_EQ(back.C3_MPO[2], p.C3_MPO[2]);
 }
 
 }  // namespace

@@ -85,6 +85,9 @@ class AnalyzerSim final : public PtyDevice {
   void run() override;
   // Sends the reply; false when it left the PC waiting.
   bool reply(const AnalyzerCommand& cmd);
+  // Answers the command at the front of in when it is complete (and removes it); false when
+  // it is not complete yet.
+  bool take_command(std::vector<uint8_t>& in);
   // The answer of the simulated analyzer (called with mu_ held).
   std::vector<uint16_t> answer(const AnalyzerCommand& cmd);
 

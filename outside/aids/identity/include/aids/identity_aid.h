@@ -35,6 +35,8 @@ class IdentityAid {
   int identity_frames_ = 0;
 };
 
+// The family's name as in the aid type ("zk1", "brisko", ...).
+const char* family_name(IdFamily f);
 // The family's reply marker and a default chip code of a platform of that family.
 uint8_t family_marker(IdFamily f);
 uint16_t family_default_chip(IdFamily f);
