@@ -1,5 +1,7 @@
 // Programming-interface set-up, detection and identification.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "faderon/error_text.h"
 #include "faderon/report.h"
@@ -133,12 +135,19 @@ int16_t SetSideChannel(int32_t channel, int16_t platform_code) {
 int16_t InitAllDrivers() {
   ProcessState& s = State();
   Store(0);
-  // A refused interface number keeps the driver's earlier one; refusals are not reported.
-  for (const Named& n : kInterfaceOrder)
-    if (device::DriverInstalled(n.driver)) Store(Call1(n.driver, n.entry, static_cast<int16_t>(s.Active_Programmer)));
+  // A driver that refuses the interface number keeps its earlier one (not reported) and
+  // cannot serve that interface: it takes no part in opening it, so one platform without
+  // (say) a card back-end does not keep the others from using the card.
+  std::vector<DriverId> refused;
+  for (const Named& n : kInterfaceOrder) {
+    if (!device::DriverInstalled(n.driver)) continue;
+    if (Store(Call1(n.driver, n.entry, static_cast<int16_t>(s.Active_Programmer))) == zkBadArgument)
+      refused.push_back(n.driver);
+  }
   Store(0);
   for (const Named& n : kInitialiseOrder) {
     if (!device::DriverInstalled(n.driver)) continue;  // named at start-up
+    if (std::find(refused.begin(), refused.end(), n.driver) != refused.end()) continue;
     if (Store(Call0(n.driver, n.entry)) != 0) break;
   }
   s.InterfaceReady = s.LastResult == 0;

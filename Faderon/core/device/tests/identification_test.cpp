@@ -58,6 +58,18 @@ TEST_F(Device, InitialisationStopsAtTheFirstFailure) {
   EXPECT_TRUE(fake::drivers().called("QuorlDP8.Initialize()"));
   EXPECT_EQ(fake::drivers().log.back(), "QuorlDP8.Initialize()");
   EXPECT_TRUE(messages.empty());
+
+  // A driver that refused the interface is not asked to open it: its failure to open an
+  // interface it has no back-end for does not keep the others from using it.
+  fake::drivers().log.clear();
+  State().Active_Programmer = 1;
+  fake::drivers().answer("Kelvade450.Set_interface_type", 3);
+  fake::drivers().answer("Kelvade450.InitializeDriver", 1);
+  EXPECT_EQ(faderon::InitAllDrivers(), 0);
+  EXPECT_TRUE(State().InterfaceReady);
+  EXPECT_FALSE(fake::drivers().called("Kelvade450.InitializeDriver()"));
+  EXPECT_FALSE(fake::drivers().called("Veltra8.InitializeDriver()"));
+  EXPECT_TRUE(fake::drivers().called("Veltra6.InitializeDriver()"));
 }
 
 TEST_F(Device, CloseCallsEveryDriverInOrder) {
