@@ -8,6 +8,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
+#include "faderon/report.h"
 
 namespace beamtrim {
 
@@ -124,17 +125,17 @@ frmBeamtrim::frmBeamtrim(Settings& settings, std::string settings_path,
   prgWait->setVisible(false);
 
   StatusBar1 = new fk::StatusBar(c, "StatusBar1");
-  StatusBar1->addPanel(2000, "Programmer Status");
+  StatusBar1->addPanel(2400, "Programmer Status");
   StatusBar1->addPanel(1700, "Fonix Status");
-  StatusBar1->addPanel(1600, "Calibration Status");
-  StatusBar1->addPanel(1100, fk::PanelStyle::Date);
+  StatusBar1->addPanel(1400, "Calibration Status");
+  StatusBar1->addPanel(1350, fk::PanelStyle::Date);
   StatusBar1->addPanel(900, fk::PanelStyle::Time);
 
   fk::MenuItem* file = addMenu("mnuFile", "&File");
   fk::MenuItem* exit = file->add("mnuexit", "&Exit");
-  exit->onClick = [this] { unload(); };
+  exit->onClick = [this] { mnuexit_Click(); };
 
-  fk::place(this, 0, 0, 7560, 7100);
+  fk::place(this, 0, 0, 8100, 7100);
 
   ComPortSel->onClick = [this] { settings_.ComPortNum = static_cast<int16_t>(ComPortSel->listIndex()); };
   cboPortSpacing->onClick = [this] {
@@ -384,6 +385,16 @@ void frmBeamtrim::Progress(uint32_t elapsed, uint32_t limit) {
 void frmBeamtrim::Repaint(QWidget* w) {
   // The waits handle no window events: paint now so that the texts show while they run.
   if (w->isVisible()) w->repaint();
+}
+
+void RouteMessagesToMessageBoxes() {
+  faderon::SetMessageSink([](const std::string& text) { fk::msgBox(QString::fromStdString(text)); });
+  faderon::SetOkMessageSink([](const faderon::OkMessage& m) {
+    fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK,
+               m.icon == faderon::MessageIcon::Exclamation ? fk::MsgIcon::Exclamation
+                                                           : fk::MsgIcon::None,
+               QString::fromStdString(m.title));
+  });
 }
 
 std::unique_ptr<frmBeamtrim> Main(Settings& settings) {

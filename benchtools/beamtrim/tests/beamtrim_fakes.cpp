@@ -194,8 +194,8 @@ bool FakeAnalyzer::Call(SweeplinkRequest& r) {
       r.function = 48;
       r.channel = 0xFFFF;
       break;
-    case 0xFFFFFF13u:  // status: ready, the analyzer polls
-      r.function = 1;
+    case 0xFFFFFF13u:  // status: ready while the analyzer polls, else silent
+      r.function = silent_from_sweep > 0 && count(25) >= silent_from_sweep ? 0x40 : 1;
       break;
     case 0xFFFFFF23u:  // put a word
       if (r.index >= 0) {

@@ -57,6 +57,7 @@ class FakeAnalyzer : public benchtools::SweeplinkBinding {
   std::deque<std::vector<int16_t>> sweeps;  // 64 points in hundredths of a dB
   bool short_sweep_answers = false;         // sweeps answered without their points
   int model = 7000;
+  int silent_from_sweep = 0;  // from that sweep command on (1 the first) the analyzer stops polling
   bool open = true;  // the information request succeeds
   int count(uint16_t code) const;
 

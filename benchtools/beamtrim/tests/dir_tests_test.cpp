@@ -425,6 +425,15 @@ TEST_F(Sequences, MeasurementFailuresWriteNothing) {
   EXPECT_EQ(last_status(), "Calibration Failed . . .");
   EXPECT_EQ(Fakes().count("ZKdriver.ZK_lock()"), 0);
 
+  // The analyzer stops polling in the front sweep: the stale table is not taken.
+  testing::InstallFakeDrivers();
+  analyzer.silent_from_sweep = 2;
+  Aid(23);
+  dir.RunCalibration();
+  EXPECT_EQ(last_status(), "Calibration Failed");
+  EXPECT_EQ(Fakes().count("Veltra8.Lock()"), 0);
+  analyzer.silent_from_sweep = 0;
+
   // Sweeps without their points: never stored as a calibration of 0.
   for (int16_t platform : {23, 6}) {
     testing::InstallFakeDrivers();

@@ -32,6 +32,7 @@ class frmBeamtrim : public fk::Form, public CalibrationHost {
 
   // Event handlers (also run by the controls).
   void btnFonixInit_Click() { InitAnalyzer(); }
+  void mnuexit_Click() { unload(); }
   void btnCalibrate_Click();
   void optFonixEnable_Click(int index);
 
@@ -92,6 +93,9 @@ class frmBeamtrim : public fk::Form, public CalibrationHost {
   benchtools::BeamtrimAnalyzer fonix_;
   DirTests dir_tests_;
 };
+
+// Shows the messages of the core and the analyzer layer in message boxes.
+void RouteMessagesToMessageBoxes();
 
 // Beamtrim's start-up: the settings folder and file, then the window loaded and shown.
 // Returns the window (owned by the caller).
