@@ -8,7 +8,6 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
-#include "faderon/report.h"
 
 namespace beamtrim {
 
@@ -385,16 +384,6 @@ void frmBeamtrim::Progress(uint32_t elapsed, uint32_t limit) {
 void frmBeamtrim::Repaint(QWidget* w) {
   // The waits handle no window events: paint now so that the texts show while they run.
   if (w->isVisible()) w->repaint();
-}
-
-void RouteMessagesToMessageBoxes() {
-  faderon::SetMessageSink([](const std::string& text) { fk::msgBox(QString::fromStdString(text)); });
-  faderon::SetOkMessageSink([](const faderon::OkMessage& m) {
-    fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK,
-               m.icon == faderon::MessageIcon::Exclamation ? fk::MsgIcon::Exclamation
-                                                           : fk::MsgIcon::None,
-               QString::fromStdString(m.title));
-  });
 }
 
 std::unique_ptr<frmBeamtrim> Main(Settings& settings) {

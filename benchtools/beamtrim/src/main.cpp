@@ -3,11 +3,12 @@
 
 #include "beamtrim/drivers.h"
 #include "beamtrim/frm_beamtrim.h"
+#include "faderon/ui/message_boxes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Beamtrim"));
-  beamtrim::RouteMessagesToMessageBoxes();
+  faderon::RouteMessagesToMessageBoxes();
   beamtrim::BindBeamtrimDrivers();
   beamtrim::Settings settings;
   const auto window = beamtrim::Main(settings);

@@ -14,6 +14,7 @@
 #include "Veltra8.h"
 #include "beamtrim/drivers.h"
 #include "beamtrim/frm_beamtrim.h"
+#include "faderon/ui/message_boxes.h"
 #include "devsim/analyzer.h"
 #include "faderon/report.h"
 #include "faderon_device/binding.h"
@@ -41,7 +42,7 @@ class BeamtrimEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     fk::ensureApplication();
-    RouteMessagesToMessageBoxes();
+    faderon::RouteMessagesToMessageBoxes();
     ASSERT_EQ(vbus_configure("boxes=all"), 0);
     BindBeamtrimDrivers(std::getenv("FADERON_BIN_DIR"));
     script->clear();  // the drivers that are not installed were named

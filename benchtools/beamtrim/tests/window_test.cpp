@@ -12,6 +12,7 @@
 #define VELTRA8_TYPES_ONLY
 #include "Veltra8.h"
 #include "beamtrim/frm_beamtrim.h"
+#include "faderon/ui/message_boxes.h"
 #include "beamtrim_fakes.h"
 #include "faderon/report.h"
 #include "faderon_device/binding.h"
@@ -36,7 +37,7 @@ class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     fk::ensureApplication();
-    RouteMessagesToMessageBoxes();
+    faderon::RouteMessagesToMessageBoxes();
     sysclock::set_virtual(true);
     testing::InstallFakeDrivers();
     folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane";

@@ -94,9 +94,6 @@ class frmBeamtrim : public fk::Form, public CalibrationHost {
   DirTests dir_tests_;
 };
 
-// Shows the messages of the core and the analyzer layer in message boxes.
-void RouteMessagesToMessageBoxes();
-
 // Beamtrim's start-up: the settings folder and file, then the window loaded and shown.
 // Returns the window (owned by the caller).
 std::unique_ptr<frmBeamtrim> Main(Settings& settings);
