@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "datalog_ui/frm_datalogging.h"
 #include "faderon/screen_registry.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
@@ -10,6 +11,8 @@ namespace faderon {
 void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
+  // The fitting tools the screens open.
+  datalog::RegisterDataLogViewer();
 }
 
 }  // namespace faderon
