@@ -194,8 +194,10 @@ void frmBeamtrim::FillComPortList() {
   ComPortSel->setListIndex(settings_.ComPortNum);
 }
 
-void frmBeamtrim::SelectAnalyzerOption() {
-  const int index = settings_.Connect ? 1 : 0;
+void frmBeamtrim::SelectAnalyzerOption() { SelectMode(settings_.Connect ? 1 : 0); }
+
+void frmBeamtrim::SelectMode(int index) {
+  // The mode handler runs also when the option is already selected.
   if (optFonixEnable[index]->value())
     optFonixEnable_Click(index);
   else
@@ -280,7 +282,7 @@ void frmBeamtrim::InitAnalyzer() {
         if (fonix_.SendCommand() < 0)
           lost("FONIX Communication error");
         else
-          optFonixEnable[1]->setValue(true);
+          SelectMode(1);
       }
     }
   }
@@ -294,7 +296,7 @@ void frmBeamtrim::ShowManualMode() {
   optCalWhich[0]->setValue(true);
   cmbCalValue->setListIndex(0);
   fraManualCal->setVisible(true);
-  optFonixEnable[0]->setValue(true);
+  SelectMode(0);
 }
 
 void frmBeamtrim::optFonixEnable_Click(int index) {

@@ -196,6 +196,10 @@ bool FakeAnalyzer::Call(SweeplinkRequest& r) {
       break;
     case 0xFFFFFF13u:  // status: ready while the analyzer polls, else silent
       r.function = silent_from_sweep > 0 && count(25) >= silent_from_sweep ? 0x40 : 1;
+      if (static_cast<int>(commands.size()) == refuse_after && refused_polls_ < 6) {
+        ++refused_polls_;
+        r.function = 0x40;
+      }
       break;
     case 0xFFFFFF23u:  // put a word
       if (r.index >= 0) {

@@ -57,12 +57,16 @@ class FakeAnalyzer : public benchtools::SweeplinkBinding {
   std::deque<std::vector<int16_t>> sweeps;  // 64 points in hundredths of a dB
   bool short_sweep_answers = false;         // sweeps answered without their points
   int model = 7000;
-  int silent_from_sweep = 0;  // from that sweep command on (1 the first) the analyzer stops polling
+  int silent_from_sweep = 0;
+  // The send that follows this many commands finds the analyzer silent for one ready wait
+  // of 2000 ms (six status polls); -1: never.
+  int refuse_after = -1;  // from that sweep command on (1 the first) the analyzer stops polling
   bool open = true;  // the information request succeeds
   int count(uint16_t code) const;
 
  private:
   std::vector<int16_t> packet_, answer_;
+  int refused_polls_ = 0;
 };
 
 // A sweep with the 500 Hz and 1000 Hz points at `level` dB, the others at 60 dB.

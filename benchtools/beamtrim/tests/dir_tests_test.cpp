@@ -31,7 +31,7 @@ constexpr int16_t kGuard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
 
 // ---- Calculation ---------------------------------------------------------------------------
 
-TEST(Calculation, ValueWordAndLabel) {
+TEST(BeamtrimCalculation, ValueWordAndLabel) {
   struct Case {
     float front3, front8, rear3, rear8;
     bool accepted;
@@ -62,7 +62,7 @@ TEST(Calculation, ValueWordAndLabel) {
   EXPECT_EQ(CalFactorText(5), "-0.5 dB");
 }
 
-TEST(Calculation, ErrorNames) {
+TEST(BeamtrimCalculation, ErrorNames) {
   EXPECT_EQ(ErrorName(0), "OK");
   EXPECT_EQ(ErrorName(4), "Not Initialized");
   EXPECT_EQ(ErrorName(13), "NL In Use");
@@ -96,7 +96,7 @@ class Host : public CalibrationHost {
   std::vector<std::string> statuses, steps;
 };
 
-class Sequences : public ::testing::Test {
+class BeamtrimSequences : public ::testing::Test {
  protected:
   void SetUp() override {
     sysclock::set_virtual(true);
@@ -136,7 +136,7 @@ struct FirstCase {
   Calls calls;  // automatic calibration, from the channel selection on
 };
 
-class FirstPatternSequence : public Sequences, public ::testing::WithParamInterface<FirstCase> {};
+class FirstPatternSequence : public BeamtrimSequences, public ::testing::WithParamInterface<FirstCase> {};
 
 TEST_P(FirstPatternSequence, AutomaticCalibrationInOrder) {
   const FirstCase& c = GetParam();
@@ -185,7 +185,7 @@ const Calls kVeltra6 = {
     "Set_paramsClassic", "LoadParams()", "Audio_on(0)", "Set_config", "Set_paramsClassic",
     "LoadConfig()", "LoadParams()", "LockConfig()", "Audio_on(0)"};
 
-INSTANTIATE_TEST_SUITE_P(Platforms, FirstPatternSequence,
+INSTANTIATE_TEST_SUITE_P(BeamtrimPlatforms, FirstPatternSequence,
                          ::testing::Values(FirstCase{7, "Brisko", kBrisko},
                                            FirstCase{10, "Ferrin", kFerrin},
                                            FirstCase{23, "Veltra8", kVeltra8},
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, FirstPatternSequence,
                                            FirstCase{20, "Veltra6", kVeltra6}),
                          [](const auto& info) { return std::string(info.param.library); });
 
-TEST_F(Sequences, RecordsOfTheVeltra8Measurement) {
+TEST_F(BeamtrimSequences, RecordsOfTheVeltra8Measurement) {
   Aid(23);
   Sweeps(72.0, 70.5);  // rear louder by 1.5 dB: value 15 on the rear microphone
   dir.RunCalibration();
@@ -220,7 +220,7 @@ TEST_F(Sequences, RecordsOfTheVeltra8Measurement) {
   EXPECT_EQ(host.factor, "-1.5 dB");
 }
 
-TEST_F(Sequences, RecordsOfOtherPlatforms) {
+TEST_F(BeamtrimSequences, RecordsOfOtherPlatforms) {
   // Brisko: its own parameter values, and the rear step and status set twice, around the
   // sweep set-up.
   Aid(7);
@@ -282,7 +282,7 @@ TEST_F(Sequences, RecordsOfOtherPlatforms) {
   EXPECT_EQ(fp[2 * 5 * 39], 30);  // matrix gain
 }
 
-TEST_F(Sequences, SecondPattern) {
+TEST_F(BeamtrimSequences, SecondPattern) {
   Aid(5, "ZKdriver", 2);
   Sweeps(70.0, 70.3);
   dir.RunCalibration();
@@ -317,7 +317,7 @@ TEST_F(Sequences, SecondPattern) {
   EXPECT_EQ(z3p[8 * 24], 30);
 }
 
-TEST_F(Sequences, RefusedIdentities) {
+TEST_F(BeamtrimSequences, RefusedIdentities) {
   // A ZK3 of major version 3.
   Aid(6, "LumeqZK3", 3);
   dir.RunCalibration();
@@ -347,7 +347,7 @@ TEST_F(Sequences, RefusedIdentities) {
   EXPECT_EQ(Fakes().calls("ZKdriver").size(), 2u);
 }
 
-TEST_F(Sequences, FirstFailureStopsItsChain) {
+TEST_F(BeamtrimSequences, FirstFailureStopsItsChain) {
   struct Case {
     const char* failing;
     const char* last_call;  // the log ends with it
@@ -384,7 +384,7 @@ TEST_F(Sequences, FirstFailureStopsItsChain) {
   EXPECT_EQ(last_status(), "Calibration Failed");
 }
 
-TEST_F(Sequences, FrontSwitchFailureEndsBeforeTheFrontSweep) {
+TEST_F(BeamtrimSequences, FrontSwitchFailureEndsBeforeTheFrontSweep) {
   // First pattern: "Device Setup Failed"; the second: "HI Communication Error setting AI1".
   Aid(23);
   Sweeps(70.0, 70.0);
@@ -406,7 +406,7 @@ TEST_F(Sequences, FrontSwitchFailureEndsBeforeTheFrontSweep) {
   EXPECT_EQ(Fakes().count("ZKdriver.ZK_lock()"), 0);
 }
 
-TEST_F(Sequences, MeasurementFailuresWriteNothing) {
+TEST_F(BeamtrimSequences, MeasurementFailuresWriteNothing) {
   // Responses 3.01 dB apart.
   Aid(23);
   Sweeps(70.0, 73.01);
@@ -446,7 +446,7 @@ TEST_F(Sequences, MeasurementFailuresWriteNothing) {
   }
 }
 
-TEST_F(Sequences, SmallDifferenceIsStillWrittenAndLocked) {
+TEST_F(BeamtrimSequences, SmallDifferenceIsStillWrittenAndLocked) {
   Aid(23);
   Sweeps(70.0, 70.05);
   dir.RunCalibration();
@@ -458,7 +458,7 @@ TEST_F(Sequences, SmallDifferenceIsStillWrittenAndLocked) {
   EXPECT_EQ(host.input, "0");
 }
 
-TEST_F(Sequences, ManualCalibrationWithoutAnalyzer) {
+TEST_F(BeamtrimSequences, ManualCalibrationWithoutAnalyzer) {
   host.manual = true;
   host.manual_value = 25;
   host.manual_word = 1;

@@ -33,7 +33,7 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
-class Window : public ::testing::Test {
+class BeamtrimWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     fk::ensureApplication();
@@ -77,7 +77,7 @@ class Window : public ::testing::Test {
   std::unique_ptr<frmBeamtrim> form;
 };
 
-TEST_F(Window, SettingsRoundTrip) {
+TEST_F(BeamtrimWindow, SettingsRoundTrip) {
   const Settings s{false, 7, 3, 5};
   fs::create_directories(folder);
   ASSERT_FALSE(WriteSettings(s, path + ".x"));
@@ -95,7 +95,7 @@ TEST_F(Window, SettingsRoundTrip) {
   EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
-TEST_F(Window, FirstStartWithoutAnAnalyzer) {
+TEST_F(BeamtrimWindow, FirstStartWithoutAnAnalyzer) {
   // No settings and no COM port listed: the analyzer does not answer; automatic calibration
   // stays.
   auto w = Main(settings);
@@ -123,7 +123,7 @@ TEST_F(Window, FirstStartWithoutAnAnalyzer) {
             "ProgrammerType=0\r\n");
 }
 
-TEST_F(Window, ManualCalibrationFromTheSettings) {
+TEST_F(BeamtrimWindow, ManualCalibrationFromTheSettings) {
   Ini("[FONIX]\r\nConnect=0\r\nComPortNum=70\r\n[Programmer]\r\nProgrammerType=3\r\n");
   Start();
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
@@ -163,7 +163,7 @@ TEST_F(Window, ManualCalibrationFromTheSettings) {
   EXPECT_EQ(r.ProgrammerType, 3);
 }
 
-TEST_F(Window, FailingDriversAreListedOnce) {
+TEST_F(BeamtrimWindow, FailingDriversAreListedOnce) {
   Fakes().answer("LumeqZK3.ZK3_initialize", 1);
   Fakes().answer("Brisko.Brisko_Initialize", 4);
   Fakes().answer("Veltra6.InitializeDriver", 2);
@@ -178,7 +178,7 @@ TEST_F(Window, FailingDriversAreListedOnce) {
   EXPECT_EQ(Panel(1), "No Programmer");  // the first failure's name
 }
 
-TEST_F(Window, AutomaticStartAndCalibration) {
+TEST_F(BeamtrimWindow, AutomaticStartAndCalibration) {
   Start();
   EXPECT_EQ(Panel(2), "7000 Connected");
   EXPECT_EQ(settings.FonixType, 2);
@@ -207,7 +207,28 @@ TEST_F(Window, AutomaticStartAndCalibration) {
   EXPECT_TRUE(fk::grabToPng(form.get(), dir + "/frmBeamtrim.png"));
 }
 
-TEST_F(Window, ModesAndStatus) {
+TEST_F(BeamtrimWindow, InstrumentStateFallback) {
+  // The instrument state is not taken; the tone command is, so automatic calibration stays.
+  benchtools::BenchFileUtilities fu(benchtools::BenchTool::Beamtrim);
+  settings = ReadSettings(fu, path);
+  auto link = std::make_unique<testing::FakeAnalyzer>();
+  link->refuse_after = 3;  // 55, 28, 38 taken
+  analyzer = link.get();
+  SettingsFolder(fu);
+  form = std::make_unique<frmBeamtrim>(settings, path, std::move(link));
+  form->load();
+  EXPECT_EQ(script->messages(),
+            (QStringList{"FONIX off-line", "SetInstrumentState: FONIX Communication error"}));
+  EXPECT_EQ(analyzer->commands.back().code, 2);
+  EXPECT_EQ(analyzer->commands.back().args, std::vector<int16_t>{1000});
+  EXPECT_TRUE(settings.Connect);
+  EXPECT_EQ(form->ManualCalFlag, 0);
+  EXPECT_FALSE(form->fraManualCal->isVisible());
+  EXPECT_TRUE(form->optFonixEnable[1]->value());
+  EXPECT_EQ(Panel(2), "No FONIX");
+}
+
+TEST_F(BeamtrimWindow, ModesAndStatus) {
   Start();
   form->optFonixEnable[0]->setValue(true);
   EXPECT_TRUE(form->fraManualCal->isVisible());

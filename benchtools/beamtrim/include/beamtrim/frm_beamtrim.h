@@ -83,6 +83,7 @@ class frmBeamtrim : public fk::Form, public CalibrationHost {
   void FillProgrammerList();
   void FillComPortList();
   void SelectAnalyzerOption();
+  void SelectMode(int index);
   void ShowManualMode();
   void Progress(uint32_t elapsed, uint32_t limit);
   void Repaint(QWidget* w);
