@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/geometry.h"
+#include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
@@ -18,12 +19,6 @@ int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
 
 screenkit::VolumeControl volumeOf(const veltra8::Veltra8_Config& c) {
   return {c.VC_Mode, c.VC_Analog_Range, c.VC_Digital_Numsteps, c.VC_Digital_Stepsize};
-}
-
-// "-06.5 dB", "00.0 dB".
-QString settingText(float db) {
-  QString digits = QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
-  return (db != 0.0f ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
 }
 
 }  // namespace
@@ -82,14 +77,13 @@ void Main_Veltra8_GUI::Display_VC_Settings() {
     LabelVCGMiddle[side]->setCaption(QString());
     fader->setMax(vc.numberOfSteps());
     fader->setPositions(fader->max() + 1);
-    LabelVCGBottom[side]->setCaption(QStringLiteral("-") + QString::number(vc.rangeDb()) +
-                                     QStringLiteral(" dB"));
+    LabelVCGBottom[side]->setCaption(screenkit::vcRangeText(vc.rangeDb()));
     setting = static_cast<float>(pos * vc.stepDb());
   } else {
     FrameVCG[side]->setVisible(false);
   }
   fader->setValue(pos);
-  LabelVCGSetting[side]->setCaption(settingText(setting));
+  LabelVCGSetting[side]->setCaption(screenkit::vcSettingText(setting));
   VCFaderBusy = busy;
 }
 
