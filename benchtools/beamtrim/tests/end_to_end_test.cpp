@@ -70,9 +70,11 @@ class BeamtrimEndToEnd : public ::testing::Test {
     form->show();
     fk::processEvents();
   }
+  // The command codes the analyzer took, without the link's own repeats.
   std::vector<uint16_t> Codes() {
     std::vector<uint16_t> codes;
-    for (const auto& c : sim.commands()) codes.push_back(c.code);
+    for (const auto& c : sim.commands())
+      if (codes.empty() || codes.back() != c.code) codes.push_back(c.code);
     return codes;
   }
   // The Veltra8 aid's stored configuration, as the driver reads it back.
@@ -95,9 +97,7 @@ TEST_F(BeamtrimEndToEnd, Veltra8OverHipro) {
   ASSERT_NE(aid, nullptr);
   Start();
   EXPECT_EQ(form->StatusBar1->text(2), "7000 Connected");
-  const std::vector<uint16_t> start = Codes();
-  ASSERT_GE(start.size(), 4u);
-  EXPECT_EQ(std::vector<uint16_t>(start.end() - 3, start.end()), (std::vector<uint16_t>{28, 38, 59}));
+  EXPECT_EQ(Codes(), (std::vector<uint16_t>{55, 28, 38, 59}));
   EXPECT_EQ(sim.commands().back().args, (std::vector<uint16_t>{14, 0}));
   // Brisko and Veltra4 are not installed: their entries answer 4.
   EXPECT_EQ(script->messages(),
