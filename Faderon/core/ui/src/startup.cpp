@@ -40,6 +40,7 @@ void Main() {
   frmSelection* w = SelectionWindow();
   w->load();
   w->show();
+  w->OpenInterface();
 }
 
 }  // namespace faderon

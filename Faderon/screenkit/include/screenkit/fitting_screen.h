@@ -158,6 +158,9 @@ class FittingScreen : public fk::Form {
   // changes), shows its frames, selects it on the driver and reads it once, before anything
   // shows it, when it is present and unread (readConfig: with its configuration).
   void select_side(int16_t side, bool readConfig = true);
+  // Sets every text that follows a fader of the shown side from the fader's value (after
+  // FillFields, which display_values runs).
+  void refreshFaderTexts();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // The key dispatcher; the menus call it with the button of their index.
@@ -178,6 +181,9 @@ class FittingScreen : public fk::Form {
 
   // The five program buttons ("prog1" to "prog4", "AutoTelecoilPgm").
   fk::ToolbarButton* programButton(int16_t program) const;
+  // The screen's "Single Tones" button, which the tone checker enables and captions; null
+  // when the screen has none.
+  virtual fk::CommandButton* singleToneButton() const { return nullptr; }
 
  protected:
   // ---- What the platform does (driver calls on the side's records) ------------------------
