@@ -1,5 +1,9 @@
 #include "formkit/toolbar.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTimer>
+
 #include "formkit/form.h"
 #include "formkit/geometry.h"
 
@@ -185,6 +189,34 @@ StatusPanel* StatusBar::addPanel(double widthTwips, const QString& text) {
   panels_.push_back(p);
   fit();
   return p;
+}
+
+StatusPanel* StatusBar::addPanel(double widthTwips, PanelStyle style) {
+  StatusPanel* p = addPanel(widthTwips);
+  p->setStyle(style);
+  return p;
+}
+
+void StatusPanel::setStyle(PanelStyle style) {
+  style_ = style;
+  if (style == PanelStyle::Text) {
+    delete timer_;
+    timer_ = nullptr;
+    return;
+  }
+  if (!timer_) {
+    timer_ = new QTimer(this);
+    QObject::connect(timer_, &QTimer::timeout, this, [this] { refresh(); });
+    timer_->start(1000);
+  }
+  refresh();
+}
+
+void StatusPanel::refresh() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  if (style_ == PanelStyle::Date) setText(locale.toString(now.date(), QLocale::ShortFormat));
+  if (style_ == PanelStyle::Time) setText(locale.toString(now.time(), QLocale::ShortFormat));
 }
 
 StatusPanel* StatusBar::panel(int index) const {

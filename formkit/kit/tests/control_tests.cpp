@@ -1,6 +1,8 @@
 #include "kit_test.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <QKeyEvent>
 
 namespace {
@@ -247,6 +249,12 @@ TEST_F(ControlTest, ToolbarButtonsByKeyWithPressedStateKeptByTheScreen) {
   EXPECT_EQ(status.text(3), "Right Side");
   EXPECT_EQ(status.panel(1)->width(), 450);
   EXPECT_EQ(status.panel(5), nullptr);
+  // Date and time panels show the current date and time, not a text of the program's.
+  fk::StatusPanel* date = status.addPanel(1200, fk::PanelStyle::Date);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(date->text(), QLocale().toString(today, QLocale::ShortFormat));
+  EXPECT_TRUE(QLocale().toTime(status.addPanel(1200, fk::PanelStyle::Time)->text(),
+                               QLocale::ShortFormat).isValid());
   fk::place(&f, 0, 0, 15000, 9000);
   f.show();
   fk::processEvents();

@@ -33,15 +33,6 @@ void InitGlobals() {
   }
 }
 
-void RouteMessagesToMessageBoxes() {
-  SetMessageSink([](const std::string& text) { fk::msgBox(QString::fromStdString(text)); });
-  SetOkMessageSink([](const OkMessage& m) {
-    fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK,
-               m.icon == MessageIcon::Exclamation ? fk::MsgIcon::Exclamation : fk::MsgIcon::None,
-               QString::fromStdString(m.title));
-  });
-}
-
 void Main() {
   RouteMessagesToMessageBoxes();
   LoadSettings();

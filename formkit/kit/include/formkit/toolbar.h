@@ -97,9 +97,19 @@ class Toolbar : public QWidget {
   ImageList images_;
 };
 
+// What a panel shows: its text, or the current date or time (kept up to date).
+enum class PanelStyle { Text, Date, Time };
+
 class StatusPanel : public QLabel {
  public:
   using QLabel::QLabel;
+  PanelStyle style() const { return style_; }
+  void setStyle(PanelStyle style);
+
+ private:
+  void refresh();
+  PanelStyle style_ = PanelStyle::Text;
+  class QTimer* timer_ = nullptr;
 };
 
 // Aligned to the bottom of its container, across its whole width. Panels from 1.
@@ -107,6 +117,7 @@ class StatusBar : public QWidget {
  public:
   StatusBar(QWidget* parent, const QString& name);
   StatusPanel* addPanel(double widthTwips, const QString& text = {});
+  StatusPanel* addPanel(double widthTwips, PanelStyle style);
   int panelCount() const { return static_cast<int>(panels_.size()); }
   StatusPanel* panel(int index) const;  // nullptr when out of range
   QString text(int index) const;

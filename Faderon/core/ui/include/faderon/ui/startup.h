@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "faderon/ui/message_boxes.h"
+
 namespace faderon {
 
 inline constexpr int kVersionMajor = 1;
@@ -13,8 +15,6 @@ std::string VersionNumbers();
 
 // Clears the volume-control variant values and finds the windows' icon file.
 void InitGlobals();
-// Routes the core's messages to message boxes, each OK box with its own title and icon.
-void RouteMessagesToMessageBoxes();
 // Reads the settings, sets the process-wide start values and shows the selection window.
 // The caller then runs the event loop.
 void Main();
