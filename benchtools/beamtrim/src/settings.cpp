@@ -1,11 +1,10 @@
 #include "beamtrim/settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
+
+#include "formkit/safe_file.h"
 
 namespace beamtrim {
 
@@ -30,20 +29,8 @@ std::error_code WriteSettings(const Settings& s, const std::string& path) {
                            "\r\nFonixType=" + std::to_string(s.FonixType) +
                            "\r\n\r\n[Programmer]\r\nProgrammerType=" +
                            std::to_string(s.ProgrammerType) + "\r\n";
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::error_code error;
-  for (size_t done = 0; done < text.size() && !error;) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR) error = {errno, std::generic_category()};
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = {errno, std::generic_category()};
-  if (::close(fd) != 0 && !error) error = {errno, std::generic_category()};
-  if (!error && ::rename(tmp.c_str(), path.c_str()) != 0) error = {errno, std::generic_category()};
-  if (error) ::unlink(tmp.c_str());
-  return error;
+  const int error = formkit::SaveFileSafely(path, text, 0600);
+  return error == 0 ? std::error_code{} : std::error_code{error, std::generic_category()};
 }
 
 }  // namespace beamtrim
