@@ -28,7 +28,7 @@ RunTimeError MakeError(int number) {
     case err::kPathNotFound: text = "Path not found"; break;
     default: break;
   }
-  return RunTimeError{number, text};
+  return RunTimeError{number, text, {}};
 }
 
 RunTimeError FileError(int errno_value, bool writing) {
