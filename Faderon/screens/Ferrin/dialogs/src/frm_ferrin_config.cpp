@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace ferrinscreen {
@@ -30,8 +31,6 @@ constexpr int16_t kTamselCircuit = 70;
 constexpr int16_t kFerrinCircuit = 10;
 constexpr int16_t kRocker = 3;
 constexpr int16_t kDigital = 2;
-
-const QString kConfigErrorTitle = QStringLiteral("Config Error");
 
 int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
 Ferrin_Config& SideRecord() { return faderon::Records().FerrinConfig[activeSide()]; }
@@ -57,6 +56,28 @@ fk::ComboBox* List(QWidget* frame, const QString& name, double left, double top,
   fk::place(c, left, top, width, 315);
   return c;
 }
+
+// Driver calls made one after the other: each answer goes to LastResult, and after a failure
+// the later calls are not made.
+class DriverSteps {
+ public:
+  bool run(const std::function<int16_t()>& call) {
+    if (result_ != 0) return false;
+    result_ = call();
+    faderon::State().LastResult = result_;
+    return result_ == 0;
+  }
+  // A failure's box: the prefix, the code, a blank and the result text; title "Config Error".
+  void report(const QString& prefix) const {
+    if (result_ == 0) return;
+    const QString words = QString::fromStdString(faderon::ErrorText(result_));
+    fk::msgBox(prefix + QString::number(result_) + QLatin1Char(' ') + words, fk::MsgButtons::OK, fk::MsgIcon::None,
+               QStringLiteral("Config Error"));
+  }
+
+ private:
+  int16_t result_ = 0;
+};
 
 // The power-up steps of a rocker switch by its range: positions 0 to n of s dB each.
 struct RockerSteps {
@@ -479,28 +500,18 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   store_config_fields();
   update_program_buttons(0);
 
-  faderon::ProcessState& s = faderon::State();
+  const faderon::ProcessState& s = faderon::State();
   const auto& r = faderon::Records();
   const int side = activeSide();
   Ferrin_Config& c = SideRecord();
   const FerrinDriver& d = Driver();
-  // Each hand-over is checked: a refused one loads and locks nothing.
-  int16_t result = 0;
-  auto call = [&](int16_t code) {
-    s.LastResult = code;
-    result = code;
-    return code == 0;
-  };
-  bool ok = !s.PlusVariant[side] || call(d.Set_AutoSave(r.AutoSaveFlag[side]));
-  if (ok) {
-    ok = call(d.Set_config(1, &c));
-    if (ok) screenkit::CloseWriteGuard(c.WriteGuard);
-  }
-  if (ok) ok = call(d.SetVC_Start(r.FerrinVcStart[side]));
-  if (ok && !s.SimulationMode) call(faderon::LoadToAid_Ferrin(-2, -1));
-  if (result != 0)
-    fk::msgBox(QStringLiteral("Write Error #%1 ").arg(result) + QString::fromStdString(faderon::ErrorText(result)),
-               fk::MsgButtons::OK, fk::MsgIcon::None, kConfigErrorTitle);
+  // Each hand-over is checked: after a refused one nothing is loaded or locked.
+  DriverSteps steps;
+  if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
+  if (steps.run([&] { return d.Set_config(1, &c); })) screenkit::CloseWriteGuard(c.WriteGuard);
+  steps.run([&] { return d.SetVC_Start(r.FerrinVcStart[side]); });
+  if (!s.SimulationMode) steps.run([] { return faderon::LoadToAid_Ferrin(-2, -1); });
+  steps.report(QStringLiteral("Write Error #"));
   closeToScreen();
 }
 
@@ -509,36 +520,29 @@ void frmFerrinConfig::cmdCancel_Click() { unload(); }
 void frmFerrinConfig::cmdVerify_Click() {
   if (!manufacturer_.filled()) return;
   store_config_fields();
-  faderon::ProcessState& s = faderon::State();
+  const faderon::ProcessState& s = faderon::State();
   if (s.SimulationMode) return;
 
   auto& r = faderon::Records();
   Ferrin_Config& c = SideRecord();
   const FerrinDriver& d = Driver();
-  // Each step runs only after the one before succeeded: a failed read never compares the
-  // driver's own copy with itself.
-  int16_t result = 0;
-  auto call = [&](int16_t code) {
-    s.LastResult = code;
-    result = code;
-    return code == 0;
-  };
-  if (call(d.Set_config(1, &c))) {
+  // A failed step ends the verify: a failed read never compares the driver's own copy with
+  // itself.
+  DriverSteps steps;
+  if (steps.run([&] { return d.Set_config(1, &c); })) {
     screenkit::CloseWriteGuard(c.WriteGuard);
     r.FerrinVerifyConfig = c;
   }
-  if (result == 0 && call(faderon::LoadToAid_Ferrin(-2, 0)) && call(faderon::LoadToAid_Ferrin(-2, 0)) &&
-      call(d.Read(-1))) {
-    Ferrin_Config readBack{};
-    if (call(d.Get_config(1, &readBack))) {
-      c = readBack;
-      call(d.Audio_on(s.CurrentProgram));
-      fk::msgBox(QString::fromStdString(faderon::CompareConfig_Ferrin(c, r.FerrinVerifyConfig).message));
-    }
+  steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
+  steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
+  steps.run([&] { return d.Read(-1); });
+  Ferrin_Config readBack{};
+  if (steps.run([&] { return d.Get_config(1, &readBack); })) {
+    c = readBack;
+    steps.run([&] { return d.Audio_on(s.CurrentProgram); });
+    fk::msgBox(QString::fromStdString(faderon::CompareConfig_Ferrin(c, r.FerrinVerifyConfig).message));
   }
-  if (result != 0)
-    fk::msgBox(QStringLiteral("Error #%1 ").arg(result) + QString::fromStdString(faderon::ErrorText(result)),
-               fk::MsgButtons::OK, fk::MsgIcon::None, kConfigErrorTitle);
+  steps.report(QStringLiteral("Error #"));
 }
 
 void ShowFerrinConfig(fk::Form* owner, FerrinConfigHooks hooks) {
