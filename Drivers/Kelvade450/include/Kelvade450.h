@@ -175,4 +175,70 @@ using namespace driver_api::load_pages;
 // ---------------------------------------------------------------------------------------------
 #ifndef KELVADE450_TYPES_ONLY
 
+// ---- Life cycle and interface -------------------------------------------------------------
+// Loads the default records and curves of both sides and opens the programming interface.
+DRIVER_EXPORT int16_t InitializeDriver(void);
+// Closes the interface; both sides not initialised.
+DRIVER_EXPORT int16_t Close(void);
+// Selects the interface: 0 HI-PRO, 2 simulation, 3 NOAHlink, 5 e-MiniTec (else 3, nothing closed).
+DRIVER_EXPORT int16_t Set_interface_type(int16_t type);
+// Selects the side (0 left, 1 right; else 3) for every later call.
+DRIVER_EXPORT int16_t Set_RL_channel(int16_t channel);
+// Writes the current side.
+DRIVER_EXPORT int16_t Get_RL_channel(int16_t* channel);
+
+// ---- Identification -----------------------------------------------------------------------
+// Identifies the aid of any first-generation family on the current side into *record.
+DRIVER_EXPORT int16_t Detect(kelvade450::Kelvade450_Detect_data* record);
+// 0 when a Kelvade450 aid answers, 10 for an aid of another family, else the error.
+DRIVER_EXPORT int16_t Connected(void);
+// Sets the side's platform id; only 8 is accepted (else 3).
+DRIVER_EXPORT int16_t Set_platform_id(int16_t id);
+
+// ---- Read, load, lock ---------------------------------------------------------------------
+// Reads the whole aid, checks the image checksum and clamps the records; a failed read
+// changes nothing.
+DRIVER_EXPORT int16_t Read(void);
+// Writes the settings into the aid: -1 every page, -2 the pages changed since the last
+// load or read (else 3).
+DRIVER_EXPORT int16_t Load(int16_t selector);
+// Stores the settings in the aid's non-volatile memory.
+DRIVER_EXPORT int16_t Lock(void);
+// Mutes the aid.
+DRIVER_EXPORT int16_t Mute(void);
+
+// ---- Programs -----------------------------------------------------------------------------
+// Makes program 0..4 the side's active one and switches the aid to it (else 3).
+DRIVER_EXPORT int16_t Audio_on(int16_t program);
+// Stores program 0..4 (else 3) and switches the aid to it; 0 even when the aid did not answer.
+DRIVER_EXPORT int16_t Set_active_program(int16_t program);
+// Only stores program 0..4 as the side's active one (else 3); nothing is sent to the aid.
+DRIVER_EXPORT int16_t SetProgram(int16_t program);
+// Writes the side's active program.
+DRIVER_EXPORT int16_t Get_active_program(int16_t* program);
+
+// ---- Records ------------------------------------------------------------------------------
+// Copies the side's parameters out (version 1, else 7).
+DRIVER_EXPORT int16_t Get_params(int16_t version, kelvade450::Kelvade450_Params* params);
+// Stores the side's parameters; 3 and nothing stored when a value of programs 0-3 is out of range.
+DRIVER_EXPORT int16_t Set_params(int16_t version, const kelvade450::Kelvade450_Params* params);
+// Copies the side's configuration out (version 1, else 7).
+DRIVER_EXPORT int16_t Get_config(int16_t version, kelvade450::Kelvade450_Config* config);
+// Stores the side's configuration, keeping the driver's reserved words; 3 when out of range.
+DRIVER_EXPORT int16_t Set_config(int16_t version, const kelvade450::Kelvade450_Config* config);
+
+// ---- Model and AutoFit --------------------------------------------------------------------
+// Computes the side's response at input_level dB SPL for its active program.
+DRIVER_EXPORT int16_t Get_FR_array(int16_t input_level, kelvade450::Kelvade450_Response* response);
+// Microphone response (dB per grid point) of the current side.
+DRIVER_EXPORT int16_t Set_mic_response(const kelvade450::Kelvade450_Response* response);
+// Receiver response (dB per grid point) of the current side.
+DRIVER_EXPORT int16_t Set_rec_response(const kelvade450::Kelvade450_Response* response);
+// Writes the side's AutoFit ceiling of matrix_gain.
+DRIVER_EXPORT int16_t Get_Autofit_Matrix_gain_ceiling(int16_t* ceiling);
+// Sets max volume allowed for autofit. Defaults to 0 (max) if not set.
+DRIVER_EXPORT int16_t Set_Autofit_Matrix_gain_ceiling(int16_t ceiling);
+// Fits program 0 of the side to the target (program 0 becomes active); always 0.
+DRIVER_EXPORT int16_t AutoFit(int16_t Datversion, int16_t ManID, kelvade450::Kelvade450_Target* target_params);
+
 #endif  // KELVADE450_TYPES_ONLY

@@ -169,36 +169,17 @@ int16_t read_and_verify(int section) {
 }
 
 int16_t detect_family(int16_t platform_id) {
-  State &st = state();
-  Side &side = st.cur();
   dcommon::Link &ln = link();
-  identity::clear_record(&side.detect, kDetectLayout, false);
   if (g_timing_pending) {
     if (ln.interface_number() == dcommon::kIfEMiniTec) {
       if (const int16_t rc = ln.check_timing(); rc != 0) return rc;
     }
     g_timing_pending = false;
   }
-  const identity::IdentityCommand *cmd = platform_id <= 19 ? identity::identity_command(platform_id) : nullptr;
-  if (cmd == nullptr || cmd->bits != 80) return zkNoInstrument;
-
-  const dcommon::BitOrder order = ln.order();
-  const bool extension = ln.interface_number() == dcommon::kIfExtension;
-  int16_t result = 0;
-  for (int n = 0; n < cmd->frames; ++n) {
-    uint8_t frame[kFrameBits] = {};
-    uint8_t packed[kFrameBytes] = {};
-    uint8_t reply[kFrameBytes] = {};
-    identity::build_identity_frame(*cmd, n, frame);
-    dcommon::pack_bits(order, frame, packed, 80);
-    const uint16_t nbits = extension ? kFrameBits : 80;
-    result = ln.exchange(nbits, packed, frame, reply, nbits);
-    if (result != 0) continue;
-    uint8_t bits[kFrameBits] = {};
-    dcommon::unpack_bits(order, bits, reply, 80);
-    identity::parse_identity(cmd->layout, bits, n, &side.detect, kDetectLayout);
-  }
-  return result;
+  identity::DetectOptions o;
+  o.clear = identity::DetectOptions::Clear::All;
+  o.extension_bits = kFrameBits;
+  return identity::detect_family(ln, platform_id, &state().cur().detect, kDetectLayout, o);
 }
 
 int16_t play_validation_tone_frame(int16_t frequency, int16_t level, int16_t duration) {

@@ -109,7 +109,7 @@ int16_t Detect(veltra8::Generic_Detect_data* record) {
   }
   int16_t result = status;
   const int16_t id = identity::status_to_platform_id(status);
-  if (status >= 100 && status <= 1200 && id != 0) result = detect_family_v8(id);
+  if (status >= 100 && status <= 1200 && id != 0) result = detect_family(id);
   if (record) *record = s.detect[sd];
   return result;
 }

@@ -1,7 +1,5 @@
 // Identification of the aid of any platform: the Veltra8 identity pages of a Veltra8 aid,
 // and the identity command and reply layout of every other family.
-#include <cstring>
-
 #include "identity/identity.h"
 #include "link.h"
 #include "v8.h"
@@ -10,8 +8,6 @@ namespace v8 {
 namespace {
 constexpr identity::RecordLayout kDetectLayout = identity::record_layout_of<Generic_Detect_data>();
 }
-
-void clear_detect_record() { identity::clear_record(&st().detect[side()], kDetectLayout, true); }
 
 void identity_to_config() {
   State& s = st();
@@ -35,30 +31,11 @@ int16_t comm_detect(int16_t platform_id) {
   return r;
 }
 
-int16_t detect_family_v8(int16_t platform_id) {
-  State& s = st();
-  clear_detect_record();
-  if (s.interface_type == kIfSimulation) return 0;
-  if (s.interface_type == kIfEMiniTec) {
-    const int16_t t = link().check_timing();
-    if (t != 0) return t;
-  }
-  const identity::IdentityCommand* cmd = identity::identity_command(platform_id);
-  if (!cmd) return zkNoInstrument;
-  uint8_t bits[176];
-  uint8_t frame[22];
-  uint8_t reply[22];
-  int16_t result = 0;
-  for (int n = 0; n < cmd->frames; ++n) {
-    identity::build_identity_frame(*cmd, n, bits);
-    pack_frame(bits, cmd->bits, frame);
-    std::memset(reply, 0, sizeof reply);
-    result = link().exchange(cmd->bits, frame, bits, reply, cmd->bits);
-    if (result != 0) continue;
-    unpack_frame(bits, cmd->bits, reply);
-    identity::parse_identity(cmd->layout, bits, n, &s.detect[side()], kDetectLayout);
-  }
-  return result;
+int16_t detect_family(int16_t platform_id) {
+  identity::DetectOptions o;
+  o.clear = identity::DetectOptions::Clear::KeepLayoutModel;
+  o.check_timing = true;
+  return identity::detect_family(link(), platform_id, &st().detect[side()], kDetectLayout, o);
 }
 
 }  // namespace v8

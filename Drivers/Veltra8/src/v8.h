@@ -126,8 +126,8 @@ int16_t read_all(int16_t argument);
 int16_t play_tone_frame(int16_t freq, int16_t level, int16_t duration);
 int16_t test_prompt_frame(int16_t beeps, int16_t prompt1, int16_t prompt2);
 int16_t comm_detect(int16_t platform_id);
-int16_t detect_family_v8(int16_t platform_id);
-void clear_detect_record();
+// Identity of an aid of another family (its platform id) into the side's record.
+int16_t detect_family(int16_t platform_id);
 void identity_to_config();
 
 // ---- Names and trace ----------------------------------------------------------------------------

@@ -408,9 +408,9 @@ TEST(ToneReply, NeedsStatusAndMarkerBoth) {
 
 namespace {
 
-// A foreign identity is read frame by frame: a frame without a reply is skipped, the result
-// is the last frame's, and the Veltra6 aid's LayoutVersion and ModelID stay in the record.
-TEST(ForeignIdentity, SkippedFramesAndKeptLayoutFields) {
+// A foreign identity is read frame by frame: a frame without a reply answers its failure and
+// the record keeps its values; the Veltra6 aid's LayoutVersion and ModelID stay in the record.
+TEST(ForeignIdentity, LostFrameKeepsTheRecordAndLayoutFieldsStay) {
   Close();
   ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
   aids::IdentityValues v6;
@@ -432,21 +432,25 @@ TEST(ForeignIdentity, SkippedFramesAndKeptLayoutFields) {
   zk2.major = 2;
   for (int n = 0; n < 4; ++n) zk2.manf_reserve[n] = static_cast<uint16_t>(0x100 + n);
   ASSERT_NE(aids::attach_identity_aid(0, aids::IdFamily::ZK2, zk2), nullptr);
-  // Frame 0 is the status request; 1 and 2 the two identity frames.
-  vbus_fault_no_reply(0, 2);
-  EXPECT_EQ(Detect(&d), zkNoInstrument);
+  // Frame 0 is the status request; 1 and 2 the two identity frames. A lost frame, first or
+  // last, answers 2 and changes nothing.
+  for (uint32_t lost : {2u, 1u}) {
+    SCOPED_TRACE(lost);
+    vbus_fault_no_reply(0, lost);
+    d = Generic_Detect_data{};
+    EXPECT_EQ(Detect(&d), zkNoInstrument);
+    EXPECT_EQ(d.Platform_ID, 20);
+    EXPECT_EQ(d.LayoutVersion, 3);
+    EXPECT_EQ(d.ModelID, 601);
+  }
+
+  EXPECT_EQ(Detect(&d), 0);
   EXPECT_EQ(d.Platform_ID, 5);
+  EXPECT_EQ(d.AlgVer_Major, 2);
   EXPECT_EQ(d.MANF_reserve_1, 0x100);
-  EXPECT_EQ(d.MANF_reserve_2, 0);
-  EXPECT_EQ(d.MANF_reserve_4, 0);
+  EXPECT_EQ(d.MANF_reserve_2, 0x101);
   EXPECT_EQ(d.LayoutVersion, 3);
   EXPECT_EQ(d.ModelID, 601);
-
-  vbus_fault_no_reply(0, 1);
-  EXPECT_EQ(Detect(&d), 0);
-  EXPECT_EQ(d.Platform_ID, 0);
-  EXPECT_EQ(d.AlgVer_Major, 0);
-  EXPECT_EQ(d.MANF_reserve_2, 0x101);
   EXPECT_EQ(d.MANF_reserve_4, 0x103);
   Close();
   vbus_configure("");

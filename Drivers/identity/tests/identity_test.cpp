@@ -285,3 +285,89 @@ TEST(IdentityParse, EveryLayoutFieldByElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 56-byte identity record of the first-generation drivers: no LayoutVersion, no ModelID.
+struct Rec56 {
+  int16_t Platform_ID, AlgVer_Major, AlgVer_Minor, MANF_ID;
+  int16_t reserved1, reserved2, reserved3, reserved4;
+  int32_t MANF_reserve_1, MANF_reserve_2, MANF_reserve_3, MANF_reserve_4, MANF_reserve_5;
+  int32_t MANF_reserve_6, MANF_reserve_7, MANF_reserve_8, MANF_reserve_9, MANF_reserve_10;
+};
+constexpr identity::RecordLayout k56 = identity::record_layout_of<Rec56>();
+static_assert(k56.offset[identity::LayoutVersion] == identity::kAbsent);
+static_assert(k56.offset[identity::ModelID] == identity::kAbsent);
+static_assert(k56.offset[identity::MANF_ID] == 6);
+
+TEST(IdentityRecord, AbsentFieldsTakeNothing) {
+  Rec56 r{};
+  identity::set_field(&r, k56, identity::LayoutVersion, 9);
+  identity::set_field(&r, k56, identity::ModelID, 9);
+  const Rec56 zero{};
+  EXPECT_EQ(std::memcmp(&r, &zero, sizeof r), 0);
+  EXPECT_EQ(identity::get_field(&r, k56, identity::ModelID), 0);
+  identity::clear_record(&r, k56, false);
+}
+
+TEST(IdentityChecksum, HeaderSumCountsTheVersionBytes) {
+  Rec56 r{};
+  r.Platform_ID = 8;       // not counted
+  r.reserved4 = 0x7777;    // not counted
+  r.AlgVer_Major = 300;    // 44 in bits 8-15
+  r.AlgVer_Minor = 0x105;  // 5
+  r.MANF_ID = 0x21;
+  r.reserved1 = 1;
+  r.reserved2 = 2;
+  r.reserved3 = -1;
+  r.MANF_reserve_1 = 0x10010;  // low word
+  r.MANF_reserve_10 = 3;
+  EXPECT_EQ(identity::header_checksum(&r, k56), uint16_t(44 * 256 + 5 + 0x21 + 1 + 2 + 0xFFFF + 0x10 + 3));
+}
+
+TEST(IdentityParse, Kelvade450LayoutSet) {
+  using identity::Layout;
+  const auto& set = identity::kelvade450_layouts();
+  struct Case { int16_t id; Layout layout; int frames; bool zero; };
+  for (const Case& c : {Case{1, Layout::ZK12K450, 2, true}, Case{5, Layout::ZK12K450, 2, true},
+                        Case{6, Layout::ZK3K450, 4, false}, Case{7, Layout::BriskoK450, 4, false},
+                        Case{8, Layout::Kelvade450, 4, false}, Case{9, Layout::BriskoQuorl, 4, false},
+                        Case{10, Layout::FerrinK450, 4, false}, Case{16, Layout::BriskoQuorl, 4, false},
+                        Case{18, Layout::BriskoQuorl, 4, false}}) {
+    const auto* cmd = identity::identity_command(set, c.id);
+    ASSERT_NE(cmd, nullptr) << c.id;
+    EXPECT_EQ(cmd->layout, c.layout);
+    EXPECT_EQ(cmd->frames, c.frames);
+    EXPECT_EQ(cmd->zero_reserve_5_10, c.zero);
+  }
+  EXPECT_EQ(identity::identity_command(set, 19), nullptr) << "no CorvaneEG";
+  EXPECT_EQ(identity::identity_command(set, 20), nullptr);
+
+  // Frame 3 word 3: checksum word and reserved4 (own), checksum word only (Brisko, Ferrin),
+  // nothing (Quorl line).
+  Bits b{};
+  put(b, 64, 16, 0xABCD);
+  struct Tail { Layout layout; int16_t reserved4; uint16_t sum; };
+  for (const Tail& t : {Tail{Layout::Kelvade450, int16_t(0xABCD), 0xABCD}, Tail{Layout::BriskoK450, 5, 0xABCD},
+                        Tail{Layout::FerrinK450, 5, 0xABCD}, Tail{Layout::BriskoQuorl, 5, 1}}) {
+    Rec56 r{};
+    r.reserved4 = 5;
+    uint16_t sum = 1;
+    identity::parse_identity(t.layout, b.data(), 3, &r, k56, &sum);
+    EXPECT_EQ(r.reserved4, t.reserved4);
+    EXPECT_EQ(sum, t.sum);
+  }
+  // Brisko frame 1 leaves reserved3; ZK frame 0 takes reserved1 as the whole word 2.
+  Bits f{};
+  put(f, 16, 16, 0x4321);
+  put(f, 48, 16, 0x1205);
+  Rec56 r{};
+  r.reserved3 = 9;
+  identity::parse_identity(Layout::BriskoK450, f.data(), 1, &r, k56);
+  EXPECT_EQ(r.reserved3, 9);
+  identity::parse_identity(Layout::ZK12K450, f.data(), 0, &r, k56);
+  EXPECT_EQ(r.reserved1, 0x1205);
+  EXPECT_EQ(r.Platform_ID, 5);
+}
+
+}  // namespace

@@ -57,90 +57,170 @@ fk::ToolbarButton* FittingScreen::programButton(int16_t program) const {
   return Toolbar1->button(QString::fromLatin1(kProgramKeys[program]));
 }
 
-bool FittingScreen::refuseInSimulation() {
+bool FittingScreen::refuseInSimulation(const QString& refusal) {
   if (!faderon::State().SimulationMode) return false;
-  fk::msgBox(text::kSimulationRefusal, fk::MsgButtons::OK, fk::MsgIcon::None, QString());
+  fk::msgBox(refusal, fk::MsgButtons::OK, fk::MsgIcon::None, QString());
   return true;
 }
 
-void FittingScreen::reportFailure(DeviceOp op, int16_t code) {
-  const Failure f = describeFailure(op, code);
+void FittingScreen::reportFailure(DeviceOp op, int16_t code, const QString& detailAfter,
+                                  const QString& lockedText) {
+  const Failure f = describeFailure(op, code, texts_.readBoxPrefix, texts_.writeOtherTail,
+                                    lockedText.isEmpty() ? text::kLocked : lockedText);
   setStatus(1, f.panel);
-  errorBox(f.message);
+  errorBox(f.message + detailAfter);
 }
 
-int16_t FittingScreen::Read_HA() {
+QString sectionWord(DeviceOp op, Section section, const Sections& asked) {
+  switch (section) {
+    case Section::Params:
+      return asked.config || asked.mda ? QStringLiteral("Programs, ") : QStringLiteral("Programs ");
+    case Section::Config:
+      if (op == DeviceOp::Read) return asked.mda ? QStringLiteral("Config, ") : QStringLiteral("Config ");
+      if (asked.mda) return asked.params ? QStringLiteral("Config, ") : QStringLiteral("Config and ");
+      return QStringLiteral("Config ");
+    case Section::Mda:
+      return QStringLiteral("MDA ");
+  }
+  return QString();
+}
+
+int16_t FittingScreen::readSection(Section section, int16_t side, int16_t passCode,
+                                   bool& passCodeRefused) {
+  (void)passCode;
+  (void)passCodeRefused;
+  return section == Section::Params ? readAid(side, faderon::State().CurrentProgram) : 0;
+}
+
+int16_t FittingScreen::handSection(Section section, int16_t side) {
+  switch (section) {
+    case Section::Config: return handConfig(side);
+    case Section::Params: return handParams(side);
+    case Section::Mda: return 0;
+  }
+  return 0;
+}
+
+int16_t FittingScreen::handModel(int16_t side) {
+  int16_t code = handConfig(side);
+  if (code == 0) code = handParams(side);
+  return code;
+}
+
+int16_t FittingScreen::Read_HA(const Sections& sections, int16_t passCode) {
   auto& s = faderon::State();
   if (s.SimulationMode) {
-    display_values();
+    display_values(true);
     return 0;
   }
   setStatus(1, text::kReading);
-  const int16_t side = static_cast<int16_t>(s.RLChannel);
+  const int16_t side = s.RLChannel == 1 ? 1 : 0;
   int16_t code = setDriverSide(side);
   s.LastResult = code;
+  QString parts;
+  bool passCodeRefused = false;
+  if (code == 0) beginRead(side);
+  for (Section section : {Section::Params, Section::Config, Section::Mda}) {
+    if (code != 0 || !sections.has(section)) continue;
+    code = readSection(section, side, passCode, passCodeRefused);
+    s.LastResult = code;
+    if (code == 0) parts += sectionWord(DeviceOp::Read, section, sections);
+  }
   if (code == 0) {
-    code = readAid(side, s.CurrentProgram);
+    code = finishRead(side);
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(DeviceOp::Read, code);
+    reportFailure(DeviceOp::Read, code,
+                  code == 3 && passCodeRefused
+                      ? QStringLiteral("\r\rProbably the wrong MDA passcode!")
+                      : QString());
     return code;
   }
-  if (s.ActiveEar == 0) s.LeftRead = true;
-  if (s.ActiveEar == 1) s.RightRead = true;
-  display_values();
-  setStatus(1, text::kReadOk);
-  SuppressNotLoaded = true;
+  commitRead(side);
+  if (side == 0) s.LeftRead = true;
+  if (side == 1) s.RightRead = true;
+  display_values(true);
+  setStatus(1, rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk);
+  if (rules_.perSideJustRead)
+    JustRead[side] = true;
+  else
+    SuppressNotLoaded = true;
   s.LastResult = 0;
   return 0;
 }
 
-int16_t FittingScreen::Write_HA(int16_t pages) {
+int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
   auto& s = faderon::State();
-  if (s.SimulationMode) return 0;
+  if (s.SimulationMode && !rules_.handInSimulation) return 0;
   setStatus(1, text::kLoading);
-  const int16_t side = static_cast<int16_t>(s.RLChannel);
-  // A record the driver refuses would leave the driver holding older settings: load nothing.
-  int16_t code = handBeforeConfig(side);
-  s.LastResult = code;
-  if (code == 0) {
-    code = handConfig(side);
+  s.LastResult = 0;
+  const int16_t side = s.RLChannel == 1 ? 1 : 0;
+  // Handed means stored by the driver: as it was, or corrected where the platform allows.
+  auto handed = [this](int16_t code) { return code == 0 || (rules_.correctionsSucceed && code >= 90); };
+  const std::array<Section, 3> order =
+      rules_.configFirst ? std::array{Section::Config, Section::Params, Section::Mda}
+                         : std::array{Section::Params, Section::Config, Section::Mda};
+  int16_t code = 0;
+  int16_t correction = 0;
+  QString parts;
+  for (Section section : order) {
+    if (!sections.has(section) || !handed(code)) continue;
+    code = handSection(section, side);
     s.LastResult = code;
+    if (code == 0 || (section == Section::Params && handed(code)))
+      parts += sectionWord(DeviceOp::Write, section, sections);
+    if (code != 0 && handed(code)) correction = code;
   }
-  if (code == 0) {
-    code = handParams(side);
+  // A record the driver refused would leave it holding older settings: nothing is loaded.
+  bool loaded = false;
+  if (!s.SimulationMode && handed(code)) {
+    code = loadSections(sections, pages);
     s.LastResult = code;
+    loaded = true;
   }
-  if (code == 0) {
-    code = loadToAid(pages, 0);
-    s.LastResult = code;
-  }
-  if (code != 0) {
+  if (loaded ? code != 0 : !handed(code)) {
     reportFailure(DeviceOp::Write, code);
     return code;
   }
-  setStatus(1, text::kLoaded);
-  return 0;
+  if (correction != 0) FillFields();  // the driver's corrections shown
+  if (rules_.sectionWords) {
+    QString done = parts + QStringLiteral(" LOADED into Hearing Aid");
+    if (correction != 0)
+      done += QStringLiteral(" - ") + QString::number(correction) + QStringLiteral(" ") + errorWords(correction);
+    setStatus(1, done);
+  } else {
+    setStatus(1, text::kLoaded);
+  }
+  return code;
 }
 
-int16_t FittingScreen::Lock_HA() {
+int16_t FittingScreen::Lock_HA(const Sections& sections) {
   auto& s = faderon::State();
   if (s.SimulationMode) return 0;
   setStatus(1, text::kStoring);
-  int16_t code = lockAid();
-  s.LastResult = code;
+  s.LastResult = 0;
+  int16_t code = 0;
+  QString parts;
+  for (Section section : {Section::Params, Section::Config, Section::Mda}) {
+    if (code != 0 || !sections.has(section)) continue;
+    code = lockSection(section);
+    s.LastResult = code;
+    if (code == 0) parts += sectionWord(DeviceOp::Lock, section, sections);
+  }
   if (code != 0) {
     reportFailure(DeviceOp::Lock, code);
     return code;
   }
+  const QString locked =
+      rules_.sectionWords ? parts + QStringLiteral(" LOCKED into EEPROM") : text::kLocked;
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(DeviceOp::AudioOn, code);
+    reportFailure(DeviceOp::AudioOn, code, QString(), locked);
     return code;
   }
-  setStatus(1, text::kLocked);
+  setStatus(1, locked);
   return 0;
 }
 
@@ -149,8 +229,7 @@ void FittingScreen::modeller(int16_t level) {
   s.LastResult = 0;
   const int16_t side = s.ActiveEar == 1 ? 1 : 0;
   Curve curve{};
-  int16_t code = handConfig(side);
-  if (code == 0) code = handParams(side);
+  int16_t code = ModelTransfer ? handModel(side) : 0;
   if (code == 0) code = responseCurve(level, curve);
   s.LastResult = code;
   if (code != 0) {
@@ -163,23 +242,31 @@ void FittingScreen::modeller(int16_t level) {
 }
 
 void FittingScreen::process_sldr_changes() {
-  // Controls set from code (ScreenReady clear) neither redraw nor load.
-  if (!ScreenReady) return;
-  const bool outer = !refreshing_;
-  if (outer) {
-    refreshing_ = true;
-    modelErrorShown_ = false;
+  const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
+  if (ScreenReady) {
+    // One refresh may run the model many times; its failure is shown once.
+    const bool outer = !refreshing_;
+    if (outer) {
+      refreshing_ = true;
+      modelErrorShown_ = false;
+    }
+    modeller(InputLevel);
+    drawGraphs();
+    if (outer) refreshing_ = false;
+    if (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow)
+      setStatus(1, text::kNotLoaded);
+    SuppressNotLoaded = false;
+    JustRead[side] = false;
   }
-  modeller(InputLevel);
-  drawGraphs();
-  if (outer) refreshing_ = false;
-  if (!SuppressNotLoaded) setStatus(1, text::kNotLoaded);
-  SuppressNotLoaded = false;
-  if (AutoWrite) Write_HA(-2);
+  // Only a change the user made is loaded at once: controls set from code (the screen not
+  // ready) or records being shown load nothing.
+  if (AutoWrite && ScreenReady && !displaying_) Write_HA(rules_.autoWrite, -2);
 }
 
-void FittingScreen::display_values() {
+void FittingScreen::display_values(bool onRead) {
   auto& s = faderon::State();
+  const bool wasDisplaying = displaying_;
+  displaying_ = true;
   const bool right = s.ActiveEar == 1;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("left")) : nullptr) b->setValue(!right);
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("right")) : nullptr) b->setValue(right);
@@ -194,8 +281,11 @@ void FittingScreen::display_values() {
   if (setup.numberOfPrograms >= 0 && setup.numberOfPrograms <= 3)
     for (int16_t p = 0; p <= setup.numberOfPrograms; ++p)
       if (auto* b = programButton(p)) b->setVisible(true);
-  if (auto* b = programButton(s.CurrentProgram)) b->setValue(true);
+  const int16_t pressed = s.CurrentProgram >= 0 && s.CurrentProgram <= 4 ? s.CurrentProgram : 0;
+  if (auto* b = programButton(pressed)) b->setValue(true);
 
+  // At most one curve mode is on.
+  if (MultiCurveMode && Show5080) MultiCurveMode = Show5080 = false;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("multicurve")) : nullptr)
     b->setValue(MultiCurveMode);
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("50_80")) : nullptr)
@@ -205,12 +295,14 @@ void FittingScreen::display_values() {
 
   const bool kept = ScreenReady;
   ScreenReady = true;
+  if (onRead) JustRead[right ? 1 : 0] = true;
   process_sldr_changes();
   afterDisplay();
-  ScreenReady = kept;
+  displaying_ = wasDisplaying;
+  if (!rules_.displayLeavesReady) ScreenReady = kept;
 }
 
-void FittingScreen::switch_programs(int16_t program, bool showAlert) {
+void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
   auto& s = faderon::State();
   if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
     fk::msgBox(staticSwitchAlert(program), fk::MsgButtons::OK, fk::MsgIcon::None,
@@ -220,7 +312,7 @@ void FittingScreen::switch_programs(int16_t program, bool showAlert) {
     RightProgram = program;
   else
     LeftProgram = program;
-  s.LastResult = setActiveProgram(program);
+  if (sendToAid) s.LastResult = setActiveProgram(program);
   setStatus(4, programPanelText(program));
   FillFields();
   display_values();
@@ -232,23 +324,50 @@ void FittingScreen::resetBothSides() {
   faderon::State().RightRead = false;
 }
 
-void FittingScreen::select_side(int16_t side, bool readUnread) {
+void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
-  sideChanging(s.ActiveEar, to);
+  const int16_t from = s.ActiveEar == 1 ? 1 : 0;
+  if (from != to) {
+    // Each side keeps the program it was left on.
+    if (to == 1) {
+      LeftProgram = s.CurrentProgram;
+      s.CurrentProgram = RightProgram;
+    } else {
+      RightProgram = s.CurrentProgram;
+      s.CurrentProgram = LeftProgram;
+    }
+    sideChanging(from, to);
+  }
   s.ActiveEar = to;
   s.RLChannel = to;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("left")) : nullptr) b->setValue(to == 0);
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("right")) : nullptr) b->setValue(to == 1);
   setStatus(3, to == 1 ? text::kRightSide : text::kLeftSide);
-  s.LastResult = setDriverSide(to);
   showSideFrames(to);
+  s.LastResult = setDriverSide(to);
   const bool read = to == 1 ? s.RightRead : s.LeftRead;
   const bool present = to == 1 ? s.RightPresent : s.LeftPresent;
-  if (!read && present && readUnread)
-    Read_HA();
-  else
+  // A present side not read yet is read before anything shows it or writes it.
+  bool readNow = false;
+  bool readFailed = false;
+  if (!read && present && readUnread) {
+    readNow = true;
+    Sections asked = rules_.readKey;
+    asked.config = readConfig;
+    asked.mda = false;
+    readFailed = Read_HA(asked) != 0;
+    if (readFailed) AutoWrite = false;
+  }
+  if (rules_.switchOnSideSelect) {
+    if (!readFailed) {
+      const bool justRead = JustRead[to];
+      switch_programs(s.CurrentProgram, false, true);
+      if (readNow) JustRead[to] = justRead;
+    }
+  } else if (!readNow) {
     display_values();
+  }
   setStatus(4, programPanelText(s.CurrentProgram));
   afterSideSelected();
 }
@@ -282,7 +401,7 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
       readProgramFile(ProgramFileName.toStdString());
       setStatus(4, programPanelText(0));
     }
-    FillFields();
+    programFileShown();
     setStatus(1, QString());
   } else if (key == QLatin1String("saveprogram")) {
     setStatus(1, text::kSaving);
@@ -295,17 +414,20 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
   } else if (key == QLatin1String("selection")) {
     returnToSelection();
   } else if (key == QLatin1String("lock")) {
-    if (!refuseInSimulation()) Lock_HA();
+    if (!refuseInSimulation(texts_.refuseLock)) Lock_HA(rules_.lockKey);
   } else if (key == QLatin1String("load")) {
-    if (!refuseInSimulation()) Write_HA(-1);
+    if (!refuseInSimulation(texts_.refuseLoad)) Write_HA(rules_.loadKey, -1);
   } else if (key == QLatin1String("read")) {
-    if (refuseInSimulation()) return;
-    const int16_t code = Read_HA();
+    if (refuseInSimulation(texts_.refuseRead)) return;
+    const int16_t code = Read_HA(rules_.readKey);
     FillFields();
     if (code == 0) {
+      const int side = s.ActiveEar == 1 ? 1 : 0;
+      const bool justRead = JustRead[side];
       SuppressNotLoaded = true;
       display_values();
       SuppressNotLoaded = false;
+      JustRead[side] = justRead;
     } else {
       AutoWrite = false;
     }
@@ -345,23 +467,16 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     }
     curveRedraw();
   } else if (key == QLatin1String("left")) {
-    // The side shown keeps its program: only a real change swaps the kept programs.
-    if (s.ActiveEar == 0) return;
-    RightProgram = s.CurrentProgram;
-    s.CurrentProgram = LeftProgram;
-    select_side(0);
+    select_side(0, true);
   } else if (key == QLatin1String("right")) {
-    if (s.ActiveEar == 1) return;
-    LeftProgram = s.CurrentProgram;
-    s.CurrentProgram = RightProgram;
-    select_side(1);
+    select_side(1, true);
   } else if (key == QLatin1String("config_id")) {
     go_configID();
   } else if (key.startsWith(QLatin1String("prog")) && key.size() == 5 && key[4] >= QChar('1') &&
              key[4] <= QChar('4')) {
-    switch_programs(static_cast<int16_t>(key[4].digitValue() - 1), true);
+    switch_programs(static_cast<int16_t>(key[4].digitValue() - 1), true, true);
   } else if (key == QLatin1String("AutoTelecoilPgm")) {
-    switch_programs(4, true);
+    switch_programs(4, true, true);
     if (programSetup(s.ActiveEar == 1 ? 1 : 0).autoTelecoil) {
       if (auto* b = programButton(4)) b->setValue(true);
       for (int16_t p = 0; p < 4; ++p)

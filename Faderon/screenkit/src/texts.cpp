@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace screenkit {
 
 QString programPanelText(int16_t program) {
@@ -14,7 +16,8 @@ QString programPanelText(int16_t program) {
 
 QString errorWords(int16_t code) { return QString::fromStdString(faderon::ErrorText(code)); }
 
-Failure describeFailure(DeviceOp op, int16_t code) {
+Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
+                        const QString& writeOtherTail, const QString& lockedText) {
   const QString c = QString::number(code);
   Failure f;
   switch (op) {
@@ -28,7 +31,7 @@ Failure describeFailure(DeviceOp op, int16_t code) {
         default: f.panel = "Critical Error " + c + tail; break;
       }
       const bool own = code == 1 || code == 2 || code == 6 || code == 8;
-      f.message = "Read Error #" + c + "\r " + (own ? f.panel : errorWords(code));
+      f.message = readBoxPrefix + c + "\r " + (own ? f.panel : errorWords(code));
       break;
     }
     case DeviceOp::Write: {
@@ -36,7 +39,7 @@ Failure describeFailure(DeviceOp op, int16_t code) {
       switch (code) {
         case 6: f.panel = "Check Sum Status Error" + tail; break;
         case 8: f.panel = "Communication Error" + tail; break;
-        default: f.panel = "Critical Error #" + c + tail; break;
+        default: f.panel = "Critical Error #" + c + writeOtherTail; break;
       }
       const bool own = code == 6 || code == 8;
       f.message = "Write Error #" + c + "\r " + (own ? f.panel : errorWords(code));
@@ -54,11 +57,21 @@ Failure describeFailure(DeviceOp op, int16_t code) {
     }
     case DeviceOp::AudioOn:
       // The settings are stored; only switching the audio back on failed.
-      f.panel = text::kLocked + " - Audio On Error #" + c;
+      f.panel = lockedText + " - Audio On Error #" + c;
       f.message = "Audio On Error #" + c + "\r " + errorWords(code);
       break;
   }
   return f;
+}
+
+QString vcRangeText(double rangeDb) {
+  return QStringLiteral("-") + QString::number(rangeDb) + QStringLiteral(" dB");
+}
+
+QString vcSettingText(float db) {
+  const QString digits =
+      QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
+  return (db != 0.0f ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
 }
 
 QString programVersionNumbers() { return QString::fromStdString(faderon::VersionNumbers()); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aids/identity_aid.h"
+#include "aids/kelvade450_aid.h"
 #include "aids/veltra8_aid.h"
 #include "faderon/report.h"
 #include "faderon/state.h"
@@ -164,6 +165,36 @@ TEST_F(RealDetection, VeltraSixPairIsIdentifiedAndDetectedAgain) {
   EXPECT_EQ(Records().Veltra6Detect[0].ModelID, 601);
   EXPECT_EQ(Records().Veltra6Detect[1].ModelID, 601);
   EXPECT_TRUE(messages.empty());
+}
+
+// The real Kelvade450 driver detects its own aid again, loads and locks it, and refuses an
+// aid swapped in since the detection.
+TEST_F(RealDetection, Kelvade450LoadsAndRefusesASwappedAid) {
+  if (!faderon::device::DriverInstalled(DriverId::Kelvade450)) GTEST_SKIP() << "no Kelvade450 driver";
+  aids::Kelvade450Aid* aid = aids::attach_kelvade450(1);
+  ASSERT_NE(aid, nullptr);
+  State().ActiveEar = State().RLChannel = 1;
+  EXPECT_EQ(faderon::DetectSide(1), 0);
+  EXPECT_EQ(State().PlatformCode[1], 11);
+  EXPECT_EQ(Records().Klvd450Detect[1].Platform_ID, 8);
+  EXPECT_EQ(Records().Klvd450Detect[1].MANF_ID, 0x21);
+  messages.clear();
+  EXPECT_EQ(faderon::LoadToAid_Klvd450(-1, -1), 0);
+  EXPECT_EQ(aid->locks(), 1);
+  EXPECT_EQ(aid->loaded_pages().size(), 12u);
+  EXPECT_TRUE(messages.empty());
+
+  struct Swap { uint16_t manf_id, reserved1; int16_t result; };
+  for (const Swap& w : {Swap{0x22, 0x0608, faderon::kManfChanged}, Swap{0x21, 0x0609, faderon::kPlatformChanged}}) {
+    SCOPED_TRACE(w.result);
+    aid->identity().manf_id = w.manf_id;
+    aid->identity().reserved1 = w.reserved1;  // low byte: the platform id
+    aid->clear_loaded_pages();
+    messages.clear();
+    EXPECT_EQ(faderon::LoadToAid_Klvd450(-1, 0), w.result);
+    EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+    EXPECT_TRUE(aid->loaded_pages().empty());
+  }
 }
 
 TEST_F(RealDetection, MismatchedPairIsRefusedAndCleared) {

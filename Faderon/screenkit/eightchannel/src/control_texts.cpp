@@ -26,12 +26,6 @@ QString noise_reduction_text(int k) {
 
 QString matrix_gain_text(int v) { return QString::number(-v); }
 
-QString vcSettingText(float db) {
-  const QString digits = QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
-  const bool negative = db < 0.0f && digits != QStringLiteral("00.0");
-  return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
-}
-
 int shownChannel(int i, int activeEar) { return activeEar == 1 ? (i + 1) / 2 : i / 2 + 1; }
 
 int captionChannel(int i, int activeEar) {

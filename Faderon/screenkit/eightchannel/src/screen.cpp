@@ -76,7 +76,7 @@ void EightChannelScreen::onLoad() {
   showPresentSides();
   label_EQ_bands();
   // The side is shown here and read once, below.
-  select_side(s.ActiveEar, false);
+  select_side(s.ActiveEar, true, false);
   beforeOpeningRead();
   QString readFailure;
   if (!s.SimulationMode) {

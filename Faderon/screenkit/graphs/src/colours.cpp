@@ -13,4 +13,11 @@ const std::vector<fk::VbColor>& eightChannelColours() {
   return colours;
 }
 
+const std::vector<fk::VbColor>& sixChannelColours() {
+  static const std::vector<fk::VbColor> colours = {fk::rgb(255, 255, 0),   fk::rgb(0, 255, 0),
+                                                   fk::rgb(255, 192, 128), fk::rgb(255, 128, 0),
+                                                   fk::rgb(255, 192, 255), fk::rgb(255, 0, 255)};
+  return colours;
+}
+
 }  // namespace screenkit::graphs

@@ -28,15 +28,16 @@ constexpr std::array<Tag, 8> kTags = {{
 }};
 }  // namespace
 
-bool drawCurveLegend(fk::Canvas& picture, int x, int y, int code) {
+bool drawCurveLegend(fk::Canvas& picture, int x, int y, int code, std::optional<fk::VbColor> outline) {
   if (code < 0 || code >= static_cast<int>(kTags.size())) return false;
   const Tag& t = kTags[static_cast<size_t>(code)];
   int remembered = picture.drawWidth();
-  picture.setForeColor(t.colour);
+  picture.setForeColor(outline.value_or(t.colour));
   picture.setDrawWidth(t.width);
   picture.setFillColor(fk::syscolor::ButtonFace);
   picture.setFillStyle(fk::FillStyle::Solid);
   picture.box(x + t.x1, y + t.y1, x + t.x2, y + t.y2);
+  picture.setForeColor(t.colour);
   picture.setFontSize(8);
   picture.printAt(x + t.tx, y + t.ty, QString::fromLatin1(t.text));
   picture.setDrawWidth(remembered);

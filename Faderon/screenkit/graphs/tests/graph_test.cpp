@@ -226,4 +226,9 @@ TEST_F(GraphTest, LegendCodesOutsideTheTableDrawNothing) {
   EXPECT_TRUE(drawCurveLegend(*fr, 100, 100, 4));
   EXPECT_EQ(fr->pixel(95, 100), colourOf(kLegendLetterColour));
   EXPECT_EQ(fr->drawWidth(), 2);
+  // An outline colour of its own: the box in it, the tag's text colour left set.
+  fr->clear();
+  EXPECT_TRUE(drawCurveLegend(*fr, 100, 100, 2, fk::rgb(0, 0, 0)));
+  EXPECT_EQ(fr->pixel(92, 100), colourOf(fk::rgb(0, 0, 0)));
+  EXPECT_EQ(fr->foreColor(), kLegendColour);
 }

@@ -49,7 +49,55 @@ struct ScreenTexts {
   QString captionSuffix;  // after VersionText on activation, e.g. " - Veltra 8"
   QString openTitle;      // program-file dialogs
   QString saveTitle;
+  // Failure boxes of reading ("Read Error #", a platform may say "Error #") and the panel
+  // tail of a write failing with a code of its own.
+  QString readBoxPrefix = QStringLiteral("Read Error #");
+  QString writeOtherTail = QStringLiteral(" - No Program Written");
+  // The refusals of the device keys in simulation.
+  QString refuseRead = text::kSimulationRefusal;
+  QString refuseLoad = text::kSimulationRefusal;
+  QString refuseLock = text::kSimulationRefusal;
 };
+
+// The sections of an aid that reading, loading and locking work on.
+enum class Section { Params, Config, Mda };
+struct Sections {
+  bool params = false;
+  bool config = false;
+  bool mda = false;
+  bool has(Section s) const {
+    return s == Section::Params ? params : s == Section::Config ? config : mda;
+  }
+};
+
+// How a platform's device procedures and refreshes behave where the screens differ.
+struct ScreenRules {
+  // Outcome texts name the sections ("Read OK: Programs, Config ", "Programs, Config  LOADED
+  // into Hearing Aid"); otherwise the fixed program texts.
+  bool sectionWords = false;
+  // A handed record that the driver corrected and stored (results 90 and above) counts as
+  // handed; it is loaded, shown again and the correction named.
+  bool correctionsSucceed = false;
+  // Write_HA hands the records to the driver also in simulation (nothing is loaded).
+  bool handInSimulation = false;
+  // The records are handed over in the order configuration, parameters (else parameters,
+  // configuration, manufacturer data).
+  bool configFirst = true;
+  // select_side switches the aid to the side's program (which shows the side).
+  bool switchOnSideSelect = false;
+  // display_values leaves the screen ready for the user's changes.
+  bool displayLeavesReady = false;
+  // A read marks the side (JustRead) instead of the screen-wide SuppressNotLoaded.
+  bool perSideJustRead = false;
+  Sections readKey{true, true, false};
+  Sections loadKey{true, true, false};
+  Sections lockKey{true, false, false};
+  Sections autoWrite{true, true, false};
+};
+
+// The words of one section in an outcome text, by the sections asked for ("Programs, ",
+// "Config and ", "MDA ").
+QString sectionWord(DeviceOp op, Section section, const Sections& asked);
 
 class FittingScreen : public fk::Form {
  public:
@@ -72,28 +120,45 @@ class FittingScreen : public fk::Form {
   std::array<int16_t, 2> SavedInputLevel{};
   int16_t LeftProgram = 0;
   int16_t RightProgram = 0;
+  // Per side: the next refresh of that side shows no not-loaded notice (set after a read).
+  std::array<bool, 2> JustRead{};
+  // Set while the configuration dialog refreshes the screen: no not-loaded notice.
+  bool SavingFromConfigWindow = false;
+  // The model step hands the records to the driver before it computes (cleared while graphs
+  // compute further curves from records already handed over).
+  bool ModelTransfer = true;
   QString ProgramFileName;
   SideCurves ResponseCurves{};
   SideCurves SavedCurves{};
 
   // ---- Shared procedures ------------------------------------------------------------------
-  // Reads the current side; 0 on success and in simulation, else the failing code. The
-  // side's records change only when the whole read succeeded.
-  int16_t Read_HA();
-  // Hands the records to the driver and loads the pages (-1 all, -2 changed) into the aid.
-  // A refused record stops it before anything is loaded. Returns the outcome (0 success).
-  int16_t Write_HA(int16_t pages);
-  // Stores what was loaded in the aid's memory and turns the audio on. Returns the outcome.
-  int16_t Lock_HA();
+  // Reads the sections of the current side (passCode: the manufacturer data area's); 0 on
+  // success and in simulation, else the failing code. The side's records change only when
+  // the whole read succeeded.
+  int16_t Read_HA(const Sections& sections, int16_t passCode = 0);
+  int16_t Read_HA() { return Read_HA(rules_.readKey); }
+  // Hands the sections' records to the driver and loads them (pages -1 all, -2 changed)
+  // into the aid. A refused record stops it before anything is loaded. Returns the outcome
+  // (0 success; a correction in simulation, where nothing is loaded).
+  int16_t Write_HA(const Sections& sections, int16_t pages = -1);
+  int16_t Write_HA(int16_t pages) { return Write_HA(rules_.loadKey, pages); }
+  // Stores the sections loaded in the aid's memory and turns the audio on. Returns the
+  // outcome.
+  int16_t Lock_HA(const Sections& sections);
+  int16_t Lock_HA() { return Lock_HA(rules_.lockKey); }
   // Computes the active side's response at the input level (no device input or output).
   void modeller(int16_t level);
-  // Side and program buttons, curve-mode buttons, the screen's own settings, then one refresh.
-  void display_values();
-  // Makes `program` the edited one (alert for a static switch when asked).
-  void switch_programs(int16_t program, bool showAlert);
-  // Shows the side's frames, selects it on the driver and reads it once when present and unread
-  // (readUnread false: shows it only; the opening reads it afterwards).
-  void select_side(int16_t side, bool readUnread = true);
+  // Side and program buttons, curve-mode buttons, the screen's own settings, then one refresh
+  // (onRead: right after a read, so that refresh shows no not-loaded notice).
+  void display_values(bool onRead = false);
+  // Makes `program` the edited one (alert for a static switch when asked; sendToAid switches
+  // the aid to it).
+  void switch_programs(int16_t program, bool showAlert, bool sendToAid = true);
+  // Makes the side the edited one (each side keeps its program, exchanged only when the side
+  // changes), shows its frames, selects it on the driver and reads it once, before anything
+  // shows it, when it is present and unread (readConfig: with its configuration; readUnread
+  // false: shows it only, the opening reads it afterwards).
+  void select_side(int16_t side, bool readConfig = true, bool readUnread = true);
   // Writes the default records into both sides; neither side counts as read any more.
   void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
@@ -103,7 +168,7 @@ class FittingScreen : public fk::Form {
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.
-  bool refuseInSimulation();
+  bool refuseInSimulation(const QString& refusal = text::kSimulationRefusal);
   // Leaves the screen for the selection window (toolbar key "selection").
   void returnToSelection();
   // Unloads the screen and the selection window and ends the program.
@@ -122,24 +187,50 @@ class FittingScreen : public fk::Form {
   virtual int16_t setDriverSide(int16_t side) = 0;
   // Reads the aid on the driver's current side into the side's records, which change only
   // when every step succeeds; the audio is on for the program afterwards.
-  virtual int16_t readAid(int16_t side, int16_t program) = 0;
-  // What the platform hands over before the configuration when loading (e.g. start-up values).
-  virtual int16_t handBeforeConfig(int16_t side) {
+  virtual int16_t readAid(int16_t side, int16_t program) {
+    (void)side;
+    (void)program;
+    return 0;
+  }
+  // Reading by section: beginRead starts a read of the side, each section is read into the
+  // platform's temporaries (a refused
+  // pass code sets passCodeRefused); finishRead ends a read whose sections all succeeded
+  // and commitRead takes the temporaries into the side's records. By default the
+  // parameter section reads the whole aid with readAid.
+  virtual void beginRead(int16_t side) { (void)side; }
+  virtual int16_t readSection(Section section, int16_t side, int16_t passCode,
+                              bool& passCodeRefused);
+  virtual int16_t finishRead(int16_t side) {
     (void)side;
     return 0;
   }
+  virtual void commitRead(int16_t side) { (void)side; }
   virtual int16_t handConfig(int16_t side) = 0;  // Set_config of the side's record
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
+  // Hands one section's record to the driver (default: handConfig, handParams; 0 else).
+  virtual int16_t handSection(Section section, int16_t side);
+  // What the model step hands over before it computes (default: configuration, then
+  // parameters, stopping at a refusal).
+  virtual int16_t handModel(int16_t side);
   // The device layer's re-detect and load sequence (lockFlag -1: lock too).
   virtual int16_t loadToAid(int16_t pages, int16_t lockFlag) = 0;
+  // Loads the sections (default: loadToAid of the pages, no lock).
+  virtual int16_t loadSections(const Sections& sections, int16_t pages) {
+    (void)sections;
+    return loadToAid(pages, 0);
+  }
   virtual int16_t lockAid() = 0;
+  // Stores one section in the aid's memory (default: the parameters with lockAid).
+  virtual int16_t lockSection(Section section) {
+    return section == Section::Params ? lockAid() : 0;
+  }
   virtual int16_t audioOn(int16_t program) = 0;
   virtual int16_t setActiveProgram(int16_t program) = 0;
   // The side's response on the 65-point grid.
   virtual int16_t responseCurve(int16_t level, Curve& out) = 0;
   virtual ProgramSetup programSetup(int16_t side) const = 0;
   // The default records of both sides.
-  virtual void writeDefaultRecords() = 0;
+  virtual void writeDefaultRecords() {}
   // The platform's program-file reader and writer (full path).
   virtual void readProgramFile(const std::string& path) = 0;
   virtual void writeProgramFile(const std::string& path) = 0;
@@ -168,6 +259,8 @@ class FittingScreen : public fk::Form {
   virtual void showAbout() {}
   // Keys the kit does not know.
   virtual void otherKey(const QString& key);
+  // After the open-program key (also when no file was chosen): the records shown again.
+  virtual void programFileShown() { FillFields(); }
 
   // Form events handled for every screen: the caption and side buttons on activation, the
   // position stored and the selection window shown on unload.
@@ -182,10 +275,13 @@ class FittingScreen : public fk::Form {
                    const std::vector<double>& panelWidths);
 
   ScreenTexts texts_;
+  ScreenRules rules_;
 
  private:
-  void reportFailure(DeviceOp op, int16_t code);
+  void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
+                     const QString& lockedText = QString());
   bool exiting_ = false;
+  bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes
   bool modelErrorShown_ = false;  // its model failure was shown
 };

@@ -43,13 +43,23 @@ struct Failure {
   QString panel;
   QString message;
 };
-Failure describeFailure(DeviceOp op, int16_t code);
+// readBoxPrefix and writeOtherTail are the platform's words (Read Error #, " - No Program
+// Written"); lockedText starts the panel of a lock whose audio-on failed.
+Failure describeFailure(DeviceOp op, int16_t code,
+                        const QString& readBoxPrefix = QStringLiteral("Read Error #"),
+                        const QString& writeOtherTail = QStringLiteral(" - No Program Written"),
+                        const QString& lockedText = text::kLocked);
 
 // "Model Calculation Error Number <code> <words>".
 QString modelErrorText(int16_t code);
 
 // The nine lines of the static-switch alert for a switch to `program`.
 QString staticSwitchAlert(int16_t program);
+
+// The volume control's labels: its range ("-30 dB", the shortest decimal form) and its
+// setting ("-06.5 dB", "00.0 dB": at least two digits before the point, one after).
+QString vcRangeText(double rangeDb);
+QString vcSettingText(float db);
 
 // "<major>.<minor>.<revision>" of the running program.
 QString programVersionNumbers();

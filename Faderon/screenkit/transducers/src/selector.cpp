@@ -25,9 +25,16 @@ QString Selector::nounPlural() const {
 }
 
 void Selector::loadFixedTables() {
+  FixedTables fixed = transducers::loadFixedTables(folder_, kind_);
+  if (allTablesRequired_ && (fixed.error || fixed.tables.size() < static_cast<size_t>(kFixedTables))) {
+    for (size_t i = 0; i < fixed.tables.size(); ++i) curves_[i] = fixed.tables[i].values;
+    if (fixed.error)
+      fk::msgBox(QStringLiteral("Transducer table ") + q(fixed.error->path) + QStringLiteral(" is not used: ") +
+                 q(fixed.error->description) + QStringLiteral(". The list is not filled."));
+    return;
+  }
   list_->clear();
   titles_.clear();
-  FixedTables fixed = transducers::loadFixedTables(folder_, kind_);
   for (size_t i = 0; i < fixed.tables.size(); ++i) {
     curves_[i] = fixed.tables[i].values;
     titles_.push_back(fixed.tables[i].title);
@@ -113,8 +120,9 @@ bool Selector::loadModel() {
 void Selector::chosen(bool useFixedTables, bool ready) {
   if (useFixedTables) {
     int i = list_->listIndex();
-    if (i >= 0 && i < tableCount() && handOver_) handOver_(curves_[static_cast<size_t>(i)]);
-    if (std::string* remembered = remembered_ ? remembered_() : nullptr) *remembered = i >= 0 ? s(list_->list(i)) : std::string();
+    if (i < 0) return;  // nothing listed: the driver keeps its curve, the name is kept
+    if (i < tableCount() && handOver_) handOver_(curves_[static_cast<size_t>(i)]);
+    if (std::string* remembered = remembered_ ? remembered_() : nullptr) *remembered = s(list_->list(i));
     return;
   }
   if (ready) loadModel();

@@ -212,11 +212,16 @@ int16_t Main_ZRV_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
-int16_t Main_ZRV_GUI::handBeforeConfig(int16_t side) {
-  const int s = sideOf(side);
-  int16_t code = Driver().SetVC_Start(Records().FerrinVcStart[s]);
-  if (code == 0 && State().PlusVariant[s]) code = Driver().Set_AutoSave(Records().AutoSaveFlag[s]);
-  return code;
+int16_t Main_ZRV_GUI::handSection(screenkit::Section section, int16_t side) {
+  // The start-up position (and, on a plus variant, the auto-save flag) go before the
+  // configuration; a refusal loads nothing.
+  if (section == screenkit::Section::Config) {
+    const int s = sideOf(side);
+    int16_t code = Driver().SetVC_Start(Records().FerrinVcStart[s]);
+    if (code == 0 && State().PlusVariant[s]) code = Driver().Set_AutoSave(Records().AutoSaveFlag[s]);
+    if (code != 0) return code;
+  }
+  return screenkit::EightChannelScreen::handSection(section, side);
 }
 
 int16_t Main_ZRV_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &Records().FerrinConfig[sideOf(side)]); }

@@ -3,7 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "ferrin_screen/main_zrv_gui.h"
-#include "screenkit/eight_channel/control_texts.h"
+#include "screenkit/texts.h"
 
 namespace ferrinscreen {
 

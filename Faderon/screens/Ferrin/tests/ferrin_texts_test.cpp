@@ -1,6 +1,6 @@
 // The Ferrin screen's tables: the volume control and the Tamsel input list.
 #include "ferrin_screen/ferrin_texts.h"
-#include "screenkit/eight_channel/control_texts.h"
+#include "screenkit/texts.h"
 
 #include <gtest/gtest.h>
 

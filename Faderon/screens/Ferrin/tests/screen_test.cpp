@@ -214,6 +214,35 @@ TEST_F(FerrinScreenTest, ProgramButtonsFollowTheConfiguration) {
   }
 }
 
+TEST_F(FerrinScreenTest, VolumeControlOnTheScreen) {
+  startSimulation();
+  open();
+  auto& c = Records().FerrinConfig[0];
+  c.VC_MAP = 2;
+  c.VC_Range = 0;
+  c.VC_pos = 10;
+  screen_->Display_VC_Settings();
+  EXPECT_TRUE(screen_->FrameVCG[0]->isVisibleTo(screen_));
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 31);
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 10);
+  EXPECT_EQ(screen_->LabelVCGBottom[0]->caption(), "-50 dB");
+  EXPECT_EQ(screen_->LabelVCGMiddle[0]->caption(), "-32 dB");
+  EXPECT_EQ(screen_->LabelVCGSetting[0]->caption(), "-16.1 dB");
+  // A rocker switch's position beyond the old range is kept.
+  c.VC_MAP = 3;
+  c.VC_Range = 4;
+  c.VC_pos = 5;
+  screen_->Display_VC_Settings();
+  EXPECT_EQ(screen_->SldrVCG[0]->max(), 5);
+  EXPECT_EQ(screen_->SldrVCG[0]->value(), 5);
+  EXPECT_EQ(screen_->LabelVCGMiddle[0]->caption(), "");
+  EXPECT_EQ(screen_->LabelVCGSetting[0]->caption(), "-10.0 dB");
+  // No volume control: the frame hides.
+  c.VC_MAP = 0;
+  screen_->Display_VC_Settings();
+  EXPECT_FALSE(screen_->FrameVCG[0]->isVisibleTo(screen_));
+}
+
 TEST_F(FerrinScreenTest, AdjustAllStepsEveryChannelOfTheSide) {
   startSimulation();
   open();

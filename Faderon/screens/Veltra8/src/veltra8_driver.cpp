@@ -10,8 +10,7 @@ using faderon::device::DriverId;
 
 template <class Fn>
 Fn* E(const char* name) {
-  faderon::device::EnsureDriversBound();
-  return faderon::device::Entry<Fn>(DriverId::Veltra8, name);
+  return faderon::device::BoundEntry<Fn>(DriverId::Veltra8, name);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // user's moves of the fader.
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
-#include "screenkit/eight_channel/control_texts.h"
+#include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 
@@ -35,14 +35,13 @@ void Main_Veltra8_GUI::Display_VC_Settings() {
     LabelVCGMiddle[side]->setCaption(QString());
     fader->setMax(vc.numberOfSteps());
     fader->setPositions(fader->max() + 1);
-    LabelVCGBottom[side]->setCaption(QStringLiteral("-") + QString::number(vc.rangeDb()) +
-                                     QStringLiteral(" dB"));
+    LabelVCGBottom[side]->setCaption(screenkit::vcRangeText(vc.rangeDb()));
     setting = static_cast<float>(pos * vc.stepDb());
   } else {
     FrameVCG[side]->setVisible(false);
   }
   fader->setValue(pos);
-  LabelVCGSetting[side]->setCaption(screenkit::vcSettingText(-setting));
+  LabelVCGSetting[side]->setCaption(screenkit::vcSettingText(setting));
   VCFaderBusy = busy;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vbus/aid_bits.h"
+
 #include "vbus/vbus.h"
 
 namespace aids {
@@ -9,18 +11,10 @@ namespace {
 
 constexpr uint32_t kMarker = 93;
 
-// The aid's own bit handling: LSB-first runs of a bit array.
-uint32_t take(const uint8_t* b, int at, int width) {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i)
-    if (b[at + i]) v |= 1u << i;
-  return v;
-}
-void give(uint8_t* b, int at, int width, uint32_t v) {
-  for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>((v >> i) & 1u);
-}
-uint16_t payload(const uint8_t* b, int k) { return static_cast<uint16_t>(take(b, 16 + 16 * k, 16)); }
-void set_payload(uint8_t* b, int k, uint16_t v) { give(b, 16 + 16 * k, 16, v); }
+using vbus_bits::give;
+using vbus_bits::payload;
+using vbus_bits::set_payload;
+using vbus_bits::take;
 
 }  // namespace
 

@@ -2,20 +2,16 @@
 
 #include <vector>
 
+#include "vbus/aid_bits.h"
+
 #include "aids/veltra8_aid.h"
 
 namespace {
 
 using Bits = std::vector<uint8_t>;
 
-void put(Bits& b, int at, int width, uint32_t v) {
-  for (int i = 0; i < width; ++i) b[at + i] = (v >> i) & 1u;
-}
-uint32_t get(const Bits& b, int at, int width) {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i) v |= uint32_t(b[at + i]) << i;
-  return v;
-}
+void put(Bits& b, int at, int width, uint32_t v) { vbus_bits::give(b.data(), at, width, v); }
+uint32_t get(const Bits& b, int at, int width) { return vbus_bits::take(b.data(), at, width); }
 Bits frame(int cmd, int page, int marker_bits = 7) {
   Bits b(80, 0);
   put(b, 0, 4, cmd);

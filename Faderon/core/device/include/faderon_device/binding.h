@@ -111,4 +111,11 @@ Fn* Entry(DriverId id, const char* name) {
   return &detail::Absent<Fn>::Call;
 }
 
+// Entry() after binding Faderon's drivers when nothing was bound yet.
+template <class Fn>
+Fn* BoundEntry(DriverId id, const char* name) {
+  EnsureDriversBound();
+  return Entry<Fn>(id, name);
+}
+
 }  // namespace faderon::device

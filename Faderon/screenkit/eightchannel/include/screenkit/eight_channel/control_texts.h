@@ -18,9 +18,6 @@ QString mpo_text(int k);         // 0 "Off", 1 "0dB" ... 15 "-28dB"
 QString noise_reduction_text(int k);
 // Overall-gain label: the negated fader value ("0", "-25").
 QString matrix_gain_text(int v);
-// The volume-control setting label: at least two integer digits and one decimal, a minus
-// for a setting below 0 ("-06.5 dB", "00.0 dB").
-QString vcSettingText(float db);
 
 // The channel number shown for control index i (2 x channel + side) while `activeEar` is
 // edited: i / 2 + 1 on the left, (i + 1) / 2 on the right.

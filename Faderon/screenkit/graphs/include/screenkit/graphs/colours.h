@@ -22,4 +22,8 @@ fk::VbColor savedCurveColour(int side);
 // (255,128,0).
 const std::vector<fk::VbColor>& eightChannelColours();
 
+// The six compression channels' colours of the Veltra6 screen, channel 1 first:
+// (255,255,0) (0,255,0) (255,192,128) (255,128,0) (255,192,255) (255,0,255).
+const std::vector<fk::VbColor>& sixChannelColours();
+
 }  // namespace screenkit::graphs

@@ -40,6 +40,10 @@ class Selector {
   // Fixed tables: the list shows the titles of the tables that could be read (entry i is
   // table i); a refused table is reported and ends the list there.
   void loadFixedTables();
+  // With all ten tables required, the list is filled only when every table was read: else
+  // it keeps its entries (and the driver its curve), the tables read before taking their
+  // new values.
+  void setAllTablesRequired(bool on) { allTablesRequired_ = on; }
   // Makes the entry whose title equals the remembered name current (else the first), which
   // runs the list's click handling.
   void selectSaved();
@@ -72,6 +76,7 @@ class Selector {
   std::function<std::string*()> remembered_;
   std::function<void(const Response&)> handOver_;
   std::vector<std::string> titles_;
+  bool allTablesRequired_ = false;
   std::array<Response, kFixedTables> curves_{};
 };
 

@@ -1,0 +1,83 @@
+// What users feel of the Kelvade450 driver: the model refresh after one fader step, and the
+// frames on the wire of a full read and of a one-parameter load after a load, against the
+// least the protocol allows (13 read frames; the changed page plus the checksum page).
+// frames_per_min is the goal figure: 1.00.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "Kelvade450.h"
+#include "aids/kelvade450_aid.h"
+#include "vbus/vbus.h"
+
+using namespace kelvade450;
+
+namespace {
+
+void open_hipro_with_aid() {
+  setenv("FADERON_CLOCK", "virtual", 1);  // no real 100 ms pauses
+  Close();
+  vbus_configure("boxes=hipro");
+  aids::attach_kelvade450(0);
+  Set_interface_type(typeHipro);
+  InitializeDriver();
+  Set_RL_channel(0);
+}
+
+void BM_ResponseAfterOneParameter(benchmark::State& state) {
+  Set_interface_type(typeSimulation);
+  InitializeDriver();
+  Kelvade450_Params p{};
+  Get_params(1, &p);
+  Kelvade450_Response r{};
+  int16_t v = 0;
+  for (auto _ : state) {
+    p.BEQ5_gain[0] = v;
+    v = static_cast<int16_t>((v + 1) % 16);
+    Set_params(1, &p);
+    Get_FR_array(60, &r);
+    benchmark::DoNotOptimize(r.element[40]);
+  }
+}
+BENCHMARK(BM_ResponseAfterOneParameter);
+
+void report(benchmark::State& state, const VbusCounters& c, double min_frames) {
+  state.counters["frames"] = static_cast<double>(c.frames);
+  state.counters["bits_out"] = static_cast<double>(c.bits_out);
+  state.counters["min_frames"] = min_frames;
+  state.counters["frames_per_min"] = static_cast<double>(c.frames) / min_frames;
+}
+
+void BM_FullRead(benchmark::State& state) {
+  open_hipro_with_aid();
+  VbusCounters c{};
+  for (auto _ : state) {
+    vbus_reset_counters();
+    benchmark::DoNotOptimize(Read());
+    vbus_counters(&c);
+  }
+  report(state, c, 13);
+}
+BENCHMARK(BM_FullRead);
+
+void BM_LoadOneParameterAfterALoad(benchmark::State& state) {
+  open_hipro_with_aid();
+  Read();
+  Load(loadUpdates);
+  Kelvade450_Params p{};
+  Get_params(1, &p);
+  VbusCounters c{};
+  int16_t v = 0;
+  for (auto _ : state) {
+    p.matrix_gain[2] = static_cast<int16_t>(20 + v);
+    v = static_cast<int16_t>((v + 1) % 10);
+    Set_params(1, &p);
+    vbus_reset_counters();
+    benchmark::DoNotOptimize(Load(loadUpdates));
+    vbus_counters(&c);
+  }
+  report(state, c, 2);
+}
+BENCHMARK(BM_LoadOneParameterAfterALoad);
+
+}  // namespace

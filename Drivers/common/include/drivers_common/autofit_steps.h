@@ -1,0 +1,43 @@
+// Steps of the automatic fit of the first-generation amplifiers, each written once; a driver
+// runs them in its own order on its own records (its orchestration).
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace dcommon::autofit {
+
+// Deviation of response point `point` from the target gain `target_db` at input `input_db`:
+// r[point] - (target_db + input_db).
+inline float deviation(const float* r, int point, float target_db, float input_db) {
+  return r[point] - (target_db + input_db);
+}
+
+// Band code for deviation D: the step s in 0..max_step whose 2s dB lies nearest to D (a later
+// step wins only when strictly nearer); the band is 15 - s, kept within 0..15.
+int16_t band_from_deviation(float D, int max_step = 15);
+
+// Matrix gain from the 50 dB deviations of target elements 2..6: m starts at 37 and takes
+// each |d| below it (truncated); the gain is 5 + m - 8, kept within 0..47.
+int16_t matrix_from_deviations(const float d[5]);
+
+// Tries value = first..last after the current one and keeps the value whose error is
+// strictly smallest (the current value with its error first). set(value) applies a value,
+// error() computes the model and gives its error. Leaves the best value set; returns it.
+int16_t search_min(int16_t current, int first, int last, const std::function<void(int16_t)>& set,
+                   const std::function<double()>& error);
+
+// Raises a matrix gain below the ceiling to the ceiling and lifts every band by half the
+// difference (truncated), bands kept within 0..15.
+void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceiling);
+
+// Output-limit code from a response computed at 90 dB: a = (r[28] + r[36] + r[44]) / 3
+// truncated; (a - target) / 4 + 1, kept within 0..6.
+int16_t mpo_from_response(const float* r, int16_t target_mpo);
+
+// The equaliser fit at 50 dB input: BEQ2 (then BEQ1 = BEQ2 - 1), BEQ3 .. BEQ12, each from the
+// deviation of its grid point(s). compute50() runs the model at 50 dB and gives the response;
+// band(j) is band j (0-based) of the fitted program.
+void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
+                   const float sng50[11]);
+
+}  // namespace dcommon::autofit

@@ -1,0 +1,30 @@
+#include "drivers_common/limits.h"
+
+#include "drivers_common/record_value.h"
+
+namespace dcommon {
+namespace {
+int32_t read_value(const void* record, const FieldLimit& l) { return record_value(record, l.offset, l.size); }
+void write_value(void* record, const FieldLimit& l, int32_t v) { set_record_value(record, l.offset, l.size, v); }
+}  // namespace
+
+int16_t check_limits(const void* record, std::span<const FieldLimit> table) {
+  for (const FieldLimit& l : table) {
+    const int32_t v = read_value(record, l);
+    const bool ok = l.set_max == FieldLimit::kWholeWord ? (v >= -32768 && v <= 65535)
+                                                        : (v >= 0 && v <= l.set_max);
+    if (!ok) return 3;
+  }
+  return 0;
+}
+
+void clamp_limits(void* record, std::span<const FieldLimit> table) {
+  for (const FieldLimit& l : table) {
+    if (l.read_max == FieldLimit::kNoReadClamp) continue;
+    const int32_t v = read_value(record, l);
+    if (v < 0) write_value(record, l, 0);
+    else if (v > l.read_max) write_value(record, l, l.read_max);
+  }
+}
+
+}  // namespace dcommon

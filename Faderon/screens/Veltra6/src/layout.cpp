@@ -1,0 +1,227 @@
+// The design state of Main_Veltra6_GUI: every control under its name, placed in twips, and
+// the equaliser layout of the two parameter views.
+#include "veltra6_screen/main_veltra6_gui.h"
+
+#include "faderon/state.h"
+#include "formkit/geometry.h"
+#include "screenkit/screen_layout.h"
+
+namespace veltra6screen {
+namespace {
+
+fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                 double w, double h, int index = -1) {
+  auto* lb = new fk::Label(parent, name, caption, index);
+  fk::place(lb, l, t, w, h);
+  return lb;
+}
+
+fk::Fader* fader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l,
+                 double t, double w, double h, int min, int max) {
+  auto* f = new fk::Fader(parent, name, o, index);
+  f->setMin(min);
+  f->setMax(max);
+  fk::place(f, l, t, w, h);
+  return f;
+}
+
+// The toolbar: the shared keys with the Veltra6 tool tips; prog1 is pressed by the screen
+// only, outside the group of the other program buttons.
+std::vector<screenkit::ToolDef> veltra6Toolbar() {
+  std::vector<screenkit::ToolDef> tools = screenkit::standardToolbar();
+  for (auto& t : tools) {
+    if (t.key == QLatin1String("lock")) t.toolTip = QStringLiteral("Lock All");
+    if (t.key == QLatin1String("load")) t.toolTip = QStringLiteral("Load Programs and Config");
+    if (t.key == QLatin1String("read")) t.toolTip = QStringLiteral("Read Programs and Config");
+    if (t.key == QLatin1String("prog1")) t.style = fk::ToolStyle::Plain;
+  }
+  return tools;
+}
+
+}  // namespace
+
+void Main_Veltra6_GUI::buildLayout() {
+  setCaption(QStringLiteral("Faderon Software - Veltra6 Amplifier"));
+  fk::place(this, 0, 0, 15705, 11655);
+  buildChrome(veltra6Toolbar(), screenkit::standardMenus(), {6750, 3000, 2250, 2880});
+
+  // ---- Details -----------------------------------------------------------------------------
+  FrameDetails = new fk::Frame(this, "FrameDetails");
+  fk::place(FrameDetails, 120, 720, 3800, 7300);
+  label(FrameDetails, "lblPAG1", "Preamplifier 1", 100, 250, 3600, 250);
+  SldrPAG1 = fader(FrameDetails, "SldrPAG1", Qt::Horizontal, -1, 100, 500, 3400, 350, 0, 7);
+  label(FrameDetails, "lblPAG2", "Preamplifier 2", 100, 900, 3600, 250);
+  SldrPAG2 = fader(FrameDetails, "SldrPAG2", Qt::Horizontal, -1, 100, 1150, 3400, 350, 0, 7);
+  chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable AFC"));
+  fk::place(chkFBEnable, 100, 1600, 3600, 300);
+  label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2000, 3600, 250);
+  cbInput = new fk::ComboBox(FrameDetails, "cbInput");
+  fk::place(cbInput, 100, 2250, 3600, 315);
+  label(FrameDetails, "lblNoiseReduction", "Noise Reduction", 100, 2700, 3600, 250);
+  hsldNoiseRed = fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal, -1, 100, 2950, 3400, 350, 0, 4);
+  frameTransducers = new fk::Frame(FrameDetails, "frameTransducers");
+  fk::place(frameTransducers, 100, 3400, 3600, 1500);
+  label(frameTransducers, "lblMicTable", "Mic Table", 100, 250, 3400, 250);
+  ComboMic = new fk::ComboBox(frameTransducers, "ComboMic");
+  fk::place(ComboMic, 100, 500, 3400, 315);
+  label(frameTransducers, "lblRecTable", "Rec Table", 100, 850, 3400, 250);
+  ComboReceiver = new fk::ComboBox(frameTransducers, "ComboReceiver");
+  fk::place(ComboReceiver, 100, 1100, 3400, 315);
+  cmboHighLowValuesDisplayType = new fk::ComboBox(FrameDetails, "cmboHighLowValuesDisplayType");
+  fk::place(cmboHighLowValuesDisplayType, 100, 5050, 3600, 315);
+  ckbxLowGain50orLinear = new fk::CheckBox(FrameDetails, "ckbxLowGain50orLinear", QStringLiteral("Linear Reference"));
+  fk::place(ckbxLowGain50orLinear, 100, 5450, 3600, 300);
+  CheckboxAutowrite = new fk::CheckBox(FrameDetails, "CheckboxAutowrite", QStringLiteral("disable auto-write"));
+  fk::place(CheckboxAutowrite, 100, 5850, 3600, 300);
+  cmdGetIt = new fk::CommandButton(FrameDetails, "cmdGetIt", QStringLiteral("Get It"));
+  fk::place(cmdGetIt, 100, 6300, 1100, 400);
+  cmdSingleTone = new fk::CommandButton(FrameDetails, "cmdSingleTone", QStringLiteral("Single Tones"));
+  fk::place(cmdSingleTone, 1300, 6300, 1100, 400);
+  cmdAutofit = new fk::CommandButton(FrameDetails, "cmdAutofit", QStringLiteral("Autofit"));
+  fk::place(cmdAutofit, 2500, 6300, 1100, 400);
+
+  // ---- Equaliser scale (shared by both sides' equalisers) ----------------------------------
+  Label7 = label(this, "Label7", "0 dB ", 4020, 960, 640, 240);
+  Label8 = label(this, "Label8", "-8 dB", 4020, 1290, 640, 240);
+  Label9 = label(this, "Label9", "-16 dB", 4020, 1635, 640, 240);
+  Label10 = label(this, "Label10", "-24 dB", 4020, 1965, 640, 240);
+  Label43 = label(this, "Label43", "-32 dB", 4020, 2295, 640, 240);
+  Label53 = label(this, "Label53", "-40 dB", 4020, 2625, 640, 240);
+  static const int kLineTops[6] = {2955, 2625, 2085, 1740, 1410, 1080};  // Line17 to Line22
+  for (int n = 17; n <= 22; ++n) {
+    auto* line = Line.add(n, new fk::LineShape(this, QStringLiteral("Line%1").arg(n)));
+    line->setPoints(4620, kLineTops[n - 17], 4700, kLineTops[n - 17]);
+  }
+  picRL = label(this, "picRL", "", 4020, 960, 640, 240);
+  lblHighValue = label(this, "lblHighValue", "High", 4020, 3100, 640, 240);
+  lblLowValue = label(this, "lblLowValue", "Low", 4020, 3350, 640, 240);
+
+  const auto& s = faderon::State();
+  for (int side = 0; side < 2; ++side) {
+    // ---- Equaliser, overall gain and volume control --------------------------------------
+    auto* eq = frameEgualizer.add(side, new fk::Frame(this, "frameEgualizer", QString(), side));
+    fk::place(eq, 4700, 720, 6200, 3000);
+    for (int b = 1; b <= 12; ++b) {
+      const int i = 12 * side + b;
+      auto* f = vsldEQ.add(i, fader(eq, "vsldEQ", Qt::Vertical, i, 200 + (b - 1) * 420, 315, 350, 1815, 0, 20));
+      f->setEnds(20, 0);
+    }
+    auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1815, 0, 47));
+    gain->setEnds(47, 0);
+    auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
+    fk::place(ud, 5780, 840, 300, 600);
+    auto* vc = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", QStringLiteral("Volume Control"), side));
+    fk::place(vc, 200, 2200, 5800, 700);
+    SldrVCG.add(side, fader(vc, "SldrVCG", Qt::Horizontal, side, 900, 250, 3000, 350, 0, 31));
+    LabelVCGTop.add(side, label(vc, "LabelVCGTop", "0 dB", 100, 300, 750, 240, side));
+    LabelVCGMiddle.add(side, label(vc, "LabelVCGMiddle", "", 2000, 480, 700, 200, side));
+    LabelVCGBottom.add(side, label(vc, "LabelVCGBottom", "", 3950, 300, 800, 240, side));
+    LabelVCGSetting.add(side, label(vc, "LabelVCGSetting", "", 4800, 300, 950, 240, side));
+
+    // ---- Response graph, display mode and input level ------------------------------------
+    auto* fr = FR_Graph.add(side, new fk::Canvas(this, "FR_Graph", side));
+    fk::place(fr, 11000, 720, 4545, 5505);
+    auto* mode = new fk::Frame(this, "FrameDisplayMode", QStringLiteral("Display Mode"), side);
+    fk::place(mode, 11000, 6300, 1500, 900);
+    OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", QStringLiteral("Gain"), side));
+    fk::place(OptGraphGain[side], 100, 250, 1300, 280);
+    OptGraphOutput.add(side, new fk::OptionButton(mode, "OptGraphOutput", QStringLiteral("Output"), side));
+    fk::place(OptGraphOutput[side], 100, 550, 1300, 280);
+    InputLevelFader.add(side, fader(this, "InputLevelFader", Qt::Horizontal, side, 12600, 6500, 2900, 350, 0, 14));
+
+    // ---- Compression: ratios, thresholds, MPO, expansion -----------------------------------
+    auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
+    fk::place(comp, 4040, 4130, 6860, 6900);
+    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 100, 250, 3100, 240, side));
+    udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));
+    fk::place(udAdjAllCompRatio[side], 3250, 700, 250, 500);
+    MPOValue.add(side, label(comp, "MPOValue", "", 100, 2400, 3100, 240, side));
+    udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
+    fk::place(udAdjAllMpo[side], 3250, 2750, 250, 500);
+    lblThreshold.add(side, label(comp, "lblThreshold", "", 100, 4300, 3100, 240, side));
+    udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
+    fk::place(udAdjAllTk[side], 3250, 4550, 250, 500);
+    lblExpThreshold.add(side, label(comp, "lblExpThreshold", "", 100, 5200, 3100, 240, side));
+    auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
+    fk::place(io, 3300, 250, 3480, 4515);
+    auto* hl = frmHighLowControls.add(side, new fk::Frame(comp, "frmHighLowControls", QString(), side));
+    fk::place(hl, 50, 500, 3180, 1850);
+    auto* tc = frmTimeConstants.add(side, new fk::Frame(this, "frmTimeConstants", QString(), side));
+    fk::place(tc, 4040, 4130, 6860, 6900);
+    for (int c = 0; c < 6; ++c) {
+      const int i = 2 * c + side;
+      const double x = 100 + c * 520;
+      vsldCR.add(i, fader(comp, "vsldCR", Qt::Vertical, i, x, 550, 400, 1500, 0, 15));
+      lblCR.add(i, label(comp, "lblCR", "", x - 25, 2080, 450, 220, i));
+      SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, x, 2650, 400, 1300, 0, 11));
+      lblMPO.add(i, label(comp, "lblMPO", "", x - 25, 3980, 450, 220, i));
+      hsldTK.add(i, fader(comp, "hsldTK", Qt::Horizontal, i, x, 4580, 480, 300, 0, 15));
+      lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 220, i));
+      hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 5480, 480, 300, 0, 15));
+      lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 220, i));
+      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, 60 + c * 520, 250, 230, 1200, -40, 0));
+      sldrHighGain[i]->setEnds(0, -40);
+      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, 300 + c * 520, 250, 230, 1200, -10, 0));
+      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "", 40 + c * 520, 1480, 260, 300, i));
+      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "", 280 + c * 520, 1480, 260, 300, i));
+      auto* cm = comboCompMode.add(i, new fk::ComboBox(tc, "comboCompMode", i));
+      label(tc, "lblCompMode", QStringLiteral("Channel %1 Compression Mode").arg(c + 1), 200, 300 + c * 750,
+            4000, 240, i);
+      fk::place(cm, 200, 550 + c * 750, 4500, 315);
+    }
+    static const char* const kSideFaders[5] = {"ExpRatio", "ExpAttack", "ExpRelease", "MpoAttack", "MpoRelease"};
+    fk::ControlArray<fk::Fader>* arrays[5] = {&ExpRatio, &ExpAttack, &ExpRelease, &MpoAttack, &MpoRelease};
+    for (int k = 0; k < 5; ++k) {
+      label(comp, QStringLiteral("lbl%1").arg(kSideFaders[k]), kSideFaders[k], 100 + k * 1300, 6150, 1250, 240, side);
+      arrays[k]->add(side, fader(comp, kSideFaders[k], Qt::Horizontal, side, 100 + k * 1300, 6400, 1250, 300, 0, 7));
+    }
+    eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
+  }
+  Label15 = label(this, "Label15", "Adjust All", 10330, 2325, 640, 420);
+
+  tsComp = new fk::TabStrip(this, "tsComp");
+  tsComp->addTab(QStringLiteral("Ratios and Thresholds"));
+  tsComp->addTab(QStringLiteral("Time Constants"));
+  fk::place(tsComp, 4040, 3800, 6860, 330);
+}
+
+// The equaliser and its scale for the view: the High/Low view offers codes 10 to 20 on half
+// the height.
+void Main_Veltra6_GUI::layoutView() {
+  const bool highLow = faderon::State().useHighLowParadigm;
+  cmboHighLowValuesDisplayType->setVisible(highLow);
+  ckbxLowGain50orLinear->setVisible(highLow);
+  for (int i = 1; i <= 24; ++i) {
+    fk::Fader* f = vsldEQ[i];
+    fk::setHeight(f, highLow ? 908 : 1815);
+    fk::setTop(f, highLow ? 815 : 315);
+    f->setMin(highLow ? 10 : 0);
+    f->setMax(20);
+    f->setEnds(20, highLow ? 10 : 0);
+    f->setPositions(highLow ? 11 : 20);
+  }
+  QFont bold = lblHighValue->font();
+  bold.setBold(highLow);
+  lblHighValue->setFont(bold);
+  lblLowValue->setFont(bold);
+  for (int side = 0; side < 2; ++side) fk::setTop(udAdjAllEq[side], highLow ? 800 : 840);
+  fk::setTop(Label15, 720 + (highLow ? 1565 : 1605));
+  const double base = 720;  // the equaliser frame's top
+  fk::setTop(picRL, base + (highLow ? 740 : 240));
+  fk::setTop(Label7, base + (highLow ? 740 : 240));
+  Label8->setCaption(highLow ? QStringLiteral("-6 dB") : QStringLiteral("-8 dB"));
+  fk::setTop(Label8, base + (highLow ? 1000 : 570));
+  Label9->setCaption(highLow ? QStringLiteral("-12 dB") : QStringLiteral("-16 dB"));
+  fk::setTop(Label9, base + (highLow ? 1230 : 915));
+  Label10->setCaption(highLow ? QStringLiteral("-20 dB") : QStringLiteral("-24 dB"));
+  fk::setTop(Label10, base + (highLow ? 1500 : 1245));
+  const double lineAt[4] = {highLow ? 1650.0 : 1365.0, highLow ? 1340.0 : 1020.0, highLow ? 1100.0 : 690.0,
+                            highLow ? 860.0 : 360.0};  // Line19 to Line22
+  for (int n = 19; n <= 22; ++n) Line[n]->setPoints(4620, base + lineAt[n - 19], 4700, base + lineAt[n - 19]);
+  Label43->setVisible(!highLow);
+  Label53->setVisible(!highLow);
+  Line[17]->setVisible(!highLow);
+  Line[18]->setVisible(!highLow);
+}
+
+}  // namespace veltra6screen

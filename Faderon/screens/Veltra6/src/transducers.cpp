@@ -1,0 +1,84 @@
+// The microphone and receiver lists: fixed tables (all ten required) or model folders,
+// handed to the driver for the active side.
+#include "faderon/state.h"
+#include "screenkit/transducers/selector.h"
+#include "veltra6_screen/main_veltra6_gui.h"
+#include "veltra6_screen/veltra6_driver.h"
+
+#include <cstring>
+
+namespace veltra6screen {
+namespace {
+
+using faderon::State;
+namespace t = screenkit::transducers;
+
+Veltra6_Response toResponse(const t::Response& curve) {
+  Veltra6_Response r{};
+  std::memcpy(r.element, curve.data(), sizeof r.element);
+  return r;
+}
+
+}  // namespace
+
+void Main_Veltra6_GUI::wireTransducers() {
+  micSelector_ = std::make_shared<t::Selector>(ComboMic, t::Kind::Mic, t::programFolder(), &State().Veltra6Mic,
+                                               [](const t::Response& curve) {
+                                                 const auto r = toResponse(curve);
+                                                 State().LastResult = Driver().Set_mic_response(&r);
+                                               });
+  recSelector_ = std::make_shared<t::Selector>(ComboReceiver, t::Kind::Receiver, t::programFolder(),
+                                               &State().Veltra6Rec, [](const t::Response& curve) {
+                                                 const auto r = toResponse(curve);
+                                                 State().LastResult = Driver().Set_rec_response(&r);
+                                               });
+  micSelector_->setAllTablesRequired(true);
+  recSelector_->setAllTablesRequired(true);
+  ComboMic->onClick = [this] { ComboMic_Click(); };
+  ComboReceiver->onClick = [this] { ComboReceiver_Click(); };
+}
+
+void Main_Veltra6_GUI::load_receiver_tables() {
+  recSelector_->setFolder(t::programFolder());
+  recSelector_->loadFixedTables();
+}
+
+void Main_Veltra6_GUI::load_mic_tables() {
+  micSelector_->setFolder(t::programFolder());
+  micSelector_->loadFixedTables();
+}
+
+void Main_Veltra6_GUI::select_saved_receiver() { recSelector_->selectSaved(); }
+void Main_Veltra6_GUI::select_saved_mic() { micSelector_->selectSaved(); }
+
+void Main_Veltra6_GUI::PopulateMicModels() {
+  micSelector_->setFolder(t::programFolder());
+  micSelector_->populateModels();
+}
+
+void Main_Veltra6_GUI::PopulateRecModels() {
+  recSelector_->setFolder(t::programFolder());
+  recSelector_->populateModels();
+}
+
+// A choice hands the curve over and refreshes without the not-loaded notice; the side's
+// JustRead stays as it was.
+void Main_Veltra6_GUI::ComboMic_Click() {
+  micSelector_->chosen(State().UseSelectorList, ScreenReady);
+  const int side = State().ActiveEar == 1 ? 1 : 0;
+  const bool kept = JustRead[side];
+  JustRead[side] = true;
+  process_sldr_changes();
+  JustRead[side] = kept;
+}
+
+void Main_Veltra6_GUI::ComboReceiver_Click() {
+  recSelector_->chosen(State().UseSelectorList, ScreenReady);
+  const int side = State().ActiveEar == 1 ? 1 : 0;
+  const bool kept = JustRead[side];
+  JustRead[side] = true;
+  process_sldr_changes();
+  JustRead[side] = kept;
+}
+
+}  // namespace veltra6screen

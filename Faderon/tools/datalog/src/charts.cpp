@@ -1,0 +1,142 @@
+#include "datalog/charts.h"
+
+#include <cmath>
+
+#include "datalog/engine.h"
+
+namespace datalog {
+
+namespace {
+
+double RoundEven(double v) { return std::nearbyint(v); }
+
+constexpr Colour kPieColours[5] = {0xFFC0C0, 0xFF8080, 0xFF0000, 0xC00000, 0x800000};
+
+}  // namespace
+
+Colour PieColour(int program) { return kPieColours[program]; }
+
+PieChart ProgramUsagePie() {
+  const DataLogState& d = DataLog();
+  PieChart chart;
+  double previousEnd = 0;
+  auto piece = [&](int program, double start, double end) {
+    if (end <= start) return;
+    chart.slices.push_back({PieColour(program), start, end});
+    previousEnd = end;
+  };
+  piece(0, 0.001, d.PieEnds[0]);
+  for (int p = 1; p < kPrograms; ++p) piece(p, previousEnd, p == d.tLastActive ? 99.999 : d.PieEnds[p]);
+  for (int p = 0; p < kPrograms; ++p) {
+    ProgramLabel& label = chart.labels[p];
+    label.colour = PieColour(p);
+    label.visible = d.ProgramTime[p] != 0;
+    const std::string name = p < 4 ? "Program " + std::to_string(p + 1) : std::string("Telecoil");
+    label.caption = name + "  " + std::to_string(d.ProgramPercent[p]) + "%";
+  }
+  return chart;
+}
+
+Histogram WearingTimeHistogram(double scaleHeight) {
+  const DataLogState& d = DataLog();
+  const double a = RoundEven(scaleHeight);
+  const double step = scaleHeight / 30;
+  double sum = 0;
+  for (int i = 0; i <= 16; ++i) sum += d.WearingHistogram[i];
+  const double f = sum > 0 ? 100 / sum : 0;
+  Histogram h;
+  for (int i = 0; i <= 15; ++i) {
+    const double q = RoundEven(d.WearingHistogram[i] * f);
+    h.bars.push_back({30.0 * i + 6, 30.0 * i + 20, RoundEven(a - q * step), a});
+  }
+  const double hours = d.LogClock / 6.0;
+  const double average = d.CountPB > 0 ? hours / d.CountPB : 0;
+  h.average = "Average Time Per Wearing  " + FormatFixed(average, 2) + " Hrs";
+  return h;
+}
+
+Histogram VCSettingHistogram(double scaleHeight) {
+  const DataLogState& d = DataLog();
+  const double step = scaleHeight / 30;
+  std::array<double, 30> bins{};
+  double weighted = 0;  // settings times their positions
+  double settings = 0;
+  for (int p = 0; p < kPrograms; ++p) {
+    for (int v = 0; v <= 50; ++v) {
+      const int32_t c = d.VCCounts[p][v];
+      if (c <= 0) continue;
+      weighted += static_cast<double>(c) * v;
+      settings += c;
+      bins[v >= 29 ? 29 : v] += c;
+    }
+  }
+  const double f = settings > 0 ? 100 / settings : 0;
+  Histogram h;
+  for (int i = 0; i < 30; ++i)
+    h.bars.push_back({16.0 * i + 5, 16.0 * i + 12, RoundEven(scaleHeight - step * bins[i] * f), RoundEven(scaleHeight)});
+  const long long average = d.CountVC > 0 ? static_cast<long long>(RoundEven(weighted / d.CountVC)) : 0;
+  h.average = "Average VC Setting " + std::to_string(average);
+  return h;
+}
+
+FeedbackPlot FeedbackCoefficientPlot() {
+  const DataLogState& d = DataLog();
+  FeedbackPlot plot;
+  plot.segments.push_back({0, 110, 600, 110, kBlack, 2});
+  for (int e = 1; e <= 3; ++e) {
+    plot.segments.push_back({0, 110.0 - 30 * e, 600, 110.0 - 30 * e, kWhite, 1});
+    plot.segments.push_back({0, 110.0 + 30 * e, 600, 110.0 + 30 * e, kWhite, 1});
+  }
+  auto y = [&](int k) { return RoundEven(110 - 150 * d.FeedbackCoefs[k]); };
+  for (int k = 0; k <= 38; ++k) plot.segments.push_back({15.0 * k, y(k), 15.0 * k + 15, y(k + 1), kGreen, 3});
+  double energy = 0;
+  for (int k = 0; k <= 39; ++k) energy += d.FeedbackCoefs[k] * d.FeedbackCoefs[k];
+  const double decibels = 10 * SafeLog10(energy, &plot.logOfZero);
+  // "00.000": at least two digits before the point.
+  std::string digits = FormatFixed(std::fabs(decibels), 3);
+  if (digits.find('.') < 2) digits.insert(0, 2 - digits.find('.'), '0');
+  plot.energy = "10*Log Sum of COEF squared " + std::string(decibels < 0 && digits != "00.000" ? "-" : "") + digits;
+  return plot;
+}
+
+FrameTexts WearingFrameTexts() {
+  FrameTexts t;
+  t.title = "Frequency of Wearing Times";
+  t.axisTitle = "Hours Turned On";
+  t.bottom = "    0        1        2        3        4        5       6       7        8        9       10     11      12      13      14      15<";
+  t.sides = {" 25", " 20", " 15", " 10", "   5", "   0"};
+  t.average = "Average Time Per Wearing";
+  t.averageVisible = false;
+  return t;
+}
+
+FrameTexts VCFrameTexts() {
+  FrameTexts t;
+  t.title = "Volume Control Setting Histogram";
+  t.axisTitle = "Volume Control Setting (dB below full on)";
+  t.bottom = "      1        2        3        4        5        6        7        9        10       11       12       13       14       15       16";
+  t.sides = {" 25", " 20", " 15", " 10", "   5", "   0"};
+  t.average = "Average VC Setting";
+  t.averageVisible = true;
+  return t;
+}
+
+std::string VCBottomLabelsDrawn() {
+  return "        1        3         5        7        9        11      13       15       17      19       21       23      25       27";
+}
+
+FrameTexts FeedbackFrameTexts() {
+  FrameTexts t;
+  t.title = "FIR Coef";
+  t.axisTitle = "Hours Turned On";
+  t.axisTitleVisible = false;
+  t.bottom = "0           4             8           12            16            20            24            28           32           36            40";
+  t.sides = {"+.7", "", "+0", " ", "-.7", ""};
+  t.topSideLabelTop = 450;
+  t.bottomSideLabelTop = 3500;
+  t.average = "Average Time Per Wearing";
+  t.averageVisible = false;
+  return t;
+}
+
+}  // namespace datalog
