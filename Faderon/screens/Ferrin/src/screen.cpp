@@ -4,6 +4,7 @@
 #include "faderon/state.h"
 #include "faderon_device/device.h"
 #include "faderon_records/record_sets.h"
+#include "ferrin_dialogs/frm_ferrin_config.h"
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/main_zrv_gui.h"
 #include "formkit/dialogs.h"
@@ -11,6 +12,7 @@
 #include "programfiles/defaults.h"
 #include "programfiles/handover.h"
 #include "programfiles/program_files.h"
+#include "screenkit/config_fields.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 
@@ -285,8 +287,20 @@ int16_t Main_ZRV_GUI::loadChangedPages() { return Driver().Load(-2); }
 // ---- Buttons ------------------------------------------------------------------------------
 
 void Main_ZRV_GUI::go_configID() {
+  FerrinConfigHooks hooks;
+  hooks.switch_programs = [this](int16_t program, bool showAlert) { switch_programs(program, showAlert); };
+  hooks.Display_VC_Settings = [this] { Display_VC_Settings(); };
+  hooks.showScreen = [this] { show(); };
+  hooks.programButton = [this](int16_t program) { return programButton(program); };
   // The configuration dialog may move the focus over the faders; the channel shown is kept.
   const int16_t channel = CurrentCompressionChannel;
+  ShowFerrinConfig(this, std::move(hooks));
+  // A store without a write leaves the calibration's write guard in the record: the driver
+  // takes the record with it now, and then the guard leaves the record.
+  const auto side = static_cast<int16_t>(activeSide());
+  auto& config = Records().FerrinConfig[side];
+  if (config.WriteGuard == static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD) && handConfig(side) == 0)
+    screenkit::CloseWriteGuard(config.WriteGuard);
   repaintModel();
   CurrentCompressionChannel = channel;
 }

@@ -1,8 +1,7 @@
 #include "veltra8_dialogs/frm_veltra8_config.h"
+#include "screenkit/config_fields.h"
 #include "screenkit/volume_control.h"
 
-#include "driver_api/write_guard.h"
-#include "faderon/conversions.h"
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 
@@ -14,37 +13,13 @@
 namespace veltra8screen {
 namespace {
 
+using screenkit::CheckValue;
+using screenkit::FillFixed;
+using screenkit::SetCheck;
+using screenkit::ValueOf;
 using veltra8::Veltra8_Config;
 
 QString Str(int v) { return QString::number(v); }
-
-// A fixed list: entry i carries the value i; a value that no entry carries gets an extra
-// entry of its own, so that it is shown and kept. Selects the value without its handler.
-void FillFixed(fk::ComboBox* c, const QStringList& entries, int value) {
-  c->clear();
-  for (int i = 0; i < entries.size(); ++i) c->addItem(entries[i], i);
-  if (value < 0 || value >= entries.size()) {
-    c->addItem(QStringLiteral("Unknown (%1)").arg(value), value);
-    c->setListIndexSilently(static_cast<int>(entries.size()));
-  } else {
-    c->setListIndexSilently(value);
-  }
-}
-
-// The value of a list's selected entry.
-int16_t ValueOf(const fk::ComboBox* c) {
-  const int i = c->listIndex();
-  return static_cast<int16_t>(i < 0 ? 0 : c->itemData(i));
-}
-
-// A check box shows 0 and 1; any other value is shown greyed and kept.
-void SetCheck(fk::CheckBox* ck, int16_t value) {
-  ck->setValueSilently(value == 0 || value == 1 ? value : 2);
-}
-int16_t CheckValue(const fk::CheckBox* ck, int16_t kept) {
-  const int v = ck->value();
-  return v == 2 ? kept : static_cast<int16_t>(v);
-}
 
 fk::ComboBox* ListRow(QWidget* frame, const QString& name, const QString& caption, double top,
                       double labelWidth, double listWidth, fk::Label** label = nullptr,
@@ -57,20 +32,6 @@ fk::ComboBox* ListRow(QWidget* frame, const QString& name, const QString& captio
   fk::place(c, 120 + labelWidth + 60, top, listWidth, 315);
   if (label) *label = l;
   return c;
-}
-
-QStringList CalValues() {
-  QStringList out{QStringLiteral("0 dB")};
-  for (int n = 1; n <= 31; ++n)
-    out << (n % 10 == 0 ? QStringLiteral("-%1 dB").arg(n / 10)
-                        : QStringLiteral("-%1.%2 dB").arg(n / 10).arg(n % 10));
-  return out;
-}
-
-QStringList Numbered(int first, int step, int count, const QString& unit) {
-  QStringList out;
-  for (int i = 0; i < count; ++i) out << Str(first + step * i) + unit;
-  return out;
 }
 
 // The largest value the Veltra8 driver's Set_config accepts (it refuses negative values too),
@@ -108,21 +69,6 @@ const FieldLimit kLimits[] = {
     {&Veltra8_Config::VC_Prompt_Mode, 4, "Digital VC"},
     {&Veltra8_Config::MANF_ID, 255, "Manufacturer's ID Code"},
 };
-
-// Keeps only the characters that `allowed` accepts and at most maxLength of them.
-void FilterBox(fk::TextBox* box, int maxLength, bool (*allowed)(QChar)) {
-  const QString text = box->text();
-  QString kept;
-  for (QChar ch : text)
-    if (allowed(ch) && kept.size() < maxLength) kept += ch;
-  if (kept != text) box->setTextSilently(kept);
-  box->setCursorPosition(static_cast<int>(kept.size()));
-}
-bool IsDecimal(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool IsHex(QChar c) {
-  return IsDecimal(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
-         (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-}
 
 const char kPromptTip[] =
     "To enable this control, must configure for a Digital type VC and have VC Enabled. "
@@ -174,7 +120,6 @@ void frmVeltra8Config::buildControls() {
   fk::place(fra, 120, 5280, 2520, 1080);
   TxtManfID = new fk::TextBox(fra, "TxtManfID");
   fk::place(TxtManfID, 240, 420, 1080, 315);
-  TxtManfID->onChange = [this] { TxtManfID_Change(); };
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's Reserved Space (hex data)");
   fk::place(fra, 120, 6480, 5040, 2280);
@@ -185,8 +130,8 @@ void frmVeltra8Config::buildControls() {
     fk::place(w, x, y, 840, 255);
     auto* box = TxtManfReserve.add(k, new fk::TextBox(fra, "TxtManfReserve", {}, k));
     fk::place(box, x, y + 300, 840, 315);
-    box->onChange = [this, k] { TxtManfReserve_Change(k); };
   }
+  manufacturer_.bind(TxtManfID, &TxtManfReserve);
 
   // Volume Control
   ckAutoSave = new fk::CheckBox(this, "ckAutoSave",
@@ -321,12 +266,12 @@ void frmVeltra8Config::fillFromRecord() {
 
   FillFixed(cboMicSpacing, {"5 mm", "6 mm", "7 mm", "8 mm", "9 mm", "10 mm", "12 mm", "14 mm"},
             c.Dir_Spacing);
-  FillFixed(cbCalValue, CalValues(), c.Mic_Cal);
+  FillFixed(cbCalValue, screenkit::CalValueEntries(), c.Mic_Cal);
   FillFixed(cboPowerOnLevel, {"Mute (-60 dB)", "-30 dB", "-20 dB", "-10 dB"}, c.POL);
   FillFixed(cboPowerOnDelay, {"Min (~3 sec)", "5 seconds", "10 seconds", "15 seconds"}, c.POD);
   FillFixed(cboAS_Sens, {"Low", "Mid", "High", "Highest"}, c.AD_Sens);
-  FillFixed(cbNoise_Level, Numbered(30, 5, 8, "dB SPL"), c.Noise_Level);
-  FillFixed(cboPromptLevel, Numbered(70, 5, 7, "dB SPL"), c.Tone_Level);
+  FillFixed(cbNoise_Level, screenkit::NumberedEntries(30, 5, 8, "dB SPL"), c.Noise_Level);
+  FillFixed(cboPromptLevel, screenkit::NumberedEntries(70, 5, 7, "dB SPL"), c.Tone_Level);
   FillFixed(cboToneFreq, {"500Hz", "1000Hz", "1500Hz", "2000Hz"}, c.Tone_Frequency);
   optMicFrontRear[c.Cal_Input != 0 ? 1 : 0]->setValue(true);
   SetCheck(ckAutoTelecoil, c.ATC);
@@ -334,12 +279,7 @@ void frmVeltra8Config::fillFromRecord() {
 
   const auto& id = faderon::Records().Veltra8Detect[static_cast<size_t>(s.ActiveEar & 1)];
   lblCircuitFirmwareVersion->setCaption(Str(id.AlgVer_Major) + "." + Str(id.AlgVer_Minor));
-  TxtManfID->setTextSilently(Str(c.MANF_ID));
-  const int32_t reserve[10] = {c.MANF_reserve_1, c.MANF_reserve_2, c.MANF_reserve_3, c.MANF_reserve_4,
-                               c.MANF_reserve_5, c.MANF_reserve_6, c.MANF_reserve_7, c.MANF_reserve_8,
-                               c.MANF_reserve_9, c.MANF_reserve_10};
-  for (int k = 1; k <= 10; ++k)
-    TxtManfReserve[k]->setTextSilently(QString::fromStdString(faderon::ToHex4(reserve[k - 1])));
+  manufacturer_.show(c);
 
   const QStringList modes{"None", "Tones", "Voice Prompts"};
   FillFixed(cmbProgramPromptsMode, modes, c.Program_Prompt_Mode);
@@ -392,7 +332,7 @@ void frmVeltra8Config::cboPowerOnProgram_Click() {
 
 void frmVeltra8Config::fillStepSize() {
   if (digitalMode()) {
-    FillFixed(cboVcStepSize, Numbered(1, 1, 6, " dB"), w_.VC_Digital_Stepsize);
+    FillFixed(cboVcStepSize, screenkit::NumberedEntries(1, 1, 6, " dB"), w_.VC_Digital_Stepsize);
     lblStepSize->setCaption(QStringLiteral("VC Step Size"));
     cboVcNumSteps->setVisible(true);
     lblNumSteps->setVisible(true);
@@ -509,17 +449,7 @@ void frmVeltra8Config::cmbVolumePromptsMode_Click() {
   w_.VC_Prompt_Mode = static_cast<int16_t>(std::max(0, cmbVolumePromptsMode->listIndex()));
 }
 
-void frmVeltra8Config::calibration_Click() {
-  if (!loading_) faderon::State().CalibrationChanged = true;
-}
-
-// --- Manufacturer boxes ----------------------------------------------------------------------
-
-void frmVeltra8Config::TxtManfID_Change() { FilterBox(TxtManfID, 3, IsDecimal); }
-
-void frmVeltra8Config::TxtManfReserve_Change(int index) {
-  if (fk::TextBox* box = TxtManfReserve[index]) FilterBox(box, 4, IsHex);
-}
+void frmVeltra8Config::calibration_Click() { screenkit::MarkCalibrationChanged(loading_); }
 
 // --- Closing ---------------------------------------------------------------------------------
 
@@ -549,15 +479,7 @@ bool frmVeltra8Config::collect(Veltra8_Config& c) {
   c.VC_Prompt_Mode = w_.VC_Prompt_Mode;
   c.Warning_Prompt_Mode = ValueOf(cmbWarningPromptsMode);
 
-  // The aid's manufacturer number stays unless the user typed another one.
-  c.MANF_ID = TxtManfID->text() != Str(original_.MANF_ID)
-                  ? static_cast<int16_t>(TxtManfID->text().toInt())
-                  : original_.MANF_ID;
-  int32_t* reserve[10] = {&c.MANF_reserve_1, &c.MANF_reserve_2, &c.MANF_reserve_3, &c.MANF_reserve_4,
-                          &c.MANF_reserve_5, &c.MANF_reserve_6, &c.MANF_reserve_7, &c.MANF_reserve_8,
-                          &c.MANF_reserve_9, &c.MANF_reserve_10};
-  for (int k = 1; k <= 10; ++k)
-    *reserve[k - 1] = faderon::ToSigned16(TxtManfReserve[k]->text().toInt(nullptr, 16));
+  manufacturer_.store(c);
 
   for (const FieldLimit& f : kLimits) {
     if (c.*f.field < 0 || c.*f.field > f.max) {
@@ -572,16 +494,7 @@ bool frmVeltra8Config::collect(Veltra8_Config& c) {
 }
 
 void frmVeltra8Config::CmdCloseWindow_Click() {
-  if (TxtManfID->text().isEmpty()) {
-    fk::msgBox("The Manufacturer ID box can't be empty.");
-    return;
-  }
-  for (int k = 1; k <= 10; ++k) {
-    if (TxtManfReserve[k]->text().isEmpty()) {
-      fk::msgBox("The Manufacturer Reserve boxes can't be empty.");
-      return;
-    }
-  }
+  if (!manufacturer_.filled()) return;
   if (w_.VC_Mode == 0 && w_.Switch_Mode == 2) {
     fk::msgBox(
         "Double check your switch settings: If Switch Mode is set to Multifunction Pushbutton then "
@@ -598,8 +511,7 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
   record = next;
   if (record.number_of_programs < s.CurrentProgram && hooks_.switch_programs)
     hooks_.switch_programs(0, true);
-  const bool calibration = s.CalibrationChanged;
-  if (calibration) record.test = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+  screenkit::OpenWriteGuard(record.test);
 
   int16_t result = hooks_.Write_HA ? hooks_.Write_HA(-1) : 0;
   if (result == 0 && !s.SimulationMode) result = s.LastResult;
@@ -609,14 +521,14 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
   // calibration words through.
   auto handOver = [&] {
     if (hooks_.display_values) hooks_.display_values();
-    record.test = 0;
+    screenkit::CloseWriteGuard(record.test);
   };
 
   if (result != 0) {
     // Nothing reached the aid: the record and the driver go back to what they held, and the
     // dialog stays open with the user's entries.
     record = before;
-    if (calibration) record.test = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    screenkit::OpenWriteGuard(record.test);
     handOver();
     fk::msgBox(
         "The changes were not loaded into the hearing aid. Choose \"Load Changes to Device and "

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "faderon_records/driver_records.h"
+#include "screenkit/config_fields.h"
 
 #include <formkit/formkit.h>
 
@@ -107,8 +108,6 @@ class frmVeltra8Config : public fk::Form {
   void cboSwitchMode_Click();
   void cmbVolumePromptsMode_Click();
   void calibration_Click();
-  void TxtManfID_Change();
-  void TxtManfReserve_Change(int index);
 
   void fillNumberPrograms(int16_t value);
   void fillPowerOnProgram();
@@ -123,6 +122,7 @@ class frmVeltra8Config : public fk::Form {
   bool collect(veltra8::Veltra8_Config& out);
 
   ConfigScreenHooks hooks_;
+  screenkit::ManufacturerBoxes manufacturer_;
   Working w_;
   veltra8::Veltra8_Config original_{};
   bool loading_ = false;

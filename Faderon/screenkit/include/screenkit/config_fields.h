@@ -1,0 +1,100 @@
+// What the configuration dialogs share about their fields:
+// - fixed lists, check boxes and option groups that show a record value beyond their codes
+//   (as an entry "Unknown (n)", greyed, or with no option selected) and keep it until the
+//   user chooses another;
+// - the manufacturer boxes: the ID (a longer ID read from an aid is shown whole and written
+//   back unchanged unless the user edits the box) and the ten reserve words as four
+//   hexadecimal digits, stored sign-widened into their 32-bit words; typed or pasted text
+//   loses every character the box does not take;
+// - the calibration write guard: set in the record only after the user changed a
+//   calibration control in this opening, and cleared once the driver took the record.
+#pragma once
+
+#include "formkit/controls.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+namespace screenkit {
+
+// ---- Lists, check boxes, option groups --------------------------------------------------------
+
+// A fixed list: entry i carries the value i; a value that no entry carries gets an extra entry
+// "Unknown (<value>)" of its own. Selects the value without running the list's handler.
+void FillFixed(fk::ComboBox* list, const QStringList& entries, int value);
+// The value of the selected entry (0 when none is selected).
+int16_t ValueOf(const fk::ComboBox* list);
+
+// A check box shows 0 and 1; any other value is shown greyed. Without the handler.
+void SetCheck(fk::CheckBox* box, int16_t value);
+// The box's value; `kept` while it is greyed.
+int16_t CheckValue(const fk::CheckBox* box, int16_t kept);
+
+// Selects option `value` of a group without its handler; a value without an option clears
+// every option of the group.
+void SetOption(const fk::ControlArray<fk::OptionButton>& group, int value);
+
+// "0 dB", "-0.1 dB" ... "-3.1 dB": the microphone calibration values.
+QStringList CalValueEntries();
+// count entries: first, first + step, ... each followed by unit.
+QStringList NumberedEntries(int first, int step, int count, const QString& unit);
+
+// ---- Manufacturer boxes -----------------------------------------------------------------------
+
+inline constexpr int kReserveWords = 10;
+
+// The ID box and the reserve boxes 1 to 10 of a dialog.
+class ManufacturerBoxes {
+ public:
+  // Wires the input rules: at most three decimal digits in the ID box, four hexadecimal digits
+  // in each reserve box.
+  void bind(fk::TextBox* id, const fk::ControlArray<fk::TextBox>* reserve);
+
+  // Shows a record's values without running the boxes' handlers.
+  void show(int16_t id, const std::array<int32_t, kReserveWords>& words);
+  template <class Config>
+  void show(const Config& c) {
+    show(c.MANF_ID, {c.MANF_reserve_1, c.MANF_reserve_2, c.MANF_reserve_3, c.MANF_reserve_4, c.MANF_reserve_5,
+                     c.MANF_reserve_6, c.MANF_reserve_7, c.MANF_reserve_8, c.MANF_reserve_9, c.MANF_reserve_10});
+  }
+
+  // The input check of the storing buttons: false, after its message box, when the ID box or
+  // a reserve box is empty.
+  bool filled() const;
+
+  // The ID to store: the one shown unless the user changed the box's text.
+  int16_t id() const;
+  // Reserve word k (1 to 10) as the 32-bit record word: four hexadecimal digits read as a
+  // signed 16-bit value, widened with its sign (FFFF gives -1).
+  int32_t reserveWord(int k) const;
+  template <class Config>
+  void store(Config& c) const {
+    c.MANF_ID = id();
+    int32_t* words[kReserveWords] = {&c.MANF_reserve_1, &c.MANF_reserve_2, &c.MANF_reserve_3, &c.MANF_reserve_4,
+                                     &c.MANF_reserve_5, &c.MANF_reserve_6, &c.MANF_reserve_7, &c.MANF_reserve_8,
+                                     &c.MANF_reserve_9, &c.MANF_reserve_10};
+    for (int k = 1; k <= kReserveWords; ++k) *words[k - 1] = reserveWord(k);
+  }
+
+ private:
+  fk::TextBox* id_ = nullptr;
+  const fk::ControlArray<fk::TextBox>* reserve_ = nullptr;
+  int16_t shownId_ = 0;
+};
+
+// ---- Calibration write guard ----------------------------------------------------------------
+
+// A calibration control's handler: the user changed microphone spacing, calibration value or
+// calibration input (nothing while the dialog fills its controls).
+void MarkCalibrationChanged(bool filling);
+// The store: the guard word takes the write guard when the user changed a calibration control
+// in this opening; otherwise it keeps its value.
+void OpenWriteGuard(int16_t& guardWord);
+// The driver took the record with its calibration words: the guard leaves the record, so no
+// later hand-over lets calibration words through.
+inline void CloseWriteGuard(int16_t& guardWord) { guardWord = 0; }
+
+}  // namespace screenkit

@@ -1,0 +1,125 @@
+#include "screenkit/config_fields.h"
+
+#include "driver_api/write_guard.h"
+#include "faderon/conversions.h"
+#include "faderon/state.h"
+#include "formkit/dialogs.h"
+
+namespace screenkit {
+namespace {
+
+// Keeps only the characters that `allowed` accepts and at most maxLength of them; the caret
+// goes to the end.
+void FilterBox(fk::TextBox* box, int maxLength, bool (*allowed)(QChar)) {
+  const QString text = box->text();
+  QString kept;
+  for (QChar ch : text)
+    if (allowed(ch) && kept.size() < maxLength) kept += ch;
+  if (kept != text) box->setTextSilently(kept);
+  box->setCursorPosition(static_cast<int>(kept.size()));
+}
+
+bool IsDecimal(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsHex(QChar c) {
+  return IsDecimal(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+}  // namespace
+
+void FillFixed(fk::ComboBox* list, const QStringList& entries, int value) {
+  list->clear();
+  for (int i = 0; i < entries.size(); ++i) list->addItem(entries[i], i);
+  if (value < 0 || value >= entries.size()) {
+    list->addItem(QStringLiteral("Unknown (%1)").arg(value), value);
+    list->setListIndexSilently(static_cast<int>(entries.size()));
+  } else {
+    list->setListIndexSilently(value);
+  }
+}
+
+int16_t ValueOf(const fk::ComboBox* list) {
+  const int i = list->listIndex();
+  return static_cast<int16_t>(i < 0 ? 0 : list->itemData(i));
+}
+
+void SetCheck(fk::CheckBox* box, int16_t value) { box->setValueSilently(value == 0 || value == 1 ? value : 2); }
+
+int16_t CheckValue(const fk::CheckBox* box, int16_t kept) {
+  const int v = box->value();
+  return v == 2 ? kept : static_cast<int16_t>(v);
+}
+
+void SetOption(const fk::ControlArray<fk::OptionButton>& group, int value) {
+  if (fk::OptionButton* option = group[value]) {
+    option->setValueSilently(true);
+    return;
+  }
+  for (const auto& [index, option] : group) option->setValueSilently(false);
+}
+
+QStringList CalValueEntries() {
+  QStringList out{QStringLiteral("0 dB")};
+  for (int n = 1; n <= 31; ++n)
+    out << (n % 10 == 0 ? QStringLiteral("-%1 dB").arg(n / 10) : QStringLiteral("-%1.%2 dB").arg(n / 10).arg(n % 10));
+  return out;
+}
+
+QStringList NumberedEntries(int first, int step, int count, const QString& unit) {
+  QStringList out;
+  for (int i = 0; i < count; ++i) out << QString::number(first + step * i) + unit;
+  return out;
+}
+
+// ---- Manufacturer boxes -----------------------------------------------------------------------
+
+void ManufacturerBoxes::bind(fk::TextBox* id, const fk::ControlArray<fk::TextBox>* reserve) {
+  id_ = id;
+  reserve_ = reserve;
+  id_->onChange = [box = id_] { FilterBox(box, 3, IsDecimal); };
+  for (const auto& [k, box] : *reserve_) box->onChange = [box = box] { FilterBox(box, 4, IsHex); };
+}
+
+void ManufacturerBoxes::show(int16_t id, const std::array<int32_t, kReserveWords>& words) {
+  shownId_ = id;
+  id_->setTextSilently(QString::number(id));
+  for (int k = 1; k <= kReserveWords; ++k)
+    if (fk::TextBox* box = (*reserve_)[k]) box->setTextSilently(QString::fromStdString(faderon::ToHex4(words[k - 1])));
+}
+
+bool ManufacturerBoxes::filled() const {
+  if (id_->text().isEmpty()) {
+    fk::msgBox(QStringLiteral("The Manufacturer ID box can't be empty."));
+    return false;
+  }
+  for (int k = 1; k <= kReserveWords; ++k) {
+    const fk::TextBox* box = (*reserve_)[k];
+    if (box && box->text().isEmpty()) {
+      fk::msgBox(QStringLiteral("The Manufacturer Reserve boxes can't be empty."));
+      return false;
+    }
+  }
+  return true;
+}
+
+int16_t ManufacturerBoxes::id() const {
+  const QString text = id_->text();
+  return text == QString::number(shownId_) ? shownId_ : static_cast<int16_t>(text.toInt());
+}
+
+int32_t ManufacturerBoxes::reserveWord(int k) const {
+  const fk::TextBox* box = (*reserve_)[k];
+  return box ? faderon::ToSigned16(box->text().toInt(nullptr, 16)) : 0;
+}
+
+// ---- Calibration write guard ----------------------------------------------------------------
+
+void MarkCalibrationChanged(bool filling) {
+  if (!filling) faderon::State().CalibrationChanged = true;
+}
+
+void OpenWriteGuard(int16_t& guardWord) {
+  if (faderon::State().CalibrationChanged) guardWord = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+}
+
+}  // namespace screenkit
