@@ -347,6 +347,7 @@ TEST_F(FerrinConfigTest, FillShowsTheRecordAndCancelLeavesItExactlyAsItWas) {
                    "Lowers the impedance of the output stage. Best if using Hybrid with decoupling filter on "
                    "output stage.");
          screenshot(&f, "ferrin_config.png");
+         EXPECT_EQ(fk::clippedControls(&f).join("\n").toStdString(), "");
        }},
       {"values beyond the lists",
        [](Ferrin_Config& c, int16_t&) {
@@ -415,6 +416,7 @@ TEST_F(FerrinConfigTest, TamselLayout) {
     EXPECT_EQ(f.OptMicSensitivity[1]->toolTip(),
               "For mic's with a low frequency roll off or an overall lower sensitivity than normal");
     screenshot(&f, "tamsel_config.png");
+    EXPECT_EQ(fk::clippedControls(&f).join("\n").toStdString(), "");
     // The push-button list and the sensitivity store into AD_Sens and EnableHPmode.
     f.cboAcousticPB_Mode->setListIndex(3);
     f.OptMicSensitivity[0]->setValue(true);
