@@ -571,4 +571,29 @@ void FittingScreen::onUnload(bool& cancel) {
     faderon::ShowSelectionWindow();
 }
 
+void FittingScreen::showFirmwareAbout(const std::function<int16_t(int16_t&, int16_t&)>& detect,
+                                      const std::function<int16_t()>& audioOn) {
+  auto& s = faderon::State();
+  const QString title = QString::fromStdString(s.ProgrammerTitle);
+  const QString aboutTitle = QStringLiteral("About ") + title;
+  const QString version = programVersionNumbers();
+  if (s.SimulationMode) {
+    fk::msgBox("Simulating " + title + " Version " + version + "\rFirmware Version 0.0", fk::MsgButtons::OK,
+               fk::MsgIcon::None, aboutTitle);
+    return;
+  }
+  int16_t major = 0, minor = 0;
+  const int16_t code = detect(major, minor);
+  s.LastResult = code;
+  QString firmware = QStringLiteral("0.0");
+  if (code != 0) {
+    fk::msgBox("error #" + QString::number(code) + " " + errorWords(code));
+  } else {
+    firmware = QStringLiteral("%1.%2").arg(major).arg(minor);
+    s.LastResult = audioOn();
+  }
+  fk::msgBox(title + " Version " + version + "\rFirmware Version " + firmware, fk::MsgButtons::OK, fk::MsgIcon::None,
+             aboutTitle);
+}
+
 }  // namespace screenkit

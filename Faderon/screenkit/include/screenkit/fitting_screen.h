@@ -263,6 +263,12 @@ class FittingScreen : public fk::Form {
   virtual void afterSideSelected() {}
   virtual void go_configID() {}
   virtual void showAbout() {}
+  // The About box of a screen without extra lines: in simulation it says so; otherwise
+  // detect reads the identity (into the scratch record, never the side's own: the re-detect
+  // before a load compares against that) and gives its firmware version, and the audio is
+  // turned on again after a good detection.
+  void showFirmwareAbout(const std::function<int16_t(int16_t& major, int16_t& minor)>& detect,
+                         const std::function<int16_t()>& audioOn);
   // Keys the kit does not know.
   virtual void otherKey(const QString& key);
   // After the open-program key (also when no file was chosen): the records shown again.

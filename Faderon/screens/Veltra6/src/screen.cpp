@@ -465,29 +465,15 @@ void Main_Veltra6_GUI::programFileShown() { display_values(false); }
 // ---- About --------------------------------------------------------------------------------
 
 void Main_Veltra6_GUI::showAbout() {
-  auto& s = State();
-  const QString title = QString::fromStdString(s.ProgrammerTitle);
-  const QString aboutTitle = QStringLiteral("About ") + title;
-  const QString version = screenkit::programVersionNumbers();
-  if (s.SimulationMode) {
-    fk::msgBox("Simulating " + title + " Version " + version + "\rFirmware Version 0.0", fk::MsgButtons::OK,
-               fk::MsgIcon::None, aboutTitle);
-    return;
-  }
-  // The identity goes into the scratch record: the side's own record is what the re-detect
-  // before a load compares against.
-  auto& scratch = Records().Veltra6Detect[faderon::kScratchIdentity];
-  int16_t code = Driver().Detect(&scratch);
-  s.LastResult = code;
-  QString firmware = QStringLiteral("0.0");
-  if (code != 0) {
-    fk::msgBox("error #" + QString::number(code) + " " + screenkit::errorWords(code));
-  } else {
-    s.LastResult = Driver().Audio_on(s.CurrentProgram);
-    firmware = QStringLiteral("%1.%2").arg(scratch.AlgVer_Major).arg(scratch.AlgVer_Minor);
-  }
-  fk::msgBox(title + " Version " + version + "\rFirmware Version " + firmware, fk::MsgButtons::OK,
-             fk::MsgIcon::None, aboutTitle);
+  showFirmwareAbout(
+      [this](int16_t& major, int16_t& minor) {
+        auto& scratch = Records().Veltra6Detect[faderon::kScratchIdentity];
+        const int16_t code = Driver().Detect(&scratch);
+        major = scratch.AlgVer_Major;
+        minor = scratch.AlgVer_Minor;
+        return code;
+      },
+      [this] { return Driver().Audio_on(State().CurrentProgram); });
 }
 
 }  // namespace veltra6screen
