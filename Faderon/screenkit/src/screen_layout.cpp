@@ -1,8 +1,16 @@
 #include "screenkit/screen_layout.h"
 
 #include "screenkit/toolbar_pictures.h"
+#include "formkit/geometry.h"
 
 namespace screenkit {
+
+fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                 double w, double h, int index) {
+  auto* lb = new fk::Label(parent, name, caption, index);
+  fk::place(lb, l, t, w, h);
+  return lb;
+}
 
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {
   auto* bar = new fk::Toolbar(form, QStringLiteral("Toolbar1"));

@@ -5,16 +5,6 @@
 #include "screenkit/screen_layout.h"
 
 namespace screenkit {
-namespace {
-
-fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
-                 double w, double h, int index = -1) {
-  auto* lb = new fk::Label(parent, name, caption, index);
-  fk::place(lb, l, t, w, h);
-  return lb;
-}
-
-}  // namespace
 
 void EightChannelScreen::buildLayout() {
   fk::place(this, 0, 0, 15310, 11265);

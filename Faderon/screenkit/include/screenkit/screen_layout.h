@@ -2,6 +2,7 @@
 // panels. A screen describes them in tables and the kit builds them.
 #pragma once
 
+#include "formkit/controls.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
 
@@ -30,6 +31,10 @@ struct MenuDef {
   QString caption;  // e.g. "&File"
   std::vector<MenuItemDef> items;  // item index = position
 };
+
+// A label with its caption, placed in twips (index: its place in a control array, -1: none).
+fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                 double w, double h, int index = -1);
 
 // Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);

@@ -13,6 +13,7 @@
 #include "programfiles/handover.h"
 #include "programfiles/program_files.h"
 #include "screenkit/config_fields.h"
+#include "screenkit/screen_layout.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 
@@ -46,12 +47,7 @@ void SetRedrawTarget(Main_ZRV_GUI* screen) {
 int sideOf(int16_t side) { return side == 1 ? 1 : 0; }
 int activeSide() { return sideOf(State().ActiveEar); }
 
-fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-                 double h) {
-  auto* lb = new fk::Label(parent, name, caption);
-  fk::place(lb, l, t, w, h);
-  return lb;
-}
+using screenkit::label;
 
 fk::CommandButton* button(QWidget* parent, const QString& name, const QString& caption, double l, double t) {
   auto* b = new fk::CommandButton(parent, name, caption);

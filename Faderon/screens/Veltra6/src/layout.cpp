@@ -9,12 +9,7 @@
 namespace veltra6screen {
 namespace {
 
-fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
-                 double w, double h, int index = -1) {
-  auto* lb = new fk::Label(parent, name, caption, index);
-  fk::place(lb, l, t, w, h);
-  return lb;
-}
+using screenkit::label;
 
 fk::Fader* fader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l,
                  double t, double w, double h, int min, int max) {
