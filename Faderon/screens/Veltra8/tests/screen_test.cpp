@@ -15,7 +15,7 @@
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
 #include "vbus/vbus.h"
-#include "veltra8_screen/control_texts.h"
+#include "screenkit/eight_channel/control_texts.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
 #include "veltra8_fixture.h"
@@ -28,6 +28,7 @@
 #include <string>
 
 using namespace veltra8screen;
+using namespace screenkit;
 using faderon::Records;
 using faderon::State;
 namespace text = screenkit::text;
