@@ -242,6 +242,13 @@ constexpr int16_t numberOfProgParams = 27;
 constexpr int16_t numberOfCofigParams = 34;
 constexpr int16_t numberOfManfReserveWords = 94;
 
+// NOAHlink event callbacks (registered with the bridge, which calls them on its own thread).
+typedef void (*SystemErrorCallback)(void);
+typedef void (*BatteryStatusCallback)(int32_t BatteryLow, int32_t ReminderMinutes,
+                                      int32_t ShowMessageBox);
+typedef void (*PowerOffCallback)(int32_t Source);
+typedef void (*ChannelErrorCallback)(void);
+
 }  // namespace veltra4
 
 // ---------------------------------------------------------------------------------------------
@@ -250,5 +257,88 @@ constexpr int16_t numberOfManfReserveWords = 94;
 // every driver exports the same names with its own argument types.
 // ---------------------------------------------------------------------------------------------
 #ifndef VELTRA4_TYPES_ONLY
+
+// Turns on audio path
+DRIVER_EXPORT int16_t Audio_on(int16_t active_program);
+// Sets device parameters based on supplied Target data
+DRIVER_EXPORT int16_t AutoFit(int16_t Datversion, int16_t ManID, veltra4::Veltra4_Target* target_params);
+// Closes the interface
+DRIVER_EXPORT int16_t Close(void);
+// Tests to see if the device is conneceted
+DRIVER_EXPORT int16_t Connected(void);
+// Reads the Manufacturing data and sets the platform ID
+DRIVER_EXPORT int16_t Detect(veltra4::Generic_Detect_data* Detect);
+// Loads Parameter data From EEPROM to Ram
+DRIVER_EXPORT int16_t GetEEPROMData(void);
+// Gets all parameter set errors one at a time. Keep calling this until haveAnyParamErrors() returns false.
+DRIVER_EXPORT int16_t GetNextParamError(char* paramName, char* errorDescription);
+// Gets max volume allowed for autofit.
+DRIVER_EXPORT int16_t Get_Autofit_Matrix_gain_ceiling(int16_t* ceiling);
+// Gets frequency response array
+DRIVER_EXPORT int16_t Get_FR_array(int16_t input_level, veltra4::Veltra4_Response* response);
+// Gets Device Manufacturing data
+DRIVER_EXPORT int16_t Get_MDA(int32_t PassCode, int16_t version, veltra4::Veltra4_MDA* MDAparams);
+// Gets the active channel (left/right)
+DRIVER_EXPORT int16_t Get_RL_channel(int16_t* channel);
+// Gets the active program (memory)
+DRIVER_EXPORT int16_t Get_active_program(int16_t* program);
+// Gets Veltra4 configuration
+DRIVER_EXPORT int16_t Get_config(int16_t dllversion, veltra4::Veltra4_Config* config);
+// Gets the interface (programmer) type
+DRIVER_EXPORT int16_t Get_interface_type(int16_t* type);
+// Gets last prgrammer interface error
+DRIVER_EXPORT int16_t Get_last_interface_error(void);
+// Gets Veltra4 parameters
+DRIVER_EXPORT int16_t Get_params(int16_t dllversion, veltra4::Veltra4_Params* params);
+// Initializes the interface
+DRIVER_EXPORT int16_t InitializeDriver(void);
+// Writes to the instrument (volatile settings)
+DRIVER_EXPORT int16_t Load(int16_t section);
+// Writes to the instrument (burns EEPROM) the params and/or MDA
+DRIVER_EXPORT int16_t Lock(int16_t section);
+// Puts the HI into a Muted State
+DRIVER_EXPORT int16_t Mute(void);
+// Reads the instrument
+DRIVER_EXPORT int16_t Read(int16_t section);
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(veltra4::BatteryStatusCallback callback);
+DRIVER_EXPORT int16_t SetChannelErrorCallback(veltra4::ChannelErrorCallback callback);
+DRIVER_EXPORT int16_t SetPowerOffCallback(veltra4::PowerOffCallback callback);
+// Sets the current program (memory) without activating it
+DRIVER_EXPORT int16_t SetProgram(int16_t program);
+// Sets the point at which the receiver saturates. Default is 883883.0 (2.5Vpp converted to uVrms)
+DRIVER_EXPORT int16_t SetRec_Saturation(float Sat_level);
+DRIVER_EXPORT int16_t SetSystemErrorCallback(veltra4::SystemErrorCallback callback);
+// Sets device parameters to linear for testing
+DRIVER_EXPORT int16_t SetToTest(int16_t Datversion, int16_t ManID);
+// Sets the active volume control position
+DRIVER_EXPORT int16_t Set_Active_VC_Position(int16_t position);
+// Sets max volume allowed for autofit. Defaults to 0 (max) if not set.
+DRIVER_EXPORT int16_t Set_Autofit_Matrix_gain_ceiling(int16_t ceiling);
+// Sets Manufacturers data to sent values
+DRIVER_EXPORT int16_t Set_MDA(int16_t version, const veltra4::Veltra4_MDA* MDAparams);
+// Allows one to change the MDA password if the CurrentPassword entered is correct.
+DRIVER_EXPORT int16_t Set_PassCode(int32_t CurrentPassCode, int32_t NewPassCode);
+// Sets the active channel (left/right)
+DRIVER_EXPORT int16_t Set_RL_channel(int16_t channel);
+// Sets the active program (memory)
+DRIVER_EXPORT int16_t Set_active_program(int16_t program);
+// Sets Veltra4 configuration
+DRIVER_EXPORT int16_t Set_config(int16_t dllversion, veltra4::Veltra4_Config* config);
+// Sets path to Extended Programmer Driver when m_interface_type = typeExtension
+DRIVER_EXPORT int16_t Set_extension(const char* path);
+// Sets the interface (programmer) type
+DRIVER_EXPORT int16_t Set_interface_type(int16_t type);
+// Sets the microphone response array
+DRIVER_EXPORT int16_t Set_mic_response(const veltra4::Veltra4_Response* mic_array);
+// Sets Veltra4 parameters
+DRIVER_EXPORT int16_t Set_params(int16_t dllversion, veltra4::Veltra4_Params* params);
+// Sets the Platform ID
+DRIVER_EXPORT int16_t Set_platform_id(int16_t ID);
+// Sets the receiver response array
+DRIVER_EXPORT int16_t Set_rec_response(const veltra4::Veltra4_Response* rec_array);
+// Tests the Memory/Low Battery Warning Tone settings
+DRIVER_EXPORT int16_t TestTone(int16_t numBeeps);
+// Tests to see if there are any parameter errors to get with GetNextParamError()
+DRIVER_EXPORT int16_t haveAnyParamErrors(void);
 
 #endif  // VELTRA4_TYPES_ONLY

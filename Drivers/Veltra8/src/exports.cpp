@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver_api/write_guard.h"
+#include "drivers_common/shared_exports.h"
 #include "identity/identity.h"
 #include "link.h"
 #include "pelvox/pelvox.h"
@@ -81,7 +82,7 @@ int16_t Get_RL_channel(int16_t* channel) {
   return zkOK;
 }
 
-int16_t Get_last_interface_error(void) { return link().last_error(); }
+int16_t Get_last_interface_error(void) { return dcommon::shared::get_last_interface_error(link()); }
 
 int16_t Set_extension(const char* path) {
   if (!path) return zkBadArgument;
@@ -374,25 +375,17 @@ int16_t Reset_DataLog(int16_t Datversion) {
 // ---- NOAHlink callbacks -----------------------------------------------------------------------
 
 int16_t SetSystemErrorCallback(veltra8::SystemErrorCallback callback) {
-  nl_setSystemErrorCallback(nullptr);
-  nl_setSystemErrorCallback(callback);
-  return zkOK;
+  return dcommon::shared::set_system_error_callback(callback);
 }
 
 int16_t SetBatteryStatusCallback(veltra8::BatteryStatusCallback callback) {
-  nl_setBatteryStatusCallback(nullptr);
-  nl_setBatteryStatusCallback(callback);
-  return zkOK;
+  return dcommon::shared::set_battery_status_callback(callback);
 }
 
 int16_t SetPowerOffCallback(veltra8::PowerOffCallback callback) {
-  nl_setPowerOffCallback(nullptr);
-  nl_setPowerOffCallback(callback);
-  return zkOK;
+  return dcommon::shared::set_power_off_callback(callback);
 }
 
 int16_t SetChannelErrorCallback(veltra8::ChannelErrorCallback callback) {
-  nl_setChannelErrorCallback(nullptr);
-  nl_setChannelErrorCallback(callback);
-  return zkOK;
+  return dcommon::shared::set_channel_error_callback(callback);
 }

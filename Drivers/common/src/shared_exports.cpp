@@ -1,6 +1,11 @@
 #include "drivers_common/shared_exports.h"
 
+#include <cmath>
 #include <cstring>
+
+#ifdef DRIVERS_COMMON_HAVE_PELVOX
+#include "pelvox/pelvox.h"
+#endif
 
 namespace dcommon::shared {
 namespace {
@@ -67,5 +72,62 @@ void set_default_curves(SideData& d, float rec_offset_db) {
     for (int i = 0; i < model::kPoints; ++i) d.rec[s][i] = model::kDefaultRecCurve[i] + rec_offset_db;
   for (int s = 0; s < 2; ++s) std::memcpy(d.mic[s], model::kDefaultMicCurve, sizeof d.mic[s]);
 }
+
+int16_t get_interface_type(const Link& link, int16_t* type) {
+  if (type == nullptr) return 3;
+  *type = link.interface_number();
+  return 0;
+}
+
+int16_t get_last_interface_error(Link& link) { return link.last_error(); }
+
+int16_t set_extension(Link& link, const char* path) {
+  if (path == nullptr) return 3;
+  return link.set_extension_path(path);
+}
+
+int16_t get_next_param_error(ParamErrorList& errors, char* name, char* description) {
+  if (name == nullptr || description == nullptr) return 3;
+  return errors.get_next(name, description);
+}
+
+int16_t have_any_param_errors(const ParamErrorList& errors) { return errors.have_any(); }
+
+int16_t set_rec_saturation(float& slot, float level) {
+  if (!std::isfinite(level) || level <= 0.0f) return 3;
+  slot = level;
+  return 0;
+}
+
+#ifdef DRIVERS_COMMON_HAVE_PELVOX
+int16_t set_system_error_callback(void (*callback)(void)) {
+  nl_setSystemErrorCallback(nullptr);
+  nl_setSystemErrorCallback(callback);
+  return 0;
+}
+
+int16_t set_battery_status_callback(void (*callback)(int32_t, int32_t, int32_t)) {
+  nl_setBatteryStatusCallback(nullptr);
+  nl_setBatteryStatusCallback(callback);
+  return 0;
+}
+
+int16_t set_power_off_callback(void (*callback)(int32_t)) {
+  nl_setPowerOffCallback(nullptr);
+  nl_setPowerOffCallback(callback);
+  return 0;
+}
+
+int16_t set_channel_error_callback(void (*callback)(void)) {
+  nl_setChannelErrorCallback(nullptr);
+  nl_setChannelErrorCallback(callback);
+  return 0;
+}
+#else
+int16_t set_system_error_callback(void (*)(void)) { return 0; }
+int16_t set_battery_status_callback(void (*)(int32_t, int32_t, int32_t)) { return 0; }
+int16_t set_power_off_callback(void (*)(int32_t)) { return 0; }
+int16_t set_channel_error_callback(void (*)(void)) { return 0; }
+#endif
 
 }  // namespace dcommon::shared

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "drivers_common/link.h"
+#include "drivers_common/param_errors.h"
 #include "drivers_common/response_model.h"
 
 namespace dcommon {
@@ -35,6 +36,25 @@ int16_t close(Link& link, SideData& d);
 // Both sides' curves to the default tables; rec_offset_db is added to the receiver table
 // (the Quorl line's receivers lie 10 dB above the others).
 void set_default_curves(SideData& d, float rec_offset_db = 0.0f);
+
+// The interface number last selected (-1 before any).
+int16_t get_interface_type(const Link& link, int16_t* type);
+// The open interface's last error (0 for simulation and unserved numbers).
+int16_t get_last_interface_error(Link& link);
+// The extension library's path: 0, or 3 for a null or too long path.
+int16_t set_extension(Link& link, const char* path);
+// GetNextParamError (3 for a null buffer) and haveAnyParamErrors.
+int16_t get_next_param_error(ParamErrorList& errors, char* name, char* description);
+int16_t have_any_param_errors(const ParamErrorList& errors);
+// The receiver saturation level: 3 for a level <= 0 or not finite, which would break the
+// output limit.
+int16_t set_rec_saturation(float& slot, float level);
+// Register the caller's functions with the NOAHlink bridge (the former one is removed first);
+// always 0.
+int16_t set_system_error_callback(void (*callback)(void));
+int16_t set_battery_status_callback(void (*callback)(int32_t, int32_t, int32_t));
+int16_t set_power_off_callback(void (*callback)(int32_t));
+int16_t set_channel_error_callback(void (*callback)(void));
 
 }  // namespace shared
 }  // namespace dcommon

@@ -8,6 +8,7 @@
 
 #include "aids/identity_aid.h"
 #include "aids/kelvade450_aid.h"
+#include "aids/veltra4_aid.h"
 #include "aids/veltra8_aid.h"
 #include "faderon/error_text.h"
 #include "faderon/report.h"
@@ -222,6 +223,31 @@ TEST_F(RealDetection, Kelvade450LoadsAndRefusesASwappedAid) {
     EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
     EXPECT_TRUE(aid->loaded_pages().empty());
   }
+}
+
+// The real Veltra4 driver detects its own aid again, loads and locks it, and refuses an aid
+// of another maker swapped in since the detection.
+TEST_F(RealDetection, Veltra4LoadsAndRefusesASwappedAid) {
+  if (!faderon::device::DriverInstalled(DriverId::Veltra4)) GTEST_SKIP() << "no Veltra4 driver";
+  aids::Veltra4Aid* aid = aids::attach_veltra4(1);
+  ASSERT_NE(aid, nullptr);
+  State().ActiveEar = State().RLChannel = 1;
+  EXPECT_EQ(faderon::DetectSide(1), 0);
+  EXPECT_EQ(State().PlatformCode[1], 13);
+  EXPECT_EQ(Records().Veltra4Detect[1].Platform_ID, 21);
+  EXPECT_EQ(Records().Veltra4Detect[1].MANF_ID, 0x21);
+  messages.clear();
+  EXPECT_EQ(faderon::LoadToAid_Veltra4(0, -1), 0);
+  EXPECT_EQ(aid->locks(), 1);
+  EXPECT_EQ(aid->loaded_pages().size(), 10u);
+  EXPECT_TRUE(messages.empty());
+
+  aid->set_mda_ram(2, static_cast<uint16_t>(1 << 12 | 0x22));  // another maker
+  aid->clear_log();
+  messages.clear();
+  EXPECT_EQ(faderon::LoadToAid_Veltra4(0, 0), faderon::kManfChanged);
+  EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+  EXPECT_TRUE(aid->loaded_pages().empty());
 }
 
 TEST_F(RealDetection, MismatchedPairIsRefusedAndCleared) {
