@@ -240,10 +240,16 @@ void FittingScreen::modeller(int16_t level) {
 }
 
 void FittingScreen::process_sldr_changes() {
-  const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
     modeller(InputLevel);
     drawGraphs();
+  }
+  markChanged();
+}
+
+void FittingScreen::markChanged() {
+  const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
+  if (ScreenReady) {
     if (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow)
       setStatus(1, text::kNotLoaded);
     SuppressNotLoaded = false;

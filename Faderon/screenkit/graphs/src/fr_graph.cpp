@@ -80,6 +80,7 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
 }  // namespace
 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
+ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }
 
 FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   FrGraphResult result;
@@ -89,11 +90,14 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   p.setDrawStyle(fk::DrawStyle::Solid);
   drawGridAndScales(p, g, r);
 
-  if (r.current && !r.output)
-    for (float& v : *r.current) v = v - static_cast<float>(r.inputLevel);
   const ValueScale s = valueScale(r.output);
   drawTexts(p, g, s, r.output);
   if (!r.current) return result;
+  // The gain display converts a copy: the side's row keeps the model's output levels, so a
+  // redraw never subtracts the input level twice.
+  Curve current = *r.current;
+  if (!r.output)
+    for (float& v : current) v = v - static_cast<float>(r.inputLevel);
 
   Curve comparison{};
   bool haveComparison = false;
@@ -101,8 +105,9 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     if (!r.model || !r.model(50)) return result;
     comparison = *r.current;
     if (!r.model(80)) return result;
+    current = *r.current;
     if (!r.output) {
-      for (float& v : *r.current) v = v - 80.0f;
+      for (float& v : current) v = v - 80.0f;
       for (float& v : comparison) v = v - 50.0f;
     }
     haveComparison = true;
@@ -131,7 +136,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   p.setDrawStyle(fk::DrawStyle::Solid);
   p.setDrawWidth(2);
   p.setForeColor(sideColour(r.side));
-  result.current = drawPolyline(p, g, s, *r.current, 3, r.bottomRule);
+  result.current = drawPolyline(p, g, s, current, 3, r.bottomRule);
   if (r.mode == CurveMode::FiftyEighty) drawCurveLegend(p, result.current->anchor.x(), result.current->anchor.y(), 3);
   return result;
 }

@@ -13,6 +13,11 @@ const std::vector<int>& eightChannelPoints() {
   return points;
 }
 
+const std::vector<int>& sixChannelPoints() {
+  static const std::vector<int> points = {11, 32, 42, 48, 55, 61};
+  return points;
+}
+
 std::array<std::pair<int, int32_t>, kIoLevels> ioCurvePoints(const IoGeometry& g, const ValueScale& s,
                                                               const std::array<float, kIoLevels>& values) {
   std::array<std::pair<int, int32_t>, kIoLevels> pts{};
@@ -80,16 +85,28 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
   std::vector<fk::VbColor> colours = r.colours.empty() ? eightChannelColours() : r.colours;
   const size_t channels = std::min(r.channelPoints.size(), colours.size());
   result.table.assign(channels, {});
-  for (size_t ch = 0; ch < channels; ++ch) {
-    const size_t point = static_cast<size_t>(r.channelPoints[ch]);
-    for (int k = 0; k < kIoLevels; ++k) {
-      const int16_t level = static_cast<int16_t>(30 + 5 * k);
-      r.model(level);  // later runs are not tested: a failed run leaves the row as it was
+  // One model run per level, sampled at every channel's point; the first (30 dB SPL) has run.
+  Curve atInputLevel{};
+  bool inputLevelSeen = false;
+  for (int k = 0; k < kIoLevels; ++k) {
+    const int16_t level = static_cast<int16_t>(30 + 5 * k);
+    if (k > 0) r.model(level);  // later runs are not tested: a failed run leaves the row as it was
+    for (size_t ch = 0; ch < channels; ++ch) {
+      const size_t point = static_cast<size_t>(r.channelPoints[ch]);
       float v = point < r.row->size() ? (*r.row)[point] : 0.0f;
       if (!r.output) v = v - static_cast<float>(level);
       result.table[ch][static_cast<size_t>(k)] = v;
     }
+    if (level == r.inputLevel) {
+      atInputLevel = *r.row;
+      inputLevelSeen = true;
+    }
   }
+  // The row is left at the response of the input level, as the response graph shows it.
+  if (inputLevelSeen)
+    *r.row = atInputLevel;
+  else
+    r.model(r.inputLevel);
   const ValueScale s = valueScale(r.output);
   for (fk::Canvas* p : pictures)
     if (p) drawPicture(*p, g, s, r.output, result.table, colours);

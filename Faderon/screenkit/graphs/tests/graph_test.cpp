@@ -72,7 +72,7 @@ TEST_F(GraphTest, CurrentCurveLiesWhereItsValuesMapInTheSideColour) {
   }
 }
 
-TEST_F(GraphTest, GainDisplayConvertsTheRowInPlaceAndClampsToThePlot) {
+TEST_F(GraphTest, GainDisplayConvertsACopyAndClampsToThePlot) {
   Curve row{};
   row.fill(20.0f);                          // gain -30 at input 50: the bottom line
   for (int i = 30; i < 40; ++i) row[static_cast<size_t>(i)] = 200.0f;  // far above the top
@@ -82,8 +82,12 @@ TEST_F(GraphTest, GainDisplayConvertsTheRowInPlaceAndClampsToThePlot) {
   r.inputLevel = 50;
   r.current = &row;
   FrGraphResult res = drawFrGraph(*fr, r);
-  EXPECT_FLOAT_EQ(row[0], -30.0f);
-  EXPECT_FLOAT_EQ(row[30], 150.0f);
+  // The row keeps output levels: drawing again plots the same gain.
+  EXPECT_FLOAT_EQ(row[0], 20.0f);
+  EXPECT_FLOAT_EQ(row[30], 200.0f);
+  const std::vector<QPoint> first = res.current->points;
+  res = drawFrGraph(*fr, r);
+  EXPECT_EQ(res.current->points, first);
   const PlottedCurve& c = *res.current;
   EXPECT_EQ(c.points[0].y(), 340);
   EXPECT_FALSE(c.drawn[1]);  // both ends on the bottom line
@@ -120,7 +124,7 @@ TEST_F(GraphTest, FiftyEightyRunsTheModelTwiceAndTagsBothCurves) {
   EXPECT_EQ(levels, (std::vector<int>{50, 80}));
   ASSERT_TRUE(res.comparison && res.current);
   EXPECT_FLOAT_EQ((*res.comparisonValues)[7], 30.0f);
-  EXPECT_FLOAT_EQ(row[3], 60.0f);
+  EXPECT_FLOAT_EQ(row[3], 140.0f);  // the row holds the 80 dB response; the gain is plotted
   EXPECT_EQ(res.comparison->anchor, QPoint(35 + 4 * 7, 340 - 192));
   EXPECT_EQ(res.current->anchor, QPoint(35 + 4 * 3, 340 - 288));
   // The tag boxes are filled with the picture's face colour and outlined in dark blue.
@@ -177,7 +181,8 @@ TEST_F(GraphTest, InputOutputGraphPlotsTheChannelPointsOfEveryLevel) {
   r.row = &row;
   IoGraphResult res = drawIoGraph({io0, io1}, r);
   ASSERT_TRUE(res.drawn);
-  EXPECT_EQ(runs, 121);
+  EXPECT_EQ(runs, kIoLevels);  // one run per level
+  EXPECT_FLOAT_EQ(row[0], 50.0f);  // the row is back at the input level's response
   ASSERT_EQ(res.table.size(), 8u);
   EXPECT_FLOAT_EQ(res.table[0][0], 30.0f + 2.0f);     // channel 1 is point 4
   EXPECT_FLOAT_EQ(res.table[7][14], 100.0f + 31.5f);  // channel 8 is point 63 at 100 dB SPL

@@ -160,6 +160,9 @@ class FittingScreen : public fk::Form {
   void select_side(int16_t side, bool readConfig = true);
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
+  // Its last part alone, for a change that needs no new response: the not-loaded notice and
+  // auto-write.
+  void markChanged();
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
   // Presses the toolbar button of that key as the user does.

@@ -73,6 +73,7 @@ void Main_Veltra8_GUI::draw_IO_graph() {
     return State().LastResult == 0;
   };
   r.row = &ResponseCurves[static_cast<size_t>(ear)];
+  r.inputLevel = InputLevel;
   g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
 }
 

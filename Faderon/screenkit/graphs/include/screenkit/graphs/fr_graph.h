@@ -41,6 +41,8 @@ struct ChannelStrip {
 };
 // Veltra8 and Ferrin: p = 12, 23, 30, 37, 43, 50, 57, 64 in the eight channel colours.
 ChannelStrip eightChannelStrip();
+// Veltra6: p = 23, 38, 45, 51, 58, 64 in the six channel colours.
+ChannelStrip sixChannelStrip();
 
 struct FrGraphRequest {
   int twipsPerPixel = 15;
@@ -48,9 +50,9 @@ struct FrGraphRequest {
   int side = 0;        // chooses the curve colours
   int16_t inputLevel = 50;
   CurveMode mode = CurveMode::Single;
-  // The side's response row: output levels from the last model run. In the gain display it
-  // is turned into gain in place, so afterwards it holds what was plotted.
-  Curve* current = nullptr;
+  // The side's response row: output levels from the last model run (50/80 mode: the model
+  // runs refill it). The gain display plots a converted copy; the row keeps output levels.
+  const Curve* current = nullptr;
   // Multi-curve mode: the side's saved output response and the input level it was taken at.
   const Curve* saved = nullptr;
   int16_t savedInputLevel = 0;

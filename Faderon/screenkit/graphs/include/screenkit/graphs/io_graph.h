@@ -21,6 +21,8 @@ inline constexpr int kIoLevels = 15;  // 30, 35, ... 100 dB SPL
 // The grid point that represents each compression channel, channel 1 first.
 // Veltra8 and Ferrin: 4, 20, 30, 35, 42, 49, 55, 63 (250 Hz to 7551 Hz).
 const std::vector<int>& eightChannelPoints();
+// Veltra6: 11, 32, 42, 48, 55, 61 (375 Hz to 6727 Hz).
+const std::vector<int>& sixChannelPoints();
 
 struct IoGraphRequest {
   int twipsPerPixel = 15;
@@ -30,7 +32,9 @@ struct IoGraphRequest {
   // Runs the response model at a level into *row; false when it failed. Only the first run
   // (30 dB SPL) is tested: when it fails nothing is drawn.
   std::function<bool(int16_t level)> model;
-  const Curve* row = nullptr;
+  Curve* row = nullptr;
+  // The row is left holding the response at this level.
+  int16_t inputLevel = 50;
 };
 
 struct IoGraphResult {
@@ -39,7 +43,7 @@ struct IoGraphResult {
   std::vector<std::array<float, kIoLevels>> table;
 };
 
-// Computes the table once (1 + 15 x channels model runs) and redraws every picture with it.
+// Computes the table once (one model run per level) and redraws every picture with it.
 // In the large layout each picture is first sized to 3706 x 5100 twips.
 IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGraphRequest& request);
 
