@@ -4,6 +4,7 @@
 #include "formkit/canvas.h"
 #include "formkit/toolbar.h"
 #include "screenkit/graphs/colours.h"
+#include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
 #include "veltra6_fixture.h"
 #include "veltra6_screen/veltra6_texts.h"
@@ -282,6 +283,65 @@ TEST_F(Veltra6HighLowTest, DisplayTypesAndTheCurveLeftAtTheInputLevel) {
   screen_->cmdHighLowHelp[1]->click();
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_EQ(script->messages()[0], highLowHelpText());
+}
+
+}  // namespace
+
+namespace {
+
+class Veltra6GraphsScreenTest : public testsupport::Veltra6Fixture {};
+
+TEST_F(Veltra6GraphsScreenTest, GraphsOfAKnownRecordAndTheirScreenshots) {
+  namespace g = screenkit::graphs;
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  const auto curveAt = [](int16_t level) {
+    Veltra6_Response r{};
+    EXPECT_EQ(Driver().Get_FR_array(level, &r), 0);
+    return r;
+  };
+  // The response graph plots the driver's response at the input level, point by point.
+  const auto expectPlotted = [&](bool output) {
+    const Veltra6_Response r = curveAt(screen_->InputLevel);
+    const g::FrGeometry geo = g::frGeometry(15);
+    int checked = 0;
+    for (int i = 4; i < 65; i += 6) {
+      const double v = output ? r.element[i] : r.element[i] - screen_->InputLevel;
+      const int32_t y = g::valueToY(v, g::valueScale(output), geo.bottom, geo.span());
+      if (y <= geo.top || y >= geo.bottom) continue;
+      EXPECT_EQ(screen_->FR_Graph[0]->pixel(geo.pointX(i), y), fk::toQColor(g::sideColour(0)).rgb()) << i;
+      ++checked;
+    }
+    return checked;
+  };
+  screen_->Form_Paint();
+  EXPECT_GT(expectPlotted(true), 5);
+  EXPECT_TRUE(screen_->FR_Graph[0]->image().save(dir + "/veltra6_response_output.png"));
+  EXPECT_TRUE(screen_->IO_Curve_Graph[0]->image().save(dir + "/veltra6_io_output.png"));
+  screen_->OptGraphGain[0]->setValue(true);
+  EXPECT_GT(expectPlotted(false), 5);
+  EXPECT_TRUE(screen_->FR_Graph[0]->image().save(dir + "/veltra6_response_gain.png"));
+  EXPECT_TRUE(screen_->IO_Curve_Graph[0]->image().save(dir + "/veltra6_io_gain.png"));
+  // The side's curve keeps output levels in the gain display.
+  const Veltra6_Response r = curveAt(screen_->InputLevel);
+  EXPECT_EQ(screen_->ResponseCurves[0][20], r.element[20]);
+  screen_->OptGraphOutput[0]->setValue(true);
+  ASSERT_TRUE(screen_->pressKey("50_80"));
+  EXPECT_TRUE(screen_->FR_Graph[0]->image().save(dir + "/veltra6_response_5080.png"));
+  ASSERT_TRUE(screen_->pressKey("50_80"));
+
+  // Nothing is drawn while the screen loads.
+  const QImage before = screen_->FR_Graph[0]->image();
+  const QImage ioBefore = screen_->IO_Curve_Graph[0]->image();
+  screen_->FormLoading = true;
+  screen_->OptGraphGain[0]->setValue(true);
+  EXPECT_EQ(screen_->FR_Graph[0]->image(), before);
+  EXPECT_EQ(screen_->IO_Curve_Graph[0]->image(), ioBefore);
+  screen_->FormLoading = false;
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
 
 }  // namespace
