@@ -11,13 +11,7 @@ namespace {
 
 constexpr uint8_t kMarker = 93;
 constexpr uint8_t kAccepted[] = {93, 84, 86, 88, 90, 85, 89};
-// Status patterns in the order they are tested; the first five compare element 15 too.
-constexpr dcommon::StatusPattern kStatus[] = {
-    {90, 100, 16},  {85, 200, 16},  {89, 300, 16},  {88, 400, 16},  {86, 500, 16},
-    {84, 600, 15},  {80, 700, 15},  {81, 800, 15},  {82, 900, 15},  {87, 1000, 15},
-    {91, 1100, 15}, {92, 1200, 15}, {93, 1300, 15}};
-
-const dcommon::FrameScheme kScheme{80, 4, 4, 7, kMarker, 7, kAccepted, kStatus, 15};
+const dcommon::FrameScheme kScheme{80, 4, 4, 7, kMarker, 7, kAccepted, dcommon::kVeltraFamilies, 15};
 
 dcommon::BitOrder order() {
   return noahlink() ? dcommon::BitOrder::LsbFirst : dcommon::BitOrder::MsbFirst;

@@ -15,6 +15,14 @@ const StatusPattern kAllFamilies[13] = {
     {family::kVeltra8, 1300, 16},
 };
 
+const StatusPattern kVeltraFamilies[13] = {
+    {family::kZK1, 100, 16},       {family::kZK2, 200, 16},       {family::kZK3, 300, 16},
+    {family::kBrisko, 400, 16},    {family::kQuorl, 500, 16},     {family::kFerrin, 600, 15},
+    {family::kQuorlNR, 700, 15},   {family::kKelvade, 800, 15},   {family::kCorvaneEG, 900, 15},
+    {family::kKelvade450, 1000, 15}, {family::kVeltra6, 1100, 15}, {family::kVeltra4, 1200, 15},
+    {family::kVeltra8, 1300, 15},
+};
+
 void write_header(const FrameScheme& s, uint8_t* bits, uint32_t command, uint32_t page,
                   uint32_t marker) {
   valuetobits(bits, command & ((1u << s.command_bits) - 1), s.command_bits);

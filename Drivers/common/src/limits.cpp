@@ -27,4 +27,21 @@ void clamp_limits(void* record, std::span<const FieldLimit> table) {
   }
 }
 
+bool correct_fields(void* record, const void* stored, std::span<const CorrectedField> table,
+                    ParamErrorList& errors) {
+  bool corrected = false;
+  for (const CorrectedField& f : table) {
+    const int32_t v = record_value(record, f.offset, f.size);
+    const int32_t top = f.max_of != nullptr ? f.max_of(record) : f.max;
+    if (v >= 0 && v <= top) continue;
+    errors.push(f.name, v > top ? "set too high" : "set too low");
+    int32_t r = f.replacement != nullptr ? f.replacement(record, stored) : record_value(stored, f.offset, f.size);
+    if (r < 0) r = 0;
+    else if (r > top) r = top;
+    set_record_value(record, f.offset, f.size, r);
+    corrected = true;
+  }
+  return corrected;
+}
+
 }  // namespace dcommon

@@ -35,8 +35,10 @@ void PagedImage::pack(int s, std::span<const void* const> records) {
   uint16_t* img = side(s);
   std::fill(img, img + layout_.checksum_word + 1, uint16_t{0});
   for (const ImageField& f : layout_.fields) {
-    if (!(f.flags & ImageField::kPacked) || f.record >= records.size()) continue;
-    const int32_t v = field_value(records[f.record], f);
+    if (!(f.flags & ImageField::kPacked)) continue;
+    const bool fixed = (f.flags & ImageField::kFixed) != 0;
+    if (!fixed && f.record >= records.size()) continue;
+    const int32_t v = fixed ? f.offset : field_value(records[f.record], f);
     const uint32_t raw = (f.flags & ImageField::kMatrix) ? encode_matrix_gain(v) : static_cast<uint32_t>(v);
     const uint32_t mask = width_mask(f.width);
     img[f.word] = static_cast<uint16_t>((img[f.word] & ~(mask << f.bit)) | ((raw & mask) << f.bit));
@@ -49,6 +51,13 @@ uint16_t PagedImage::image_checksum(int s) {
   uint16_t sum = 0;
   for (int i = 0; i <= layout_.checksum_word; ++i) sum = static_cast<uint16_t>(sum + img[i]);
   return sum;
+}
+
+bool PagedImage::checksum_matches(int s) const {
+  const uint16_t* img = side(s);
+  uint16_t sum = 0;
+  for (int i = 0; i < layout_.checksum_word; ++i) sum = static_cast<uint16_t>(sum + img[i]);
+  return sum == img[layout_.checksum_word];
 }
 
 uint16_t PagedImage::pack_sealed(int s, std::span<const void* const> records) {
@@ -65,7 +74,7 @@ void PagedImage::unpack_page(int s, int p, const uint16_t* words, std::span<void
   const int last = first + layout_.words_per_page - 1;
   for (int k = 0; k < layout_.words_per_page; ++k) img[first + k] = words[k];
   for (const ImageField& f : layout_.fields) {
-    if (!(f.flags & ImageField::kReadBack) || f.word < first || f.word > last ||
+    if (!(f.flags & ImageField::kReadBack) || (f.flags & ImageField::kFixed) || f.word < first || f.word > last ||
         f.record >= records.size())
       continue;
     const uint32_t raw = (static_cast<uint32_t>(img[f.word]) >> f.bit) & width_mask(f.width) & f.read_mask;

@@ -4,8 +4,8 @@
 
 namespace screenkit {
 namespace {
-std::array<ToolDialogOpener, 3>& openers() {
-  static std::array<ToolDialogOpener, 3> o;
+std::array<ToolDialogOpener, kToolDialogCount>& openers() {
+  static std::array<ToolDialogOpener, kToolDialogCount> o;
   return o;
 }
 }  // namespace

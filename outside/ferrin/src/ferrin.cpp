@@ -1,8 +1,12 @@
 // Stand-in of the outside Ferrin library (Ferrin aids and their Tamsel variant).
 #include "Ferrin.h"
+#include "FerrinTest.h"
 
 #include "ferrin.h"
 #include "standin/values.h"
+
+#include <algorithm>
+#include <array>
 
 using standin::Owned;
 using standin::run;
@@ -104,3 +108,35 @@ int16_t Ferrin_Get_DataLog(int16_t version, ferrin::Ferrin_DataLog* log) {
   return d().get_datalog(version, reinterpret_cast<int32_t*>(log));
 }
 int16_t Ferrin_Reset_DataLog(int16_t version) { return d().reset_datalog(version); }
+
+// ---- Test-only entries ------------------------------------------------------------------------
+
+namespace {
+bool validSide(int16_t side) { return side == 0 || side == 1; }
+}  // namespace
+
+int32_t Ferrin_Test_ToneCount(int16_t side) {
+  return validSide(side) ? static_cast<int32_t>(d().aid(side).tones.size()) : 0;
+}
+
+int16_t Ferrin_Test_Tone(int16_t side, int32_t index, int16_t* frequency, int16_t* level, int16_t* duration) {
+  if (!validSide(side) || frequency == nullptr || level == nullptr || duration == nullptr) return zkBadArgument;
+  const auto& tones = d().aid(side).tones;
+  if (index < 0 || index >= static_cast<int32_t>(tones.size())) return zkBadArgument;
+  *frequency = tones[index].frequency;
+  *level = tones[index].level;
+  *duration = tones[index].duration;
+  return zkOK;
+}
+
+int16_t Ferrin_Test_ValidationMode(int16_t side) {
+  return validSide(side) ? d().aid(side).validation_mode : static_cast<int16_t>(zkBadArgument);
+}
+
+int16_t Ferrin_Test_SetDataLog(int16_t side, const int32_t* words) {
+  if (!validSide(side) || words == nullptr) return zkBadArgument;
+  std::array<int32_t, standin::kLogWords> log{};
+  std::copy(words, words + standin::kLogWords, log.begin());
+  d().set_aid_log(side, log);
+  return zkOK;
+}

@@ -2,9 +2,11 @@
 // of its configuration; the common working is tested through the ZKdriver stand-in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "Ferrin.h"
+#include "FerrinTest.h"
 #include "ferrin.h"
 #include "vbus/vbus.h"
 
@@ -84,7 +86,8 @@ TEST_F(FerrinStandIn, TonesAndValidationModeCheckTheirArguments) {
   for (const Case& c : {Case{0, 0, 0, 0}, Case{7, 9, 100, 0}, Case{8, 0, 0, zkBadArgument},
                         Case{0, 10, 0, zkBadArgument}, Case{0, 0, -1, zkBadArgument}})
     EXPECT_EQ(Ferrin_PlayTone(c.f, c.l, c.d), c.want) << c.f << " " << c.l << " " << c.d;
-  EXPECT_EQ(ferrin_instance().aid(0).tones, 2);
+  EXPECT_EQ(ferrin_instance().aid(0).tones,
+            (std::vector<standin::Tone>{{0, 0, 0}, {7, 9, 100}}));
   EXPECT_EQ(Ferrin_Audio_on(5), zkBadArgument);
   EXPECT_EQ(Ferrin_Audio_on(4), 0);
 }
@@ -100,6 +103,36 @@ TEST_F(FerrinStandIn, UsageLogIsReadAndCleared) {
   ASSERT_EQ(Ferrin_Reset_DataLog(1), 0);
   ASSERT_EQ(Ferrin_Get_DataLog(1, &log), 0);
   EXPECT_EQ(log.EventNum, 0);
+}
+
+TEST_F(FerrinStandIn, TestEntriesShowTonesAndModeAndSetTheUsageLog) {
+  std::array<int32_t, 504> words{};
+  words[2] = 42;
+  ASSERT_EQ(Ferrin_Test_SetDataLog(0, words.data()), 0);  // the aid there now
+  ferrin::Ferrin_DataLog log{};
+  ASSERT_EQ(Ferrin_Get_DataLog(1, &log), 0);
+  EXPECT_EQ(log.EventNum, 42);
+  ASSERT_EQ(Ferrin_SetValidationMode(1), 0);
+  ASSERT_EQ(Ferrin_PlayTone(5, 9, 1000), 0);
+  EXPECT_EQ(Ferrin_Test_ValidationMode(0), 1);
+  EXPECT_EQ(Ferrin_Test_ToneCount(0), 1);
+  EXPECT_EQ(Ferrin_Test_ToneCount(1), 0);
+  int16_t f = 0, l = 0, d = 0;
+  ASSERT_EQ(Ferrin_Test_Tone(0, 0, &f, &l, &d), 0);
+  EXPECT_EQ((std::array<int16_t, 3>{f, l, d}), (std::array<int16_t, 3>{5, 9, 1000}));
+  EXPECT_EQ(Ferrin_Test_Tone(0, 1, &f, &l, &d), zkBadArgument);
+  EXPECT_EQ(Ferrin_Test_Tone(2, 0, &f, &l, &d), zkBadArgument);
+  EXPECT_EQ(Ferrin_Test_SetDataLog(0, nullptr), zkBadArgument);
+
+  // An aid made later on the other side starts with the log set for it.
+  words[2] = 7;
+  ASSERT_EQ(Ferrin_Test_SetDataLog(1, words.data()), 0);
+  ASSERT_EQ(vbus_attach_test_aid(1, kFerrinMarker, 7), 0);
+  const uint16_t identity[3] = {0x30, static_cast<uint16_t>((2 << 8) | 5), 10};
+  vbus_test_aid_set_words(1, identity, 3);
+  ASSERT_EQ(Ferrin_Set_RL_channel(1), 0);
+  ASSERT_EQ(Ferrin_Get_DataLog(1, &log), 0);
+  EXPECT_EQ(log.EventNum, 7);
 }
 
 TEST_F(FerrinStandIn, FiveProgramSlotsAndTheTestSetting) {

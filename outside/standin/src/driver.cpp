@@ -61,6 +61,7 @@ void Driver::reset() {
     s.rec.fill(kRecReference);
   }
   for (EmulatedAid& a : aids_) a = EmulatedAid{};
+  aid_logs_ = {};
 }
 
 RecordImage Driver::default_image() const {
@@ -169,14 +170,18 @@ EmulatedAid& Driver::aid_for(const Identity& id) {
     a.identity = id;
     a.ram = default_image();
     a.stored = a.ram;
-    // A short usage log: a power-on with its time word, then a volume-control change.
-    a.log[0] = 0x1234;  // date code
-    a.log[1] = 600;     // clock, 10-minute units
-    a.log[2] = 3;       // events
-    a.log[3] = 3;       // event pointer
-    a.log[4] = (1 << 17) | (600 & 0x3FF);
-    a.log[5] = 600;
-    a.log[6] = (2 << 17) | (12 << 10) | (605 & 0x3FF);
+    if (aid_logs_[side_]) {
+      a.log = *aid_logs_[side_];
+    } else {
+      // A short usage log: a power-on with its time word, then a volume-control change.
+      a.log[0] = 0x1234;  // date code
+      a.log[1] = 600;     // clock, 10-minute units
+      a.log[2] = 3;       // events
+      a.log[3] = 3;       // event pointer
+      a.log[4] = (1 << 17) | (600 & 0x3FF);
+      a.log[5] = 600;
+      a.log[6] = (2 << 17) | (12 << 10) | (605 & 0x3FF);
+    }
   }
   return a;
 }
@@ -288,8 +293,13 @@ int16_t Driver::play_tone(int16_t frequency, int16_t level, int16_t duration) {
   if (!initialized_) return zkNotInitialized;
   if (simulation()) return zkOK;
   if (const int16_t r = contact(); r != zkOK) return finish(r);
-  ++aids_[side_].tones;
+  aids_[side_].tones.push_back({frequency, level, duration});
   return finish(zkOK);
+}
+
+void Driver::set_aid_log(int side, const std::array<int32_t, kLogWords>& log) {
+  aid_logs_[side] = log;
+  if (aids_[side].made) aids_[side].log = log;
 }
 
 int16_t Driver::get_datalog(int16_t version, int32_t* words) {

@@ -86,5 +86,8 @@ int16_t unpack_and_check_reply(const FrameScheme& s, BitOrder order, uint8_t* bi
 // The table of every family marker in the order the status decoders test them, with the
 // codes 100..1300; drivers take the prefix or subset their platform knows.
 extern const StatusPattern kAllFamilies[13];
+// The same families as the Veltra drivers test them: the first five compare element 15 too,
+// the others elements 0-14 only.
+extern const StatusPattern kVeltraFamilies[13];
 
 }  // namespace dcommon

@@ -17,12 +17,13 @@ struct ImageField {
     kPacked = 1,    // pack() writes it
     kReadBack = 2,  // unpack_page() takes it into the record
     kMatrix = 4,    // matrix gain: fine step in bits 0-2, coarse step in bits 3-5
+    kFixed = 8,     // pack() writes the constant held in offset (no record value)
   };
   uint16_t word;       // image word (page * words_per_page + k)
   uint8_t bit;         // lowest bit
   uint8_t width;       // bits, 1..16
   uint8_t record;      // which record of the set handed over (0, 1, ...)
-  uint16_t offset;     // byte offset of the value in that record
+  uint16_t offset;     // byte offset of the value in that record (kFixed: the constant)
   uint8_t size;        // 2 (signed 16-bit) or 4 (signed 32-bit) bytes
   uint8_t flags;
   uint16_t read_mask = 0xFFFF;  // of the field's bits, those a read takes
@@ -55,6 +56,8 @@ class PagedImage {
   void pack(int s, std::span<const void* const> records);
   // Sets the checksum word to 0 and returns the sum of words 0..checksum_word.
   uint16_t image_checksum(int s);
+  // Whether the checksum word holds the sum of the words before it (a read image is sound).
+  bool checksum_matches(int s) const;
   // pack, then the checksum into its word; returns the checksum.
   uint16_t pack_sealed(int s, std::span<const void* const> records);
   // Stores the words of page p and decodes every read-back field that lies in them.

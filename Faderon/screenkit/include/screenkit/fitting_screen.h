@@ -181,6 +181,9 @@ class FittingScreen : public fk::Form {
 
   // The five program buttons ("prog1" to "prog4", "AutoTelecoilPgm").
   fk::ToolbarButton* programButton(int16_t program) const;
+  // The screen's "Single Tones" button, which the tone checker enables and captions; null
+  // when the screen has none.
+  virtual fk::CommandButton* singleToneButton() const { return nullptr; }
 
  protected:
   // ---- What the platform does (driver calls on the side's records) ------------------------

@@ -1,5 +1,5 @@
 // The fitting tools' dialogs that the screens open from their buttons (copying programs, the
-// tone checker, the data log). The tools register how each is shown; a screen asks for one
+// tone checker, the data log, the hearing-loss form). The tools register how each is shown; a screen asks for one
 // by kind and, when it was shown, redraws as its own procedures say.
 #pragma once
 
@@ -11,7 +11,8 @@ class Form;
 
 namespace screenkit {
 
-enum class ToolDialog { Copy, ToneChecker, DataLog };
+enum class ToolDialog { Copy, ToneChecker, DataLog, Autofit };
+inline constexpr int kToolDialogCount = 4;
 
 // Shows the dialog modal with the screen as its owner and returns when it closes.
 using ToolDialogOpener = std::function<void(fk::Form* owner)>;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace standin {
@@ -107,13 +108,19 @@ struct RecordImage {
   int16_t active_program = 0;
 };
 
+// A tone the aid was asked to play.
+struct Tone {
+  int16_t frequency, level, duration;
+  bool operator==(const Tone&) const = default;
+};
+
 struct EmulatedAid {
   bool made = false;
   Identity identity;
   RecordImage ram, stored;
   std::array<int32_t, kLogWords> log{};
   int16_t validation_mode = 0;
-  int tones = 0;
+  std::vector<Tone> tones;
   int locks = 0;
 };
 
@@ -161,6 +168,9 @@ class Driver {
 
   // ---- Inspection (tests) ----------------------------------------------------------------
   const EmulatedAid& aid(int side) const { return aids_[side]; }
+  // The usage log of the side's emulated aid: the aid there now takes it, and so does an aid
+  // made there later (in place of the short start-up log).
+  void set_aid_log(int side, const std::array<int32_t, kLogWords>& log);
   int16_t side() const { return side_; }
   int16_t interface_type() const { return interface_; }
   bool initialized() const { return initialized_; }
@@ -197,6 +207,7 @@ class Driver {
   int16_t side_ = 0;
   std::array<Side, 2> sides_;
   std::array<EmulatedAid, 2> aids_;
+  std::array<std::optional<std::array<int32_t, kLogWords>>, 2> aid_logs_;
 };
 
 // The response model: output level (dB SPL) at 65 grid points for an input level, from one

@@ -167,6 +167,8 @@ class Main_Veltra8_GUI : public screenkit::FittingScreen {
   // Equaliser, gain, input and feature controls.
   void show_preamp_frames(int16_t inputCode);
 
+  fk::CommandButton* singleToneButton() const override { return cmdSingleTone; }
+
  protected:
   void onLoad() override;
   void onActivate() override;

@@ -1,0 +1,79 @@
+// frmCopy ("Copy Programs"): copies a program over another program of one side, or a whole
+// side to the other side, in Faderon's working records, and puts both sides back to the state
+// they had when the dialog opened. It sends nothing to an aid; after each change the owning
+// fitting screen redisplays its records. The records' work is the copy engine's
+// (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
+#pragma once
+
+#include "formkit/controls.h"
+#include "formkit/form.h"
+#include "screenkit/fitting_screen.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+
+namespace faderon::tools {
+
+class frmCopy : public fk::Form {
+ public:
+  // owner: the screen that redisplays after each change (may be null).
+  explicit frmCopy(screenkit::FittingScreen* owner);
+
+  fk::Label* lblActiveEar = nullptr;
+  fk::Label* lblActivePgm = nullptr;
+  fk::CommandButton* cmdCopyLeftToRight = nullptr;
+  fk::CommandButton* cmdCopyRightToLeft = nullptr;
+  fk::Label* lblLeft = nullptr;
+  fk::Label* lblREar = nullptr;
+  fk::ControlArray<fk::Frame> fraFromPgm;  // index = side
+  fk::ControlArray<fk::Frame> fraToPgm;
+  fk::ControlArray<fk::OptionButton> optLFromPgm;
+  fk::ControlArray<fk::OptionButton> optLToPgm;
+  fk::ControlArray<fk::OptionButton> optRFromPgm;
+  fk::ControlArray<fk::OptionButton> optRToPgm;
+  fk::CommandButton* cmdCopyLeft = nullptr;
+  fk::CommandButton* cmdCopyRight = nullptr;
+  fk::ControlArray<fk::Label> lblAmpType;
+  fk::ControlArray<fk::Frame> fraStatus;
+  fk::ControlArray<fk::Label> lblRL;
+  fk::ControlArray<fk::Label> lblWorking;
+  fk::ControlArray<fk::Label> lblHa;
+  fk::ControlArray<fk::Label> lbl_WkStatus;
+  fk::ControlArray<fk::Label> lblHAStatus;
+  fk::CommandButton* cmdLoadLeft = nullptr;
+  fk::CommandButton* cmdLoadRight = nullptr;
+  fk::CommandButton* cmdUnDo = nullptr;
+  fk::CommandButton* cmdCancel = nullptr;
+
+  // Selected From and To program of each side (0-3 programs 1-4, 4 ATC).
+  int16_t fromProgram(int side) const { return from_[side]; }
+  int16_t toProgram(int side) const { return to_[side]; }
+
+ protected:
+  void onLoad() override;
+
+ private:
+  void RefreshCopyPanels();
+  void ShowAidStatus();
+  void CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProgram);
+  void CopyWholeEar(int source, int target);
+  void cmdCopy_Click(int side);
+  void cmdUnDo_Click();
+  void redisplayOwner();
+  fk::ControlArray<fk::OptionButton>& fromGroup(int side) { return side == 0 ? optLFromPgm : optRFromPgm; }
+  fk::ControlArray<fk::OptionButton>& toGroup(int side) { return side == 0 ? optLToPgm : optRToPgm; }
+  void selectFirstOptions();
+
+  QPointer<screenkit::FittingScreen> owner_;
+  std::array<int16_t, 2> from_{};
+  std::array<int16_t, 2> to_{};
+};
+
+// Shows frmCopy modal over the screen and returns when it closes.
+void ShowCopyDialog(fk::Form* owner);
+// Registers ShowCopyDialog as the screens' copy dialog.
+void RegisterCopyTool();
+
+}  // namespace faderon::tools

@@ -1,0 +1,217 @@
+// The copy engine over Faderon's records, one table of platform codes, records filled with
+// distinct bytes so that any stray or missing byte shows.
+#include <gtest/gtest.h>
+
+#include "copy_tool/copy_engine.h"
+#include "faderon/state.h"
+#include "faderon_records/record_sets.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+using namespace faderon;
+using namespace faderon::tools;
+
+namespace {
+
+template <class T>
+std::span<const unsigned char> bytesOf(const T& x) {
+  return {reinterpret_cast<const unsigned char*>(&x), sizeof(T)};
+}
+
+// Where a platform's working parameter record of a side lies, and its program slots (element
+// = parameter x slots + slot, 16 bits each, from `first`).
+struct ParamsShape {
+  int16_t code;
+  std::function<std::span<const unsigned char>(int side)> params;
+  int first;
+  int count;
+  int slots;
+};
+
+const ParamsShape kShapes[] = {
+    {1, [](int s) { return bytesOf(Records().ZK1Params[s]); }, 0, 29, 4},
+    {2, [](int s) { return bytesOf(Records().ZK2Params[s]); }, 0, 27, 4},
+    {3, [](int s) { return bytesOf(Records().ZK3Params[s]); }, 0, 27, 4},
+    {4, [](int s) { return bytesOf(Records().BriskoParams[s]); }, 0, 27, 5},
+    {5, [](int s) { return bytesOf(Records().QuorlParams[s]); }, 0, 25, 5},
+    {6, [](int s) { return bytesOf(Records().FerrinParams[s]); }, 0, 43, 5},
+    {7, [](int s) { return bytesOf(Records().QuorlNRParams[s]); }, 0, 26, 5},
+    {9, [](int s) { return bytesOf(Records().KelvadeParams[s]); }, 0, 26, 5},
+    {11, [](int s) { return bytesOf(Records().Klvd450Params[s]); }, 0, 28, 5},
+    {12, [](int s) { return bytesOf(Records().Veltra6Params[s]); },
+     static_cast<int>(offsetof(Veltra6_ParamsClassic, BEQ1_gain)), 53, 5},
+    {13, [](int s) { return bytesOf(Records().Veltra4Params[s]); }, 0, 27, 5},
+    {14, [](int s) { return bytesOf(Records().Veltra8Params[s]); }, 0, 43, 5},
+};
+
+class CopyEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    State() = ProcessState{};
+    auto* b = reinterpret_cast<unsigned char*>(&Records());
+    for (size_t i = 0; i < sizeof(RecordSets); ++i) b[i] = static_cast<unsigned char>(i * 7 + i / 251 + 1);
+    // The Quorl-line and Kelvade 150 configuration copies write CoilPGM 4.
+    for (int s = 0; s < 2; ++s) {
+      Records().QuorlConfig[s].CoilPGM = Records().QuorlNRConfig[s].CoilPGM = 4;
+      Records().QuorlNRConfig2[s].CoilPGM = Records().KelvadeConfig[s].CoilPGM = 4;
+    }
+  }
+  static std::unique_ptr<RecordSets> copyOfRecords() { return std::make_unique<RecordSets>(Records()); }
+  static bool same(const RecordSets& a) { return std::memcmp(&a, &Records(), sizeof(RecordSets)) == 0; }
+};
+
+TEST_F(CopyEngine, ProgramCopyChangesExactlyTheToSlot) {
+  for (const ParamsShape& p : kShapes) {
+    SetUp();
+    const int side = 1, from = 1, to = p.slots - 1;
+    const auto before = copyOfRecords();
+    const std::span<const unsigned char> now = p.params(side);
+    const size_t base = static_cast<size_t>(now.data() - reinterpret_cast<const unsigned char*>(&Records()));
+    const auto* old = reinterpret_cast<const unsigned char*>(before.get()) + base;
+    ASSERT_TRUE(CopyProgramWithinSide(p.code, side, from, static_cast<int16_t>(to))) << p.code;
+    size_t changed = 0;
+    for (size_t i = 0; i < sizeof(RecordSets); ++i) {
+      const bool differs = reinterpret_cast<const unsigned char*>(&Records())[i] !=
+                           reinterpret_cast<const unsigned char*>(before.get())[i];
+      if (!differs) continue;
+      ++changed;
+      ASSERT_TRUE(i >= base && i < base + now.size()) << "code " << p.code << " byte " << i;
+      const size_t element = (i - base - p.first) / 2;
+      ASSERT_EQ(static_cast<int>(element % p.slots), to) << "code " << p.code;
+    }
+    for (int param = 0; param < p.count; ++param) {
+      const size_t t = p.first + 2 * (param * p.slots + to), f = p.first + 2 * (param * p.slots + from);
+      EXPECT_EQ(std::memcmp(now.data() + t, old + f, 2), 0) << "code " << p.code << " param " << param;
+    }
+    EXPECT_EQ(changed, static_cast<size_t>(2 * p.count)) << p.code;
+    // A slot out of range copies nothing.
+    const auto kept = copyOfRecords();
+    EXPECT_FALSE(CopyProgramWithinSide(p.code, side, 0, static_cast<int16_t>(p.slots)));
+    EXPECT_TRUE(same(*kept)) << p.code;
+  }
+}
+
+TEST_F(CopyEngine, WholeSideCopyThenUndoReturnsToTheSnapshot) {
+  for (int16_t code = 1; code <= 14; ++code) {
+    SetUp();
+    SnapshotSides(code);
+    const auto opened = copyOfRecords();
+    const bool copies = HasCopyRoutines(code);
+    EXPECT_EQ(CopyWholeSide(code, 0, 1), copies) << code;
+    EXPECT_EQ(!same(*opened), copies) << code;
+    EXPECT_EQ(CopyWholeSide(code, 1, 0), copies) << code;
+    RestoreSides(code);
+    EXPECT_TRUE(same(*opened)) << code;
+  }
+}
+
+TEST_F(CopyEngine, CodesWithoutCopyRoutinesChangeNothing) {
+  for (const int16_t code : {0, 8, 10, 15, -1}) {
+    SetUp();
+    const auto before = copyOfRecords();
+    EXPECT_FALSE(HasCopyRoutines(code));
+    SnapshotSides(code);
+    EXPECT_FALSE(CopyWholeSide(code, 0, 1));
+    EXPECT_FALSE(CopyProgramWithinSide(code, 0, 0, 1));
+    RestoreSides(code);
+    EXPECT_TRUE(same(*before)) << code;
+  }
+}
+
+TEST_F(CopyEngine, SideCopyKeepsTheTargetsManufacturerWordsAlsoInTheSecondQuorlNRRecord) {
+  const auto before = copyOfRecords();
+  ASSERT_TRUE(CopyWholeSide(7, 0, 1));
+  const quorlnr::QuorlNR_Config2& right = Records().QuorlNRConfig2[1];
+  const quorlnr::QuorlNR_Config2& was = before->QuorlNRConfig2[1];
+  EXPECT_EQ(right.number_of_programs, Records().QuorlNRConfig2[0].number_of_programs);
+  EXPECT_EQ(right.ATC, Records().QuorlNRConfig2[0].ATC);
+  EXPECT_EQ(right.CoilPGM, 4);
+  EXPECT_EQ(right.MANF_ID, was.MANF_ID);
+  EXPECT_EQ(right.reserved1, was.reserved1);
+  EXPECT_EQ(right.reserved4, was.reserved4);
+  EXPECT_EQ(right.MANF_reserve_1, was.MANF_reserve_1);
+  EXPECT_EQ(right.MANF_reserve_10, was.MANF_reserve_10);
+  EXPECT_EQ(Records().QuorlNRConfig[1].MANF_ID, before->QuorlNRConfig[1].MANF_ID);
+
+  // Snapshot and undo put a side's own second record back whole.
+  SnapshotSides(7);
+  Records().QuorlNRConfig2[1].MANF_ID = 99;
+  RestoreSides(7);
+  EXPECT_EQ(Records().QuorlNRConfig2[1].MANF_ID, was.MANF_ID);
+}
+
+TEST_F(CopyEngine, SetupComesFromEachPlatformsProgramCountAndAtcWord) {
+  Records().BriskoConfig[1] = {};
+  Records().BriskoConfig[1].number_of_programs = 2;
+  Records().BriskoConfig[1].Auto_Tcoil = 1;
+  EXPECT_EQ(CopySetupOf(4, 1), (CopySideSetup{2, 1}));
+  Records().Veltra6Config[0].number_of_programs = 1;
+  Records().Veltra6Config[0].Auto_Telecoil_Enable = 0;
+  EXPECT_EQ(CopySetupOf(12, 0), (CopySideSetup{1, 0}));
+  Records().Veltra8Config[0].number_of_programs = 3;
+  Records().Veltra8Config[0].ATC = 1;
+  EXPECT_EQ(CopySetupOf(14, 0), (CopySideSetup{3, 1}));
+  Records().QuorlDP8Config[1].number_of_programs = 0;
+  Records().QuorlDP8Config[1].ATC = 1;
+  EXPECT_EQ(CopySetupOf(8, 1), (CopySideSetup{0, 1}));
+
+  // QuorlNR: firmware major 2 or more reads the second record.
+  Records().QuorlNRConfig[1].number_of_programs = 1;
+  Records().QuorlNRConfig[1].ATC = 0;
+  Records().QuorlNRConfig2[1].number_of_programs = 3;
+  Records().QuorlNRConfig2[1].ATC = 1;
+  State().AmpVersion = {2, 0, 1, 9};  // left 2.0, right 1.9
+  EXPECT_EQ(CopySetupOf(7, 1), (CopySideSetup{1, 0}));
+  State().AmpVersion = {1, 0, 2, 0};
+  EXPECT_EQ(CopySetupOf(7, 1), (CopySideSetup{3, 1}));
+
+  // No ATC word on ZK1-ZK3 and Kelvade450; nothing at all for codes without a type.
+  for (const int16_t code : {1, 2, 3, 11}) EXPECT_EQ(CopySetupOf(code, 0).atc, 0) << code;
+  Records().Klvd450Config[0].number_of_programs = 2;
+  EXPECT_EQ(CopySetupOf(11, 0).programs, 2);
+  for (const int16_t code : {0, 10, 15}) EXPECT_EQ(CopySetupOf(code, 0), CopySideSetup{}) << code;
+}
+
+TEST_F(CopyEngine, OptionsFollowProgramCountAtcAndPresence) {
+  using O = std::array<bool, 5>;
+  struct Case {
+    bool present;
+    CopySideSetup setup;
+    O want;
+  };
+  const Case cases[] = {
+      {true, {0, 0}, O{true, false, false, false, false}},
+      {true, {1, 0}, O{true, true, false, false, false}},
+      {true, {1, 1}, O{true, true, false, false, true}},
+      {true, {3, 0}, O{true, true, true, true, false}},
+      {true, {4, 1}, O{true, true, true, true, true}},
+      {true, {2, 2}, O{true, true, true, false, false}},  // ATC only for the flag 1
+      {false, {3, 1}, O{}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CopyOptionsEnabled(c.present, c.setup), c.want) << c.setup.programs << " " << c.setup.atc;
+}
+
+TEST_F(CopyEngine, AmplifierTypeCaptions) {
+  struct Case {
+    int16_t code, circuit;
+    std::string caption;
+    int size;
+  };
+  const Case cases[] = {
+      {1, 0, "Mirabel 2C or 2CT", 10}, {3, 0, "Mirabel NR or NR+", 10}, {6, 0, "Ferrin", 12},
+      {6, 70, "Tamsel", 12},          {8, 0, "Quorl DP8", 12},         {11, 0, "Kelvade 450", 12},
+      {14, 70, "Veltra 8", 12},       {10, 0, "Unknown Amp", 12},      {0, 0, "Unknown Amp", 12},
+  };
+  for (const Case& c : cases) {
+    const AmpType t = CopyAmpType(c.code, c.circuit);
+    EXPECT_EQ(t.caption, c.caption) << c.code;
+    EXPECT_EQ(t.fontSize, c.size) << c.code;
+  }
+}
+
+}  // namespace
