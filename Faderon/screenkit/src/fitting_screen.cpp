@@ -239,6 +239,40 @@ void FittingScreen::modeller(int16_t level) {
   ResponseCurves[side] = curve;
 }
 
+graphs::FrGraphRequest FittingScreen::frGraphRequest(bool output) {
+  const auto& s = faderon::State();
+  const size_t side = s.ActiveEar == 1 ? 1 : 0;
+  graphs::FrGraphRequest r;
+  r.twipsPerPixel = s.ScreenTwipsPerPixelX;
+  r.output = output;
+  r.side = static_cast<int>(side);
+  r.inputLevel = InputLevel;
+  r.mode = Show5080 ? graphs::CurveMode::FiftyEighty
+                    : MultiCurveMode ? graphs::CurveMode::Multi : graphs::CurveMode::Single;
+  r.current = &ResponseCurves[side];
+  r.saved = &SavedCurves[side];
+  r.savedInputLevel = SavedInputLevel[side];
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return faderon::State().LastResult == 0;
+  };
+  return r;
+}
+
+graphs::IoGraphRequest FittingScreen::ioGraphRequest(bool output) {
+  const auto& s = faderon::State();
+  graphs::IoGraphRequest r;
+  r.twipsPerPixel = s.ScreenTwipsPerPixelX;
+  r.output = output;
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return faderon::State().LastResult == 0;
+  };
+  r.row = &ResponseCurves[s.ActiveEar == 1 ? 1 : 0];
+  r.inputLevel = InputLevel;
+  return r;
+}
+
 void FittingScreen::process_sldr_changes() {
   if (ScreenReady) {
     modeller(InputLevel);

@@ -15,6 +15,8 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "screenkit/graphs/fr_graph.h"
+#include "screenkit/graphs/io_graph.h"
 #include "screenkit/texts.h"
 
 #include <QString>
@@ -165,6 +167,11 @@ class FittingScreen : public fk::Form {
   void markChanged();
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
+  // The graphs of the active side as the screen shows them: its curves, curve mode and input
+  // level, the layout of the screen's scale, model runs through modeller (output: the side's
+  // "Output" option is selected).
+  graphs::FrGraphRequest frGraphRequest(bool output);
+  graphs::IoGraphRequest ioGraphRequest(bool output);
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.

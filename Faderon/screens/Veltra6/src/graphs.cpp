@@ -23,20 +23,7 @@ void Main_Veltra6_GUI::draw_FR_graph(int16_t side) {
   if (FormLoading) return;
   fk::Canvas* picture = FR_Graph[side == 1 ? 1 : 0];
   if (!picture) return;
-  const int ear = activeSide();
-  g::FrGraphRequest r;
-  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
-  r.output = OptGraphOutput[ear]->value();
-  r.side = ear;
-  r.inputLevel = InputLevel;
-  r.mode = Show5080 ? g::CurveMode::FiftyEighty : MultiCurveMode ? g::CurveMode::Multi : g::CurveMode::Single;
-  r.current = &ResponseCurves[static_cast<size_t>(ear)];
-  r.saved = &SavedCurves[static_cast<size_t>(ear)];
-  r.savedInputLevel = SavedInputLevel[static_cast<size_t>(ear)];
-  r.model = [this](int16_t level) {
-    modeller(level);
-    return State().LastResult == 0;
-  };
+  g::FrGraphRequest r = frGraphRequest(OptGraphOutput[activeSide()]->value());
   r.strip = g::sixChannelStrip();
   ModelTransfer = false;
   g::drawFrGraph(*picture, r);
@@ -45,18 +32,9 @@ void Main_Veltra6_GUI::draw_FR_graph(int16_t side) {
 
 void Main_Veltra6_GUI::draw_IO_graph() {
   if (FormLoading) return;
-  const int ear = activeSide();
-  g::IoGraphRequest r;
-  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
-  r.output = OptGraphOutput[ear]->value();
+  g::IoGraphRequest r = ioGraphRequest(OptGraphOutput[activeSide()]->value());
   r.channelPoints = g::sixChannelPoints();
   r.colours = g::sixChannelColours();
-  r.model = [this](int16_t level) {
-    modeller(level);
-    return State().LastResult == 0;
-  };
-  r.row = &ResponseCurves[static_cast<size_t>(ear)];
-  r.inputLevel = InputLevel;
   ModelTransfer = false;
   g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
   ModelTransfer = true;
