@@ -2,6 +2,7 @@
 
 #include <formkit/settings_store.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -110,6 +111,12 @@ std::string FailureLine(int number, const std::string& description) {
   return "Read Registry Error = " + std::to_string(number) + "     " + description;
 }
 
+// Settings files that were not understood when read: they are never rewritten.
+std::vector<std::string>& KeptFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
 }  // namespace
 
 std::vector<std::string> LoadSettings(std::string_view program) {
@@ -156,7 +163,10 @@ std::vector<std::string> LoadSettings(std::string_view program) {
         s.member);
   }
 
+  std::vector<std::string>& kept = KeptFiles();
+  std::erase(kept, store.Path());
   if (!failures.empty()) {
+    kept.push_back(store.Path());
     std::string message;
     for (const std::string& f : failures) message += (message.empty() ? "" : "\n") + f;
     ShowMessage(message);
@@ -166,6 +176,12 @@ std::vector<std::string> LoadSettings(std::string_view program) {
 
 SaveResult SaveSettings(std::string_view program) {
   formkit::SettingsStore store{std::string(program)};
+  const std::vector<std::string>& kept = KeptFiles();
+  if (std::find(kept.begin(), kept.end(), store.Path()) != kept.end()) {
+    return {ECANCELED, store.Path() +
+                           " was not understood when it was read; it is left as it is and the "
+                           "settings of this session are not saved in it"};
+  }
   const ProcessState& state = State();
   for (const Setting& s : kSettings) {
     std::string text = std::visit(

@@ -211,3 +211,33 @@ TEST_F(SettingsTest, SaveKeepsOtherSectionsOfTheFile) {
 
 }  // namespace
 }  // namespace faderon
+
+namespace faderon {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SettingsTest, FileNotUnderstoodIsNeverRewritten) {
+  for (const char* text : {"[Active_Programmer]\nActive_Programmer=abc\n", "[Other]\ngarbage line\n"}) {
+    SCOPED_TRACE(text);
+    WriteFile(text);
+    messages_.clear();
+    EXPECT_FALSE(LoadSettings(program_).empty());
+    EXPECT_EQ(messages_.size(), 1u);
+    const std::string before = ReadText(path_);
+    const SaveResult r = SaveSettings(program_);
+    EXPECT_EQ(r.number, ECANCELED);
+    EXPECT_NE(r.description.find(path_), std::string::npos);
+    EXPECT_EQ(ReadText(path_), before);
+  }
+  // Mended by hand and read again, it is saved once more.
+  WriteFile("[Other]\nKeep=this\n");
+  EXPECT_TRUE(LoadSettings(program_).empty());
+  EXPECT_TRUE(SaveSettings(program_).ok());
+}
+
+}  // namespace
+}  // namespace faderon

@@ -51,24 +51,31 @@ int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
 
 }  // namespace
 
-void ShowRunTimeError(const char* text, const RunTimeError& error) {
-  std::string message = text;
+void ShowFileError(const char* text, const std::string& path, const RunTimeError& error,
+                   bool writing) {
+  std::string message = FileFaultWords(path, error, writing);
+  message += "\r\r";
+  message += text;
   message += std::to_string(error.number);
   message += " : ";
   message += error.description;
   faderon::ShowOkMessage({message, "", faderon::MessageIcon::None});
 }
 
-bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result) {
+bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result,
+                    const FormatSpec* shape) {
   std::string text;
   RunTimeError error = LoadFile(path, &text);
   ParsedFile parsed;
   if (!error.failed()) {
     parsed = ParsePairs(text, spec.header ? spec.header : "", spec.kind);
     error = parsed.error;
+    if (!error.failed() && parsed.header_ok && parsed.cut_off) {
+      error = MakeError(err::kPastEndOfFile);
+    }
   }
   if (error.failed()) {
-    ShowRunTimeError(spec.read_error, error);
+    ShowFileError(spec.read_error, path, error);
     *result = PgmResult::Failed;
     return false;
   }
@@ -83,11 +90,20 @@ bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* 
     *result = PgmResult::HeaderMismatch;
     return false;
   }
+  // A file ends with the last program's last key; one that ends before it was cut off, and
+  // its missing values would be taken as zeros.
+  if (!shape) shape = &spec;
+  if (shape->slots > 0 && !shape->params.empty() &&
+      !PgmHasNth(shape->params.back().key, static_cast<int16_t>(shape->slots - 1))) {
+    ShowFileError(spec.read_error, path, MakeError(err::kPastEndOfFile));
+    *result = PgmResult::Failed;
+    return false;
+  }
   if (spec.version.enabled) {
     RunTimeError lookup_error;
     const int16_t v = PgmLookup("FileFormatVersion", &lookup_error);
     if (lookup_error.failed()) {
-      ShowRunTimeError(spec.read_error, lookup_error);
+      ShowFileError(spec.read_error, path, lookup_error);
       *result = PgmResult::Failed;
       return false;
     }
@@ -104,7 +120,7 @@ bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* 
 }
 
 PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
-                    const char* error_text) {
+                    const char* error_text, const std::string& path) {
   // Everything is read into copies; the records change only when all went well.
   std::vector<unsigned char> copies[kBlockCount];
   Blocks work;
@@ -134,7 +150,7 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
     }
   }
   if (error.failed()) {
-    ShowRunTimeError(error_text, error);
+    ShowFileError(error_text, path, error);
     return PgmResult::Failed;
   }
 
@@ -147,7 +163,9 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
       // this reading replaced, and keep Faderon's records as they are.
       for (size_t j = 0; j < i; ++j) Invoke(spec.driver, spec.calls[j], blocks);
       state.LastResult = code;
-      ShowRunTimeError(error_text, RunTimeError{code, faderon::ErrorText(code)});
+      ShowFileError(error_text, path,
+                    RunTimeError{code, faderon::ErrorText(code),
+                                 "holds a value the aid's driver does not accept"});
       return PgmResult::Failed;
     }
   }
@@ -167,7 +185,7 @@ PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& 
                      int16_t readCalibration) {
   PgmResult result = PgmResult::Done;
   if (!ReadPairsPhase(spec, path, &result)) return result;
-  return FillPhase(spec, blocks, readCalibration, spec.read_error);
+  return FillPhase(spec, blocks, readCalibration, spec.read_error, path);
 }
 
 std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t variant) {
@@ -204,7 +222,7 @@ PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::s
                       uint8_t variant) {
   const RunTimeError error = SaveFileAtomically(path, FormatText(spec, blocks, variant));
   if (error.failed()) {
-    ShowRunTimeError(kSaveError, error);
+    ShowFileError(kSaveError, path, error, true);
     return PgmResult::Failed;
   }
   return PgmResult::Done;

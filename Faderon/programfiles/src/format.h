@@ -100,11 +100,13 @@ struct Blocks {
 
 // Reads the file into the pair table: header check, pairs, identity key, version warning.
 // Returns false (with *result set) when the reading stops here.
-bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result);
+// A file without the last key that `shape` writes (spec when null) is refused as incomplete.
+bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result,
+                    const FormatSpec* shape = nullptr);
 // Takes the values out of the pair table into copies of the blocks, hands them to the driver
 // and commits them; error_text starts the run-time error message.
 PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
-                    const char* error_text);
+                    const char* error_text, const std::string& path);
 // Reads a whole file of the format.
 PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& path,
                      int16_t readCalibration = 0);
@@ -114,7 +116,9 @@ std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t var
 PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
                       uint8_t variant = kAllVariants);
 
-// Shows a run-time error message: text, number, " : ", description.
-void ShowRunTimeError(const char* text, const RunTimeError& error);
+// Shows a file's run-time error message: what is wrong in words, naming the file, then text,
+// number, " : ", description.
+void ShowFileError(const char* text, const std::string& path, const RunTimeError& error,
+                   bool writing = false);
 
 }  // namespace programfiles::detail

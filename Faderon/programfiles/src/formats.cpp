@@ -583,11 +583,13 @@ PgmResult WritePgm_Veltra4(const std::string& path) {
 
 PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
   PgmResult result = PgmResult::Done;
-  if (!detail::ReadPairsPhase(kVeltra6Frame, path, &result)) return result;
+  const bool high_low = faderon::State().useHighLowParadigm;
+  const FormatSpec& spec = high_low ? veltra6highlow::kSpec : veltra6classic::kSpec;
+  if (!detail::ReadPairsPhase(kVeltra6Frame, path, &result, &spec)) return result;
   RunTimeError error;
   const int16_t style = PgmLookup("Veltra6ParameterStyle", &error);
   if (error.failed()) {
-    detail::ShowRunTimeError(kVeltra6Error, error);
+    detail::ShowFileError(kVeltra6Error, path, error);
     return PgmResult::Failed;
   }
   if (style == 0) {
@@ -595,7 +597,6 @@ PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
                             faderon::MessageIcon::Exclamation});
     return PgmResult::HeaderMismatch;
   }
-  const bool high_low = faderon::State().useHighLowParadigm;
   if (!high_low && style != 1) {
     faderon::ShowOkMessage(
         {"You are in Classic parameters mode, but the file you chose is High/Low gain style. "
@@ -610,9 +611,8 @@ PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
          "", faderon::MessageIcon::None});
     return PgmResult::HeaderMismatch;
   }
-  const FormatSpec& spec = high_low ? veltra6highlow::kSpec : veltra6classic::kSpec;
   Blocks blocks = Veltra6Blocks(high_low);
-  return detail::FillPhase(spec, blocks, readCalibration, spec.read_error);
+  return detail::FillPhase(spec, blocks, readCalibration, spec.read_error, path);
 }
 
 PgmResult WritePgm_Veltra6(const std::string& path, int16_t style) {

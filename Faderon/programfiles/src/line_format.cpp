@@ -1,8 +1,5 @@
 #include "programfiles/line_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -11,6 +8,7 @@
 #include <cstring>
 
 #include "faderon/report.h"
+#include "formkit/safe_file.h"
 
 namespace programfiles {
 
@@ -171,6 +169,8 @@ ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind 
     if (static_cast<int>(out.names.size()) >= kMaxPairs) return false;
     std::string_view name, value;
     if (SplitPair(line, &name, &value) != LineKind::Pair) return true;
+    // Every line a writer makes has its line end: a pair without one was cut off.
+    if (line.data() + line.size() == text.data() + text.size()) out.cut_off = true;
     if (kind == ValueKind::Integer) {
       if (!IsWholeNumber(value)) {
         out.error = MakeError(err::kTypeMismatch);
@@ -322,66 +322,49 @@ void LineWriter::Marker(std::string_view text) {
 
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text) {
   if (path.empty()) return MakeError(err::kBadFileName);
-  // The temporary file lives beside the target so that the rename replaces it in one step.
-  struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
-  if (exists && S_ISDIR(target.st_mode)) return MakeError(err::kPathFileAccess);
-  // Created with O_EXCL under a fresh name, so that a new file gets the user's umask.
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
-    temp = path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return FileError(errno, true);
-  RunTimeError result;
-  // A replaced file keeps its permissions.
-  if (exists) ::fchmod(fd, target.st_mode & 07777);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result = FileError(errno, true);
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (!result.failed() && ::fsync(fd) != 0) result = FileError(errno, true);
-  if (::close(fd) != 0 && !result.failed()) result = FileError(errno, true);
-  if (!result.failed() && ::rename(temp.c_str(), path.c_str()) != 0) {
-    result = FileError(errno, true);
-  }
-  if (result.failed()) ::unlink(temp.c_str());
-  return result;
+  if (const int e = formkit::SaveFileSafely(path, text)) return FileError(e, true);
+  return {};
 }
 
 RunTimeError LoadFile(const std::string& path, std::string* text) {
   text->clear();
   if (path.empty()) return MakeError(err::kBadFileName);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileError(errno, false);
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return MakeError(err::kPathFileAccess);
+  const int e = formkit::ReadRegularFile(path, *text, kMaxProgramFileBytes);
+  if (e == 0) return {};
+  RunTimeError error = MakeError(err::kPathFileAccess);
+  if (e == formkit::kNotRegularFile || e == EISDIR) {
+    error.what = "is not a regular file";
+  } else if (e == formkit::kFileTooLarge) {
+    error.what = "is too large to be a program file";
+  } else {
+    error = FileError(e, false);
   }
-  char buffer[16384];
-  RunTimeError result;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result = FileError(errno, false);
-      break;
+  return error;
+}
+
+std::string FileFaultWords(const std::string& path, const RunTimeError& error, bool writing) {
+  std::string what = error.what;
+  if (what.empty()) {
+    switch (error.number) {
+      case err::kPastEndOfFile:
+        what = "is incomplete: it ends before its last setting. Nothing was taken from it";
+        break;
+      case err::kTypeMismatch: what = "holds a value that is not a number"; break;
+      case err::kOverflow: what = "holds a value that is too large"; break;
+      case err::kFileNotFound: what = "does not exist"; break;
+      case err::kPathNotFound: what = "is in a folder that does not exist"; break;
+      case err::kDiskFull: what = "does not fit on the disk"; break;
+      case err::kPermissionDenied:
+      case err::kPathFileAccess:
+        what = writing ? "may not be written there" : "may not be read";
+        break;
+      case err::kBadFileName: what = "has a name that cannot be used"; break;
+      default: what = writing ? "could not be written" : "could not be read"; break;
     }
-    if (n == 0) break;
-    text->append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
-  return result;
+  std::string words = "The program file " + path + " " + what + ".";
+  if (writing) words += " Any earlier file of that name is unchanged.";
+  return words;
 }
 
 }  // namespace programfiles

@@ -51,6 +51,15 @@ PgmResult V6(const std::string& p) { return ReadPgm_Veltra6(p); }
 
 const std::string kV8Header = "The Parameter File selected does not appear to be for Veltra8: \r\r%p";
 const std::string kV8Error = "Error opening program file. Error #";
+const std::string kIncomplete =
+    "is incomplete: it ends before its last setting. Nothing was taken from it";
+const std::string kNotNumber = "holds a value that is not a number";
+const std::string kTooLarge = "holds a value that is too large";
+
+// A reader's error message: the file and what is wrong, then the run-time error.
+std::string Worded(const std::string& what, const std::string& error) {
+  return "The program file %p " + what + ".\r\r" + error;
+}
 
 std::vector<Refused> RefusedRows() {
   return {
@@ -64,9 +73,9 @@ std::vector<Refused> RefusedRows() {
        [](auto& p) { return ReadPgm_Veltra4(p); },
        "The Parameter File selected does not appear to be for Veltra 4: \r\r%p", "Error",
        PgmResult::HeaderMismatch},
-      {"EmptyFile", [] { return std::string(); }, V8, kV8Error + "62 : Input past end of file", "",
+      {"EmptyFile", [] { return std::string(); }, V8, Worded(kIncomplete, kV8Error + "62 : Input past end of file"), "",
        PgmResult::Failed},
-      {"NoFile", [] { return std::string("\x01"); }, V8, kV8Error + "53 : File not found", "",
+      {"NoFile", [] { return std::string("\x01"); }, V8, Worded("does not exist", kV8Error + "53 : File not found"), "",
        PgmResult::Failed},
       {"ZK1Empty", [] { return std::string(); }, [](auto& p) { return ReadPgm_ZK1(p); },
        "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
@@ -94,18 +103,18 @@ std::vector<Refused> RefusedRows() {
        "The Parameter File selected does not appear to be for QuorlNR Version 2.0: \r\r%p",
        "Error", PgmResult::HeaderMismatch},
       {"NonNumber", [] { return SetValue(Fixture(kV8), "ATC", 0, "abc"); }, V8,
-       kV8Error + "13 : Type mismatch", "", PgmResult::Failed},
+       Worded(kNotNumber, kV8Error + "13 : Type mismatch"), "", PgmResult::Failed},
       {"OutOfRange",
        [] { return SetValue(Fixture(kV8), "C3_TK", 0, "40000"); }, V8,
-       kV8Error + "6 : Overflow", "", PgmResult::Failed},
+       Worded(kTooLarge, kV8Error + "6 : Overflow"), "", PgmResult::Failed},
       {"QuorlDP8OutOfRange",
        [] { return SetValue(Fixture("quorldp8.pgm"), "ATC", 0, "-32769"); },
        [](auto& p) { return ReadPgm_QuorlDP8(p); },
-       "Error opening Quorl NR program file. Error #6 : Overflow", "", PgmResult::Failed},
+       Worded(kTooLarge, "Error opening Quorl NR program file. Error #6 : Overflow"), "", PgmResult::Failed},
       {"BriskoFraction",
        [] { return SetValue(Fixture("brisko.pgm"), "VC_MAP", 0, "2.5"); },
        [](auto& p) { return ReadPgm_Brisko(p); },
-       "Error opening Brisko program file. Error #13 : Type mismatch", "", PgmResult::Failed},
+       Worded(kNotNumber, "Error opening Brisko program file. Error #13 : Type mismatch"), "", PgmResult::Failed},
       {"Veltra6HeaderPathOnSameLine",
        [] { return Replace(Fixture("veltra6_classic_v2.pgm"), "Veltra6 Parameters", "Veltra6 parameters"); },
        V6, "The Parameter File selected does not appear to be for Veltra6: %p", "Error",
@@ -136,21 +145,21 @@ std::vector<Refused> RefusedRows() {
          // Program group 2's C3_TK: the Classic half fails at that key and changes nothing.
          return SetValue(Fixture("veltra6_classic_v2.pgm"), "C3_TK", 1, "40000");
        },
-       V6, "Error opening Veltra6 Classic program file. Error #6 : Overflow", "",
+       V6, Worded(kTooLarge, "Error opening Veltra6 Classic program file. Error #6 : Overflow"), "",
        PgmResult::Failed},
       {"Veltra6HighLowLateOverflow",
        [] {
          return Replace(Fixture("veltra6_highlow_v2.pgm"), "\"Exp_Attack = \",",
                         "\"Exp_Attack = \",-32768.6\r\n\"x = \",");
        },
-       V6, "Error opening Veltra6 High/Low program file. Error #6 : Overflow", "",
+       V6, Worded(kTooLarge, "Error opening Veltra6 High/Low program file. Error #6 : Overflow"), "",
        PgmResult::Failed, [] { faderon::State().useHighLowParadigm = true; }},
       {"Veltra6StyleOverflow",
        [] {
          return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1",
                         "\"Veltra6ParameterStyle = \",1E9");
        },
-       V6, "Error opening Veltra6 program file. Error #6 : Overflow", "", PgmResult::Failed},
+       V6, Worded(kTooLarge, "Error opening Veltra6 program file. Error #6 : Overflow"), "", PgmResult::Failed},
   };
 }
 
@@ -199,25 +208,14 @@ class Tolerated : public pgmtest::ProgramFileTest {
   veltra8::Veltra8_Params& V8Params() { return faderon::Records().Veltra8Params[0]; }
 };
 
-TEST_F(Tolerated, HeaderOnlyClearsEveryReadField) {
-  ASSERT_EQ(ReadPgm_Veltra8(File("h.pgm", "\"Veltra8 Parameters\"\r\n")), PgmResult::Done);
+TEST_F(Tolerated, MissingKeysReadZero) {
+  // A key absent in the middle (older files lack some) reads 0; the rest is taken.
+  const std::string text = Replace(Fixture(kV8), "\"ATC = \",1001\r\n", "");
+  ASSERT_EQ(ReadPgm_Veltra8(File("m.pgm", text)), PgmResult::Done);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(programfiles::PgmTable().PgmLastLine, -1);
-  EXPECT_EQ(V8Config().ATC, 0);
-  EXPECT_EQ(V8Config().VC_pos, 77);  // not read
-  EXPECT_EQ(V8Config().Mic_Cal, 77);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(V8Params().TimeConstants[k], 0);
-}
-
-TEST_F(Tolerated, MissingKeysAndMissingProgramsReadZero) {
-  std::string text = Replace(Fixture(kV8), "\"ATC = \",1001\r\n", "");
-  text = text.substr(0, text.find("\r\n\"Program_4\""));  // three program blocks only
-  ASSERT_EQ(ReadPgm_Veltra8(File("m.pgm", text + "\r\n")), PgmResult::Done);
   EXPECT_EQ(V8Config().ATC, 0);
   EXPECT_EQ(V8Config().POD, 1005);
-  EXPECT_EQ(V8Params().input_mux[2], 2002);
-  EXPECT_EQ(V8Params().input_mux[3], 0);
-  EXPECT_EQ(V8Params().TimeConstants[4], 0);
+  EXPECT_EQ(V8Params().input_mux[3], 2003);
 }
 
 TEST_F(Tolerated, DuplicateKeyTakesTheFirst) {
@@ -232,9 +230,12 @@ TEST_F(Tolerated, PairsAfterTheFiveHundredthAreNotRead) {
   std::string text = "\"Veltra8 Parameters\"\r\n";
   for (int i = 0; i < 500; ++i) text += "\"filler = \",1\r\n";
   text += "\"ATC = \",1\r\n\"POD = \",not a number\r\n";
-  ASSERT_EQ(ReadPgm_Veltra8(File("big.pgm", text)), PgmResult::Done);
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(V8Config().ATC, 0);
+  // The bad value is never looked at; the file lacks its last key (unseen) and is refused.
+  const faderon::RecordSets before = faderon::Records();
+  EXPECT_EQ(ReadPgm_Veltra8(File("big.pgm", text)), PgmResult::Failed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find(kIncomplete), std::string::npos);
+  EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
 }
 
 TEST_F(Tolerated, StrayLinesDoNotShiftThePairing) {
@@ -357,7 +358,8 @@ TEST_F(Refusal, EveryReaderNamesItsPlatform) {
                                     row.words + ": " + row.separator + wrong);
     EXPECT_EQ(messages[0].title, "Error");
     if (row.error) {
-      EXPECT_EQ(messages[1].text, std::string(row.error) + "62 : Input past end of file");
+      EXPECT_EQ(messages[1].text, "The program file " + empty + " " + kIncomplete + ".\r\r" +
+                                      row.error + "62 : Input past end of file");
       EXPECT_EQ(messages[1].title, "");
     }
   }

@@ -33,10 +33,12 @@ TEST_F(Readers, RefusedValuesAreReportedAndNotTaken) {
     redraws = 0;
     answer_params = row.params_answer;
     answer_config = row.config_answer;
-    EXPECT_EQ(ReadPgm_Veltra8(File("v8.pgm", Fixture("veltra8.pgm"))), PgmResult::Failed);
+    const std::string path = File("v8.pgm", Fixture("veltra8.pgm"));
+    EXPECT_EQ(ReadPgm_Veltra8(path), PgmResult::Failed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text,
-              "Error opening program file. Error #3 : Programming Error, Invalid Argument "
+              "The program file " + path + " holds a value the aid's driver does not accept."
+              "\r\rError opening program file. Error #3 : Programming Error, Invalid Argument "
               "Passed.");
     EXPECT_EQ(calls, row.calls);
     EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
@@ -76,7 +78,9 @@ TEST_F(Readers, ZK1ReadsTheVolumePositionItSaves) {
 
 TEST_F(Readers, WritersReportTheirErrors) {
   const std::string path = Path("missing-folder/x.pgm");
-  const std::string text = "Error saving program file. Error #76 : Path not found";
+  const std::string text = "The program file " + path +
+                           " is in a folder that does not exist. Any earlier file of that name "
+                           "is unchanged.\r\rError saving program file. Error #76 : Path not found";
   for (auto write : {WritePgm_Veltra4, WritePgm_Veltra8, WritePgm_ZK1, WritePgm_Klvd450}) {
     messages.clear();
     EXPECT_EQ(write(path), PgmResult::Failed);
@@ -152,8 +156,8 @@ TEST_F(RealDrivers, TakesAValidFileAndRefusesAnOutOfRangeOne) {
   const veltra8::Veltra8_Params before = r.Veltra8Params[1];
   EXPECT_EQ(ReadPgm_Veltra8(File("big.pgm", Fixture("veltra8.pgm"))), PgmResult::Failed);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text,
-            "Error opening program file. Error #3 : Programming Error, Invalid Argument Passed.");
+  EXPECT_TRUE(messages[0].text.ends_with(
+      "\r\rError opening program file. Error #3 : Programming Error, Invalid Argument Passed."));
   EXPECT_EQ(std::memcmp(&before, &r.Veltra8Params[1], sizeof before), 0);
   const veltra8::Veltra8_Params still = DriverParams();
   EXPECT_EQ(std::memcmp(&still, &before, sizeof still), 0);

@@ -323,6 +323,9 @@ void FittingScreen::display_values(bool onRead) {
     b->setValue(Show5080);
 
   showSettings();
+  // Every control and the text it carries from the record, whatever was shown before.
+  FillFields();
+  refreshFaderTexts();
 
   const bool kept = ScreenReady;
   ScreenReady = true;
@@ -395,6 +398,21 @@ void FittingScreen::select_side(int16_t side, bool readConfig) {
   }
   setStatus(4, programPanelText(s.CurrentProgram));
   afterSideSelected();
+}
+
+void FittingScreen::refreshFaderTexts() {
+  // Called right after FillFields. A fader's labels follow its change handler, which does not
+  // run when a value set from the record equals the fader's old one: run it for every fader
+  // the shown side uses, with the model refresh and the automatic load held back.
+  const bool ready = ScreenReady;
+  const bool autoWrite = AutoWrite;
+  ScreenReady = false;
+  AutoWrite = false;
+  for (fk::Fader* f : findChildren<fk::Fader*>()) {
+    if (f->onChange && f->isVisibleTo(this)) f->onChange();
+  }
+  ScreenReady = ready;
+  AutoWrite = autoWrite;
 }
 
 bool FittingScreen::pressKey(const QString& key) { return Toolbar1 && Toolbar1->click(key); }

@@ -1,6 +1,6 @@
 #include "screenkit/screen_layout.h"
 
-#include <QColor>
+#include "screenkit/toolbar_pictures.h"
 
 namespace screenkit {
 
@@ -10,7 +10,7 @@ fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {
   for (const auto& b : buttons) {
     if (b.key.isEmpty() || b.imageKey == QLatin1String("-")) continue;
     const QString image = b.imageKey.isEmpty() ? b.key : b.imageKey;
-    if (!images.contains(image)) images.addGlyph(image, image.left(4), QColor(0, 0, 128));
+    if (!images.contains(image)) images.add(image, toolbarPicture(image));
   }
   bar->setImageList(images);
   for (const auto& b : buttons) {

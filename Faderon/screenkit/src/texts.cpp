@@ -3,6 +3,7 @@
 #include "faderon/error_text.h"
 #include "faderon/ui/startup.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -15,6 +16,16 @@ QString programPanelText(int16_t program) {
 }
 
 QString errorWords(int16_t code) { return QString::fromStdString(faderon::ErrorText(code)); }
+
+QString valueText(double value, int decimals, int width) {
+  QString digits = decimals < 0 ? QString::number(std::fabs(value))
+                                : QString::number(std::fabs(value), 'f', decimals);
+  const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  const bool negative = value < 0 && !zero;
+  const int pad = width - static_cast<int>(digits.size());
+  if (pad > 0) digits = QString(pad, QLatin1Char('0')) + digits;
+  return negative ? QStringLiteral("-") + digits : digits;
+}
 
 Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
                         const QString& writeOtherTail, const QString& lockedText) {
@@ -64,14 +75,10 @@ Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
   return f;
 }
 
-QString vcRangeText(double rangeDb) {
-  return QStringLiteral("-") + QString::number(rangeDb) + QStringLiteral(" dB");
-}
+QString vcRangeText(double rangeDb) { return valueText(-rangeDb) + QStringLiteral(" dB"); }
 
 QString vcSettingText(float db) {
-  const QString digits =
-      QStringLiteral("%1").arg(static_cast<double>(std::fabs(db)), 4, 'f', 1, QChar('0'));
-  return (db != 0.0f ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" dB");
+  return valueText(-std::fabs(static_cast<double>(db)), 1, 4) + QStringLiteral(" dB");
 }
 
 QString programVersionNumbers() { return QString::fromStdString(faderon::VersionNumbers()); }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "faderon/state.h"
+#include "formkit/controls.h"
 #include "formkit/dialogs.h"
+#include "formkit/fader.h"
 #include "formkit/menu.h"
 #include "formkit/testing.h"
 #include "screenkit/fitting_screen.h"
@@ -316,6 +318,51 @@ TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
   ASSERT_TRUE(screen->pressKey("left"));
   EXPECT_EQ(State().CurrentProgram, 2);
   EXPECT_EQ(screen->status(4), "Edit Program 3");
+}
+
+TEST_F(FittingScreenTest, FaderTextsFollowTheRecordAlsoWhereAValueStaysTheSame) {
+  // Two sides' faders, each with a label its change handler sets; their values start at 0.
+  fk::Frame* frames[2];
+  fk::Label* labels[2];
+  int handled[2] = {0, 0};
+  bool modelOrLoadAllowed = false;
+  for (int side = 0; side < 2; ++side) {
+    frames[side] = new fk::Frame(screen, QStringLiteral("frmSide"), {}, side);
+    auto* fader = new fk::Fader(frames[side], QStringLiteral("sld"), Qt::Vertical, side);
+    labels[side] = new fk::Label(frames[side], QStringLiteral("lbl"), QStringLiteral("3.22"), side);
+    fader->setRange(0, 10);
+    fader->onChange = [fader, label = labels[side], &count = handled[side], &modelOrLoadAllowed, this] {
+      label->setCaption(QString::number(fader->value()));
+      ++count;
+      modelOrLoadAllowed |= screen->ScreenReady || screen->AutoWrite;
+    };
+  }
+  frames[1]->setVisible(false);
+  screen->AutoWrite = true;
+  screen->display_values();
+  EXPECT_EQ(labels[0]->caption(), QStringLiteral("0"));
+  EXPECT_EQ(labels[1]->caption(), QStringLiteral("3.22"));  // not shown: left alone
+  EXPECT_EQ(handled[1], 0);
+  // Neither the model nor an automatic load runs for the refresh.
+  EXPECT_FALSE(modelOrLoadAllowed);
+  EXPECT_TRUE(screen->AutoWrite);
+  screen->AutoWrite = false;
+
+  frames[0]->setVisible(false);
+  frames[1]->setVisible(true);
+  screen->select_side(1);
+  EXPECT_EQ(labels[1]->caption(), QStringLiteral("0"));
+}
+
+TEST(ValueTextTest, NoNegativeZero) {
+  struct Row {
+    double value;
+    int decimals, width;
+    const char* text;
+  } rows[] = {{-0.0, -1, 0, "0"},      {-0.04, 1, 4, "00.0"},  {-6.5, 1, 4, "-06.5"},
+              {0.0, 1, 4, "00.0"},     {-12.0, -1, 0, "-12"},  {-12.5, -1, 0, "-12.5"},
+              {-0.4, 0, 0, "0"},       {3.0, 0, 3, "003"}};
+  for (const Row& r : rows) EXPECT_EQ(valueText(r.value, r.decimals, r.width), QString::fromUtf8(r.text)) << r.value;
 }
 
 TEST(VolumeControlTest, StepsAndRanges) {

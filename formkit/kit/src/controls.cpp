@@ -2,9 +2,11 @@
 
 #include "formkit/geometry.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -442,6 +444,14 @@ void Shape::paintEvent(QPaintEvent*) {
     case ShapeKind::RoundedSquare: p.drawRoundedRect(r, r.width() / 8, r.height() / 8); break;
     default: p.drawRect(r); break;
   }
+}
+
+void ComboBox::showPopup() {
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+  view()->setMinimumWidth(widest + 2 * view()->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
+  QComboBox::showPopup();
 }
 
 }  // namespace fk

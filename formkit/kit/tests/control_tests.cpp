@@ -257,3 +257,31 @@ TEST_F(ControlTest, ToolbarButtonsByKeyWithPressedStateKeptByTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, ClippedControlsListsTextsThatDoNotFit) {
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 9000, 6000);
+  auto* fits = new fk::Label(&f, "lblFits", "30 dB");
+  fk::place(fits, 100, 100, 2000, 300);
+  auto* cut = new fk::Label(&f, "Label3", "Frequency (Hz)", 2);
+  fk::place(cut, 100, 500, 300, 300);
+  auto* box = new fk::CheckBox(&f, "chkAutosave", "Autosave program && changes");
+  fk::place(box, 100, 900, 600, 300);
+  auto* button = new fk::CommandButton(&f, "cmdOk", "OK");
+  fk::place(button, 100, 1300, 1200, 400);
+  auto* list = new fk::ComboBox(&f, "comboMode");
+  for (const char* s : {"FAST", "BASIC/FAST/REACTIVE"}) list->addItem(s);
+  list->setListIndexSilently(1);
+  fk::place(list, 100, 1800, 900, 300);
+  auto* hidden = new fk::Label(&f, "lblHidden", "a text far too long for its box");
+  fk::place(hidden, 100, 2200, 100, 300);
+  hidden->setVisible(false);
+  const QStringList clipped = fk::clippedControls(&f);
+  EXPECT_EQ(clipped, (QStringList{"Label3[2]: \"Frequency (Hz)\"",
+                                  "chkAutosave: \"Autosave program && changes\"",
+                                  "comboMode: \"BASIC/FAST/REACTIVE\""}));
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
 #include "formkit/settings_store.h"
+
+#include "formkit/safe_file.h"
 #include "formkit/folders.h"
 
 #include <fcntl.h>
@@ -212,19 +214,6 @@ std::string Render(const std::vector<Section>& sections) {
   return out;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view BoolWord(bool value) { return value ? kTrueWord : kFalseWord; }
@@ -384,24 +373,8 @@ StoreResult SettingsStore::Save() {
     if (int e = MakeFolders(path_.substr(0, slash)))
       return Fail(StoreResult::WriteError, e, path_ + ": " + std::strerror(e));
   }
-  std::string tmp = path_ + ".XXXXXX";
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    int e = errno;
-    return Fail(StoreResult::WriteError, e, path_ + ": " + std::strerror(e));
-  }
-  bool ok = WriteAll(fd, Render(sections)) && fsync(fd) == 0;
-  int e = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && rename(tmp.c_str(), path_.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
+  // A new settings file is the user's own (0600).
+  if (int e = SaveFileSafely(path_, Render(sections), 0600)) {
     return Fail(StoreResult::WriteError, e, path_ + ": " + std::strerror(e));
   }
   sections_ = std::move(sections);

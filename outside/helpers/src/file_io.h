@@ -10,7 +10,7 @@ namespace helpers {
 bool ReadWholeFile(const std::string& path, std::string& data, std::string& error,
                    unsigned long long maxBytes);
 
-// Writes data to a temporary file beside path and renames it over path.
+// Replaces path with data in one step (the old file kept on failure, its mode kept).
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error);
 
 // The folder of the running program (no trailing separator); empty when unknown.

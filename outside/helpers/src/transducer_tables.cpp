@@ -2,13 +2,13 @@
 
 #include "file_io.h"
 
+#include "formkit/safe_file.h"
 #include "screenkit/transducers/table_file.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -99,38 +99,17 @@ bool SaveFixedTables(const std::string& programFolder, TableKind kind,
     error = "at most " + std::to_string(kFixedTables) + " tables can be chosen";
     return false;
   }
-  std::vector<std::string> written;
-  auto dropWritten = [&] {
-    for (const std::string& temp : written) unlink(temp.c_str());
-  };
+  // All new tables replace the old ones as one step: a failure puts the old set back.
+  std::vector<formkit::FileContent> files;
   for (size_t i = 0; i < tables.size(); ++i) {
-    const std::string temp = FixedTablePath(programFolder, kind, static_cast<int>(i) + 1) + ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    const bool ok = f && std::fwrite(tables[i].content.data(), 1, tables[i].content.size(), f) ==
-                             tables[i].content.size();
-    const int err = errno;
-    if (f && std::fclose(f) != 0 && ok) {
-      error = "cannot write " + temp + ": " + std::strerror(errno);
-      written.push_back(temp);
-      dropWritten();
-      return false;
-    }
-    if (!ok) {
-      error = "cannot write " + temp + ": " + std::strerror(err);
-      if (f) written.push_back(temp);
-      dropWritten();
-      return false;
-    }
-    written.push_back(temp);
+    files.push_back({FixedTablePath(programFolder, kind, static_cast<int>(i) + 1),
+                     tables[i].content});
   }
-  for (size_t i = 0; i < written.size(); ++i) {
-    const std::string path = FixedTablePath(programFolder, kind, static_cast<int>(i) + 1);
-    if (std::rename(written[i].c_str(), path.c_str()) != 0) {
-      error = "cannot replace " + path + ": " + std::strerror(errno);
-      written.erase(written.begin(), written.begin() + static_cast<long>(i));
-      dropWritten();
-      return false;
-    }
+  std::string failed;
+  if (const int e = formkit::SaveFilesTogether(files, &failed)) {
+    error = "cannot replace " + failed + ": " + formkit::FileErrorText(e) +
+            "; the tables were left as they were";
+    return false;
   }
   for (int n = static_cast<int>(tables.size()) + 1; n <= kFixedTables; ++n) {
     const std::string path = FixedTablePath(programFolder, kind, n);

@@ -12,7 +12,6 @@
 #include "wave_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -21,8 +20,8 @@ int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "vp_encode: %s\n", message.c_str());
   const std::string folder = helpers::ProgramFolder();
   if (!folder.empty()) {
-    std::ofstream log(folder + "/vp-encoder-error.log", std::ios::binary | std::ios::trunc);
-    log << message << "\r\n";
+    std::string ignored;
+    helpers::WriteFileAtomically(folder + "/vp-encoder-error.log", message + "\r\n", ignored);
   }
   return code;
 }

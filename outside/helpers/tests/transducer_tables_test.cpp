@@ -1,5 +1,9 @@
 #include "transducer_tables.h"
 
+#include <cerrno>
+
+#include "formkit/safe_file.h"
+
 #include "test_support.h"
 
 namespace {
@@ -65,17 +69,26 @@ TEST(TransducerTables, FixedTablesAreReadInOrderAndSavedAsOneRun) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(TransducerTables, FailedSaveReplacesNothing) {
+TEST(TransducerTables, FailedReplacementPutsTheOldSetBack) {
   const fs::path dir = FreshFolder("fixed_tables_fail");
-  WriteFile(dir / "mic1.txt", TableText("old"));
-  // A folder in the way of the second table's temporary file makes its write fail.
-  fs::create_directories(dir / "mic2.txt.new");
+  WriteFile(dir / "mic1.txt", TableText("old one"));
+  WriteFile(dir / "mic2.txt", TableText("old two"));
+  fs::permissions(dir / "mic2.txt", fs::perms(0640));
+  // The third table's rename fails after the first two have been replaced.
+  formkit::InjectSaveFault(formkit::SaveStep::Rename, EIO, 2);
   std::string error;
   EXPECT_FALSE(SaveFixedTables(dir.string(), TableKind::Mic,
-                               {{"a", TableText("a")}, {"b", TableText("b")}}, error));
-  EXPECT_NE(error.find("mic2.txt.new"), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old"));
-  EXPECT_FALSE(fs::exists(dir / "mic1.txt.new"));
+                               {{"a", TableText("a")}, {"b", TableText("b")}, {"c", TableText("c")}},
+                               error));
+  formkit::ClearSaveFaults();
+  EXPECT_NE(error.find("mic3.txt"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir / "mic3.txt"));
+  EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old one"));
+  EXPECT_EQ(ReadFile(dir / "mic2.txt"), TableText("old two"));
+  EXPECT_EQ(fs::status(dir / "mic2.txt").permissions(), fs::perms(0640));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u);  // no temporary or spare copy is left
 }
 
 TEST(TransducerTables, ModelFolderListsFilesOnlySorted) {

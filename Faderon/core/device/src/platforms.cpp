@@ -1,5 +1,9 @@
 #include "platforms.h"
 
+#include <string>
+
+#include "faderon_device/device.h"
+
 namespace faderon::device {
 
 const PlatformDriver* DriverOf(int16_t code) {
@@ -49,3 +53,15 @@ const PlatformDriver* DriverOf(int16_t code) {
 }
 
 }  // namespace faderon::device
+
+namespace faderon {
+
+std::string MissingDriverLibrary(int16_t platform_code) {
+  const device::PlatformDriver* d = device::DriverOf(platform_code);
+  if (!d) return {};
+  device::EnsureDriversBound();
+  if (device::DriverInstalled(d->driver)) return {};
+  return std::string("lib") + device::LibraryName(d->driver) + ".so";
+}
+
+}  // namespace faderon

@@ -26,6 +26,7 @@ struct SaveResult {
 
 // Writes all forty values from State(), every key, each as text (numbers in decimal,
 // Booleans as True/False). A failure is returned to the caller; the old file stays intact.
+// A file that LoadSettings could not fully understand is never rewritten (ECANCELED).
 SaveResult SaveSettings(std::string_view program = kSettingsProgram);
 
 }  // namespace faderon

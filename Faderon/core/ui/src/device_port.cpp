@@ -31,6 +31,7 @@ DevicePort RealPort() {
   p.SetSideChannel = [](int32_t channel, int16_t code) { return SetSideChannel(channel, code); };
   p.AudioOn = [] { return AudioOn(); };
   p.AudioOnPlatform = AudioOnOf;
+  p.MissingDriverLibrary = [](int16_t code) { return MissingDriverLibrary(code); };
   p.ZK_set_platform_id = [](int16_t id) {
     return Store(Entry<int16_t(int16_t)>(DriverId::ZKdriver, "ZK_set_platform_id")(id));
   };

@@ -1,5 +1,6 @@
 #include "faderon/ui/frm_selection.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -263,7 +264,6 @@ void frmSelection::onLoad() {
       optCircuitSelection_MouseUp(13);
     }
   });
-  LoadStep("Init amps", [&] { s.LastResult = Device().InitAllDrivers(); });
   LoadStep("Set Active ear", [&] {
     Option1[0]->setValueSilently(true);
     s.ActiveEar = 0;
@@ -278,6 +278,16 @@ void frmSelection::onLoad() {
     setScaleOrigin(100, 100);
     update();
   });
+}
+
+void frmSelection::OpenInterface() {
+  // Opening an interface can take seconds (NOAHlink): the window is up and says so meanwhile.
+  fk::BusyPointer busy(this);
+  const QString kept = caption();
+  setCaption(kept + QStringLiteral(" - opening the programming interface..."));
+  QCoreApplication::processEvents();
+  LoadStep("Init amps", [] { State().LastResult = Device().InitAllDrivers(); });
+  setCaption(kept);
 }
 
 void frmSelection::onActivate() {

@@ -14,11 +14,23 @@ namespace {
 // available and showing the selection window again.
 const ScreenEntry* ScreenOrExplain(int16_t platformCode, const char* title) {
   const ScreenEntry* e = RegisteredScreen(platformCode);
-  if (e) return e;
-  fk::msgBox(QStringLiteral("The %1 screen is not available in this version of Faderon.")
-                 .arg(QString::fromUtf8(title)));
-  ShowSelectionWindow();
-  return nullptr;
+  if (!e) {
+    fk::msgBox(QStringLiteral("The %1 screen is not available in this version of Faderon.")
+                   .arg(QString::fromUtf8(title)));
+    ShowSelectionWindow();
+    return nullptr;
+  }
+  // Without its driver a screen could only show errors.
+  const std::string missing =
+      Device().MissingDriverLibrary ? Device().MissingDriverLibrary(platformCode) : std::string();
+  if (!missing.empty()) {
+    fk::msgBox(QStringLiteral("The %1 screen cannot be opened: its driver library %2 is not "
+                              "installed beside Faderon.")
+                   .arg(QString::fromUtf8(title), QString::fromStdString(missing)));
+    ShowSelectionWindow();
+    return nullptr;
+  }
+  return e;
 }
 
 QString CaptionOf(const char* text) {

@@ -49,6 +49,7 @@ void Main() {
   frmSelection* w = SelectionWindow();
   w->load();
   w->show();
+  w->OpenInterface();
 }
 
 }  // namespace faderon

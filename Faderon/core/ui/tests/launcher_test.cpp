@@ -95,6 +95,19 @@ TEST_F(LauncherTest, AMissingScreenIsNamedAndTheSelectionWindowComesBack) {
   EXPECT_EQ(device.calls[0], "SetSideChannel(0,12)");
 }
 
+TEST_F(LauncherTest, AScreenWhoseDriverIsMissingDoesNotOpen) {
+  Register({14});
+  faderon::Device().MissingDriverLibrary = [](int16_t code) {
+    return code == 14 ? std::string("libVeltra8.so") : std::string();
+  };
+  SelectAndGo(13);
+  EXPECT_EQ(script->messages(),
+            QStringList{QStringLiteral("The Veltra 8 Programmer screen cannot be opened: its driver "
+                                       "library libVeltra8.so is not installed beside Faderon.")});
+  EXPECT_FALSE(screen.exists() && screen->isVisible());
+  EXPECT_TRUE(faderon::SelectionWindow()->isVisible());
+}
+
 TEST_F(LauncherTest, QuorlFamilyLaunchersShareOneScreenAndDifferInDriverAndTitle) {
   Register({5, 7, 8, 9});
   struct Case {

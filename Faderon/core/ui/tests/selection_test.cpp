@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "formkit/testing.h"
 #include "faderon/error_text.h"
 #include "faderon/file_utilities.h"
 #include "faderon/program_folder.h"
@@ -121,6 +122,7 @@ TEST_F(SelectionTest, ScreenshotInSimulation) {
   const QString path = dir + QStringLiteral("/frmSelection-simulation.png");
   QFile::remove(path);
   ASSERT_TRUE(fk::grabToPng(w, path));
+  EXPECT_EQ(fk::clippedControls(w).join("\n").toStdString(), "");
   EXPECT_GT(QFileInfo(path).size(), 1000);
 }
 

@@ -59,6 +59,7 @@ struct FakeDevice {
       s.PlusVariant[side] = a.plus;
       return s.LastResult = 0;
     };
+    p.MissingDriverLibrary = [](int16_t) { return std::string(); };
     p.SetSideChannel = [this, &s](int32_t ch, int16_t code) {
       calls.push_back("SetSideChannel(" + std::to_string(ch) + "," + std::to_string(code) + ")");
       return s.LastResult = 0;

@@ -18,6 +18,7 @@ inline constexpr int kPairSlots = 501;
 struct RunTimeError {
   int number = 0;
   std::string description;
+  std::string what;  // what is wrong, in words for the fitter; empty: said by the number
   bool failed() const { return number != 0; }
 };
 
@@ -59,6 +60,7 @@ enum class ValueKind { Integer, Real };
 struct ParsedFile {
   RunTimeError error;       // set when the text cannot be read
   bool header_ok = true;    // false: the first item is not the expected header
+  bool cut_off = false;     // the last line is a pair without its line end
   std::vector<std::string> names;   // pair names, at most kMaxPairs
   std::vector<std::string> values;  // value texts in step with names
 };
@@ -100,10 +102,16 @@ class LineWriter {
   std::string text_;
 };
 
+// No program file comes near this size; a larger file is refused unread.
+inline constexpr size_t kMaxProgramFileBytes = 1 << 20;
+
 // Writes text to path through a temporary file in the same folder that replaces the old
 // file only when everything was written; a failure leaves the old file as it was.
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text);
-// Reads a whole file.
+// Reads a whole regular file of at most kMaxProgramFileBytes.
 RunTimeError LoadFile(const std::string& path, std::string* text);
+
+// The words of a reader's or writer's message: what went wrong with the file at path.
+std::string FileFaultWords(const std::string& path, const RunTimeError& error, bool writing);
 
 }  // namespace programfiles

@@ -160,6 +160,9 @@ class FittingScreen : public fk::Form {
   // changes), shows its frames, selects it on the driver and reads it once, before anything
   // shows it, when it is present and unread (readConfig: with its configuration).
   void select_side(int16_t side, bool readConfig = true);
+  // Sets every text that follows a fader of the shown side from the fader's value (after
+  // FillFields, which display_values runs).
+  void refreshFaderTexts();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // Its last part alone, for a change that needs no new response: the not-loaded notice and

@@ -67,4 +67,8 @@ QString programVersionNumbers();
 // The driver's words for a result code (the core's table).
 QString errorWords(int16_t code);
 
+// A value as the screens show it: `decimals` places (-1: as short as it goes), its digits
+// padded with leading zeros to `width` characters, and never a negative zero ("-0", "-00.0").
+QString valueText(double value, int decimals = -1, int width = 0);
+
 }  // namespace screenkit

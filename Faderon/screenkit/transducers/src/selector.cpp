@@ -3,11 +3,20 @@
 #include "formkit/controls.h"
 #include "formkit/dialogs.h"
 
+#include <cerrno>
+#include <set>
+
 namespace screenkit::transducers {
 
 namespace {
 QString q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 std::string s(const QString& q) { return q.toUtf8().toStdString(); }
+
+// True the first time a path is asked about in this run.
+bool firstTime(const std::string& path) {
+  static std::set<std::string> said;
+  return said.insert(path).second;
+}
 }  // namespace
 
 Selector::Selector(fk::ComboBox* list, Kind kind, std::string folder, std::string* remembered,
@@ -61,6 +70,14 @@ void Selector::selectSaved() {
 void Selector::populateModels() {
   list_->clear();
   ModelList models = listModelFolder(folder_, kind_);
+  if (models.error && models.names.empty() && models.error->number == ENOENT) {
+    // A missing folder is said once in a run, not at every opening of a screen.
+    if (firstTime(models.error->path))
+      fk::msgBox(QStringLiteral("The folder ") + q(models.error->path) +
+                 (kind_ == Kind::Mic ? QStringLiteral(" does not exist: there are no microphone models to choose from.")
+                                     : QStringLiteral(" does not exist: there are no receiver models to choose from.")));
+    return;
+  }
   if (models.error && models.names.empty()) {
     QString proc = kind_ == Kind::Mic ? QStringLiteral("PopulateMicModels() Error# ") : QStringLiteral("PopulateRecModels() Error#");
     fk::msgBox(proc + QString::number(models.error->number) + QStringLiteral(" : ") + q(models.error->description));

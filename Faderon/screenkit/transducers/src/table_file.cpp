@@ -1,5 +1,7 @@
 #include "screenkit/transducers/table_file.h"
 
+#include "formkit/safe_file.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -115,27 +117,14 @@ TableResult parseTable(std::string_view text) {
 
 TableResult readTableFile(const std::string& path) {
   TableResult r;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    r.errorNumber = EISDIR;
-    r.errorText = std::strerror(EISDIR);
+  // Tables are small; a FIFO or device is never waited on.
+  std::string text;
+  if (const int e = formkit::ReadRegularFile(path, text, 1 << 20)) {
+    r.errorNumber = e == formkit::kNotRegularFile ? EINVAL : e == formkit::kFileTooLarge ? EFBIG : e;
+    r.errorText = formkit::FileErrorText(e);
     return r;
   }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    r.errorNumber = errno ? errno : ENOENT;
-    r.errorText = std::strerror(r.errorNumber);
-    return r;
-  }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
-    r.errorNumber = EIO;
-    r.errorText = std::strerror(EIO);
-    return r;
-  }
-  return parseTable(buf.str());
+  return parseTable(text);
 }
 
 }  // namespace screenkit::transducers

@@ -129,8 +129,12 @@ TEST_F(SelectorTest, MissingOrEmptyModelFolders) {
   auto sel = make(Kind::Receiver, false);
   sel->populateModels();
   ASSERT_EQ(script->messages().size(), 1);
-  EXPECT_TRUE(script->messages()[0].startsWith("PopulateRecModels() Error#2 : ")) << script->messages()[0].toStdString();
+  EXPECT_EQ(script->messages()[0].toStdString(),
+            "The folder " + (dir / "Rec Models").string() +
+                " does not exist: there are no receiver models to choose from.");
   EXPECT_EQ(combo->listCount(), 0);
+  sel->populateModels();  // said once in a run
+  EXPECT_EQ(script->messages().size(), 1);
 
   // An empty list is skipped quietly, also when the side changes and the choice is re-read.
   script->clear();

@@ -2,6 +2,7 @@
 #include "screenkit/transducers/table_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,11 @@ TEST(TransducerTable, FilesAndFixedListsEndAtTheFirstMissingOrRefusedTable) {
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.errorNumber, ENOENT);
   EXPECT_FALSE(readTableFile(dir.string()).ok);  // a folder
+  // A FIFO or a device is refused at once, never waited on or read without end.
+  ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  EXPECT_EQ(readTableFile((dir / "fifo.txt").string()).errorText, "not a regular file");
+  fs::create_symlink("/dev/zero", dir / "zero.txt");
+  EXPECT_EQ(readTableFile((dir / "zero.txt").string()).errorText, "not a regular file");
 
   write(dir / "receiver1.txt", tubecastTable("R1", 65));
   write(dir / "receiver2.txt", tubecastTable("R2", 65));

@@ -15,11 +15,13 @@
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
 #include "vbus/vbus.h"
+#include "veltra8_screen/control_texts.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "veltra8_screen/veltra8_driver.h"
 #include "veltra8_fixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +107,70 @@ TEST_F(Veltra8ScreenTest, OpensInSimulationWithDefaultsAndRefusesDeviceKeys) {
   const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(fk::grabToPng(screen_, dir + "/veltra8_screen.png"));
+  // Every key shows a picture, never its key's letters.
+  for (fk::ToolbarButton* b : screen_->Toolbar1->findChildren<fk::ToolbarButton*>()) {
+    if (b->key().isEmpty() || !b->isVisibleTo(screen_) || b->key().startsWith("Prog")) continue;
+    EXPECT_FALSE(b->icon().isNull()) << b->key().toStdString();
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->key().toStdString();
+  }
+  EXPECT_TRUE(fk::grabToPng(screen_->Toolbar1, dir + "/veltra8_toolbar.png"));
+}
+
+TEST_F(Veltra8ScreenTest, FreshProgramFolderOpensWithoutAMessage) {
+  QDir(program_).removeRecursively();
+  QDir().mkpath(program_);
+  const std::string install = std::string("\"") + FADERON_CMAKE_COMMAND + "\" -DSOURCE=\"" +
+                              FADERON_PROGRAM_FOLDER_SOURCE + "\" -DDEST=\"" +
+                              program_.toStdString() + "\" -P \"" +
+                              FADERON_PROGRAM_FOLDER_SCRIPT + "\"";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  startSimulation();
+  // The fixed tables and the model folders alike.
+  for (bool fixed : {true, false}) {
+    State().UseSelectorList = fixed;
+    fk::ScopedScript script;
+    open();
+    EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+    const QString tail = fixed ? QString() : QStringLiteral(".txt");
+    ASSERT_GE(screen_->ComboMic->listCount(), 1);
+    EXPECT_EQ(screen_->ComboMic->list(0), QStringLiteral("Generic microphone") + tail);
+    EXPECT_EQ(screen_->ComboReceiver->list(0), QStringLiteral("Generic receiver") + tail);
+    press("selection");
+    screen_ = nullptr;
+  }
+
+  // The fixed tables: "mic1.txt"..., made from the models, kept when a build runs again.
+  QFile mine(program_ + "/mic1.txt");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  mine.write("mine");
+  mine.close();
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+  EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+}
+
+TEST_F(Veltra8ScreenTest, BothSidesShowTheirRecordsTexts) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  // Each side shows what its record holds, also where a fader kept its starting value.
+  for (int16_t side : {0, 1}) {
+    SCOPED_TRACE(side);
+    if (side == 1) press("right");
+    const int p = State().CurrentProgram;
+    for (int n = 0; n < 8; ++n) {
+      const int i = 2 * n + side;
+      EXPECT_EQ(screen_->lblCR[i]->caption(), comp_ratio_text(ParamElement(side, kC1Ratio + n, p))) << n;
+      EXPECT_EQ(screen_->lblTK[i]->caption(), threshold_text(ParamElement(side, kC1TK + n, p))) << n;
+      EXPECT_EQ(screen_->lblMPO[i]->caption(), mpo_text(ParamElement(side, kC1MPO + n, p))) << n;
+    }
+    EXPECT_EQ(screen_->lblMatrixGain[side]->caption(), matrix_gain_text(ParamElement(side, kMatrixGain, p)));
+    const QString noise = noise_reduction_text(ParamElement(side, kNoiseReduction, p));
+    if (!noise.isEmpty()) {
+      EXPECT_EQ(screen_->lblExpTK->caption(), noise);
+    }
+  }
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
 
 TEST_F(Veltra8ScreenTest, ReturnsToSelectionWithPositionStored) {

@@ -126,6 +126,8 @@ class ComboBox : public QComboBox {
   void setText(const QString& text);
   std::function<void()> onClick;   // the user chose an entry, or code changed the index
   std::function<void()> onChange;  // the user typed into an editable list
+  // The open list is as wide as its widest entry, however narrow the box.
+  void showPopup() override;
 
  private:
   bool silent_ = false;

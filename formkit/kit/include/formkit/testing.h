@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QStringList>
 #include <Qt>
 
 #include <functional>
@@ -33,5 +34,11 @@ void activateAsUser(QWidget* window);
 
 // Runs posted events (deferred deletes included).
 void processEvents();
+
+// Every control of a form, shown or to be shown with it, whose text does not fit its box with
+// the fonts in use: labels, buttons, check and option boxes, frame titles and the entry a list
+// box shows.
+// Each entry names the control ("Label3[2]") and its text.
+QStringList clippedControls(QWidget* form);
 
 }  // namespace fk

@@ -140,13 +140,22 @@ void reset_state_locked(Bus& b) {
   b.counters = {};
 }
 
-int configure_locked(Bus& b, const char* spec) {
+// Sets the bus from a FADERON_VIRTUAL_AIDS text; on failure *why names the item at fault.
+int configure_locked(Bus& b, const char* spec, std::string* why = nullptr) {
   reset_state_locked(b);
   b.configured = true;
   if (spec == nullptr || trim(spec).empty()) return 0;
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return -1;
+  };
+  static const std::set<std::string> kBoxes = {VBUS_BOX_HIPRO,     VBUS_BOX_CARD,
+                                                VBUS_BOX_EMINITEC,  VBUS_BOX_NOAHLINK,
+                                                VBUS_BOX_EXTENSION, VBUS_BOX_TAVIX};
   std::string left, right;
   bool boxes_given = false;
   std::set<std::string> boxes;
+  std::set<std::string> keys;
   bool all = false;
   int card_port = -1;
   std::stringstream items(spec);
@@ -155,9 +164,10 @@ int configure_locked(Bus& b, const char* spec) {
     item = trim(item);
     if (item.empty()) continue;
     const size_t eq = item.find('=');
-    if (eq == std::string::npos) return -1;
+    if (eq == std::string::npos) return fail(item + ": not a key=value item");
     const std::string key = trim(item.substr(0, eq));
     const std::string value = trim(item.substr(eq + 1));
+    if (!keys.insert(key).second) return fail(item + ": the key " + key + " is given twice");
     if (key == "left") {
       left = value;
     } else if (key == "right") {
@@ -170,23 +180,36 @@ int configure_locked(Bus& b, const char* spec) {
         box = trim(box);
         if (box == "all") all = true;
         else if (box == "none" || box.empty()) continue;
+        else if (kBoxes.count(box) == 0) return fail(item + ": unknown box " + box);
         else boxes.insert(box);
       }
     } else if (key == "cardport") {
       char* end = nullptr;
       const long port = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != '\0' || port <= 0 || port > 255) return -1;
+      if (end == value.c_str() || *end != '\0' || port <= 0 || port > 255)
+        return fail(item + ": the card port must be a number from 1 to 255");
       card_port = static_cast<int>(port);
     } else {
-      return -1;
+      return fail(item + ": unknown key " + key);
     }
   }
   b.all_boxes = !boxes_given || all;
   b.boxes = boxes;
   b.card_port = card_port;
-  if (!left.empty() && attach_locked(b, 0, left) != 0) return -1;
-  if (!right.empty() && attach_locked(b, 1, right) != 0) return -1;
+  if (!left.empty() && attach_locked(b, 0, left) != 0) return fail("left=" + left + ": unknown aid " + left);
+  if (!right.empty() && attach_locked(b, 1, right) != 0)
+    return fail("right=" + right + ": unknown aid " + right);
   return 0;
+}
+
+// Sets the bus from FADERON_VIRTUAL_AIDS; a text it cannot use attaches nothing and is named
+// on standard error with the item at fault.
+void configure_from_environment_locked(Bus& b) {
+  std::string why;
+  if (configure_locked(b, std::getenv("FADERON_VIRTUAL_AIDS"), &why) != 0) {
+    reset_state_locked(b);
+    std::fprintf(stderr, "FADERON_VIRTUAL_AIDS: %s; no virtual aid or box\n", why.c_str());
+  }
 }
 
 // Reads FADERON_VIRTUAL_AIDS once, under the lock, so that threads meeting the bus for the
@@ -195,11 +218,7 @@ Bus& ready() {
   Bus& b = bus();
   std::lock_guard lock(b.mutex);
   if (!b.configured) {
-    const char* spec = std::getenv("FADERON_VIRTUAL_AIDS");
-    if (configure_locked(b, spec) != 0) {
-      reset_state_locked(b);
-      std::fprintf(stderr, "FADERON_VIRTUAL_AIDS: cannot use \"%s\"; no virtual aid or box\n", spec);
-    }
+    configure_from_environment_locked(b);
   }
   return b;
 }
@@ -338,7 +357,7 @@ int vbus_configure(const char* spec) {
 void vbus_reset(void) {
   Bus& b = bus();
   std::lock_guard lock(b.mutex);
-  if (configure_locked(b, std::getenv("FADERON_VIRTUAL_AIDS")) != 0) reset_state_locked(b);
+  configure_from_environment_locked(b);
 }
 
 int vbus_box_present(const char* box) {

@@ -45,4 +45,32 @@ TEST(BusFirstUse, MalformedSettingAttachesNothingEvenWhenThreadsRace) {
   EXPECT_NE(err.find("FADERON_VIRTUAL_AIDS"), std::string::npos) << err;
 }
 
+TEST(BusFirstUse, AnUnusableSettingNamesTheItemAtFault) {
+  struct Row {
+    const char* setting;
+    const char* said;
+  } rows[] = {
+      {"boxes=hipro,usb", "FADERON_VIRTUAL_AIDS: boxes=hipro,usb: unknown box usb; no virtual aid or box\n"},
+      {"left=veltra9", "FADERON_VIRTUAL_AIDS: left=veltra9: unknown aid veltra9; no virtual aid or box\n"},
+      {"boxes=card;boxes=hipro", "FADERON_VIRTUAL_AIDS: boxes=hipro: the key boxes is given twice; no virtual aid or box\n"},
+      {"middle=veltra8", "FADERON_VIRTUAL_AIDS: middle=veltra8: unknown key middle; no virtual aid or box\n"},
+      {"cardport=x", "FADERON_VIRTUAL_AIDS: cardport=x: the card port must be a number from 1 to 255; no virtual aid or box\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.setting);
+    setenv("FADERON_VIRTUAL_AIDS", row.setting, 1);
+    testing::internal::CaptureStderr();
+    vbus_reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.said);
+    EXPECT_EQ(vbus_box_present(VBUS_BOX_HIPRO), 0);
+  }
+  setenv("FADERON_VIRTUAL_AIDS", "boxes=hipro,tavix", 1);
+  testing::internal::CaptureStderr();
+  vbus_reset();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(vbus_box_present(VBUS_BOX_TAVIX), 1);
+  unsetenv("FADERON_VIRTUAL_AIDS");
+  vbus_reset();
+}
+
 }  // namespace

@@ -28,6 +28,9 @@ int16_t InitAllDrivers();
 void CloseAllDrivers();
 // Detects and identifies the aid on a side (the caller sets ActiveEar and RLChannel to it).
 int16_t DetectSide(int16_t side);
+// The file of the platform's driver library ("libVeltra8.so") when it is not installed;
+// empty when it is, or when the code has no driver.
+std::string MissingDriverLibrary(int16_t platform_code);
 // Circuit type, platform code and the platform driver's own detection, from the generic
 // identity that DetectSide read into Veltra8Detect[side].
 int16_t IdentifyCircuit(int16_t side);

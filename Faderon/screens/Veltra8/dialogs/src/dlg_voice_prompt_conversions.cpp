@@ -97,7 +97,7 @@ dlgVoicePromptConversions::dlgVoicePromptConversions()
   cmdConvertFromAid = new fk::CommandButton(this, "cmdConvertFromAid", "Decode To Wave");
   fk::place(cmdConvertFromAid, 240, 960, 2775, 375);
   cmdCountBytes = new fk::CommandButton(this, "cmdCountBytes", "Count bytes in all .d files in Folder");
-  fk::place(cmdCountBytes, 3600, 360, 1575, 855);
+  fk::place(cmdCountBytes, 3120, 360, 2055, 855);
   exitButton = new fk::CommandButton(this, "exitButton", "Exit");
   fk::place(exitButton, 3120, 2160, 1215, 375);
   // The count button's caption wraps over its lines.

@@ -191,7 +191,7 @@ void frmVeltra8Config::buildControls() {
   // Volume Control
   ckAutoSave = new fk::CheckBox(this, "ckAutoSave",
                                 "Autosave Digital Volume Control && Digital Program Switch");
-  fk::place(ckAutoSave, 3840, 120, 4860, 315);
+  fk::place(ckAutoSave, 2760, 120, 5940, 315);
   fra = new fk::Frame(this, "Frame", "Volume Control");
   fk::place(fra, 2760, 480, 2880, 3480);
   ckVcEnable = new fk::CheckBox(fra, "ckVcEnable", "Enable Volume Control");

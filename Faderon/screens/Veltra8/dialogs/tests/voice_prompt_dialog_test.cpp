@@ -1,5 +1,6 @@
 // dlgVoicePromptConversions with the real converters, installed in a program folder of the
 // test's own.
+#include "formkit/testing.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 
 #include "faderon/program_folder.h"
@@ -79,6 +80,7 @@ class VoicePromptDialog : public ::testing::Test {
 };
 
 TEST_F(VoicePromptDialog, EncodesDecodesAndCountsAPromptWithABlankAndAQuoteInItsName) {
+  EXPECT_EQ(fk::clippedControls(&dialog_()).join("\n").toStdString(), "");
   const fs::path wave = work_ / "say \"hello\".wav";
   WriteFile(wave, WaveImage(412));
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace faderon {
 
@@ -21,6 +22,8 @@ struct DevicePort {
   // Audio_on(program) of one platform's driver on its current side (6 Ferrin, 12 Veltra6,
   // 13 Veltra4, 14 Veltra8).
   std::function<int16_t(int16_t platformCode, int16_t program)> AudioOnPlatform;
+  // The missing driver library of a platform code ("libVeltra8.so"), empty when installed.
+  std::function<std::string(int16_t platformCode)> MissingDriverLibrary;
   // Entries of the outside drivers that the launchers call.
   std::function<int16_t(int16_t platformId)> ZK_set_platform_id;
   std::function<int16_t(int16_t program)> Ferrin_Set_active_program;

@@ -51,6 +51,8 @@ class frmSelection : public fk::Form {
   void mnuLaunchReceiverSelector_Click();
 
   // Procedures.
+  // Hands the chosen interface to the drivers and opens them, with the window shown.
+  void OpenInterface();
   void CheckAndDetect();
   void DetectBothSides();
   void ShowDetectResult();

@@ -1,0 +1,172 @@
+#include "formkit/safe_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formkit/settings_store.h"
+
+namespace formkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+size_t EntriesIn(const fs::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+class SafeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("FADERON_TEST_TMP");
+    dir_ = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
+           ("safe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { ClearSaveFaults(); }
+  fs::path dir_;
+};
+
+TEST_F(SafeFileTest, ReaderTakesOnlyRegularFilesWithinTheLimit) {
+  WriteText(dir_ / "ok.txt", "12345");
+  std::string data;
+  EXPECT_EQ(ReadRegularFile(dir_ / "ok.txt", data, 5), 0);
+  EXPECT_EQ(data, "12345");
+  EXPECT_EQ(ReadRegularFile(dir_ / "ok.txt", data, 4), kFileTooLarge);
+  EXPECT_TRUE(data.empty());
+  EXPECT_EQ(ReadRegularFile(dir_ / "missing.txt", data, 100), ENOENT);
+  EXPECT_EQ(ReadRegularFile(dir_, data, 100), EISDIR);
+  // A FIFO is refused at once, never waited on; a link to an endless device too.
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ReadRegularFile(dir_ / "fifo", data, 100), kNotRegularFile);
+  fs::create_symlink("/dev/zero", dir_ / "zero.pgm");
+  EXPECT_EQ(ReadRegularFile(dir_ / "zero.pgm", data, 100), kNotRegularFile);
+  EXPECT_EQ(FileErrorText(kNotRegularFile), "not a regular file");
+}
+
+TEST_F(SafeFileTest, SaveReplacesKeepingModeAndFollowsLinks) {
+  const fs::path file = dir_ / "a.ini";
+  WriteText(file, "old");
+  chmod(file.c_str(), 0644);
+  ASSERT_EQ(SaveFileSafely(file, "new"), 0);
+  EXPECT_EQ(ReadText(file), "new");
+  EXPECT_EQ(ModeOf(file), 0644u);
+
+  // A link is kept and its target replaced, also through a relative link in another folder.
+  fs::create_directories(dir_ / "real");
+  WriteText(dir_ / "real/target.ini", "old");
+  chmod((dir_ / "real/target.ini").c_str(), 0640);
+  fs::create_symlink("real/target.ini", dir_ / "link.ini");
+  ASSERT_EQ(SaveFileSafely(dir_ / "link.ini", "linked"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
+  EXPECT_EQ(ReadText(dir_ / "real/target.ini"), "linked");
+  EXPECT_EQ(ModeOf(dir_ / "real/target.ini"), 0640u);
+  EXPECT_EQ(EntriesIn(dir_ / "real"), 1u);
+
+  // A new file follows the umask.
+  const mode_t old_mask = umask(022);
+  ASSERT_EQ(SaveFileSafely(dir_ / "fresh.txt", "x"), 0);
+  umask(old_mask);
+  EXPECT_EQ(ModeOf(dir_ / "fresh.txt"), 0644u);
+  EXPECT_EQ(SaveFileSafely(dir_, "x"), EISDIR);
+}
+
+TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
+  const fs::path file = dir_ / "keep.txt";
+  WriteText(file, "original");
+  chmod(file.c_str(), 0604);
+  struct Case {
+    SaveStep step;
+    int error;
+  } cases[] = {{SaveStep::Create, EROFS}, {SaveStep::Create, EACCES},
+               {SaveStep::Write, ENOSPC}, {SaveStep::Rename, EIO}};
+  for (const Case& c : cases) {
+    InjectSaveFault(c.step, c.error);
+    EXPECT_EQ(SaveFileSafely(file, "replacement"), c.error);
+    ClearSaveFaults();
+    EXPECT_EQ(ReadText(file), "original");
+    EXPECT_EQ(ModeOf(file), 0604u);
+    EXPECT_EQ(EntriesIn(dir_), 1u);
+  }
+}
+
+TEST_F(SafeFileTest, FilesSavedTogetherAreAllOrNothing) {
+  WriteText(dir_ / "t1.txt", "old1");
+  WriteText(dir_ / "t2.txt", "old2");
+  WriteText(dir_ / "t3.txt", "old3");
+  const std::vector<FileContent> files = {{dir_ / "t1.txt", "new1"},
+                                          {dir_ / "t2.txt", "new2"},
+                                          {dir_ / "t3.txt", "new3"},
+                                          {dir_ / "t4.txt", "new4"}};
+  // The third replacement fails: the first two are put back, the fourth never appears.
+  InjectSaveFault(SaveStep::Rename, EIO, 2);
+  std::string failed;
+  EXPECT_EQ(SaveFilesTogether(files, &failed), EIO);
+  ClearSaveFaults();
+  EXPECT_EQ(failed, (dir_ / "t3.txt").string());
+  EXPECT_EQ(ReadText(dir_ / "t1.txt"), "old1");
+  EXPECT_EQ(ReadText(dir_ / "t2.txt"), "old2");
+  EXPECT_EQ(ReadText(dir_ / "t3.txt"), "old3");
+  EXPECT_FALSE(fs::exists(dir_ / "t4.txt"));
+  EXPECT_EQ(EntriesIn(dir_), 3u);
+
+  // A full disk while writing the new set changes nothing either.
+  InjectSaveFault(SaveStep::Write, ENOSPC, 3);
+  EXPECT_EQ(SaveFilesTogether(files, &failed), ENOSPC);
+  ClearSaveFaults();
+  EXPECT_EQ(ReadText(dir_ / "t2.txt"), "old2");
+  EXPECT_EQ(EntriesIn(dir_), 3u);
+
+  ASSERT_EQ(SaveFilesTogether(files), 0);
+  EXPECT_EQ(ReadText(dir_ / "t1.txt"), "new1");
+  EXPECT_EQ(ReadText(dir_ / "t4.txt"), "new4");
+  EXPECT_EQ(EntriesIn(dir_), 4u);
+}
+
+TEST_F(SafeFileTest, SettingsSaveKeepsModeLinkAndOldFileOnFailure) {
+  fs::create_directories(dir_ / "dotfiles");
+  WriteText(dir_ / "dotfiles/Faderon.ini", "[A]\nx=1\n");
+  chmod((dir_ / "dotfiles/Faderon.ini").c_str(), 0644);
+  fs::create_symlink(dir_ / "dotfiles/Faderon.ini", dir_ / "Faderon.ini");
+  SettingsStore store("Faderon", dir_ / "Faderon.ini");
+  ASSERT_EQ(store.Load(), StoreResult::Ok);
+  store.Set("A", "x", "2");
+  InjectSaveFault(SaveStep::Write, ENOSPC);
+  EXPECT_EQ(store.Save(), StoreResult::WriteError);
+  EXPECT_EQ(store.LastError().number, ENOSPC);
+  ClearSaveFaults();
+  EXPECT_EQ(ReadText(dir_ / "dotfiles/Faderon.ini"), "[A]\nx=1\n");
+  ASSERT_EQ(store.Save(), StoreResult::Ok);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Faderon.ini"));
+  EXPECT_EQ(ReadText(dir_ / "dotfiles/Faderon.ini"), "[A]\nx=2\n");
+  EXPECT_EQ(ModeOf(dir_ / "dotfiles/Faderon.ini"), 0644u);
+}
+
+}  // namespace
+}  // namespace formkit
