@@ -161,8 +161,9 @@ class FittingScreen : public fk::Form {
   // shows it, when it is present and unread (readConfig: with its configuration).
   void select_side(int16_t side, bool readConfig = true);
   // Sets every text that follows a fader of the shown side from the fader's value (after
-  // FillFields, which display_values runs).
-  void refreshFaderTexts();
+  // FillFields, which display_values runs). A screen whose FillFields sets those texts itself
+  // (its handlers storing nothing while it fills) replaces it.
+  virtual void refreshFaderTexts();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
   // Its last part alone, for a change that needs no new response: the not-loaded notice and

@@ -213,6 +213,9 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   void programFileShown() override;
 
   void showSettings() override;
+  // FillFields sets every fader's texts itself: a handler run again would store a value the
+  // fader clamped.
+  void refreshFaderTexts() override {}
   void afterDisplay() override;
   void drawGraphs() override;
   void showSideFrames(int16_t side) override;
