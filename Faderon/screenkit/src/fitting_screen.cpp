@@ -241,8 +241,41 @@ void FittingScreen::modeller(int16_t level) {
   ResponseCurves[side] = curve;
 }
 
+graphs::FrGraphRequest FittingScreen::frGraphRequest(bool output) {
+  const auto& s = faderon::State();
+  const size_t side = s.ActiveEar == 1 ? 1 : 0;
+  graphs::FrGraphRequest r;
+  r.twipsPerPixel = s.ScreenTwipsPerPixelX;
+  r.output = output;
+  r.side = static_cast<int>(side);
+  r.inputLevel = InputLevel;
+  r.mode = Show5080 ? graphs::CurveMode::FiftyEighty
+                    : MultiCurveMode ? graphs::CurveMode::Multi : graphs::CurveMode::Single;
+  r.current = &ResponseCurves[side];
+  r.saved = &SavedCurves[side];
+  r.savedInputLevel = SavedInputLevel[side];
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return faderon::State().LastResult == 0;
+  };
+  return r;
+}
+
+graphs::IoGraphRequest FittingScreen::ioGraphRequest(bool output) {
+  const auto& s = faderon::State();
+  graphs::IoGraphRequest r;
+  r.twipsPerPixel = s.ScreenTwipsPerPixelX;
+  r.output = output;
+  r.model = [this](int16_t level) {
+    modeller(level);
+    return faderon::State().LastResult == 0;
+  };
+  r.row = &ResponseCurves[s.ActiveEar == 1 ? 1 : 0];
+  r.inputLevel = InputLevel;
+  return r;
+}
+
 void FittingScreen::process_sldr_changes() {
-  const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
     // One refresh may run the model many times; its failure is shown once.
     const bool outer = !refreshing_;
@@ -253,6 +286,13 @@ void FittingScreen::process_sldr_changes() {
     modeller(InputLevel);
     drawGraphs();
     if (outer) refreshing_ = false;
+  }
+  markChanged();
+}
+
+void FittingScreen::markChanged() {
+  const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
+  if (ScreenReady) {
     if (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow)
       setStatus(1, text::kNotLoaded);
     SuppressNotLoaded = false;

@@ -4,19 +4,8 @@
 
 namespace screenkit {
 
-QString comp_ratio_text(int k) {
-  static const char* const kTexts[16] = {"1.00", "1.05", "1.11", "1.18", "1.25", "1.33", "1.43", "1.54",
-                                         "1.67", "1.82", "2.00", "2.22", "2.50", "2.86", "3.33", "4.00"};
-  return k >= 0 && k < 16 ? QString::fromLatin1(kTexts[k]) : QString();
-}
-
 QString threshold_text(int k) {
   return k >= 0 && k <= 7 ? QString::number(40 + 5 * k) + QStringLiteral("dB") : QString();
-}
-
-QString mpo_text(int k) {
-  if (k == 0) return QStringLiteral("Off");
-  return k >= 1 && k <= 15 ? QString::number(-2 * (k - 1)) + QStringLiteral("dB") : QString();
 }
 
 QString noise_reduction_text(int k) {
@@ -50,19 +39,6 @@ const QStringList& inputItems() {
       "MIC1",  "DAI",  "TC+", "MIC2", "Fixed Cardioid", "Fixed SuperCardioid", "Fixed HyperCardioid",
       "Adaptive Cardioid", "Adaptive SuperCardioid", "Adaptive HyperCardioid", "Noise Generator",
       "MIC1 + TC+", "MIC1 + DAI", "MIC1 + Noise Generator"};
-  return items;
-}
-
-const QStringList& compressionModeItems() {
-  static const QStringList items = {"Single mode - BASIC A",
-                                    "Single mode - BASIC B",
-                                    "Single mode - BASIC C",
-                                    "Dual mode - BASIC/FAST A",
-                                    "Dual mode - BASIC/FAST B",
-                                    "Dual mode - BASIC/FAST C",
-                                    "DCD mode - BASIC/FAST/REACH A",
-                                    "* DCD mode - BASIC/FAST/REACH B",
-                                    "DCD mode - BASIC/FAST/REACH C"};
   return items;
 }
 

@@ -44,36 +44,14 @@ void EightChannelScreen::wireGraphs() {
 void EightChannelScreen::draw_FR_graph(int16_t side) {
   fk::Canvas* picture = FR_Graph[side == 1 ? 1 : 0];
   if (!picture) return;
-  const int ear = activeSide();
-  g::FrGraphRequest r;
-  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
-  r.output = outputShown(*this);
-  r.side = ear;
-  r.inputLevel = InputLevel;
-  r.mode = Show5080 ? g::CurveMode::FiftyEighty : MultiCurveMode ? g::CurveMode::Multi : g::CurveMode::Single;
-  r.current = &ResponseCurves[static_cast<size_t>(ear)];
-  r.saved = &SavedCurves[static_cast<size_t>(ear)];
-  r.savedInputLevel = SavedInputLevel[static_cast<size_t>(ear)];
-  r.model = [this](int16_t level) {
-    modeller(level);
-    return State().LastResult == 0;
-  };
+  g::FrGraphRequest r = frGraphRequest(outputShown(*this));
   r.strip.colours.assign(CurveColours.begin(), CurveColours.end());
   g::drawFrGraph(*picture, r);
 }
 
 void EightChannelScreen::draw_IO_graph() {
-  const int ear = activeSide();
-  g::IoGraphRequest r;
-  r.twipsPerPixel = State().ScreenTwipsPerPixelX;
-  r.output = outputShown(*this);
+  g::IoGraphRequest r = ioGraphRequest(outputShown(*this));
   r.colours.assign(CurveColours.begin(), CurveColours.end());
-  r.model = [this](int16_t level) {
-    modeller(level);
-    return State().LastResult == 0;
-  };
-  r.row = &ResponseCurves[static_cast<size_t>(ear)];
-  r.inputLevel = InputLevel;
   g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
 }
 

@@ -80,6 +80,7 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
 }  // namespace
 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
+ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }
 
 FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   FrGraphResult result;

@@ -13,6 +13,11 @@ const std::vector<int>& eightChannelPoints() {
   return points;
 }
 
+const std::vector<int>& sixChannelPoints() {
+  static const std::vector<int> points = {11, 32, 42, 48, 55, 61};
+  return points;
+}
+
 std::array<std::pair<int, int32_t>, kIoLevels> ioCurvePoints(const IoGeometry& g, const ValueScale& s,
                                                               const std::array<float, kIoLevels>& values) {
   std::array<std::pair<int, int32_t>, kIoLevels> pts{};

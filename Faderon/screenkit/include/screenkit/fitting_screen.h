@@ -15,6 +15,8 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "screenkit/graphs/fr_graph.h"
+#include "screenkit/graphs/io_graph.h"
 #include "screenkit/texts.h"
 
 #include <QString>
@@ -160,14 +162,23 @@ class FittingScreen : public fk::Form {
   // false: shows it only, the opening reads it afterwards).
   void select_side(int16_t side, bool readConfig = true, bool readUnread = true);
   // Sets every text that follows a fader of the shown side from the fader's value (after
-  // FillFields, which display_values runs).
-  void refreshFaderTexts();
+  // FillFields, which display_values runs). A screen whose FillFields sets those texts itself
+  // (its handlers storing nothing while it fills) replaces it.
+  virtual void refreshFaderTexts();
   // Writes the default records into both sides; neither side counts as read any more.
   void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
+  // Its last part alone, for a change that needs no new response: the not-loaded notice and
+  // auto-write.
+  void markChanged();
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
+  // The graphs of the active side as the screen shows them: its curves, curve mode and input
+  // level, the layout of the screen's scale, model runs through modeller (output: the side's
+  // "Output" option is selected).
+  graphs::FrGraphRequest frGraphRequest(bool output);
+  graphs::IoGraphRequest ioGraphRequest(bool output);
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.

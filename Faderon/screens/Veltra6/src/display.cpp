@@ -7,6 +7,7 @@
 #include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 #include "veltra6_screen/main_veltra6_gui.h"
+#include "veltra6_screen/veltra6_texts.h"
 
 #include <cmath>
 
@@ -22,9 +23,6 @@ screenkit::VolumeControl volumeOf(const Veltra6_Config& c) {
   return {c.VC_Mode, c.VC_AnalogRange, c.VC_DigitalNumSteps, c.VC_DigitalStepSize};
 }
 
-// A record's gain in dB on a fader of half steps.
-int halfStep(int16_t db) { return static_cast<int>(std::lround(db / 2.0)); }
-
 }  // namespace
 
 void Main_Veltra6_GUI::FillFields() {
@@ -34,6 +32,7 @@ void Main_Veltra6_GUI::FillFields() {
   const int p = State().CurrentProgram >= 0 && State().CurrentProgram <= 4 ? State().CurrentProgram : 0;
   const auto& C = Records().Veltra6Params[s];
   const auto& H = Records().Veltra6HighLowParams[s];
+  filling_ = true;
   cbInput->setListIndex(C.input_mux[p]);
   SldrPAG1->setValue(C.preamp_gain0[p]);
   SldrPAG2->setValue(C.preamp_gain1[p]);
@@ -56,9 +55,9 @@ void Main_Veltra6_GUI::FillFields() {
                                        &C.TimeConstants4, &C.TimeConstants5, &C.TimeConstants6};
   for (int n = 0; n < 6; ++n) {
     const int i = 2 * n + s;
-    sldrHighGain[i]->setValue(halfStep((*high[n])[p]));
+    sldrHighGain[i]->setValue(gainFaderValue((*high[n])[p]));
     lblHighGainValue[i]->setCaption(QString::number((*high[n])[p]));
-    sldrLowGain[i]->setValue(halfStep((*low[n])[p]));
+    sldrLowGain[i]->setValue(gainFaderValue((*low[n])[p]));
   }
   ExpRatio[s]->setValue(C.Exp_Ratio[p]);
   ExpAttack[s]->setValue(C.Exp_Attack[p]);
@@ -70,7 +69,26 @@ void Main_Veltra6_GUI::FillFields() {
   MpoRelease[s]->setValue(C.MPO_Release[p]);
   for (int n = 0; n < 6; ++n) SldrMPO[2 * n + s]->setValue((*mpo[n])[p]);
   hsldNoiseRed->setValue(C.Noise_Reduction[p]);
+  chkFBEnable->setValue(C.FBC_Enable[p] != 0 ? 1 : 0);
   for (int n = 0; n < 6; ++n) comboCompMode[2 * n + s]->setListIndex((*modes[n])[p]);
+  filling_ = false;
+  // Labels follow the record also where a control kept its value.
+  for (int n = 0; n < 6; ++n) {
+    const auto i = static_cast<int16_t>(2 * n + s);
+    show_ratio_label(i);
+    show_mpo_label(i);
+    show_threshold_label(i);
+    show_exp_threshold_label(i);
+  }
+  lblExpRatio[s]->setCaption(QStringLiteral("Expansion Ratio = ") + exp_ratio_text(ExpRatio[s]->value()));
+  lblMpoAttack[s]->setCaption(time_constant_text(TimeConstant::MpoAttack, MpoAttack[s]->value()));
+  lblMpoRelease[s]->setCaption(time_constant_text(TimeConstant::MpoRelease, MpoRelease[s]->value()));
+  lblExpAttack[s]->setCaption(time_constant_text(TimeConstant::ExpAttack, ExpAttack[s]->value()));
+  lblExpRelease[s]->setCaption(time_constant_text(TimeConstant::ExpRelease, ExpRelease[s]->value()));
+  const QString noise = noise_reduction_text(hsldNoiseRed->value());
+  if (!noise.isEmpty()) lblNoiseRed->setCaption(noise);
+  lblMatrixGain[s]->setCaption(QString::number(-SldrMainGain[s]->value()));
+  show_preamp_frames(C.input_mux[p]);
   ScreenReady = kept;
   show_channel_captions(CurrentCompressionChannel);
 }
@@ -79,9 +97,6 @@ void Main_Veltra6_GUI::showSettings() {
   FillFields();
   show_input_level_labels(!Show5080);
   Display_VC_Settings();
-  const int s = activeSide();
-  const int p = State().CurrentProgram >= 0 && State().CurrentProgram <= 4 ? State().CurrentProgram : 0;
-  chkFBEnable->setValue(Records().Veltra6Params[s].FBC_Enable[p] != 0 ? 1 : 0);
   show_channel_captions(CurrentCompressionChannel);
 }
 
@@ -191,12 +206,5 @@ void Main_Veltra6_GUI::draw_curve_legend(int16_t x, int16_t y, int16_t kind) {
     for (int side = 0; side < 2; ++side) screenkit::graphs::drawCurveLegend(*IO_Curve_Graph[side], x, y, kind, black);
   }
 }
-
-// The channel captions, the High/Low panel and the graphs belong to the screen's controls
-// and graphs; until they are drawn these leave the screen as it is.
-void Main_Veltra6_GUI::show_channel_captions(int16_t i) { (void)i; }
-void Main_Veltra6_GUI::show_highlow_ranges() {}
-void Main_Veltra6_GUI::draw_FR_graph(int16_t side) { (void)side; }
-void Main_Veltra6_GUI::draw_IO_graph() {}
 
 }  // namespace veltra6screen

@@ -43,17 +43,20 @@ void Main_Veltra6_GUI::buildLayout() {
   // ---- Details -----------------------------------------------------------------------------
   FrameDetails = new fk::Frame(this, "FrameDetails");
   fk::place(FrameDetails, 120, 720, 3800, 7300);
-  label(FrameDetails, "lblPAG1", "Preamplifier 1", 100, 250, 3600, 250);
-  SldrPAG1 = fader(FrameDetails, "SldrPAG1", Qt::Horizontal, -1, 100, 500, 3400, 350, 0, 7);
-  label(FrameDetails, "lblPAG2", "Preamplifier 2", 100, 900, 3600, 250);
-  SldrPAG2 = fader(FrameDetails, "SldrPAG2", Qt::Horizontal, -1, 100, 1150, 3400, 350, 0, 7);
-  chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable AFC"));
+  framePAG1 = new fk::Frame(FrameDetails, "framePAG1", QStringLiteral("Preamplifier 1"));
+  fk::place(framePAG1, 100, 200, 3600, 650);
+  SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
+  FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", QStringLiteral("Preamplifier 2"));
+  fk::place(FramePAG2, 100, 880, 3600, 650);
+  SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
+  chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable Steadfold\u2122 AFC"));
   fk::place(chkFBEnable, 100, 1600, 3600, 300);
   label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2000, 3600, 250);
   cbInput = new fk::ComboBox(FrameDetails, "cbInput");
   fk::place(cbInput, 100, 2250, 3600, 315);
   label(FrameDetails, "lblNoiseReduction", "Noise Reduction", 100, 2700, 3600, 250);
-  hsldNoiseRed = fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal, -1, 100, 2950, 3400, 350, 0, 4);
+  hsldNoiseRed = fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal, -1, 100, 2950, 2400, 350, 0, 3);
+  lblNoiseRed = label(FrameDetails, "lblNoiseRed", "Off", 2550, 3000, 1150, 250);
   frameTransducers = new fk::Frame(FrameDetails, "frameTransducers");
   fk::place(frameTransducers, 100, 3400, 3600, 1500);
   label(frameTransducers, "lblMicTable", "Mic Table", 100, 250, 3400, 250);
@@ -74,6 +77,12 @@ void Main_Veltra6_GUI::buildLayout() {
   fk::place(cmdSingleTone, 1300, 6300, 1100, 400);
   cmdAutofit = new fk::CommandButton(FrameDetails, "cmdAutofit", QStringLiteral("Autofit"));
   fk::place(cmdAutofit, 2500, 6300, 1100, 400);
+  cmdTuneIt = new fk::CommandButton(FrameDetails, "cmdTuneIt", QStringLiteral("Tune"));
+  fk::place(cmdTuneIt, 100, 6800, 1100, 400);
+  cmdTones = new fk::CommandButton(Toolbar1, "cmdTones", QStringLiteral("Set Tones"));
+  fk::place(cmdTones, 12600, 60, 1100, 390);
+  cmdCopy = new fk::CommandButton(Toolbar1, "cmdCopy", QStringLiteral("Copy"));
+  fk::place(cmdCopy, 13800, 60, 1100, 390);
 
   // ---- Equaliser scale (shared by both sides' equalisers) ----------------------------------
   Label7 = label(this, "Label7", "0 dB ", 4020, 960, 640, 240);
@@ -88,8 +97,6 @@ void Main_Veltra6_GUI::buildLayout() {
     line->setPoints(4620, kLineTops[n - 17], 4700, kLineTops[n - 17]);
   }
   picRL = label(this, "picRL", "", 4020, 960, 640, 240);
-  lblHighValue = label(this, "lblHighValue", "High", 4020, 3100, 640, 240);
-  lblLowValue = label(this, "lblLowValue", "Low", 4020, 3350, 640, 240);
 
   const auto& s = faderon::State();
   for (int side = 0; side < 2; ++side) {
@@ -103,6 +110,7 @@ void Main_Veltra6_GUI::buildLayout() {
     }
     auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1815, 0, 47));
     gain->setEnds(47, 0);
+    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5250, 2150, 450, 220, side));
     auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
     fk::place(ud, 5780, 840, 300, 600);
     auto* vc = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", QStringLiteral("Volume Control"), side));
@@ -140,7 +148,22 @@ void Main_Veltra6_GUI::buildLayout() {
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
     fk::place(io, 3300, 250, 3480, 4515);
     auto* hl = frmHighLowControls.add(side, new fk::Frame(comp, "frmHighLowControls", QString(), side));
-    fk::place(hl, 50, 500, 3180, 1850);
+    fk::place(hl, 50, 450, 3180, 2150);
+    udAdjAllHighGain.add(side, new fk::UpDown(hl, "udAdjAllHighGain", side));
+    fk::place(udAdjAllHighGain[side], 2760, 350, 250, 500);
+    udAdjAllLowGain.add(side, new fk::UpDown(hl, "udAdjAllLowGain", side));
+    fk::place(udAdjAllLowGain[side], 2760, 1450, 250, 400);
+    cmdHighLowHelp.add(side, new fk::CommandButton(hl, "cmdHighLowHelp", QStringLiteral("?"), side));
+    fk::place(cmdHighLowHelp[side], 2760, 60, 300, 260);
+    lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2700, 960, 470, 220, side));
+    lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2700, 1880, 470, 220, side));
+    label(hl, "lblHLratio", "Ratio (x to 1)", 2700, 1180, 470, 220, side);
+    label(hl, "lblHighGain", " 80 dB Gain", 60, 0, 1500, 150, side);
+    lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2700, 1300, 470, 150, side));
+    ExpRatio.add(side, fader(comp, "ExpRatio", Qt::Horizontal, side, 100, 6400, 2400, 300, 0, 3));
+    lblExpRatio.add(side, label(comp, "lblExpRatio", "Expansion Ratio", 100, 6150, 2400, 240, side));
+    udAdjAllExpTk.add(2 * side, new fk::UpDown(comp, "udAdjAllExpTk", 2 * side));
+    fk::place(udAdjAllExpTk[2 * side], 3250, 5450, 250, 500);
     auto* tc = frmTimeConstants.add(side, new fk::Frame(this, "frmTimeConstants", QString(), side));
     fk::place(tc, 4040, 4130, 6860, 6900);
     for (int c = 0; c < 6; ++c) {
@@ -154,21 +177,34 @@ void Main_Veltra6_GUI::buildLayout() {
       lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 220, i));
       hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 5480, 480, 300, 0, 15));
       lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 220, i));
-      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, 60 + c * 520, 250, 230, 1200, -40, 0));
-      sldrHighGain[i]->setEnds(0, -40);
-      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, 300 + c * 520, 250, 230, 1200, -10, 0));
-      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "", 40 + c * 520, 1480, 260, 300, i));
-      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "", 280 + c * 520, 1480, 260, 300, i));
+      const double hx = 60 + c * 440;
+      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 150, 255, 800, -30, 0));
+      sldrHighGain[i]->setEnds(0, -30);
+      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 60, 960, 400, 220, i));
+      lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 60, 1180, 400, 220, i));
+      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 1400, 255, 460, -10, 0));
+      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 60, 1880, 400, 220, i));
       auto* cm = comboCompMode.add(i, new fk::ComboBox(tc, "comboCompMode", i));
       label(tc, "lblCompMode", QStringLiteral("Channel %1 Compression Mode").arg(c + 1), 200, 300 + c * 750,
             4000, 240, i);
       fk::place(cm, 200, 550 + c * 750, 4500, 315);
     }
-    static const char* const kSideFaders[5] = {"ExpRatio", "ExpAttack", "ExpRelease", "MpoAttack", "MpoRelease"};
-    fk::ControlArray<fk::Fader>* arrays[5] = {&ExpRatio, &ExpAttack, &ExpRelease, &MpoAttack, &MpoRelease};
-    for (int k = 0; k < 5; ++k) {
-      label(comp, QStringLiteral("lbl%1").arg(kSideFaders[k]), kSideFaders[k], 100 + k * 1300, 6150, 1250, 240, side);
-      arrays[k]->add(side, fader(comp, kSideFaders[k], Qt::Horizontal, side, 100 + k * 1300, 6400, 1250, 300, 0, 7));
+    // Time constants below the compression-mode lists.
+    struct TimeFader {
+      const char* name;
+      const char* caption;
+      fk::ControlArray<fk::Fader>* fader;
+      fk::ControlArray<fk::Label>* label;
+    };
+    const TimeFader times[4] = {{"MpoAttack", "MPO Attack", &MpoAttack, &lblMpoAttack},
+                                {"MpoRelease", "MPO Release", &MpoRelease, &lblMpoRelease},
+                                {"ExpAttack", "Expansion Attack", &ExpAttack, &lblExpAttack},
+                                {"ExpRelease", "Expansion Release", &ExpRelease, &lblExpRelease}};
+    for (int k = 0; k < 4; ++k) {
+      const double top = 4800 + k * 500;
+      times[k].label->add(side, label(tc, QStringLiteral("lbl%1").arg(times[k].name), times[k].caption, 200, top,
+                                      3000, 240, side));
+      times[k].fader->add(side, fader(tc, times[k].name, Qt::Horizontal, side, 3300, top - 40, 3000, 300, 0, 7));
     }
     eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
   }
@@ -195,10 +231,13 @@ void Main_Veltra6_GUI::layoutView() {
     f->setEnds(20, highLow ? 10 : 0);
     f->setPositions(highLow ? 11 : 20);
   }
-  QFont bold = lblHighValue->font();
-  bold.setBold(highLow);
-  lblHighValue->setFont(bold);
-  lblLowValue->setFont(bold);
+  for (int side = 0; side < 2; ++side) {
+    for (fk::Label* l : {lblHighValue[side], lblLowValue[side]}) {
+      QFont bold = l->font();
+      bold.setBold(highLow);
+      l->setFont(bold);
+    }
+  }
   for (int side = 0; side < 2; ++side) fk::setTop(udAdjAllEq[side], highLow ? 800 : 840);
   fk::setTop(Label15, 720 + (highLow ? 1565 : 1605));
   const double base = 720;  // the equaliser frame's top

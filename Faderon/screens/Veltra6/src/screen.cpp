@@ -11,9 +11,11 @@
 #include "programfiles/program_files.h"
 #include "screenkit/graphs/colours.h"
 #include "screenkit/texts.h"
+#include "screenkit/value_texts.h"
 #include "veltra6_screen/config_dialog.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra6_screen/veltra6_driver.h"
+#include "veltra6_screen/veltra6_texts.h"
 #include "veltra6_screen/views.h"
 
 #include <cmath>
@@ -37,32 +39,6 @@ std::function<void(Main_Veltra6_GUI*)>& ConfigDialog() {
   static std::function<void(Main_Veltra6_GUI*)> show;
   return show;
 }
-
-const char* const kCompressionModes[9] = {
-    "Single mode - BASIC A",         "Single mode - BASIC B",
-    "Single mode - BASIC C",         "Dual mode - BASIC/FAST A",
-    "Dual mode - BASIC/FAST B",      "Dual mode - BASIC/FAST C",
-    "DCD mode - BASIC/FAST/REACH A", "* DCD mode - BASIC/FAST/REACH B",
-    "DCD mode - BASIC/FAST/REACH C"};
-
-const char* const kInputs[15] = {"TC (AI0)",
-                                 "MIC1 (AI1)",
-                                 "DAI (AI2)",
-                                 "MIC2 (AI3)",
-                                 "Fixed Cardioid",
-                                 "Fixed SuperCardioid",
-                                 "Fixed HyperCardioid",
-                                 "Adaptive Cardioid",
-                                 "Adaptive SuperCardioid",
-                                 "Adaptive HyperCardioid",
-                                 "Filtered Fixed Cardioid",
-                                 "Filtered Fixed SuperCardioid",
-                                 "Filtered Fixed HyperCardioid",
-                                 "TC + MIC2 (AI0 + AI3)",
-                                 "MIC1 + DAI (AI1 + AI2)"};
-
-const char* const kHighLowDisplayTypes[3] = {"Attenuation Values", "Output Gain Values",
-                                             "Output SPL Values"};
 
 // The warning of a read whose parameters the driver converted from the other view.
 QString convertedWarning(bool highLow) {
@@ -120,6 +96,9 @@ Main_Veltra6_GUI::Main_Veltra6_GUI()
   rules_.autoWrite = {true, false, false};
   buildLayout();
   wireTransducers();
+  wireControls();
+  wireCompression();
+  wireHighLow();
   tsComp->onClick = [this] { select_side(State().ActiveEar, false); };
 }
 
@@ -142,7 +121,7 @@ void Main_Veltra6_GUI::onLoad() {
   const auto& colours = screenkit::graphs::sixChannelColours();
   for (int i = 0; i < 12; ++i) {
     comboCompMode[i]->clear();
-    for (const char* m : kCompressionModes) comboCompMode[i]->addItem(QString::fromLatin1(m));
+    for (const QString& m : screenkit::compressionModeItems()) comboCompMode[i]->addItem(m);
   }
   comboCompMode[0]->setListIndex(6);
   comboCompMode[1]->setListIndex(6);
@@ -159,7 +138,7 @@ void Main_Veltra6_GUI::onLoad() {
   layoutView();
   for (int i = 1; i <= 24; ++i) fk::setBackColor(vsldEQ[i], colours[static_cast<size_t>(((i - 1) % 12) / 2)]);
   cbInput->clear();
-  for (const char* in : kInputs) cbInput->addItem(QString::fromLatin1(in));
+  for (const QString& in : inputItems()) cbInput->addItem(in);
   cbInput->setListIndex(1);
   cmdGetIt->setVisible(false);
   cmdSingleTone->setVisible(false);
@@ -182,11 +161,11 @@ void Main_Veltra6_GUI::onLoad() {
   setStatus(4, screenkit::programPanelText(0));
   showPresentSides();
   layout_ratio_labels();
+  label_EQ_bands();
   JustRead[sideOf(s.ActiveEar)] = true;
   ScreenReady = true;
   FormLoading = false;
-  draw_FR_graph(s.ActiveEar);
-  draw_IO_graph();
+  Form_Paint();
 }
 
 void Main_Veltra6_GUI::init_settings() {
@@ -229,7 +208,7 @@ void Main_Veltra6_GUI::init_settings() {
     PopulateRecModels();
   }
   cmboHighLowValuesDisplayType->clear();
-  for (const char* t : kHighLowDisplayTypes) cmboHighLowValuesDisplayType->addItem(QString::fromLatin1(t));
+  for (const QString& t : highLowDisplayTypes()) cmboHighLowValuesDisplayType->addItem(t);
   const int16_t shown = s.HLgainValuesShowType;
   cmboHighLowValuesDisplayType->setListIndex(shown >= 0 && shown <= 2 ? shown : 0);
   ckbxLowGain50orLinear->setValue(s.bLowGainValuesAtLinearThresh ? 1 : 0);
@@ -394,9 +373,13 @@ int16_t Main_Veltra6_GUI::handModel(int16_t side) {
   int16_t code = Driver().Set_config(1, &r.Veltra6Config[i]);
   if (s.useHighLowParadigm) {
     copy_classic_to_highlow(static_cast<int16_t>(i), false);
-    if (code == 0) code = Driver().Set_paramsHighLowGain(1, &r.Veltra6HighLowParams[i]);
-    code = Driver().Get_paramsHighLowGain(1, &r.Veltra6HighLowParams[i]);
-    copy_highlow_to_classic(static_cast<int16_t>(i), false);
+    // As in the Classic view, a configuration the driver corrected still lets the parameters
+    // go; only what was handed over is read back (an edit not sent is never overwritten).
+    if (code == 0 || code > 89) {
+      code = Driver().Set_paramsHighLowGain(1, &r.Veltra6HighLowParams[i]);
+      code = Driver().Get_paramsHighLowGain(1, &r.Veltra6HighLowParams[i]);
+      copy_highlow_to_classic(static_cast<int16_t>(i), false);
+    }
     show_highlow_ranges();
   } else if (code == 0 || code > 89) {
     code = Driver().Set_paramsClassic(1, &r.Veltra6Params[i]);

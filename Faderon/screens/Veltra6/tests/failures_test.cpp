@@ -284,3 +284,29 @@ TEST_F(Veltra6FailuresTest, WriteAndLockFailuresAndCorrections) {
 }
 
 }  // namespace
+
+namespace {
+
+// High/Low view: a configuration the driver corrected (91) still lets the parameters go and
+// the driver's copy is taken; a refused one (3) sends nothing and the edit is kept.
+TEST_F(Veltra6FailuresTest, HighLowEditSurvivesAConfigurationCorrection) {
+  State().useHighLowParadigm = true;
+  fk::ScopedScript script;
+  open();
+  const auto count = [](const char* call) { return std::count(Calls().begin(), Calls().end(), std::string(call)); };
+  Answers() = {{"Set_config", 91}};
+  Calls().clear();
+  screen_->SldrMainGain[0]->setValue(9);
+  EXPECT_GE(count("Set_paramsHighLowGain"), 1);
+  EXPECT_EQ(Records().Veltra6Params[0].matrix_gain[0], 77);  // the driver's copy, as read back
+
+  Answers() = {{"Set_config", 3}};
+  Calls().clear();
+  screen_->SldrMainGain[0]->setValue(12);
+  EXPECT_EQ(count("Set_paramsHighLowGain"), 0);
+  EXPECT_EQ(count("Get_paramsHighLowGain"), 0);
+  EXPECT_EQ(Records().Veltra6Params[0].matrix_gain[0], 12);
+  EXPECT_EQ(Records().Veltra6HighLowParams[0].matrix_gain[0], 12);
+}
+
+}  // namespace

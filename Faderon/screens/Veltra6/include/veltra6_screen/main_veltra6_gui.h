@@ -6,7 +6,9 @@
 //
 // Files: layout.cpp builds every control (design state); screen.cpp the lifecycle, the
 // driver calls and the About box; display.cpp FillFields, the volume control and the side
-// frames; views.cpp the view copies; transducers.cpp the microphone and receiver lists.
+// frames; views.cpp the view copies; transducers.cpp the microphone and receiver lists;
+// controls.cpp the equaliser, gain, input and tool buttons; compression.cpp the compression,
+// expansion and time-constant controls; highlow.cpp the High/Low panel; graphs.cpp the graphs.
 #pragma once
 
 #include "faderon_records/driver_records.h"
@@ -36,11 +38,14 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
 
   // ---- Details frame ---------------------------------------------------------------------
   fk::Frame* FrameDetails = nullptr;
+  fk::Frame* framePAG1 = nullptr;  // "Preamplifier 1"
+  fk::Frame* FramePAG2 = nullptr;  // "Preamplifier 2"
   fk::Fader* SldrPAG1 = nullptr;
   fk::Fader* SldrPAG2 = nullptr;
   fk::CheckBox* chkFBEnable = nullptr;
   fk::ComboBox* cbInput = nullptr;
   fk::Fader* hsldNoiseRed = nullptr;
+  fk::Label* lblNoiseRed = nullptr;
   fk::Frame* frameTransducers = nullptr;
   fk::ComboBox* ComboMic = nullptr;
   fk::ComboBox* ComboReceiver = nullptr;
@@ -52,6 +57,7 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::Fader> vsldEQ;  // 1 to 12 left, 13 to 24 right
   fk::ControlArray<fk::UpDown> udAdjAllEq;
   fk::ControlArray<fk::Fader> SldrMainGain;
+  fk::ControlArray<fk::Label> lblMatrixGain;
   fk::ControlArray<fk::Frame> FrameVCG;
   fk::ControlArray<fk::Fader> SldrVCG;
   fk::ControlArray<fk::Label> LabelVCGTop;
@@ -78,6 +84,19 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::UpDown> udAdjAllCompRatio;
   fk::ControlArray<fk::UpDown> udAdjAllTk;
   fk::ControlArray<fk::UpDown> udAdjAllMpo;
+  fk::ControlArray<fk::UpDown> udAdjAllExpTk;  // 0 left, 2 right
+  fk::ControlArray<fk::Label> lblExpRatio;
+  fk::ControlArray<fk::Label> lblMpoAttack;
+  fk::ControlArray<fk::Label> lblMpoRelease;
+  fk::ControlArray<fk::Label> lblExpAttack;
+  fk::ControlArray<fk::Label> lblExpRelease;
+  // High/Low panel (frmHighLowControls of the side)
+  fk::ControlArray<fk::UpDown> udAdjAllHighGain;
+  fk::ControlArray<fk::UpDown> udAdjAllLowGain;
+  fk::ControlArray<fk::CommandButton> cmdHighLowHelp;  // "?"
+  fk::ControlArray<fk::Label> lblHighValue;            // "<- Value"
+  fk::ControlArray<fk::Label> lblLowValue;
+  fk::ControlArray<fk::Label> lblLowGain;  // " Linear Gain" / " 50 dB Gain"
 
   // ---- Per channel (index = 2 x (channel - 1) + side) -----------------------------------
   fk::ControlArray<fk::ComboBox> comboCompMode;
@@ -93,6 +112,7 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::Label> lblTK;
   fk::ControlArray<fk::Label> lblMPO;
   fk::ControlArray<fk::Label> lblExpTK;
+  fk::ControlArray<fk::Label> lblHighGainMin;  // the channel's ratio
 
   // ---- Equaliser scale of the views ----------------------------------------------------
   fk::Label* Label7 = nullptr;   // "0 dB "
@@ -104,14 +124,15 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::Label* Label53 = nullptr;  // "-40 dB"
   fk::ControlArray<fk::LineShape> Line;  // Line17 to Line22 by number
   fk::Label* picRL = nullptr;
-  fk::Label* lblHighValue = nullptr;
-  fk::Label* lblLowValue = nullptr;
 
   // ---- Other -----------------------------------------------------------------------------
   fk::TabStrip* tsComp = nullptr;
   fk::CommandButton* cmdGetIt = nullptr;
   fk::CommandButton* cmdSingleTone = nullptr;
   fk::CommandButton* cmdAutofit = nullptr;
+  fk::CommandButton* cmdTuneIt = nullptr;  // "Tune"
+  fk::CommandButton* cmdCopy = nullptr;
+  fk::CommandButton* cmdTones = nullptr;  // "Set Tones"
   fk::CheckBox* CheckboxAutowrite = nullptr;  // "disable auto-write", hidden
 
   // ---- Form state --------------------------------------------------------------------------
@@ -148,6 +169,22 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   void draw_curve_legend(int16_t x, int16_t y, int16_t kind);
   // Refreshes the High/Low panel of the active side (its ranges and values).
   void show_highlow_ranges();
+  // The driver's High/Low record of the side read back, then show_highlow_ranges.
+  void refresh_highlow_view();
+  void label_EQ_bands();
+  // Keeps the expansion threshold of index below its channel's compression threshold, stores
+  // and shows it and refreshes (warn: tell the user when it had to be lowered).
+  void check_exp_threshold(int16_t index, int step, bool warn);
+  void show_ratio_value(int16_t i);
+  void show_ratio_label(int16_t i);
+  void show_mpo_value(int16_t i);
+  void show_mpo_label(int16_t i);
+  void show_threshold_value(int16_t i);
+  void show_threshold_label(int16_t i);
+  void show_exp_threshold_value(int16_t i);
+  void show_exp_threshold_label(int16_t i);
+  void show_all_exp_threshold_labels();
+  void show_preamp_frames(int16_t inputMux);
 
  protected:
   void onLoad() override;
@@ -176,6 +213,9 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   void programFileShown() override;
 
   void showSettings() override;
+  // FillFields sets every fader's texts itself: a handler run again would store a value the
+  // fader clamped.
+  void refreshFaderTexts() override {}
   void afterDisplay() override;
   void drawGraphs() override;
   void showSideFrames(int16_t side) override;
@@ -190,6 +230,14 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   void init_settings();
   void layout_ratio_labels();
   void wireTransducers();  // transducers.cpp
+  void wireControls();     // controls.cpp
+  void wireCompression();  // compression.cpp
+  void wireHighLow();      // highlow.cpp
+  // The edited side's and program's record values, for the handlers.
+  Veltra6_ParamsClassic& classicOf(int side);
+  // The response at a level into a scratch curve (the side's curve stays as it is); its
+  // failure is shown as the model step shows it.
+  bool scratchModel(int16_t level, screenkit::Curve& out);
 
   // A read's records until every section succeeded.
   struct ReadRecords {
@@ -202,6 +250,9 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
     bool params = false, configRead = false, mdaRead = false;
   };
   ReadRecords reading_;
+  // Set while FillFields puts the record on the controls: their handlers store nothing (a
+  // value beyond a control's range is never written back clamped) and move no channel.
+  bool filling_ = false;
   std::shared_ptr<screenkit::transducers::Selector> micSelector_;
   std::shared_ptr<screenkit::transducers::Selector> recSelector_;
 };

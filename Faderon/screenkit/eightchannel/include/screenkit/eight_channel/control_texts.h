@@ -2,6 +2,8 @@
 // channel captions of the compression frame, and the list items.
 #pragma once
 
+#include "screenkit/value_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +11,12 @@
 
 namespace screenkit {
 
-// Value-to-text tables; a value outside a table gives an empty text.
-QString comp_ratio_text(int k);  // 0 to 15: "1.00" ... "4.00" (1 / (1 - k/20))
+// Value-to-text tables; a value outside a table gives an empty text. The ratio and MPO texts
+// and the compression modes are the kit's.
+using screenkit::comp_ratio_text;
+using screenkit::compressionModeItems;
+using screenkit::mpo_text;
 QString threshold_text(int k);   // 0 to 7: "40dB" ... "75dB"
-QString mpo_text(int k);         // 0 "Off", 1 "0dB" ... 15 "-28dB"
 // Noise-reduction label: 0 "Off" ... 4 "Max(17dB)"; empty outside 0 to 4 (the label keeps
 // its text then).
 QString noise_reduction_text(int k);
@@ -29,10 +33,8 @@ QString ratioCaption(int channel, int ratioValue);      // "Ch 3 Compression Rat
 QString thresholdCaption(int channel);                  // "TK for Channel 3"
 QString mpoCaption(int channel, int mpoValue);          // "MPO Ch 3 = -10dB"
 
-// Items of the input list (index = input_mux) and of the compression-mode list (index =
-// TimeConstants).
+// Items of the input list (index = input_mux).
 const QStringList& inputItems();
-const QStringList& compressionModeItems();
 
 // Which preamplifier frames an input shows; an input outside 0 to 13 changes neither.
 struct PreampFrames {

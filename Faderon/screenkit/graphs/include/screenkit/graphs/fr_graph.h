@@ -41,6 +41,8 @@ struct ChannelStrip {
 };
 // Veltra8 and Ferrin: p = 12, 23, 30, 37, 43, 50, 57, 64 in the eight channel colours.
 ChannelStrip eightChannelStrip();
+// Veltra6: p = 23, 38, 45, 51, 58, 64 in the six channel colours.
+ChannelStrip sixChannelStrip();
 
 struct FrGraphRequest {
   int twipsPerPixel = 15;

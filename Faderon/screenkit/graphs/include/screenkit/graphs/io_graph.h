@@ -21,6 +21,8 @@ inline constexpr int kIoLevels = 15;  // 30, 35, ... 100 dB SPL
 // The grid point that represents each compression channel, channel 1 first.
 // Veltra8 and Ferrin: 4, 20, 30, 35, 42, 49, 55, 63 (250 Hz to 7551 Hz).
 const std::vector<int>& eightChannelPoints();
+// Veltra6: 11, 32, 42, 48, 55, 61 (375 Hz to 6727 Hz).
+const std::vector<int>& sixChannelPoints();
 
 struct IoGraphRequest {
   int twipsPerPixel = 15;
