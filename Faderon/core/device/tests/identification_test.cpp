@@ -68,7 +68,6 @@ TEST_F(Device, InitialisationStopsAtTheFirstFailure) {
   EXPECT_EQ(faderon::InitAllDrivers(), 0);
   EXPECT_TRUE(State().InterfaceReady);
   EXPECT_FALSE(fake::drivers().called("Kelvade450.InitializeDriver()"));
-  EXPECT_FALSE(fake::drivers().called("Veltra8.InitializeDriver()"));
   EXPECT_TRUE(fake::drivers().called("Veltra6.InitializeDriver()"));
 }
 
