@@ -154,6 +154,7 @@ void EightChannelScreen::buildLayout() {
     label(comp, "lblCompressionMode", "Compression Mode", 100, 250, 2000, 250, side);
     auto* cm = comboCompMode.add(side, new fk::ComboBox(comp, "comboCompMode", side));
     fk::place(cm, 100, 500, 3300, 315);
+    fk::setFont(cm, QStringLiteral("MS Sans Serif"), 7.5);  // the longest modes fit the width
     lblThreshold.add(side, label(comp, "lblThreshold", "Threshold - Channel", 3550, 250, 1500, 250, side));
     ThresholdValue.add(side, label(comp, "ThresholdValue", "", 5100, 250, 800, 250, side));
     CompressionRatio.add(side, label(comp, "CompressionRatio", "", 3550, 520, 3700, 250, side));
