@@ -100,7 +100,7 @@ struct Blocks {
 
 // Reads the file into the pair table: header check, pairs, identity key, version warning.
 // Returns false (with *result set) when the reading stops here.
-// A file without the last key that `shape` writes (spec when null) is refused as incomplete.
+// A file without the last key that `shape` writes (the format read, when null) is refused as incomplete.
 bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result,
                     const FormatSpec* shape = nullptr);
 // Takes the values out of the pair table into copies of the blocks, hands them to the driver
