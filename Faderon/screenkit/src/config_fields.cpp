@@ -73,10 +73,12 @@ QStringList NumberedEntries(int first, int step, int count, const QString& unit)
 
 // ---- Manufacturer boxes -----------------------------------------------------------------------
 
+void KeepDecimalDigits(fk::TextBox* box, int maxLength) { FilterBox(box, maxLength, IsDecimal); }
+
 void ManufacturerBoxes::bind(fk::TextBox* id, const fk::ControlArray<fk::TextBox>* reserve) {
   id_ = id;
   reserve_ = reserve;
-  id_->onChange = [box = id_] { FilterBox(box, 3, IsDecimal); };
+  id_->onChange = [box = id_] { KeepDecimalDigits(box, 3); };
   for (const auto& [k, box] : *reserve_) box->onChange = [box = box] { FilterBox(box, 4, IsHex); };
 }
 

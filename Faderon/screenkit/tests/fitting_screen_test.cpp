@@ -375,7 +375,15 @@ TEST(VolumeControlTest, StepsAndRanges) {
   const VolumeControl digital{1, 0, 1, 3};
   EXPECT_EQ(digital.numberOfSteps(), 10);
   EXPECT_EQ(digital.rangeDb(), 40.0);
-  EXPECT_EQ(vc_step_db(3), 4.0);
+  EXPECT_EQ(config_vc_step_db(3), 4.0);
+}
+
+TEST(VolumeControlTest, ConfigurationDialogRange) {
+  struct Row {
+    int16_t steps, stepSize;
+    double db;
+  } rows[] = {{0, 0, 5.0}, {5, 1, 60.0}, {1, 5, 60.0}, {5, 5, 180.0}, {1, 1, 20.0}};
+  for (const Row& r : rows) EXPECT_EQ(config_vc_range_db(r.steps, r.stepSize), r.db) << r.steps << "," << r.stepSize;
 }
 
 TEST(RampCurveTest, RisesByAnEighth) {

@@ -44,6 +44,10 @@ QStringList NumberedEntries(int first, int step, int count, const QString& unit)
 
 // ---- Manufacturer boxes -----------------------------------------------------------------------
 
+// The filter of a box that takes at most maxLength decimal digits: every other character, typed
+// or pasted, is dropped, and the caret goes to the end. Run it from the box's change handler.
+void KeepDecimalDigits(fk::TextBox* box, int maxLength);
+
 inline constexpr int kReserveWords = 10;
 
 // The ID box and the reserve boxes 1 to 10 of a dialog.

@@ -5,8 +5,11 @@
 
 namespace screenkit {
 
-// A digital volume control's step size in dB for its step-size index (0 to 3: 1 to 4 dB).
-double vc_step_db(int16_t stepSizeIndex);
+// The configuration dialogs' digital volume control (Veltra8, Veltra6, Veltra4): the step
+// size in dB for a step-size index (index + 1), and the range in dB of 5 x stepsIndex + 5
+// steps of that size (the step count formed in 16-bit arithmetic, as the aids' words are).
+double config_vc_step_db(int16_t stepSizeIndex);
+double config_vc_range_db(int16_t stepsIndex, int16_t stepSizeIndex);
 
 // The volume fader of a screen: analog (mode 0 or less) 31 steps over 50 - 10 x range dB;
 // digital 5 x numsteps + 5 steps of stepsize + 1 dB.

@@ -12,7 +12,7 @@
 #include "screenkit/graphs/colours.h"
 #include "screenkit/texts.h"
 #include "screenkit/value_texts.h"
-#include "veltra6_screen/config_dialog.h"
+#include "veltra6_dialogs/frm_veltra6_config.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra6_screen/veltra6_driver.h"
 #include "veltra6_screen/veltra6_texts.h"
@@ -33,11 +33,6 @@ using screenkit::Section;
 fk::FormSlot<Main_Veltra6_GUI>& Slot() {
   static fk::FormSlot<Main_Veltra6_GUI> slot;
   return slot;
-}
-
-std::function<void(Main_Veltra6_GUI*)>& ConfigDialog() {
-  static std::function<void(Main_Veltra6_GUI*)> show;
-  return show;
 }
 
 // The warning of a read whose parameters the driver converted from the other view.
@@ -71,9 +66,8 @@ void RegisterVeltra6Screen() {
   faderon::RegisterScreen(12, {[]() -> fk::Form* { return Veltra6Screen(); },
                                [] { Veltra6Screen()->display_values(); },
                                [] { Veltra6Screen()->FillFields(); }});
+  RegisterVeltra6MdaHost();
 }
-
-void SetConfigDialog(std::function<void(Main_Veltra6_GUI*)> show) { ConfigDialog() = std::move(show); }
 
 Main_Veltra6_GUI::Main_Veltra6_GUI()
     : screenkit::FittingScreen(QStringLiteral("Main_Veltra6_GUI"),
@@ -249,7 +243,7 @@ void Main_Veltra6_GUI::Form_Paint() {
 
 void Main_Veltra6_GUI::go_configID() {
   const int16_t channel = CurrentCompressionChannel;
-  if (ConfigDialog()) ConfigDialog()(this);
+  ShowVeltra6Config(this);
   Form_Paint();
   CurrentCompressionChannel = channel;
 }

@@ -59,6 +59,9 @@ int16_t Veltra6Driver::Get_MDA(int16_t pass, int16_t v, Veltra6_MDA* m) const {
 int16_t Veltra6Driver::Set_MDA(int16_t v, const Veltra6_MDA* m) const {
   return E<int16_t(int16_t, const Veltra6_MDA*)>("Set_MDA")(v, m);
 }
+int16_t Veltra6Driver::Set_PassCode(int16_t current, int16_t next) const {
+  return E<int16_t(int16_t, int16_t)>("Set_PassCode")(current, next);
+}
 int16_t Veltra6Driver::Audio_on(int16_t p) const { return E<Call1>("Audio_on")(p); }
 int16_t Veltra6Driver::Set_active_program(int16_t p) const { return E<Call1>("Set_active_program")(p); }
 int16_t Veltra6Driver::Get_active_program(int16_t* p) const {

@@ -30,6 +30,7 @@ struct Veltra6Driver {
   int16_t Set_Auto_Save_Flag(int16_t flag) const;
   int16_t Get_MDA(int16_t passCode, int16_t version, Veltra6_MDA* mda) const;
   int16_t Set_MDA(int16_t version, const Veltra6_MDA* mda) const;
+  int16_t Set_PassCode(int16_t current, int16_t next) const;
   int16_t Audio_on(int16_t program) const;
   int16_t Set_active_program(int16_t program) const;
   int16_t Get_active_program(int16_t* program) const;

@@ -349,7 +349,7 @@ void frmVeltra8Config::fillStepSize() {
 }
 
 void frmVeltra8Config::fillNumSteps() {
-  const int step = static_cast<int>(screenkit::vc_step_db(w_.VC_Digital_Stepsize));
+  const int step = static_cast<int>(screenkit::config_vc_step_db(w_.VC_Digital_Stepsize));
   cboVcNumSteps->clear();
   for (int i = 1; i <= 6; ++i) {
     if (i > 1 && 5 * i * step > 60) break;  // the first entry stays, whatever the step
@@ -365,7 +365,7 @@ void frmVeltra8Config::fillNumSteps() {
 }
 
 void frmVeltra8Config::fillStartValues() {
-  const int step = static_cast<int>(screenkit::vc_step_db(w_.VC_Digital_Stepsize));
+  const int step = static_cast<int>(screenkit::config_vc_step_db(w_.VC_Digital_Stepsize));
   const int positions = 5 * std::max<int>(w_.VC_Digital_Numsteps, 0) + 5;
   cboDigitalStartValue->clear();
   for (int i = 0; i <= positions; ++i)
@@ -377,7 +377,7 @@ void frmVeltra8Config::fillStartValues() {
 
 void frmVeltra8Config::showRange() {
   lblVcRangeDisplay->setCaption(
-      "VC range = " + Str(static_cast<int16_t>(screenkit::VolumeControl{1, 0, w_.VC_Digital_Numsteps, w_.VC_Digital_Stepsize}.rangeDb())) + " dB");
+      "VC range = " + Str(static_cast<int16_t>(screenkit::config_vc_range_db(w_.VC_Digital_Numsteps, w_.VC_Digital_Stepsize))) + " dB");
   lblVcRangeDisplay->setVisible(digitalMode());
 }
 
