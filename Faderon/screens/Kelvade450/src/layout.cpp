@@ -200,7 +200,7 @@ void Main_Klvd450_GUI::buildLayout() {
   FR_Graph = new fk::Canvas(this, "FR_Graph");
   fk::place(FR_Graph, 11000, 600, 4545, 5505);
   IO_Curve_Graph = new fk::Canvas(this, "IO_Curve_Graph");
-  fk::place(IO_Curve_Graph, 12425, 6200, 15.0 * screenkit::graphs::kFourChannelIoWidth,
+  fk::place(IO_Curve_Graph, 12425, 6105, 15.0 * screenkit::graphs::kFourChannelIoWidth,
             15.0 * screenkit::graphs::kFourChannelIoHeight);
   Frame2 = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(Frame2, 9000, 7550, 1900, 900);

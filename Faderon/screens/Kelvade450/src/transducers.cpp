@@ -5,33 +5,23 @@
 #include "kelvade450_screen/main_klvd450_gui.h"
 #include "screenkit/transducers/selector.h"
 
-#include <cstring>
-
 namespace kelvade450screen {
 namespace {
 
 using faderon::State;
 namespace t = screenkit::transducers;
 
-Kelvade450_Response toResponse(const t::Response& curve) {
-  Kelvade450_Response r{};
-  std::memcpy(r.element, curve.data(), sizeof r.element);
-  return r;
-}
+void keep(int16_t code) { State().LastResult = code; }
 
 }  // namespace
 
 void Main_Klvd450_GUI::wireTransducers() {
-  micSelector_ = std::make_shared<t::Selector>(ComboMic, t::Kind::Mic, t::programFolder(), &State().Kvd450Mic,
-                                               [](const t::Response& curve) {
-                                                 const auto r = toResponse(curve);
-                                                 State().LastResult = Driver().Set_mic_response(&r);
-                                               });
-  recSelector_ = std::make_shared<t::Selector>(ComboReceiver, t::Kind::Receiver, t::programFolder(),
-                                               &State().Kvd450Rec, [](const t::Response& curve) {
-                                                 const auto r = toResponse(curve);
-                                                 State().LastResult = Driver().Set_rec_response(&r);
-                                               });
+  micSelector_ = std::make_shared<t::Selector>(
+      ComboMic, t::Kind::Mic, t::programFolder(), &State().Kvd450Mic,
+      t::handOverTo<Kelvade450_Response>([](auto* r) { return Driver().Set_mic_response(r); }, keep));
+  recSelector_ = std::make_shared<t::Selector>(
+      ComboReceiver, t::Kind::Receiver, t::programFolder(), &State().Kvd450Rec,
+      t::handOverTo<Kelvade450_Response>([](auto* r) { return Driver().Set_rec_response(r); }, keep));
   micSelector_->setAllTablesRequired(true);
   recSelector_->setAllTablesRequired(true);
   ComboMic->onClick = [this] { ComboMic_Click(); };

@@ -150,13 +150,39 @@ TEST_F(Klvd450ScreenTest, HiproReadsOnceEditsLoadsLocksAndReadsBack) {
   EXPECT_EQ(screen_->status(1), "Program Locked into EEPROM");
   EXPECT_EQ(aid_[1]->locks(), 1);
 
+  // An edited program outside 0 to 4 shows program 1.
+  State().CurrentProgram = 7;
+  screen_->display_values();
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(pressedProgram(), "prog1");
+  // The read key on the telecoil program: its hidden button is the pressed one, panel 4 stays.
+  screen_->switch_programs(4, false, true);
+  screen_->setStatus(4, "kept");
+  press("read");
+  EXPECT_EQ(State().CurrentProgram, 4);
+  EXPECT_EQ(pressedProgram(), "AutoTelecoilPgm");
+  EXPECT_EQ(screen_->status(4), "kept");
+  EXPECT_EQ(screen_->status(1), text::kReadOk);
+  screen_->switch_programs(2, false, true);
+
+  // About asks the aid into the scratch identity; the side's record stays for the re-detect.
+  const auto identity = Records().Klvd450Detect[1];
+  Records().Klvd450Detect[faderon::kScratchIdentity] = {};
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  EXPECT_EQ(script->messages(), QStringList{"Kelvade 450 Programmer Version " + screenkit::programVersionNumbers() +
+                                            "\rFirmware Version 3.1"});
+  EXPECT_EQ(Records().Klvd450Detect[faderon::kScratchIdentity].MANF_ID, 0x21);
+  EXPECT_EQ(0, std::memcmp(&identity, &Records().Klvd450Detect[1], sizeof identity));
+  script->clear();
+
   // Reopened, the window reads the aid's settings back.
   screen_->unload();
   Records().Klvd450Params[1].matrix_gain[2] = 0;
   State().ActiveEar = State().RLChannel = 1;
   open();
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
-  EXPECT_EQ(reads(aid_[1]), 2);
+  EXPECT_EQ(reads(aid_[1]), 3);  // the opening, the read key, the reopening
   EXPECT_EQ(Records().Klvd450Params[1].matrix_gain[2], gain);
 }
 
