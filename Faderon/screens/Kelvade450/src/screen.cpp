@@ -1,20 +1,14 @@
-// Main_Klvd450_GUI: lifecycle, the Kelvade450 driver calls behind the shared procedures, the
-// program files, the default records and the About box.
-#include "faderon_device/device.h"
+// Main_Klvd450_GUI: the Kelvade450 records behind the four-channel screen's settings, the
+// driver calls behind the shared procedures, the program files, the default records and the
+// About box.
 #include "faderon/screen_registry.h"
 #include "faderon/state.h"
-#include "faderon/ui/window_positions.h"
+#include "faderon_device/device.h"
 #include "faderon_records/record_sets.h"
-#include "formkit/dialogs.h"
-#include "formkit/geometry.h"
 #include "kelvade450_screen/kelvade450_driver.h"
 #include "kelvade450_screen/main_klvd450_gui.h"
 #include "programfiles/defaults.h"
 #include "programfiles/program_files.h"
-#include "screenkit/four_channel_texts.h"
-#include "screenkit/texts.h"
-#include "screenkit/trimmer_pictures.h"
-#include "screenkit/value_texts.h"
 
 #include <cstring>
 
@@ -23,6 +17,9 @@ namespace {
 
 using faderon::Records;
 using faderon::State;
+using kelvade450::Kelvade450_Config;
+using kelvade450::Kelvade450_Params;
+using P = Kelvade450_Params;
 
 fk::FormSlot<Main_Klvd450_GUI>& Slot() {
   static fk::FormSlot<Main_Klvd450_GUI> slot;
@@ -31,17 +28,13 @@ fk::FormSlot<Main_Klvd450_GUI>& Slot() {
 
 int sideOf(int16_t side) { return side == 1 ? 1 : 0; }
 
-// The multi-curve buffers outlive the window.
-struct KeptCurves {
-  screenkit::SideCurves curves{};
-  std::array<int16_t, 2> levels{};
-};
-KeptCurves& Kept() {
-  static KeptCurves kept;
-  return kept;
-}
-
-const QString kTitle = QStringLiteral("Kelvade 450 Programmer");
+// The record's fields in the order of the four-channel settings.
+constexpr int16_t (P::*kParams[screenkit::kFourChannelParams])[5] = {
+    &P::input_mux,  &P::preamp_gain0, &P::preamp_gain1, &P::CA_ratio,   &P::CB_ratio,   &P::CC_ratio,
+    &P::CD_ratio,   &P::threshold,    &P::Low_Cut,      &P::High_Cut,   &P::Noise_Reduction,
+    &P::BEQ1_gain,  &P::BEQ2_gain,    &P::BEQ3_gain,    &P::BEQ4_gain,  &P::BEQ5_gain,  &P::BEQ6_gain,
+    &P::BEQ7_gain,  &P::BEQ8_gain,    &P::BEQ9_gain,    &P::BEQ10_gain, &P::BEQ11_gain, &P::BEQ12_gain,
+    &P::matrix_gain, &P::MPO_level,   &P::FBC_Enable,   &P::Cal_Input,  &P::Mic_Cal};
 
 }  // namespace
 
@@ -62,124 +55,57 @@ void RegisterKlvd450Screen() {
 }
 
 Main_Klvd450_GUI::Main_Klvd450_GUI()
-    : screenkit::FittingScreen(QStringLiteral("Main_Klvd450_GUI"),
-                               {QString(), QStringLiteral("Select a Program file"),
-                                QStringLiteral("Save a Program file"), QStringLiteral("Error #")}) {
-  texts_.lockedText = QStringLiteral("Program Locked into EEPROM");
-  rules_.displayLeavesReady = true;
-  rules_.sharedProgram = true;
-  rules_.programOutsideToFirst = true;
-  rules_.readKey = {true, false, false};
-  rules_.loadKey = {true, true, false};
-  rules_.lockKey = {true, false, false};
-  rules_.autoWrite = {true, true, false};
-  buildLayout();
-  wireControls();
-  wireTransducers();
-}
+    : screenkit::FourChannelScreen(QStringLiteral("Main_Klvd450_GUI"),
+                                   {QString(), QStringLiteral("Select a Program file"),
+                                    QStringLiteral("Save a Program file"), QStringLiteral("Error #")},
+                                   {QStringLiteral("Kelvade 450"), QStringLiteral("Kelvade 450 Programmer")}) {}
 
 Main_Klvd450_GUI::~Main_Klvd450_GUI() = default;
 
-void Main_Klvd450_GUI::onLoad() {
-  auto& s = State();
-  if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
-  screenkit::fill_ramp_curve(ResponseCurves);
-  SavedCurves = Kept().curves;
-  SavedInputLevel = Kept().levels;
-  AutoWrite = false;
-  s.CurrentProgram = 0;
-  LeftProgram = RightProgram = 0;
-  TrimmerGridReady = false;
-  comboCompMode->clear();
-  for (const QString& m : screenkit::compressionModeItems()) comboCompMode->addItem(m);
-  if (s.SimulationMode) resetBothSides();
-  init_settings();
-  for (int t = 1; t <= screenkit::kTrimmers; ++t) showTrimmer(t, 0);
-  MultiCurveMode = false;
-  InputLevel = 50;
-  InputLevelFader->setValue(4);
+// ---- The records behind the settings ------------------------------------------------------
 
-  faderon::RestoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
-  fk::setWidth(this, 15720);
-  fk::setHeight(this, 11220);
-  show();
-  OptGraphMode[1]->setValue(true);
-  setStatus(2, screenkit::text::kSingleCurve);
-  setStatus(4, screenkit::programPanelText(0));
-  for (int16_t p = 0; p < 5; ++p) programButton(p)->setVisible(false);
-  Toolbar1->button(QStringLiteral("trimmer"))->setVisible(true);
-  showPresentSides();
-  fill_cal_list();
-  label_EQ_bands();
-  // The side is shown first; an aid is read once, below.
-  select_side(s.ActiveEar, true, false);
-  if (s.SimulationMode) {
-    SldrVCG->setEnabled(true);
-    Form_Paint();
-    display_values();
-  } else {
-    SldrVCG->setEnabled(false);
-    Read_HA();
+int16_t* Main_Klvd450_GUI::fieldOf(screenkit::FourChannelParam p, int side, int program) const {
+  if (p < 0 || p >= screenkit::kFourChannelParams || program < 0 || program > 4) return nullptr;
+  return &(Records().Klvd450Params[sideOf(static_cast<int16_t>(side))].*kParams[p])[program];
+}
+
+int16_t* Main_Klvd450_GUI::fieldOf(screenkit::FourChannelSetting s, int side) const {
+  Kelvade450_Config& c = Records().Klvd450Config[sideOf(static_cast<int16_t>(side))];
+  using S = screenkit::FourChannelSetting;
+  switch (s) {
+    case S::NumberOfPrograms: return &c.number_of_programs;
+    case S::VcMap: return &c.VC_MAP;
+    case S::VcRange: return &c.VC_Range;
+    case S::VcPos: return &c.VC_Pos;
+    case S::TimeConstants: return &c.TimeConstants;
+    case S::MicExpansion: return &c.Mic_Expansion;
   }
-  switch_programs(s.CurrentProgram, false, true);
-  ScreenReady = true;
+  return nullptr;
 }
 
-void Main_Klvd450_GUI::init_settings() {
-  AutoWrite = false;
-  ScreenReady = false;
-  Show5080 = false;
-  const bool right = State().ActiveEar == 1;
-  Toolbar1->button(QStringLiteral("left"))->setValue(!right);
-  Toolbar1->button(QStringLiteral("right"))->setValue(right);
-  load_receiver_tables();
-  load_mic_tables();
-  select_saved_receiver();
-  select_saved_mic();
+std::string* Main_Klvd450_GUI::rememberedMic() { return &State().Kvd450Mic; }
+std::string* Main_Klvd450_GUI::rememberedRec() { return &State().Kvd450Rec; }
+
+int16_t Main_Klvd450_GUI::handMicResponse(const screenkit::transducers::Response& curve) {
+  const auto r = screenkit::transducers::toDriverResponse<kelvade450::Kelvade450_Response>(curve);
+  return Driver().Set_mic_response(&r);
 }
 
-void Main_Klvd450_GUI::onActivate() {
-  screenkit::FittingScreen::onActivate();
-  State().ProgrammerTitle = kTitle.toStdString();
+int16_t Main_Klvd450_GUI::handRecResponse(const screenkit::transducers::Response& curve) {
+  const auto r = screenkit::transducers::toDriverResponse<kelvade450::Kelvade450_Response>(curve);
+  return Driver().Set_rec_response(&r);
 }
-
-void Main_Klvd450_GUI::onUnload(bool& cancel) {
-  Kept().curves = SavedCurves;
-  Kept().levels = SavedInputLevel;
-  screenkit::FittingScreen::onUnload(cancel);
-}
-
-void Main_Klvd450_GUI::Form_Paint() {
-  modeller(InputLevel);
-  drawGraphs();
-}
-
-void Main_Klvd450_GUI::showTrimmer(int t, int position) {
-  if (fk::Canvas* c = trimmer[t]) c->setPicture(screenkit::trimmerPicture(screenkit::trimmerPictureNumber(t, position)));
-}
-
-// The configuration dialog is not part of this screen yet.
-void Main_Klvd450_GUI::go_configID() { otherKey(QStringLiteral("config_id")); }
 
 // ---- Driver calls -------------------------------------------------------------------------
-
-kelvade450::Kelvade450_Params& Main_Klvd450_GUI::params() { return Records().Klvd450Params[sideOf(State().ActiveEar)]; }
-kelvade450::Kelvade450_Config& Main_Klvd450_GUI::config() { return Records().Klvd450Config[sideOf(State().ActiveEar)]; }
-
-int16_t Main_Klvd450_GUI::program() const {
-  const int16_t p = State().CurrentProgram;
-  return p >= 0 && p <= 4 ? p : 0;
-}
 
 int16_t Main_Klvd450_GUI::setDriverSide(int16_t side) { return Driver().Set_RL_channel(side); }
 
 // The whole aid into temporaries, taken only when every step answered. The aid is switched
 // to the edited program before it is asked for its active one.
 int16_t Main_Klvd450_GUI::readAid(int16_t side, int16_t program) {
-  auto& s = State();
   const auto& d = Driver();
-  kelvade450::Kelvade450_Params p = Records().Klvd450Params[sideOf(side)];
-  kelvade450::Kelvade450_Config c = Records().Klvd450Config[sideOf(side)];
+  Kelvade450_Params p = Records().Klvd450Params[sideOf(side)];
+  Kelvade450_Config c = Records().Klvd450Config[sideOf(side)];
   int16_t active = program;
   int16_t code = d.Read();
   if (code == 0) code = d.Get_params(1, &p);
@@ -189,7 +115,7 @@ int16_t Main_Klvd450_GUI::readAid(int16_t side, int16_t program) {
   if (code != 0) return code;
   Records().Klvd450Params[sideOf(side)] = p;
   Records().Klvd450Config[sideOf(side)] = c;
-  s.CurrentProgram = active;
+  State().CurrentProgram = active;
   return 0;
 }
 
@@ -205,10 +131,6 @@ int16_t Main_Klvd450_GUI::responseCurve(int16_t level, screenkit::Curve& out) {
   const int16_t code = Driver().Get_FR_array(level, &r);
   std::memcpy(out.data(), r.element, sizeof r.element);
   return code;
-}
-
-screenkit::ProgramSetup Main_Klvd450_GUI::programSetup(int16_t side) const {
-  return {Records().Klvd450Config[sideOf(side)].number_of_programs, false, false};
 }
 
 void Main_Klvd450_GUI::writeDefaultRecords() { Klvd450ResetParams(); }

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,10 +27,8 @@ namespace screenkit::transducers {
 // `keep` (e.g. in LastResult).
 template <class DriverResponse, class Entry>
 std::function<void(const Response&)> handOverTo(Entry entry, std::function<void(int16_t)> keep) {
-  static_assert(sizeof(DriverResponse::element) == sizeof(Response));
   return [entry, keep](const Response& curve) {
-    DriverResponse r{};
-    std::memcpy(r.element, curve.data(), sizeof r.element);
+    const DriverResponse r = toDriverResponse<DriverResponse>(curve);
     keep(entry(&r));
   };
 }

@@ -1,48 +1,45 @@
-// The microphone and receiver lists of Main_Klvd450_GUI: the ten fixed tables of each kind
+// The microphone and receiver lists of the four-channel screens: the ten fixed tables of each kind
 // (all ten or none), handed to the driver for the active side.
 #include "faderon/state.h"
-#include "kelvade450_screen/kelvade450_driver.h"
-#include "kelvade450_screen/main_klvd450_gui.h"
+#include "screenkit/four_channel/four_channel_screen.h"
 #include "screenkit/transducers/selector.h"
 
-namespace kelvade450screen {
+namespace screenkit {
 namespace {
 
 using faderon::State;
-namespace t = screenkit::transducers;
-
-void keep(int16_t code) { State().LastResult = code; }
+namespace t = transducers;
 
 }  // namespace
 
-void Main_Klvd450_GUI::wireTransducers() {
+void FourChannelScreen::wireTransducers() {
   micSelector_ = std::make_shared<t::Selector>(
-      ComboMic, t::Kind::Mic, t::programFolder(), &State().Kvd450Mic,
-      t::handOverTo<Kelvade450_Response>([](auto* r) { return Driver().Set_mic_response(r); }, keep));
+      ComboMic, t::Kind::Mic, t::programFolder(), [this] { return rememberedMic(); },
+      [this](const t::Response& curve) { State().LastResult = handMicResponse(curve); });
   recSelector_ = std::make_shared<t::Selector>(
-      ComboReceiver, t::Kind::Receiver, t::programFolder(), &State().Kvd450Rec,
-      t::handOverTo<Kelvade450_Response>([](auto* r) { return Driver().Set_rec_response(r); }, keep));
+      ComboReceiver, t::Kind::Receiver, t::programFolder(), [this] { return rememberedRec(); },
+      [this](const t::Response& curve) { State().LastResult = handRecResponse(curve); });
   micSelector_->setAllTablesRequired(true);
   recSelector_->setAllTablesRequired(true);
   ComboMic->onClick = [this] { ComboMic_Click(); };
   ComboReceiver->onClick = [this] { ComboReceiver_Click(); };
 }
 
-void Main_Klvd450_GUI::load_receiver_tables() {
+void FourChannelScreen::load_receiver_tables() {
   recSelector_->setFolder(t::programFolder());
   recSelector_->loadFixedTables();
 }
 
-void Main_Klvd450_GUI::load_mic_tables() {
+void FourChannelScreen::load_mic_tables() {
   micSelector_->setFolder(t::programFolder());
   micSelector_->loadFixedTables();
 }
 
-void Main_Klvd450_GUI::select_saved_receiver() { recSelector_->selectSaved(); }
-void Main_Klvd450_GUI::select_saved_mic() { micSelector_->selectSaved(); }
+void FourChannelScreen::select_saved_receiver() { recSelector_->selectSaved(); }
+void FourChannelScreen::select_saved_mic() { micSelector_->selectSaved(); }
 
 // A choice hands the curve over and refreshes without the not-loaded notice.
-void Main_Klvd450_GUI::ComboMic_Click() {
+void FourChannelScreen::ComboMic_Click() {
   micSelector_->chosen(true, ScreenReady);
   const bool kept = SuppressNotLoaded;
   SuppressNotLoaded = true;
@@ -50,7 +47,7 @@ void Main_Klvd450_GUI::ComboMic_Click() {
   SuppressNotLoaded = kept;
 }
 
-void Main_Klvd450_GUI::ComboReceiver_Click() {
+void FourChannelScreen::ComboReceiver_Click() {
   recSelector_->chosen(true, ScreenReady);
   const bool kept = SuppressNotLoaded;
   SuppressNotLoaded = true;
@@ -59,9 +56,9 @@ void Main_Klvd450_GUI::ComboReceiver_Click() {
 }
 
 // After a side change both chosen tables go to that side.
-void Main_Klvd450_GUI::afterSideSelected() {
+void FourChannelScreen::afterSideSelected() {
   ComboMic_Click();
   ComboReceiver_Click();
 }
 
-}  // namespace kelvade450screen
+}  // namespace screenkit

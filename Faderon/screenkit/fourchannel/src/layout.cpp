@@ -1,17 +1,14 @@
-// The design state of Main_Klvd450_GUI: every control under its name, placed in twips.
+// The design state of the four-channel screens: every control under its name, placed in twips.
 #include "formkit/geometry.h"
-#include "kelvade450_screen/main_klvd450_gui.h"
+#include "screenkit/four_channel/four_channel_screen.h"
 #include "screenkit/four_channel_texts.h"
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/screen_layout.h"
 
 #include <algorithm>
 
-namespace kelvade450screen {
+namespace screenkit {
 namespace {
-
-using screenkit::label;
-namespace fourch = screenkit::fourch;
 
 fk::Fader* fader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t, double w,
                  double h, int min, int max) {
@@ -40,9 +37,9 @@ void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t
 
 // The shared toolbar with the trimmer key before the configuration key; the device keys, the
 // first program button and the telecoil button have no tool tip.
-std::vector<screenkit::ToolDef> klvd450Toolbar() {
-  std::vector<screenkit::ToolDef> tools;
-  for (screenkit::ToolDef t : screenkit::standardToolbar()) {
+std::vector<ToolDef> fourChannelToolbar() {
+  std::vector<ToolDef> tools;
+  for (ToolDef t : standardToolbar()) {
     if (t.key == QLatin1String("config_id")) tools.push_back({"trimmer", QString()});
     for (const char* bare : {"exitsign", "openprogram", "lock", "load", "read", "prog1", "AutoTelecoilPgm"})
       if (t.key == QLatin1String(bare)) t.toolTip.clear();
@@ -51,7 +48,7 @@ std::vector<screenkit::ToolDef> klvd450Toolbar() {
   return tools;
 }
 
-std::vector<screenkit::MenuDef> klvd450Menus() {
+std::vector<MenuDef> fourChannelMenus() {
   return {
       {"mnufile", "&File", {{"&Open", 2}, {"&Save", 3}, {"Save &Response", 0}, {"-", 0}, {"&Exit", 1}}},
       {"mnucomm", "&Communication", {{"&Lock", 7}, {"Loa&d", 8}, {"&Read", 9}}},
@@ -62,14 +59,14 @@ std::vector<screenkit::MenuDef> klvd450Menus() {
 
 }  // namespace
 
-void Main_Klvd450_GUI::buildLayout() {
+void FourChannelScreen::buildLayout() {
   setCaption(QStringLiteral("Faderon Software"));
   fk::place(this, 0, 0, 15720, 11220);
-  buildChrome(klvd450Toolbar(), klvd450Menus(), {7200, 2700, 2250, 2880});
+  buildChrome(fourChannelToolbar(), fourChannelMenus(), {7200, 2700, 2250, 2880});
 
   frmKlvdName = new fk::Frame(Toolbar1, "frmKlvdName");
   fk::place(frmKlvdName, 11700, 0, 3800, 450);
-  lblAmpName = label(frmKlvdName, "lblAmpName", "Kelvade 450", 100, 120, 2300, 280);
+  lblAmpName = label(frmKlvdName, "lblAmpName", names_.ampName, 100, 120, 2300, 280);
   QFont bold = lblAmpName->font();
   bold.setBold(true);
   lblAmpName->setFont(bold);
@@ -200,8 +197,8 @@ void Main_Klvd450_GUI::buildLayout() {
   FR_Graph = new fk::Canvas(this, "FR_Graph");
   fk::place(FR_Graph, 11000, 600, 4545, 5505);
   IO_Curve_Graph = new fk::Canvas(this, "IO_Curve_Graph");
-  fk::place(IO_Curve_Graph, 12425, 6105, 15.0 * screenkit::graphs::kFourChannelIoWidth,
-            15.0 * screenkit::graphs::kFourChannelIoHeight);
+  fk::place(IO_Curve_Graph, 12425, 6105, 15.0 * graphs::kFourChannelIoWidth,
+            15.0 * graphs::kFourChannelIoHeight);
   Frame2 = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(Frame2, 9000, 7550, 1900, 900);
   OptGraphMode.add(0, option(Frame2, "OptGraphMode", "Gain", 0, 100, 250, 1600));
@@ -217,4 +214,4 @@ void Main_Klvd450_GUI::buildLayout() {
   Lbl80dB->setVisible(false);
 }
 
-}  // namespace kelvade450screen
+}  // namespace screenkit
