@@ -3,6 +3,7 @@
 #include "faderon/screen_registry.h"
 #include "faderon_tools/register_tools.h"
 #include "ferrin_screen/main_zrv_gui.h"
+#include "kelvade450_screen/main_klvd450_gui.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
@@ -14,6 +15,7 @@ void RegisterScreens() {
   veltra6screen::RegisterVeltra6Screen();
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();
+  kelvade450screen::RegisterKlvd450Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }

@@ -213,7 +213,7 @@ int16_t FittingScreen::Lock_HA(const Sections& sections) {
     return code;
   }
   const QString locked =
-      rules_.sectionWords ? parts + QStringLiteral(" LOCKED into EEPROM") : text::kLocked;
+      rules_.sectionWords ? parts + QStringLiteral(" LOCKED into EEPROM") : texts_.lockedText;
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
@@ -322,6 +322,7 @@ void FittingScreen::display_values(bool onRead) {
     for (int16_t p = 0; p <= setup.numberOfPrograms; ++p)
       if (auto* b = programButton(p)) b->setVisible(true);
   const int16_t pressed = s.CurrentProgram >= 0 && s.CurrentProgram <= 4 ? s.CurrentProgram : 0;
+  if (rules_.programOutsideToFirst) s.CurrentProgram = pressed;
   if (auto* b = programButton(pressed)) b->setValue(true);
 
   // At most one curve mode is on.
@@ -371,7 +372,7 @@ void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) 
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
   const int16_t from = s.ActiveEar == 1 ? 1 : 0;
-  if (from != to) {
+  if (from != to && !rules_.sharedProgram) {
     // Each side keeps the program it was left on.
     if (to == 1) {
       LeftProgram = s.CurrentProgram;
@@ -380,8 +381,8 @@ void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) 
       RightProgram = s.CurrentProgram;
       s.CurrentProgram = LeftProgram;
     }
-    sideChanging(from, to);
   }
+  if (from != to) sideChanging(from, to);
   s.ActiveEar = to;
   s.RLChannel = to;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("left")) : nullptr) b->setValue(to == 0);

@@ -12,11 +12,13 @@ namespace {
 
 void drawGridAndScales(fk::Canvas& p, const FrGeometry& g, const FrGraphRequest& r) {
   // Band strip: eight rows up to the bottom line; the grid goes over it.
-  const int bands = static_cast<int>(std::min(r.strip.points.size(), r.strip.colours.size()));
+  const size_t given = r.strip.edges.empty() ? r.strip.points.size() : r.strip.edges.size();
+  const int bands = static_cast<int>(std::min(given, r.strip.colours.size()));
   for (int y = g.bottom - 7; y <= g.bottom; ++y) {
     int x0 = g.left;
     for (int k = 0; k < bands; ++k) {
-      int x1 = 37 + g.step * r.strip.points[static_cast<size_t>(k)];
+      const size_t i = static_cast<size_t>(k);
+      int x1 = i < r.strip.edges.size() ? r.strip.edges[i] : 37 + g.step * r.strip.points[i];
       p.line(x0, y, x1, y, r.strip.colours[static_cast<size_t>(k)]);
       x0 = x1;
     }
@@ -29,14 +31,14 @@ void drawGridAndScales(fk::Canvas& p, const FrGeometry& g, const FrGraphRequest&
   for (int col : {1, 4, 7, 10, 13, 16}) p.line(g.left + g.cell * col, g.bottom, g.left + g.cell * col, g.bottom + 3);
 }
 
-void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool output) {
+void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool output, const FrTextPlaces& at) {
   const int c = g.cell;
   p.setForeColor(kTextColour);
   p.setFontName(QStringLiteral("Courier New"));
   p.setFontSize(10);
-  for (int n = 0; n <= 10; ++n) p.printAt(5, 10 + 2 * c * n, scaleNumber(s.top - 10 * n));
+  for (int n = 0; n <= 10; ++n) p.printAt(5, at.scaleTop + 2 * c * n, scaleNumber(s.top - 10 * n));
   p.setFontSize(8);
-  p.printAt(35, 25, output ? QStringLiteral("Output (dB SPL)") : QStringLiteral("Gain (dB)"));
+  p.printAt(35, at.titleTop, output ? QStringLiteral("Output (dB SPL)") : QStringLiteral("Gain (dB)"));
   p.setFontSize(10);
   const int y = g.bottom + 3;
   p.printAt(40, y, QStringLiteral("250"));
@@ -46,7 +48,7 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.printAt(12 * c + 35, y, QStringLiteral("4000"));
   p.printAt(15 * c + 30, y, QStringLiteral("8000"));
   p.setFontSize(8);
-  p.printAt(5 * c + 35, g.bottom + c, QStringLiteral("Frequency (Hz)"));
+  p.printAt(5 * c + 35 + at.frequencyShift, g.bottom + c, QStringLiteral("Frequency (Hz)"));
 }
 
 // Places the 65 points, clamped into the plot, and draws the segments the rule allows.
@@ -91,7 +93,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   drawGridAndScales(p, g, r);
 
   const ValueScale s = valueScale(r.output);
-  drawTexts(p, g, s, r.output);
+  drawTexts(p, g, s, r.output, r.texts);
   if (!r.current) return result;
   // The gain display converts a copy: the side's row keeps the model's output levels, so a
   // redraw never subtracts the input level twice.

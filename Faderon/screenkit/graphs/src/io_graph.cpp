@@ -3,6 +3,7 @@
 #include "formkit/canvas.h"
 #include "formkit/geometry.h"
 #include "screenkit/graphs/colours.h"
+#include "screenkit/graphs/legend.h"
 
 #include <algorithm>
 
@@ -33,7 +34,8 @@ bool ioSegmentDrawn(const IoGeometry& g, int32_t y0, int32_t y1) {
 namespace {
 
 void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool output,
-                 const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours) {
+                 const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours,
+                 int lineWidth, const std::vector<std::pair<int, int32_t>>& legends) {
   const int c = g.cell;
   const int e = g.bottom;
   p.clear();
@@ -55,7 +57,7 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool o
   p.printAt(14 * c + 20, y, QStringLiteral("100"));
   p.printAt(c + 30, e + 16, QStringLiteral("Input Level (dB SPL)"));
 
-  p.setDrawWidth(3);
+  p.setDrawWidth(lineWidth);
   for (size_t ch = 0; ch < table.size(); ++ch) {
     p.setForeColor(colours[ch]);
     auto pts = ioCurvePoints(g, s, table[ch]);
@@ -65,6 +67,10 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool o
       if (ioSegmentDrawn(g, a.second, b.second)) p.line(a.first, a.second, b.first, b.second);
     }
   }
+  // A tag far off the picture is drawn at a bounded distance (its box arithmetic stays small).
+  for (size_t ch = 0; ch < legends.size(); ++ch)
+    drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, -10000, 10000),
+                    4 + static_cast<int>(ch));
 }
 
 }  // namespace
@@ -108,8 +114,12 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
   else
     r.model(r.inputLevel);
   const ValueScale s = valueScale(r.output);
+  for (size_t ch = 0; ch < r.legendLevels.size() && ch < channels && ch < 4; ++ch) {
+    const int k = std::clamp(r.legendLevels[ch], 0, kIoLevels - 1);
+    result.legends.push_back(ioCurvePoints(g, s, result.table[ch])[static_cast<size_t>(k)]);
+  }
   for (fk::Canvas* p : pictures)
-    if (p) drawPicture(*p, g, s, r.output, result.table, colours);
+    if (p) drawPicture(*p, g, s, r.output, result.table, colours, r.lineWidth, result.legends);
   result.drawn = true;
   return result;
 }

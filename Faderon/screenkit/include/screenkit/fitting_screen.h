@@ -59,6 +59,8 @@ struct ScreenTexts {
   QString refuseRead = text::kSimulationRefusal;
   QString refuseLoad = text::kSimulationRefusal;
   QString refuseLock = text::kSimulationRefusal;
+  // The outcome of a lock (without section words).
+  QString lockedText = text::kLocked;
 };
 
 // The sections of an aid that reading, loading and locking work on.
@@ -95,6 +97,10 @@ struct ScreenRules {
   Sections loadKey{true, true, false};
   Sections lockKey{true, false, false};
   Sections autoWrite{true, true, false};
+  // The side keys keep one edited program for both sides (else each side keeps its own).
+  bool sharedProgram = false;
+  // display_values takes an edited program outside 0 to 4 as program 1.
+  bool programOutsideToFirst = false;
 };
 
 // The words of one section in an outcome text, by the sections asked for ("Programs, ",
@@ -192,6 +198,11 @@ class FittingScreen : public fk::Form {
   QString status(int panel) const;
   // An "Error" box with one OK button.
   void errorBox(const QString& text);
+
+  // File menu "Save Response": appends the active side's curve as shown (the model run at the
+  // level of the main curve into a scratch curve; gain when output is false) to a file the
+  // user names, one value a line; a file that cannot be written is reported.
+  void saveResponse(bool output);
 
   // The five program buttons ("prog1" to "prog4", "AutoTelecoilPgm").
   fk::ToolbarButton* programButton(int16_t program) const;

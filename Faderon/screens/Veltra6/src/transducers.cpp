@@ -5,33 +5,23 @@
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra6_screen/veltra6_driver.h"
 
-#include <cstring>
-
 namespace veltra6screen {
 namespace {
 
 using faderon::State;
 namespace t = screenkit::transducers;
 
-Veltra6_Response toResponse(const t::Response& curve) {
-  Veltra6_Response r{};
-  std::memcpy(r.element, curve.data(), sizeof r.element);
-  return r;
-}
+void keep(int16_t code) { State().LastResult = code; }
 
 }  // namespace
 
 void Main_Veltra6_GUI::wireTransducers() {
-  micSelector_ = std::make_shared<t::Selector>(ComboMic, t::Kind::Mic, t::programFolder(), &State().Veltra6Mic,
-                                               [](const t::Response& curve) {
-                                                 const auto r = toResponse(curve);
-                                                 State().LastResult = Driver().Set_mic_response(&r);
-                                               });
-  recSelector_ = std::make_shared<t::Selector>(ComboReceiver, t::Kind::Receiver, t::programFolder(),
-                                               &State().Veltra6Rec, [](const t::Response& curve) {
-                                                 const auto r = toResponse(curve);
-                                                 State().LastResult = Driver().Set_rec_response(&r);
-                                               });
+  micSelector_ = std::make_shared<t::Selector>(
+      ComboMic, t::Kind::Mic, t::programFolder(), &State().Veltra6Mic,
+      t::handOverTo<Veltra6_Response>([](auto* r) { return Driver().Set_mic_response(r); }, keep));
+  recSelector_ = std::make_shared<t::Selector>(
+      ComboReceiver, t::Kind::Receiver, t::programFolder(), &State().Veltra6Rec,
+      t::handOverTo<Veltra6_Response>([](auto* r) { return Driver().Set_rec_response(r); }, keep));
   micSelector_->setAllTablesRequired(true);
   recSelector_->setAllTablesRequired(true);
   ComboMic->onClick = [this] { ComboMic_Click(); };

@@ -38,11 +38,22 @@ enum class BottomRule {
 struct ChannelStrip {
   std::vector<int> points;
   std::vector<fk::VbColor> colours;
+  // Pixel edges of the normal layout (segment k ends at edges[k-1]); when given they replace
+  // the edges computed from the points.
+  std::vector<int> edges = {};
 };
 // Veltra8 and Ferrin: p = 12, 23, 30, 37, 43, 50, 57, 64 in the eight channel colours.
 ChannelStrip eightChannelStrip();
 // Veltra6: p = 23, 38, 45, 51, 58, 64 in the six channel colours.
 ChannelStrip sixChannelStrip();
+
+// Where the texts of the plot stand: scale number n at (5, scaleTop + 2 x cell x n), the title
+// at (35, titleTop), "Frequency (Hz)" at (5 x cell + 35 + frequencyShift, bottom + cell).
+struct FrTextPlaces {
+  int scaleTop = 10;
+  int titleTop = 25;
+  int frequencyShift = 0;
+};
 
 struct FrGraphRequest {
   int twipsPerPixel = 15;
@@ -61,6 +72,7 @@ struct FrGraphRequest {
   std::function<bool(int16_t level)> model;
   ChannelStrip strip = eightChannelStrip();
   BottomRule bottomRule = BottomRule::SkipClamped;
+  FrTextPlaces texts = {};
 };
 
 // A curve as plotted: each point's clamped pixel position, which of the 64 segments were

@@ -35,12 +35,18 @@ struct IoGraphRequest {
   Curve* row = nullptr;
   // The row is left holding the response at this level.
   int16_t inputLevel = 50;
+  int lineWidth = 3;
+  // Legend tags "A", "B", ... (codes 4 to 7): channel k's tag at its point legendLevels[k]
+  // (0 to 14), drawn after every curve at the point's unclamped position; empty: none.
+  std::vector<int> legendLevels = {};
 };
 
 struct IoGraphResult {
   bool drawn = false;
   // Per channel, the 15 values plotted (output, or gain = output - level).
   std::vector<std::array<float, kIoLevels>> table;
+  // The anchors of the legend tags drawn, channel 1 first.
+  std::vector<std::pair<int, int32_t>> legends;
 };
 
 // Computes the table once (one model run per level) and redraws every picture with it.

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,17 @@ class ComboBox;
 }
 
 namespace screenkit::transducers {
+
+// The hand-over of a selector to a driver entry that takes its own 65-value record
+// (DriverResponse, with `element`): the curve copied into it, the entry's answer kept by
+// `keep` (e.g. in LastResult).
+template <class DriverResponse, class Entry>
+std::function<void(const Response&)> handOverTo(Entry entry, std::function<void(int16_t)> keep) {
+  return [entry, keep](const Response& curve) {
+    const DriverResponse r = toDriverResponse<DriverResponse>(curve);
+    keep(entry(&r));
+  };
+}
 
 class Selector {
  public:

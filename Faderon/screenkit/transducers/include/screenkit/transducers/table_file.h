@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ namespace screenkit::transducers {
 
 inline constexpr int kTablePoints = 65;
 using Response = std::array<float, kTablePoints>;
+
+// A curve in a driver's own 65-value record (with `element`).
+template <class DriverResponse>
+DriverResponse toDriverResponse(const Response& curve) {
+  static_assert(sizeof(DriverResponse::element) == sizeof(Response));
+  DriverResponse r{};
+  std::memcpy(r.element, curve.data(), sizeof r.element);
+  return r;
+}
 
 struct Table {
   std::string title;

@@ -1,0 +1,133 @@
+// The opening, activation and closing of the four-channel screens, and what they take from
+// the platform's settings.
+#include "faderon/state.h"
+#include "faderon/ui/window_positions.h"
+#include "formkit/geometry.h"
+#include "screenkit/four_channel/four_channel_screen.h"
+#include "screenkit/texts.h"
+#include "screenkit/trimmer_pictures.h"
+#include "screenkit/value_texts.h"
+
+#include <map>
+
+namespace screenkit {
+namespace {
+
+using faderon::State;
+
+// The multi-curve buffers outlive the window, per screen.
+struct KeptCurves {
+  SideCurves curves{};
+  std::array<int16_t, 2> levels{};
+};
+KeptCurves& Kept(const QString& screen) {
+  static std::map<QString, KeptCurves> kept;
+  return kept[screen];
+}
+
+}  // namespace
+
+FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names)
+    : FittingScreen(name, std::move(texts)), names_(std::move(names)) {
+  texts_.captionSuffix = QStringLiteral(" - ") + names_.programmerTitle;
+  texts_.lockedText = QStringLiteral("Program Locked into EEPROM");
+  rules_.displayLeavesReady = true;
+  rules_.sharedProgram = true;
+  rules_.programOutsideToFirst = true;
+  rules_.readKey = {true, false, false};
+  rules_.loadKey = {true, true, false};
+  rules_.lockKey = {true, false, false};
+  rules_.autoWrite = {true, true, false};
+  buildLayout();
+  wireControls();
+  wireTransducers();
+}
+
+FourChannelScreen::~FourChannelScreen() = default;
+
+// An opening reads the aid once: the side is shown first, then read.
+void FourChannelScreen::onLoad() {
+  auto& s = State();
+  if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
+  fill_ramp_curve(ResponseCurves);
+  SavedCurves = Kept(objectName()).curves;
+  SavedInputLevel = Kept(objectName()).levels;
+  AutoWrite = false;
+  s.CurrentProgram = 0;
+  LeftProgram = RightProgram = 0;
+  TrimmerGridReady = false;
+  comboCompMode->clear();
+  for (const QString& m : compressionModeItems()) comboCompMode->addItem(m);
+  if (s.SimulationMode) resetBothSides();
+  init_settings();
+  for (int t = 1; t <= kTrimmers; ++t) showTrimmer(t, 0);
+  MultiCurveMode = false;
+  InputLevel = 50;
+  InputLevelFader->setValue(4);
+
+  faderon::RestoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
+  fk::setWidth(this, 15720);
+  fk::setHeight(this, 11220);
+  show();
+  OptGraphMode[1]->setValue(true);
+  setStatus(2, text::kSingleCurve);
+  setStatus(4, programPanelText(0));
+  for (int16_t p = 0; p < 5; ++p) programButton(p)->setVisible(false);
+  Toolbar1->button(QStringLiteral("trimmer"))->setVisible(true);
+  showPresentSides();
+  fill_cal_list();
+  label_EQ_bands();
+  select_side(s.ActiveEar, true, false);
+  if (s.SimulationMode) {
+    SldrVCG->setEnabled(true);
+    Form_Paint();
+    display_values();
+  } else {
+    SldrVCG->setEnabled(false);
+    Read_HA();
+  }
+  switch_programs(s.CurrentProgram, false, true);
+  ScreenReady = true;
+}
+
+void FourChannelScreen::init_settings() {
+  AutoWrite = false;
+  ScreenReady = false;
+  Show5080 = false;
+  const bool right = State().ActiveEar == 1;
+  Toolbar1->button(QStringLiteral("left"))->setValue(!right);
+  Toolbar1->button(QStringLiteral("right"))->setValue(right);
+  load_receiver_tables();
+  load_mic_tables();
+  select_saved_receiver();
+  select_saved_mic();
+}
+
+void FourChannelScreen::onActivate() {
+  FittingScreen::onActivate();
+  State().ProgrammerTitle = names_.programmerTitle.toStdString();
+}
+
+void FourChannelScreen::onUnload(bool& cancel) {
+  Kept(objectName()).curves = SavedCurves;
+  Kept(objectName()).levels = SavedInputLevel;
+  FittingScreen::onUnload(cancel);
+}
+
+void FourChannelScreen::Form_Paint() {
+  modeller(InputLevel);
+  drawGraphs();
+}
+
+void FourChannelScreen::showTrimmer(int t, int position) {
+  if (fk::Canvas* c = trimmer[t]) c->setPicture(trimmerPicture(trimmerPictureNumber(t, position)));
+}
+
+void FourChannelScreen::go_configID() { otherKey(QStringLiteral("config_id")); }
+
+ProgramSetup FourChannelScreen::programSetup(int16_t side) const {
+  const int16_t* count = fieldOf(FourChannelSetting::NumberOfPrograms, side == 1 ? 1 : 0);
+  return {count ? *count : int16_t{0}, false, false};
+}
+
+}  // namespace screenkit
