@@ -1,0 +1,25 @@
+// The exported functions of the QuorlDP8 driver: the Quorl-line engine with QuorlDP8's traits.
+#include "QuorlDP8.h"
+#include "drivers_common/quorl_line.h"
+
+using namespace quorldp8;
+
+namespace {
+using QlParams = QuorlDP8_Params;
+using QlConfig = QuorlDP8_Config;
+using QlDetect = QuorlDP8_Detect_data;
+using QlTarget = QuorlDP8_Target;
+using QlResponse = QuorlDP8_Response;
+using QlResponseInt = QuorlDP8_Response_Int;
+}  // namespace
+
+namespace quorldp8 {
+const dcommon::quorl::Traits& traits();
+}
+
+static dcommon::quorl::Engine& ql() {
+  static dcommon::quorl::Engine engine(quorldp8::traits());
+  return engine;
+}
+
+#include "drivers_common/quorl_line_exports.inc"
