@@ -1,6 +1,6 @@
 // The exported functions of the Kelvade driver: the Quorl-line engine with Kelvade's traits.
 #include "Kelvade.h"
-#include "drivers_common/quorl_line.h"
+#include "drivers_common/quorl_line_tables.h"
 
 using namespace kelvade;
 
@@ -18,7 +18,8 @@ const dcommon::quorl::Traits& traits();
 }
 
 static dcommon::quorl::Engine& ql() {
-  static dcommon::quorl::Engine engine(kelvade::traits());
+  static dcommon::quorl::Engine engine(kelvade::traits(),
+                                       dcommon::quorl::link_config(dcommon::hipro_api_32401()));
   return engine;
 }
 

@@ -28,7 +28,13 @@ constexpr FieldLimit kConfigLimits[] = {
     L(T1_POS, kWhole, 6), L(T2_POS, kWhole, 6), L(T3_POS, kWhole, 6), QUORL_LINE_MANF_FIELDS(L)};
 #undef L
 
-dcommon::LinkConfig make_link() { return link_config(dcommon::hipro_api_32401()); }
+constexpr uint8_t kAccepted[] = {80, 81, 84, 85, 86, 88, 89, 90};
+constexpr dcommon::StatusPattern kStatus[] = {{90, 100, 16}, {85, 200, 16}, {89, 300, 16}, {88, 400, 16}, {86, 500, 16}, {84, 600, 15}, {80, 700, 15}, {81, 800, 15}};
+constexpr StatusAction kActions[] = {{700, StatusAction::Own, 16}, {800, StatusAction::Own, 18}, {500, StatusAction::Own, 9}};
+constexpr IdMarker kIdMarkers[] = {{16, 80}, {9, 86}};
+constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
+constexpr dcommon::ImageField kExtra[] = {{30, 0, 3, 1, offsetof(Kelvade150_Config, FBN_MAP), 2, kBoth}};
+
 
 const Traits kTraits{
     .name = "Kelvade",
@@ -45,7 +51,13 @@ const Traits kTraits{
     .always_kept = 0,
     .guarded = kReserved1 | kReserved2 | kReserved3,
     .vc_mode = false,
-    .link_config = make_link,
+    .frames = {81, kIdMarkers, 81, kAccepted, kStatus},
+    .status_actions = kActions,
+    .connected_own = 800,
+    .image = {.input_mux = 0, .preamp_gain0 = 1, .preamp_gain1 = 2, .matrix_gain = 22, .word0_bit15 = 6, .band1 = 10, .crl = 3, .crh = 4, .threshold = 5, .cal_input = 24, .low_cut = 7, .high_cut = 8, .mpo_level = 23, .mic_cal = 25, .noise_reduction = -1, .fb_notch = 9,
+              QUORL_LINE_IMAGE_CONFIG(Kelvade150_Config), .word31_bit13 = offsetof(Kelvade150_Config, SW_Mode),
+              .extra = kExtra},
+    .changed_pages_last = 11,
 };
 
 }  // namespace

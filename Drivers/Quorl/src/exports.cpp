@@ -1,6 +1,6 @@
 // The exported functions of the Quorl driver: the Quorl-line engine with Quorl's traits.
 #include "Quorl.h"
-#include "drivers_common/quorl_line.h"
+#include "drivers_common/quorl_line_tables.h"
 
 using namespace quorl;
 
@@ -18,7 +18,8 @@ const dcommon::quorl::Traits& traits();
 }
 
 static dcommon::quorl::Engine& ql() {
-  static dcommon::quorl::Engine engine(quorl::traits());
+  static dcommon::quorl::Engine engine(quorl::traits(),
+                                       dcommon::quorl::link_config(dcommon::hipro_api_32401()));
   return engine;
 }
 

@@ -15,7 +15,11 @@ constexpr auto kParams = param_table(
     std::array{param::matrix_gain, param::mpo_level, param::fbc_enable, param::cal_input, param::mic_cal});
 static_assert(kParams.size() * 10 == sizeof(Quorl_Params));
 
-dcommon::LinkConfig make_link() { return link_config(dcommon::hipro_api_32401()); }
+constexpr uint8_t kAccepted[] = {85, 86, 88, 89, 90};
+constexpr dcommon::StatusPattern kStatus[] = {{90, 100, 16}, {85, 200, 16}, {89, 300, 16}, {88, 400, 16}, {86, 500, 16}};
+constexpr StatusAction kActions[] = {{500, StatusAction::Own, 9}};
+constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
+
 
 const Traits kTraits{
     .name = "Quorl",
@@ -32,7 +36,13 @@ const Traits kTraits{
     .always_kept = 0,
     .guarded = kReserved1 | kReserved2 | kReserved3,
     .vc_mode = true,
-    .link_config = make_link,
+    .frames = {86, {}, 86, kAccepted, kStatus},
+    .status_actions = kActions,
+    .connected_own = 500,
+    .image = {.input_mux = 0, .preamp_gain0 = 1, .preamp_gain1 = 2, .matrix_gain = 20, .word0_bit15 = 22, .band1 = 8, .crl = 3, .crh = 4, .threshold = 5, .cal_input = 23, .low_cut = 6, .high_cut = 7, .mpo_level = 21, .mic_cal = 24, .noise_reduction = -1, .fb_notch = -1,
+              QUORL_LINE_IMAGE_CONFIG(Quorl_Config), .word31_bit13 = offsetof(Quorl_Config, Mic_Expansion),
+              .extra = {}},
+    .changed_pages_last = 12,
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The exported functions of the QuorlDP8 driver: the Quorl-line engine with QuorlDP8's traits.
 #include "QuorlDP8.h"
-#include "drivers_common/quorl_line.h"
+#include "drivers_common/quorl_line_tables.h"
 
 using namespace quorldp8;
 
@@ -18,7 +18,8 @@ const dcommon::quorl::Traits& traits();
 }
 
 static dcommon::quorl::Engine& ql() {
-  static dcommon::quorl::Engine engine(quorldp8::traits());
+  static dcommon::quorl::Engine engine(quorldp8::traits(),
+                                       dcommon::quorl::link_config(dcommon::hipro_api_32225(), dcommon::mcard_api()));
   return engine;
 }
 

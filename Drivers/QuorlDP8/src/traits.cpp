@@ -29,7 +29,15 @@ constexpr FieldLimit kConfigLimits[] = {
     L(T4_POS, kWhole, 12), QUORL_LINE_MANF_FIELDS(L)};
 #undef L
 
-dcommon::LinkConfig make_link() { return link_config(dcommon::hipro_api_32225(), dcommon::mcard_api()); }
+constexpr uint8_t kAccepted[] = {80, 85, 86, 88, 89, 90};
+constexpr dcommon::StatusPattern kStatus[] = {{90, 100, 16}, {85, 200, 16}, {89, 300, 16}, {88, 400, 16}, {86, 500, 16}, {84, 600, 16}, {80, 700, 16}};
+constexpr StatusAction kActions[] = {{700, StatusAction::Own, 13}, {500, StatusAction::PlainRead, 9}};
+constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
+constexpr dcommon::ImageField kExtra[] = {
+    {30, 0, 3, 1, offsetof(QuorlDP8_Config, TG_MAP), 2, kBoth},
+    {31, 9, 1, 1, offsetof(QuorlDP8_Config, T4_DIR), 2, kBoth},
+    {49, 0, 8, 1, offsetof(QuorlDP8_Config, T4_POS), 2, dcommon::ImageField::kReadBack}};
+
 
 const Traits kTraits{
     .name = "QuorlDP8",
@@ -46,7 +54,13 @@ const Traits kTraits{
     .always_kept = 0,
     .guarded = kReserved1 | kReserved2 | kReserved3,
     .vc_mode = false,
-    .link_config = make_link,
+    .frames = {80, {}, 80, kAccepted, kStatus},
+    .status_actions = kActions,
+    .connected_own = 700,
+    .image = {.input_mux = 0, .preamp_gain0 = 1, .preamp_gain1 = 2, .matrix_gain = 20, .word0_bit15 = 22, .band1 = 8, .crl = 3, .crh = 4, .threshold = 5, .cal_input = 23, .low_cut = 6, .high_cut = 7, .mpo_level = 21, .mic_cal = 24, .noise_reduction = -1, .fb_notch = -1,
+              QUORL_LINE_IMAGE_CONFIG(QuorlDP8_Config), .word31_bit13 = offsetof(QuorlDP8_Config, Mic_Expansion),
+              .extra = kExtra},
+    .changed_pages_last = 12,
 };
 
 }  // namespace

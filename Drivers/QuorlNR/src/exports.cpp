@@ -1,6 +1,6 @@
 // The exported functions of the QuorlNR driver: the Quorl-line engine with QuorlNR's traits.
 #include "QuorlNR.h"
-#include "drivers_common/quorl_line.h"
+#include "drivers_common/quorl_line_tables.h"
 
 using namespace quorlnr;
 
@@ -18,7 +18,8 @@ const dcommon::quorl::Traits& traits();
 }
 
 static dcommon::quorl::Engine& ql() {
-  static dcommon::quorl::Engine engine(quorlnr::traits());
+  static dcommon::quorl::Engine engine(quorlnr::traits(),
+                                       dcommon::quorl::link_config(dcommon::hipro_api_32401()));
   return engine;
 }
 

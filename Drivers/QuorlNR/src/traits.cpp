@@ -41,7 +41,16 @@ constexpr uint16_t kClearedBySetConfig[] = {offsetof(QuorlNR_Config2, VC_Mode),
 constexpr ConfigLayout kConfig1{sizeof(QuorlNR_Config), QUORL_LINE_RESERVED(QuorlNR_Config),
                                 offsetof(QuorlNR_Config, test), kLineConfigLimits};
 
-dcommon::LinkConfig make_link() { return link_config(dcommon::hipro_api_32401()); }
+constexpr uint8_t kAccepted[] = {80, 84, 85, 86, 88, 89, 90};
+constexpr dcommon::StatusPattern kStatus[] = {{90, 100, 16}, {85, 200, 16}, {89, 300, 16}, {88, 400, 16}, {86, 500, 16}, {84, 600, 15}, {80, 700, 15}};
+constexpr StatusAction kActions[] = {{700, StatusAction::Own, 16}, {500, StatusAction::PlainRead, 9}};
+constexpr IdMarker kIdMarkers[] = {{9, 86}};
+constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
+constexpr dcommon::ImageField kExtra[] = {
+    {30, 0, 1, 1, offsetof(QuorlNR_Config2, VC_Tone_Beep), 2, kBoth},
+    {30, 2, 1, 1, offsetof(QuorlNR_Config2, AutoSave), 2, kBoth},
+    {30, 13, 2, 1, offsetof(QuorlNR_Config2, VC_Mode), 2, kBoth}};
+
 
 const Traits kTraits{
     .name = "QuorlNR",
@@ -61,7 +70,13 @@ const Traits kTraits{
     .projected = &kConfig1,
     .projection = kProjection,
     .cleared_by_projected_set = kClearedBySetConfig,
-    .link_config = make_link,
+    .frames = {80, kIdMarkers, 80, kAccepted, kStatus},
+    .status_actions = kActions,
+    .connected_own = 700,
+    .image = {.input_mux = 0, .preamp_gain0 = 1, .preamp_gain1 = 2, .matrix_gain = 21, .word0_bit15 = 23, .band1 = 9, .crl = 3, .crh = 4, .threshold = 5, .cal_input = 24, .low_cut = 6, .high_cut = 7, .mpo_level = 22, .mic_cal = 25, .noise_reduction = 8, .fb_notch = -1,
+              QUORL_LINE_IMAGE_CONFIG(QuorlNR_Config2), .word31_bit13 = offsetof(QuorlNR_Config2, Mic_Expansion),
+              .extra = kExtra},
+    .changed_pages_last = 12,
 };
 
 }  // namespace

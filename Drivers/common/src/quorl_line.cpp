@@ -5,24 +5,30 @@
 #include "driver_api/write_guard.h"
 #include "drivers_common/quorl_line_tables.h"
 #include "drivers_common/record_value.h"
+#include "identity/identity.h"
 #include "sysclock/clock.h"
 
 namespace dcommon::quorl {
 namespace {
 
-// Command numbers of the Quorl-line protocol.
-enum Command : int { kRead = 0, kLoad = 1, kLock = 2, kAudioOn = 3, kDetect = 4, kResetStatus = 7,
-                     kConnected = 8, kTestTone = 9, kEepromRecall = 10, kMute = 15 };
-
-constexpr int16_t kOK = 0, kNoProgrammer = 1, kBadArgument = 3, kNotInitialized = 4, kInvalidVersion = 7;
+constexpr int16_t kOK = 0, kNoInstrument = 2, kBadArgument = 3, kNotInitialized = 4, kChecksumError = 6,
+                  kInvalidVersion = 7, kWrongInstrument = 10;
 
 uint16_t param_offset(int k, int program) { return static_cast<uint16_t>(10 * k + 2 * program); }
+constexpr identity::RecordLayout kDetectLayout = identity::record_layout_of<driver_api::DetectData<void>>();
 
 }  // namespace
 
-Engine::Engine(const Traits& traits)
-    : t_(traits), link_(traits.link_config != nullptr ? traits.link_config() : LinkConfig{}) {
+Engine::Engine(const Traits& traits, const LinkConfig& link)
+    : t_(traits),
+      link_(link),
+      fields_(image_fields(traits)),
+      image_(ImageLayout{kPages, 4, 47, fields_}),
+      scheme_{kFrameBits, 4, 4, 8, traits.frames.mute_marker, 8, traits.frames.accepted, traits.frames.status, 16} {
   platform_id[0] = platform_id[1] = traits.load_id;
+  for (int p = 0; p < 4; ++p)
+    for (const ParamField& f : traits.params)
+      param_limits_.push_back(FieldLimit{param_offset(f.k, p), 2, f.limit, f.limit});
 }
 
 int16_t& Engine::param(int s, int k, int program) { return params[s & 1][param_offset(k, program) / 2]; }
@@ -69,40 +75,121 @@ int16_t Engine::get_rl_channel(int16_t* channel) { return shared::get_rl_channel
 
 // ---- Device operations --------------------------------------------------------------------------
 
-int16_t Engine::send_command(int /*command*/, int16_t /*index*/) {
-  if (link_.simulation()) return kOK;
-  return kNoProgrammer;  // frames and exchanges are not part of the engine yet
-}
-
 int16_t Engine::detect_aid(void* record) {
-  const int16_t r = send_command(kConnected, -1);
-  if (record != nullptr) std::memcpy(record, &detect[side()], sizeof detect[0]);
+  const int s = side();
+  auto copy_out = [&] {
+    if (record != nullptr) std::memcpy(record, &detect[s], sizeof detect[0]);
+  };
+  const int16_t status = send_command(kConnected, -1);
+  if (status == kOK) return kOK;  // simulation: the caller's record is not written
+  for (const StatusAction& a : t_.status_actions) {
+    if (a.status != status) continue;
+    const int16_t r = read_identity(a.platform_id);
+    if (a.kind == StatusAction::PlainRead) {
+      copy_out();
+      return r;
+    }
+    if (r == kOK) {
+      platform_id[s] = detect[s].Platform_ID;
+      copy_out();
+      return kOK;
+    }
+    return r == kNoInstrument ? comm_get_status() : r;
+  }
+  int16_t r = status;
+  if (status >= 100 && status <= 800 && status % 100 == 0) {
+    identity::DetectOptions o;
+    o.layouts = &identity::quorl_line_layouts();
+    r = identity::detect_family(link_, identity::status_to_platform_id(status), &detect[s], kDetectLayout, o);
+  }
+  copy_out();
   return r;
 }
 
-int16_t Engine::connected() { return send_command(kConnected, -1); }
+int16_t Engine::connected() {
+  const int16_t status = send_command(kConnected, -1);
+  if (status == t_.connected_own) return kOK;
+  if (status >= 100 && status <= 800 && status % 100 == 0) return kWrongInstrument;
+  return status;
+}
 
 int16_t Engine::read(int16_t page) {
   if (!open_side()) return kNotInitialized;
-  int16_t r;
-  if (page == kReadManf) {
-    r = send_command(kDetect, -1);
-  } else {
-    r = send_command(kRead, kReadAll);
-    if (r == kOK) sides.state[side()] = 1;
-  }
+  const int16_t r = page == kReadManf ? read_identity(platform_id[side()]) : read_and_clamp();
   if (r == kOK) sysclock::sleep_ms(kReadPauseMs);
   return r;
 }
 
+// A read that fails (exchange, reply check, checksum) leaves records and image as they were,
+// so words never verified cannot go back into the aid.
+int16_t Engine::read_and_clamp() {
+  const int s = side();
+  int16_t p[kMaxParamBytes / 2], c[kMaxConfigBytes / 2];
+  uint16_t words[kPages * 4];
+  std::memcpy(p, params[s], sizeof p);
+  std::memcpy(c, config[s], sizeof c);
+  std::memcpy(words, image_.side(s), sizeof words);
+  int16_t r = send_command(kRead, kReadAll);
+  if (r == kOK && !image_.checksum_matches(s)) r = kChecksumError;
+  if (r != kOK) {
+    std::memcpy(params[s], p, sizeof p);
+    std::memcpy(config[s], c, sizeof c);
+    std::memcpy(image_.side(s), words, sizeof words);
+    return r;
+  }
+  image_.remember_loaded_params(s);
+  clamp_limits(params[s], param_limits_);
+  clamp_limits(config[s], t_.config.limits);
+  sides.state[s] = 1;
+  return kOK;
+}
+
+int16_t Engine::read_identity(int16_t id) {
+  if (link_.simulation()) return kOK;
+  const int s = side();
+  id_scratch_ = detect[s];
+  id_checksum_ = 0;
+  const int16_t r = send_command(kDetect, -1, id);
+  if (r != kOK) return r;
+  if (identity::header_checksum(&id_scratch_, kDetectLayout) != static_cast<uint16_t>(id_scratch_.reserved4))
+    return kChecksumError;
+  detect[s] = id_scratch_;
+  identity_to_config();
+  return kOK;
+}
+
+void Engine::identity_to_config() {
+  const int s = side();
+  const ImageMap& m = t_.image;
+  const driver_api::DetectData<void>& d = detect[s];
+  config_word(s, m.manf_id) = d.MANF_ID;
+  config_word(s, m.reserved1) = d.reserved1;
+  config_word(s, m.reserved2) = d.reserved2;
+  config_word(s, m.reserved3) = d.reserved3;
+  const int32_t* reserve = &d.MANF_reserve_1;
+  for (int n = 0; n < 10; ++n)
+    set_record_value(config[s], static_cast<uint16_t>(m.manf_reserve_1 + 4 * n), 4, reserve[n]);
+}
+
+int16_t Engine::comm_get_status() {
+  if (link_.simulation()) return kOK;
+  return send_command(kGetStatus, -1);
+}
+
+// The records are packed before the page is judged: an invalid page still leaves the image
+// packed and sends nothing.
 int16_t Engine::load(int16_t page) {
   if (!open_side()) return kNotInitialized;
+  pack_image();
   if (page != kLoadAll && page != kLoadUpdates && (page < 0 || page >= kPrograms)) return kBadArgument;
-  return send_command(kLoad, page);
+  const int16_t r = send_command(kLoad, page);
+  if (r == kOK) image_.remember_loaded_params(side());
+  return r;
 }
 
 int16_t Engine::lock() {
   if (!open_side()) return kNotInitialized;
+  pack_image();
   return send_command(kLock, -1);
 }
 

@@ -531,8 +531,8 @@ TEST(QuorlLineLibraries, PlatformIdsProgramsAndVolumeControlMode) {
   }
 }
 
-// In simulation every device export answers 0 without an exchange; elsewhere, until frames
-// are exchanged, 1. Without a model the response and the fit answer 1000 and write nothing.
+// In simulation every device export answers 0 without an exchange. Without a model the
+// response and the fit answer 1000 and write nothing.
 TEST(QuorlLineLibraries, DeviceExportsAndTheModelPlace) {
   for (const Driver& d : drivers()) {
     SCOPED_TRACE(d.name);
@@ -540,7 +540,7 @@ TEST(QuorlLineLibraries, DeviceExportsAndTheModelPlace) {
     driver_api::DetectData<void> id{};
     id.Platform_ID = 77;
     EXPECT_EQ(o.a.Detect(&id), 0);
-    EXPECT_EQ(id.Platform_ID, 0) << "the side's identity record, untouched";
+    EXPECT_EQ(id.Platform_ID, 77) << "the caller's record, untouched";
     for (auto f : {o.a.Connected, o.a.Mute, o.a.Lock, o.a.GetEEPROMData, o.a.ResetBootStatus}) EXPECT_EQ(f(), 0);
     EXPECT_EQ(o.a.TestTone(3), 0);
     EXPECT_EQ(o.a.Read(-2), 0);
@@ -560,9 +560,11 @@ TEST(QuorlLineLibraries, DeviceExportsAndTheModelPlace) {
     EXPECT_EQ(o.a.AutoFit(1, 0, &target), 1000);
     EXPECT_EQ(o.stored_params(), o.params);
 
+    // A NOAHlink bridge that is not open fails the first frame of every command.
     ASSERT_EQ(o.a.Set_interface_type(3), 0);
-    for (auto f : {o.a.Connected, o.a.Mute, o.a.GetEEPROMData, o.a.ResetBootStatus}) EXPECT_EQ(f(), 1);
-    EXPECT_EQ(o.a.Detect(&id), 1);
+    for (auto f : {o.a.Connected, o.a.Mute, o.a.GetEEPROMData, o.a.ResetBootStatus}) EXPECT_EQ(f(), 2);
+    EXPECT_EQ(o.a.Detect(&id), 2);
+    EXPECT_EQ(id.Platform_ID, 0) << "the side's record, copied out";
     EXPECT_EQ(o.a.Read(-1), 4) << "closed by the change of type";
   }
 }

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <span>
 
+#include <vector>
+
 #include "driver_api/records.h"
+#include "drivers_common/frame.h"
 #include "drivers_common/limits.h"
 #include "drivers_common/link.h"
+#include "drivers_common/paged_image.h"
 #include "drivers_common/response_model.h"
 #include "drivers_common/shared_exports.h"
 
@@ -22,6 +26,10 @@ constexpr int kMaxConfigBytes = 104;
 constexpr int16_t kVersion = 1;
 constexpr int16_t kReadAll = -1, kReadManf = -2, kLoadAll = -1, kLoadUpdates = -2;
 constexpr uint32_t kReadPauseMs = 100;
+
+// Command numbers of the protocol (9, the test tone, has no type-library member).
+enum Command : int { kRead = 0, kLoad = 1, kLock = 2, kAudioOn = 3, kDetect = 4, kGetStatus = 6, kResetStatus = 7,
+                     kConnected = 8, kTestTone = 9, kEepromRecall = 10, kMute = 15 };
 
 // A value a table leaves as it is (defaults step, SetToTest).
 constexpr int16_t kKeep = -1;
@@ -54,6 +62,57 @@ struct ProjectedField {
 
 class Engine;
 
+constexpr int kFrameBits = 80;
+constexpr int kPages = 13;
+
+// What goes on the wire: markers sent, markers and status patterns accepted.
+struct IdMarker {
+  int16_t platform_id;
+  uint8_t marker;
+};
+struct FrameTraits {
+  uint8_t marker;                       // sent unless the side's platform id picks another
+  std::span<const IdMarker> id_markers;
+  uint8_t mute_marker;                  // sent with Mute and expected in its acknowledgement
+  std::span<const uint8_t> accepted;    // reply markers accepted
+  std::span<const StatusPattern> status;  // tested in order by the status decode
+};
+
+// What Detect does with a status answer.
+struct StatusAction {
+  int16_t status;
+  enum Kind : uint8_t { Own, PlainRead } kind;  // other answers: another family's identity
+  int16_t platform_id;  // whose identity is read
+};
+
+// Where the records sit in the memory image (13 pages of 4 words; words 0-29 five program
+// blocks of six words, 30-46 configuration, 47 the checksum, 48-51 read back only).
+struct ImageMap {
+  // Parameter field numbers; -1 where the record has none.
+  int8_t input_mux, preamp_gain0, preamp_gain1, matrix_gain, word0_bit15, band1, crl, crh, threshold, cal_input,
+      low_cut, high_cut, mpo_level, mic_cal, noise_reduction, fb_notch;  // fb_notch: Kelvade's block word 4
+  // Byte offsets of the configuration fields every layout has (the stored record).
+  uint16_t lc_map, vc_range, tone_level, tone_frequency, mpo_map, t1_dir, t2_dir, t3_dir, vc_map, atc, out_mode,
+      low_batt, switch_tone, tk_map, hc_map, programs, time_constants, coil_pgm, manf_id, reserved1, reserved2,
+      reserved3, manf_reserve_1, reserved4, t1_pos, t2_pos, t3_pos, vc_pos;
+  uint16_t word31_bit13;  // Mic_Expansion, Kelvade's SW_Mode
+  std::span<const ImageField> extra;  // configuration fields of this driver only (record 1)
+};
+
+// The configuration offsets of ImageMap for a record type with the line's field names.
+#define QUORL_LINE_IMAGE_CONFIG(R)                                                                       \
+  .lc_map = offsetof(R, LC_MAP), .vc_range = offsetof(R, VC_Range), .tone_level = offsetof(R, Tone_Level),  \
+  .tone_frequency = offsetof(R, Tone_Frequency), .mpo_map = offsetof(R, MPO_MAP), .t1_dir = offsetof(R, T1_DIR), \
+  .t2_dir = offsetof(R, T2_DIR), .t3_dir = offsetof(R, T3_DIR), .vc_map = offsetof(R, VC_MAP),             \
+  .atc = offsetof(R, ATC), .out_mode = offsetof(R, OutMode), .low_batt = offsetof(R, Low_Batt_Warning),     \
+  .switch_tone = offsetof(R, Switch_Tone), .tk_map = offsetof(R, TK_MAP), .hc_map = offsetof(R, HC_MAP),    \
+  .programs = offsetof(R, number_of_programs), .time_constants = offsetof(R, TimeConstants),                \
+  .coil_pgm = offsetof(R, CoilPGM), .manf_id = offsetof(R, MANF_ID), .reserved1 = offsetof(R, reserved1),   \
+  .reserved2 = offsetof(R, reserved2), .reserved3 = offsetof(R, reserved3),                                 \
+  .manf_reserve_1 = offsetof(R, MANF_reserve_1), .reserved4 = offsetof(R, reserved4),                       \
+  .t1_pos = offsetof(R, T1_POS), .t2_pos = offsetof(R, T2_POS), .t3_pos = offsetof(R, T3_POS),              \
+  .vc_pos = offsetof(R, VC_pos)
+
 // ---- The response model and AutoFit: the one place where a driver's model plugs in ----------
 // A driver without a model (null hook) answers Get_FR_array, Get_IntFR_array and AutoFit with
 // 1000 (zkswIncompleteMethod) and writes nothing; the curve setters store the curves.
@@ -85,13 +144,18 @@ struct Traits {
   const ConfigLayout* projected = nullptr;
   std::span<const ProjectedField> projection = {};
   std::span<const uint16_t> cleared_by_projected_set = {};  // stored 16-bit fields Set_config zeroes
-  LinkConfig (*link_config)() = nullptr;
+  FrameTraits frames = {};
+  std::span<const StatusAction> status_actions = {};  // Detect
+  int16_t connected_own = 0;  // the status answer Connected calls its own (0); others 100-800 give 10
+  ImageMap image = {};
+  int changed_pages_last = 12;  // Load(-2) looks at pages 0 .. this
   const ModelHook* model = nullptr;
 };
 
 class Engine {
  public:
-  explicit Engine(const Traits& traits);
+  // The link's back-ends are the library's (the HI-PRO and card libraries it links).
+  Engine(const Traits& traits, const LinkConfig& link);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -110,6 +174,7 @@ class Engine {
   int16_t scratch_params[kMaxParamBytes / 2] = {};  // the defaults step's copy
   int16_t scratch_config[kMaxConfigBytes / 2] = {};
   driver_api::DetectData<void> detect[2] = {};
+  uint8_t bits[kFrameBits] = {};  // the last frame built, then its reply
   driver_api::AutoFitTarget<void> target[2] = {};
   float response[model::kPoints] = {};  // the model's last result (one for both sides)
 
@@ -164,11 +229,27 @@ class Engine {
   int16_t& config_word(int s, uint16_t offset);
   // The defaults step (Initialize runs it before it opens the interface).
   void init_defaults();
+  PagedImage& image() { return image_; }
+  const FrameScheme& scheme() const { return scheme_; }
+  // The marker frames carry for a platform id.
+  uint8_t marker_for(int16_t platform_id) const;
+  // Packs the side's records into its image and the checksum into reserved4.
+  void pack_image();
+  // Builds the frame of a command for the page or argument into bits and packs it.
+  void build_frame(int command, int16_t index, int16_t platform_id, uint8_t* packed);
+  // One command to the aid: its frames, exchanges and reply decodes; 0 in simulation.
+  int16_t send_command(int command, int16_t arg, int16_t platform_id);
+  int16_t send_command(int command, int16_t arg) { return send_command(command, arg, platform_id[side()]); }
 
  private:
   bool open_side() const { return sides.state[side()] >= 0; }
-  // One command to the aid; 0 in simulation.
-  int16_t send_command(int command, int16_t index);
+  int16_t read_and_clamp();
+  // The own family's identity read with the platform id's marker; the checksum checked and
+  // the manufacturer words copied into the configuration.
+  int16_t read_identity(int16_t id);
+  void identity_to_config();
+  int16_t comm_get_status();
+  static std::vector<ImageField> image_fields(const Traits& t);
   // Brings the projected record of side s in line with the stored one, field by field.
   void project(int s);
   // Copies the caller's record over the stored one (size bytes), keeping the reserved words
@@ -177,6 +258,12 @@ class Engine {
 
   const Traits& t_;
   Link link_;
+  std::vector<ImageField> fields_;
+  PagedImage image_;
+  FrameScheme scheme_;
+  std::vector<FieldLimit> param_limits_;  // programs 0..3, set limit = read clamp
+  driver_api::DetectData<void> id_scratch_ = {};
+  uint16_t id_checksum_ = 0;
 };
 
 }  // namespace dcommon::quorl

@@ -66,15 +66,15 @@ TEST_P(EveryPlatform, IdentifiedToCircuitAndPlatform) {
   EXPECT_EQ(State().PlusVariant[1], c.plus);
   EXPECT_EQ(State().AmpVersion[2], c.major);
   EXPECT_EQ(State().AmpVersion[3], c.minor);
-  // The platform's own detection answers 4 while its driver is not installed; the Quorl-line
-  // drivers (platforms 5, 7, 8, 9) exchange no frames yet and answer 1.
-  const bool quorl_line = c.platform == 5 || (c.platform >= 7 && c.platform <= 9);
+  // The platform's own detection answers 4 while its driver is not installed. The QuorlDP8
+  // driver frames every command with its own marker (80), which this identity-only aid of the
+  // Quorl family (marker 86) does not answer.
   if (c.platform == 0)
     EXPECT_EQ(result, 0);
   else if (!faderon::device::DriverInstalled(c.second))
     EXPECT_EQ(result, zkNotInitialized);
   else
-    EXPECT_EQ(result, quorl_line ? zkNoProgrammer : zkOK);
+    EXPECT_EQ(result, c.platform == 8 ? zkNoInstrument : zkOK);
   if (c.second == DriverId::Veltra6) {  // its identity checksum holds: the record is filled
     const Veltra6_Detect_data& d = Records().Veltra6Detect[1];
     EXPECT_EQ(d.Platform_ID, c.chip);
