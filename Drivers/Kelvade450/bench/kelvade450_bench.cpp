@@ -8,6 +8,7 @@
 
 #include "Kelvade450.h"
 #include "aids/kelvade450_aid.h"
+#include "frame_report.h"
 #include "vbus/vbus.h"
 
 using namespace kelvade450;
@@ -41,22 +42,9 @@ void BM_ResponseAfterOneParameter(benchmark::State& state) {
 }
 BENCHMARK(BM_ResponseAfterOneParameter);
 
-void report(benchmark::State& state, const VbusCounters& c, double min_frames) {
-  state.counters["frames"] = static_cast<double>(c.frames);
-  state.counters["bits_out"] = static_cast<double>(c.bits_out);
-  state.counters["min_frames"] = min_frames;
-  state.counters["frames_per_min"] = static_cast<double>(c.frames) / min_frames;
-}
-
 void BM_FullRead(benchmark::State& state) {
   open_hipro_with_aid();
-  VbusCounters c{};
-  for (auto _ : state) {
-    vbus_reset_counters();
-    benchmark::DoNotOptimize(Read());
-    vbus_counters(&c);
-  }
-  report(state, c, 13);
+  dcommon::bench::count_frames(state, 13, [] { return Read(); });
 }
 BENCHMARK(BM_FullRead);
 
@@ -66,17 +54,13 @@ void BM_LoadOneParameterAfterALoad(benchmark::State& state) {
   Load(loadUpdates);
   Kelvade450_Params p{};
   Get_params(1, &p);
-  VbusCounters c{};
   int16_t v = 0;
-  for (auto _ : state) {
+  dcommon::bench::count_frames(state, 2, [&] {
     p.matrix_gain[2] = static_cast<int16_t>(20 + v);
     v = static_cast<int16_t>((v + 1) % 10);
     Set_params(1, &p);
-    vbus_reset_counters();
-    benchmark::DoNotOptimize(Load(loadUpdates));
-    vbus_counters(&c);
-  }
-  report(state, c, 2);
+    return Load(loadUpdates);
+  });
 }
 BENCHMARK(BM_LoadOneParameterAfterALoad);
 

@@ -96,15 +96,7 @@ void auto_fit() {
   s.sides.active_program[sd] = 0;
   const Kelvade450_Config saved = c;
 
-  int v = 0;
-  switch (c.VC_Range) {
-    case 0: v = static_cast<int>(std::trunc(T.ResGain / 1.5625)); break;
-    case 1: v = static_cast<int>(std::trunc(T.ResGain / 1.25)); break;
-    case 2: v = 32 * T.ResGain / 30; break;
-    case 3: v = 32 * T.ResGain / 20; break;
-    case 4: v = 32 * T.ResGain / 10; break;
-    default: v = 0; break;
-  }
+  const int v = autofit::analog_reserve_position(T.ResGain, c.VC_Range);
   c.VC_MAP = 1;
   c.VC_Pos = static_cast<int16_t>(saved.VC_MAP == 0 ? 0 : v);
 

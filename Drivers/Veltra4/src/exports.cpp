@@ -14,48 +14,14 @@ namespace {
 
 constexpr int16_t kVersion = 1;
 
-struct State {
-  Core core;
-  dcommon::SideData sides;  // transducer curves and AutoFit ceilings of both sides
-  float rec_saturation[2] = {dcommon::model::kSaturation, dcommon::model::kSaturation};
-};
-
-State& st() {
-  static State s;
-  return s;
+Core& core() {
+  static Core c;
+  return c;
 }
-Core& core() { return st().core; }
 int sd() { return core().side(); }
 
 // The trace file is named when the library is loaded; nothing here writes to it.
 [[gnu::constructor]] void name_trace_file() { dcommon::set_log_file_name("lVeltra4_dll.log"); }
-
-void init_defaults() {
-  State& s = st();
-  for (int side = 0; side < 2; ++side) {
-    Veltra4_Params& p = s.core.params[side];
-    for (int g = 0; g < kPrograms; ++g) {
-      p.input_mux[g] = 1;
-      p.preamp_gain0[g] = 4;
-      p.preamp_gain1[g] = 4;
-      p.C1_ratio[g] = p.C2_ratio[g] = p.C3_ratio[g] = p.C4_ratio[g] = 0;
-      p.threshold[g] = 6;
-      p.Low_Cut[g] = 0;
-      p.High_Cut[g] = 0;
-      p.matrix_gain[g] = 15;
-      for (int16_t* band : {p.BEQ1_gain, p.BEQ2_gain, p.BEQ3_gain, p.BEQ4_gain, p.BEQ5_gain, p.BEQ6_gain,
-                            p.BEQ7_gain, p.BEQ8_gain, p.BEQ9_gain, p.BEQ10_gain, p.BEQ11_gain, p.BEQ12_gain})
-        band[g] = 12;
-      p.MPO_level[g] = 1;
-      p.Noise_Reduction[g] = 0;
-      p.FBC_Enable[g] = 0;
-    }
-    s.core.config[side] = Veltra4_Config{};
-    s.sides.ceiling[side] = 0;
-    s.rec_saturation[side] = dcommon::model::kSaturation;
-  }
-  shared::set_default_curves(s.sides);
-}
 
 }  // namespace
 
@@ -64,7 +30,7 @@ void init_defaults() {
 int16_t InitializeDriver(void) {
   Core& c = core();
   c.errors.clear();
-  init_defaults();
+  c.init_defaults();
   const int16_t r = c.link.open();
   const int16_t state = r == 0 ? 0 : -1;
   c.open_state[0] = c.open_state[1] = c.mda_state[0] = c.mda_state[1] = state;
@@ -106,7 +72,7 @@ int16_t Set_platform_id(int16_t id) { return id == kPlatformId ? zkOK : zkBadArg
 int16_t Detect(Generic_Detect_data* record) {
   bool own = false;
   const int16_t r = core().identify(record, &own);
-  if (r == 0 && own) st().sides.ceiling[sd()] = 0;
+  if (r == 0 && own) core().sides.ceiling[sd()] = 0;
   return r;
 }
 
@@ -190,34 +156,36 @@ int16_t SetToTest(int16_t, int16_t) {
 
 // ---- Model and AutoFit ----------------------------------------------------------------------
 
-// The Veltra4 response model is not part of this driver yet: both answer 1000 and change
-// nothing rather than give a response or a fit that the aid would not have.
-int16_t Get_FR_array(int16_t, Veltra4_Response* response) {
+int16_t Get_FR_array(int16_t input_level, Veltra4_Response* response) {
   if (response == nullptr) return zkBadArgument;
-  return zkswIncompleteMethod;
+  core().compute_response(input_level);
+  std::memcpy(response->element, core().response, sizeof response->element);
+  return zkOK;
 }
 
-int16_t AutoFit(int16_t, int16_t, Veltra4_Target* target_params) {
+int16_t AutoFit(int16_t /*Datversion*/, int16_t /*ManID*/, Veltra4_Target* target_params) {
   if (target_params == nullptr) return zkBadArgument;
-  return zkswIncompleteMethod;
+  core().target[sd()] = *target_params;
+  core().auto_fit();
+  return zkOK;
 }
 
 int16_t Set_mic_response(const Veltra4_Response* mic_array) {
-  return shared::set_mic_response(core().link, st().sides, mic_array ? mic_array->element : nullptr);
+  return shared::set_mic_response(core().link, core().sides, mic_array ? mic_array->element : nullptr);
 }
 
 int16_t Set_rec_response(const Veltra4_Response* rec_array) {
-  return shared::set_rec_response(core().link, st().sides, rec_array ? rec_array->element : nullptr);
+  return shared::set_rec_response(core().link, core().sides, rec_array ? rec_array->element : nullptr);
 }
 
-int16_t SetRec_Saturation(float Sat_level) { return shared::set_rec_saturation(st().rec_saturation[sd()], Sat_level); }
+int16_t SetRec_Saturation(float Sat_level) { return shared::set_rec_saturation(core().rec_saturation[sd()], Sat_level); }
 
 int16_t Get_Autofit_Matrix_gain_ceiling(int16_t* ceiling) {
-  return shared::get_ceiling(core().link, st().sides, ceiling);
+  return shared::get_ceiling(core().link, core().sides, ceiling);
 }
 
 int16_t Set_Autofit_Matrix_gain_ceiling(int16_t ceiling) {
-  return shared::set_ceiling(core().link, st().sides, ceiling);
+  return shared::set_ceiling(core().link, core().sides, ceiling);
 }
 
 // ---- Parameter errors and NOAHlink callbacks --------------------------------------------------

@@ -12,6 +12,8 @@
 #include "drivers_common/link.h"
 #include "drivers_common/paged_image.h"
 #include "drivers_common/param_errors.h"
+#include "drivers_common/response_model.h"
+#include "drivers_common/shared_exports.h"
 
 namespace v4 {
 
@@ -69,6 +71,20 @@ uint16_t build_request(int command, int page, int argument, int16_t active_progr
 // Frame length of a command in bits (176 for 4..7, else 80).
 uint16_t frame_bits(int command);
 
+// ---- Response model and AutoFit ----------------------------------------------------------------
+// Position of a trimmer (1 or 2; any other 0) read from max down when its direction word is
+// positive, kept within 0..max.
+int16_t trimmer_value(const Veltra4_Config& config, int trimmer, int max);
+// Model inputs of a program of the records; saturation is the side's receiver level.
+dcommon::model::ModelInputs prepare_model(const Veltra4_Params& params, const Veltra4_Config& config,
+                                          int program, float saturation);
+// Index of the nearest knee (40 .. 70 dB in 5 dB steps) and of the nearest model ratio; a
+// tie takes the upper entry.
+int16_t nearest_threshold_index(int tk);
+int16_t nearest_ratio_index(float cr);
+// Ratio fields of program 0 from the growth of the 50 and 80 dB targets of each channel.
+void ratios_from_targets(Veltra4_Params& params, const Veltra4_Target& target);
+
 // ---- Driver state and command engines --------------------------------------------------------
 class Core {
  public:
@@ -93,6 +109,13 @@ class Core {
   // the one a record given to set_mda carried since.
   int32_t load_pass_code[2] = {0, 0};
   dcommon::ParamErrorList errors;
+
+  // Model state: transducer curves and AutoFit ceilings, receiver saturation levels, the last
+  // AutoFit targets of both sides and the last response (whichever side it was for).
+  dcommon::SideData sides;
+  float rec_saturation[2] = {dcommon::model::kSaturation, dcommon::model::kSaturation};
+  Veltra4_Target target[2] = {};
+  float response[dcommon::model::kPoints] = {};
 
   int side() const { return link.side() & 1; }
 
@@ -128,6 +151,14 @@ class Core {
   // sum is judged after page 9; a failed read leaves record, pass code and image as they
   // were), area load and area lock.
   int16_t comm_mda_via_programmer(int command);
+
+  // ---- Model (model.cpp) ----------------------------------------------------------------
+  // Default records, ceilings, saturation levels and curves of both sides.
+  void init_defaults();
+  // The response of the side's active program at input level (dB SPL) into response.
+  void compute_response(int16_t level);
+  // Fits program 0 of the side to target[side]; the side's active program becomes 0.
+  void auto_fit();
 };
 
 }  // namespace v4

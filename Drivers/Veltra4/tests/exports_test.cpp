@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -135,12 +136,40 @@ TEST_F(V4Simulation, SharedBodies) {
   Veltra4_Response r{};
   EXPECT_EQ(Set_mic_response(nullptr), zkBadArgument);
   EXPECT_EQ(Set_rec_response(&r), 0);
-  // No response model: an honest refusal, nothing written.
-  r.element[0] = 5.0f;
-  EXPECT_EQ(Get_FR_array(65, &r), zkswIncompleteMethod);
-  EXPECT_EQ(r.element[0], 5.0f);
+}
+
+// The model answers for the current side with that side's saturation level and ceiling;
+// InitializeDriver puts the defaults back.
+TEST_F(V4Simulation, ResponseAndAutoFitOfTheCurrentSide) {
+  EXPECT_EQ(Get_FR_array(60, nullptr), zkBadArgument);
+  EXPECT_EQ(AutoFit(1, 1, nullptr), zkBadArgument);
+  Veltra4_Response left{}, right{}, again{};
+  ASSERT_EQ(Get_FR_array(140, &left), 0);
+  ASSERT_EQ(Set_RL_channel(1), 0);
+  ASSERT_EQ(SetRec_Saturation(883883.0f / 2), 0);
+  ASSERT_EQ(Get_FR_array(140, &right), 0);
+  for (int i = 0; i < 65; ++i) EXPECT_NEAR(right.element[i], left.element[i] - 6.0206f, 2e-3) << i;
+  ASSERT_EQ(Set_RL_channel(0), 0);
+  ASSERT_EQ(Get_FR_array(140, &again), 0);
+  EXPECT_EQ(std::memcmp(&again, &left, sizeof left), 0);
+
   Veltra4_Target t{};
-  EXPECT_EQ(AutoFit(1, 1, &t), zkswIncompleteMethod);
+  for (int e = 0; e < 11; ++e) t.sng50[e] = 25, t.sng80[e] = 10;
+  t.MPO = 110;
+  ASSERT_EQ(Set_Autofit_Matrix_gain_ceiling(40), 0);
+  ASSERT_EQ(AutoFit(0, 0, &t), 0);
+  Veltra4_Params p{};
+  ASSERT_EQ(Get_params(1, &p), 0);
+  EXPECT_EQ(p.matrix_gain[0], 40);
+  EXPECT_EQ(p.C2_ratio[0], 4) << "2:1 growth";
+  EXPECT_EQ(p.matrix_gain[1], 15);
+  ASSERT_EQ(Get_FR_array(140, &again), 0);
+  EXPECT_NE(std::memcmp(&again, &left, sizeof left), 0);
+
+  ASSERT_EQ(InitializeDriver(), 0);
+  ASSERT_EQ(Set_RL_channel(1), 0);
+  ASSERT_EQ(Get_FR_array(140, &right), 0);
+  EXPECT_EQ(std::memcmp(&right, &left, sizeof left), 0);
 }
 
 class V4Hipro : public ::testing::Test {

@@ -18,11 +18,13 @@ int16_t band_from_deviation(float D, int max_step) {
   return static_cast<int16_t>(std::clamp(15 - best, 0, 15));
 }
 
-int16_t matrix_from_deviations(const float d[5]) {
+int16_t matrix_from_deviations(const float d[5]) { return matrix_from_deviations(d, 5, -8); }
+
+int16_t matrix_from_deviations(const float* d, int n, int offset) {
   float m = 37;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < n; ++i)
     if (std::fabs(d[i]) < m) m = std::trunc(std::fabs(d[i]));
-  const int g = static_cast<int>(std::trunc(5 + m - 8));
+  const int g = static_cast<int>(std::trunc(5 + m + offset));
   return static_cast<int16_t>(std::clamp(g, 0, 47));
 }
 
@@ -83,6 +85,17 @@ void fit_equaliser(const std::function<const float*()>& compute50, int16_t* cons
     const float* r = compute50();
     *bands[f.band] = band_from_deviation(f.D(r, t), f.band == 7 ? 14 : 15);
     if (f.band == 1) *bands[0] = static_cast<int16_t>(std::clamp(*bands[1] - 1, 0, 15));
+  }
+}
+
+int analog_reserve_position(int16_t res_gain, int range) {
+  switch (range) {
+    case 0: return static_cast<int>(std::trunc(res_gain / 1.5625));
+    case 1: return static_cast<int>(std::trunc(res_gain / 1.25));
+    case 2: return 32 * res_gain / 30;
+    case 3: return 32 * res_gain / 20;
+    case 4: return 32 * res_gain / 10;
+    default: return 0;
   }
 }
 

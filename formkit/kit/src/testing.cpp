@@ -124,7 +124,9 @@ QStringList clippedControls(QWidget* form) {
       const QRect field =
           list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
       // The open list fits its entries (ComboBox::showPopup); the box shows the chosen one.
-      if (textWidth(list, list->currentText()) > field.width()) report(w, list->currentText());
+      // List entries mark no access key: an ampersand is drawn as it stands.
+      if (list->fontMetrics().horizontalAdvance(list->currentText()) > field.width())
+        report(w, list->currentText());
     }
   }
   return out;

@@ -19,6 +19,8 @@ int16_t band_from_deviation(float D, int max_step = 15);
 // Matrix gain from the 50 dB deviations of target elements 2..6: m starts at 37 and takes
 // each |d| below it (truncated); the gain is 5 + m - 8, kept within 0..47.
 int16_t matrix_from_deviations(const float d[5]);
+// The same over n deviations with 5 + m + offset.
+int16_t matrix_from_deviations(const float* d, int n, int offset);
 
 // Tries value = first..last after the current one and keeps the value whose error is
 // strictly smallest (the current value with its error first). set(value) applies a value,
@@ -39,5 +41,10 @@ int16_t mpo_from_response(const float* r, int16_t target_mpo);
 // band(j) is band j (0-based) of the fitted program.
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
                    const float sng50[11]);
+
+// Volume-control position that turns an analog control down by about res_gain dB, by its
+// range: 0: res_gain / 1.5625; 1: / 1.25; 2: 32 res_gain / 30; 3: / 20; 4: / 10 (each
+// truncated); any other range 0.
+int analog_reserve_position(int16_t res_gain, int range);
 
 }  // namespace dcommon::autofit

@@ -154,13 +154,13 @@ void frmVeltra8Config::buildControls() {
 
   // Prompt Configuration
   fra = new fk::Frame(this, "Frame", "Prompt Configuration");
-  fk::place(fra, 2760, 4080, 2880, 2400);
-  cmbVolumePromptsMode = ListRow(fra, "cmbVolumePromptsMode", "Digital VC", 300, 960, 1680,
+  fk::place(fra, 2760, 4080, 5880, 2400);  // wide enough for the longest prompt modes
+  cmbVolumePromptsMode = ListRow(fra, "cmbVolumePromptsMode", "Digital VC", 300, 1440, 4140,
                                  &lblVolumePrompts, "lblVolumePrompts");
-  cmbProgramPromptsMode = ListRow(fra, "cmbProgramPromptsMode", "Program Change", 720, 960, 1680);
-  cmbWarningPromptsMode = ListRow(fra, "cmbWarningPromptsMode", "Warnings", 1140, 960, 1680);
-  cboPromptLevel = ListRow(fra, "cboPromptLevel", "Prompt Level", 1560, 960, 1680);
-  cboToneFreq = ListRow(fra, "cboToneFreq", "Tone Frequency", 1920, 960, 1680);
+  cmbProgramPromptsMode = ListRow(fra, "cmbProgramPromptsMode", "Program Change", 720, 1440, 4140);
+  cmbWarningPromptsMode = ListRow(fra, "cmbWarningPromptsMode", "Warnings", 1140, 1440, 4140);
+  cboPromptLevel = ListRow(fra, "cboPromptLevel", "Prompt Level", 1560, 1440, 4140);
+  cboToneFreq = ListRow(fra, "cboToneFreq", "Tone Frequency", 1920, 1440, 4140);
 
   fra = new fk::Frame(this, "Frame", "Program Switch");
   fk::place(fra, 5760, 480, 2880, 840);

@@ -8,6 +8,9 @@
 #include <formkit/testing.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -155,6 +158,10 @@ TEST_F(ConfigDialog, ListsShowTheRecord) {
   EXPECT_EQ(f->ckAutoSave->caption(), "Autosave Digital Volume Control && Digital Program Switch");
   EXPECT_TRUE(script->messages().isEmpty());
   EXPECT_FALSE(faderon::State().CalibrationChanged);
+  EXPECT_EQ(fk::clippedControls(f.get()).join("\n").toStdString(), "");
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(fk::grabToPng(f.get(), dir + "/veltra8_config.png"));
 }
 
 TEST_F(ConfigDialog, OkWritesTheControlsAndLoadsCancelWritesNothing) {
