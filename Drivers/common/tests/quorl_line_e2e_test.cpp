@@ -2,15 +2,21 @@
 // bus -> virtual aids of the line (which pack and check bits with their own code).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "aids/identity_aid.h"
 #include "aids/quorl_line_aid.h"
+#include "devsim/tavix_box.h"
 #include "driver_api/records.h"
 #include "noahlink_testing.h"
 #include "quorl_line_api.h"
+#include "serialport/port_map.h"
 #include "vbus/vbus.h"
 
 namespace {
@@ -66,6 +72,14 @@ class QuorlLineEndToEnd : public ::testing::TestWithParam<Case> {
     if (GetParam().interface_type == 3) {
       ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
     }
+    if (GetParam().interface_type == 4) {  // the simulated Tavix box on a pseudo-terminal
+      box_ = std::make_unique<devsim::TavixBoxSim>();
+      ASSERT_TRUE(box_->start());
+      const std::filesystem::path map = serialport::port_map_file();
+      std::filesystem::create_directories(map.parent_path());
+      std::ofstream(map) << "COM7 = " << box_->port_path() << " | Tavix-301 Programming Box\n";
+      setenv("FADERON_TAVIX_FIRMWARE", (map.parent_path() / "no-firmware.img").c_str(), 1);
+    }
     aid_ = aids::attach_quorl_line(1, d_->platform);
     ASSERT_NE(aid_, nullptr);
     ASSERT_EQ(a_->Set_interface_type(GetParam().interface_type), 0);
@@ -74,6 +88,7 @@ class QuorlLineEndToEnd : public ::testing::TestWithParam<Case> {
   }
   void TearDown() override {
     if (a_ != nullptr && a_->handle != nullptr) a_->Close();
+    if (box_) box_->stop();
     vbus_configure("");
   }
   std::vector<uint8_t> params() const {
@@ -89,6 +104,7 @@ class QuorlLineEndToEnd : public ::testing::TestWithParam<Case> {
   const Driver* d_ = nullptr;
   const Api* a_ = nullptr;
   aids::QuorlLineAid* aid_ = nullptr;
+  std::unique_ptr<devsim::TavixBoxSim> box_;
 };
 
 TEST_P(QuorlLineEndToEnd, DetectReadChangeLoadLockReread) {
@@ -182,6 +198,7 @@ std::vector<Case> every_case() {
   for (int d = 0; d < 4; ++d)
     for (int16_t i : {0, 3, 5}) v.push_back({d, i});
   v.push_back({2, 1});  // QuorlDP8 over the card
+  v.push_back({2, 4});  // and over the Tavix box
   return v;
 }
 INSTANTIATE_TEST_SUITE_P(Drivers, QuorlLineEndToEnd, ::testing::ValuesIn(every_case()), case_name);
