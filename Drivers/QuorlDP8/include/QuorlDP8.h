@@ -129,4 +129,77 @@ using namespace driver_api::load_pages;
 // ---------------------------------------------------------------------------------------------
 #ifndef QUORLDP8_TYPES_ONLY
 
+// Turns on the audio path of the program (0-4) and makes it the active one
+DRIVER_EXPORT int16_t Audio_on(int16_t active_program);
+// Fits the parameters of the current side to the target
+DRIVER_EXPORT int16_t AutoFit(int16_t Datversion, int16_t ManID, quorldp8::QuorlDP8_Target* target_params);
+// Closes the programming interface
+DRIVER_EXPORT int16_t Close(void);
+// Tests whether an aid of this family answers (0), one of another family (10), or none
+DRIVER_EXPORT int16_t Connected(void);
+// Reads the aid's identity and takes its platform id
+DRIVER_EXPORT int16_t Detect(quorldp8::QuorlDP8_Detect_data* Detect);
+// Recalls the settings stored in the aid's memory into its working memory
+DRIVER_EXPORT int16_t GetEEPROMData(void);
+// Gets the frequency response in dB at the input level (dB SPL)
+DRIVER_EXPORT int16_t Get_FR_array(int16_t input_level, quorldp8::QuorlDP8_Response* response);
+// Gets the frequency response in tenths of a dB at the input level (dB SPL)
+DRIVER_EXPORT int16_t Get_IntFR_array(int16_t input_level, quorldp8::QuorlDP8_Response_Int* response);
+// Gets the current side (0 left, 1 right)
+DRIVER_EXPORT int16_t Get_RL_channel(int16_t* channel);
+// Gets the active program of the current side
+DRIVER_EXPORT int16_t Get_active_program(int16_t* program);
+// Gets the configuration of the current side
+DRIVER_EXPORT int16_t Get_config(int16_t dllversion, quorldp8::QuorlDP8_Config* config);
+// Gets the interface (programmer) type
+DRIVER_EXPORT int16_t Get_interface_type(int16_t* type);
+// Gets the last error of the programming interface
+DRIVER_EXPORT int16_t Get_last_interface_error(void);
+// Gets the parameters of the current side
+DRIVER_EXPORT int16_t Get_params(int16_t dllversion, quorldp8::QuorlDP8_Params* params);
+// Sets the default records and opens the programming interface
+DRIVER_EXPORT int16_t Initialize(void);
+// Writes the settings to the aid: -1 all, -2 what changed, 0-4 one program
+DRIVER_EXPORT int16_t Load(int16_t page);
+// Stores the settings in the aid's memory
+DRIVER_EXPORT int16_t Lock(void);
+// Mutes the aid
+DRIVER_EXPORT int16_t Mute(void);
+// Reads the aid: -2 its identity, any other value all settings
+DRIVER_EXPORT int16_t Read(int16_t page);
+// Resets the aid's boot status
+DRIVER_EXPORT int16_t ResetBootStatus(void);
+// Registers the NOAHlink battery-status callback
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(void (*callback)(int32_t BatteryLow, int32_t ReminderMinutes, int32_t Source));
+// Registers the NOAHlink channel-error callback
+DRIVER_EXPORT int16_t SetChannelErrorCallback(void (*callback)(void));
+// Registers the NOAHlink power-off callback
+DRIVER_EXPORT int16_t SetPowerOffCallback(void (*callback)(int32_t Source));
+// Registers the NOAHlink system-error callback
+DRIVER_EXPORT int16_t SetSystemErrorCallback(void (*callback)(void));
+// Sets the parameters of programs 1-4 to the test settings
+DRIVER_EXPORT int16_t SetToTest(int16_t Datversion, int16_t ManID);
+// Sets the current side (0 left, 1 right)
+DRIVER_EXPORT int16_t Set_RL_channel(int16_t channel);
+// Sets the active program and turns on its audio path
+DRIVER_EXPORT int16_t Set_active_program(int16_t program);
+// Sets the configuration of the current side
+DRIVER_EXPORT int16_t Set_config(int16_t dllversion, const quorldp8::QuorlDP8_Config* config);
+// Sets the interface (programmer) type
+DRIVER_EXPORT int16_t Set_interface_type(int16_t type);
+// Sets the microphone response in dB
+DRIVER_EXPORT int16_t Set_mic_response(const quorldp8::QuorlDP8_Response* mic_array);
+// Sets the microphone response in tenths of a dB
+DRIVER_EXPORT int16_t Set_mic_response_Int(const quorldp8::QuorlDP8_Response_Int* mic_array);
+// Sets the parameters of the current side
+DRIVER_EXPORT int16_t Set_params(int16_t dllversion, const quorldp8::QuorlDP8_Params* params);
+// Sets the platform id of the current side
+DRIVER_EXPORT int16_t Set_platform_id(int16_t ID);
+// Sets the receiver response in dB
+DRIVER_EXPORT int16_t Set_rec_response(const quorldp8::QuorlDP8_Response* rec_array);
+// Sets the receiver response in tenths of a dB
+DRIVER_EXPORT int16_t Set_rec_response_Int(const quorldp8::QuorlDP8_Response_Int* rec_array);
+// Tests the memory and low-battery warning tones
+DRIVER_EXPORT int16_t TestTone(int16_t numBeeps);
+
 #endif  // QUORLDP8_TYPES_ONLY

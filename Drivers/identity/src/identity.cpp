@@ -75,6 +75,13 @@ constexpr FieldRun kZkK_0[] = {{MANF_ID, 16, 23},      {reserved2, 24, 31},
                                {Platform_ID, 48, 55},  {reserved1, 48, 63},
                                {MR(1), 64, 79}};
 
+// The Quorl line's reads of other families. A run whose last element lies before its first
+// reads as 0: the field is cleared.
+constexpr FieldRun kZk12Q_1[] = {{MR(2), 16, 31}, {MR(3), 32, 47}, {MR(4), 48, 63},
+                                 {reserved4, 64, 79}, {reserved3, 1, 0}};
+constexpr FieldRun kZk3Q_3[] = {{MR(10), 16, 31}, {reserved3, 64, 79}};
+constexpr FieldRun kFerrinQ_3[] = {{MR(9), 16, 31}, {MR(10), 32, 47}, {reserved3, 64, 79}};
+
 constexpr FrameLayout kZk12[] = {frame(kZk12_0), frame(kZk12_1)};
 constexpr FrameLayout kK450[] = {frame(kBq_0), frame(kBq_1), frame(kBq_2), frame(kK450_3)};
 constexpr FrameLayout kBriskoK[] = {frame(kBq_0), frame(kBriskoK_1), frame(kBq_2), frame(kBriskoK_3)};
@@ -89,6 +96,9 @@ constexpr FrameLayout kFerrin[] = {frame(kFerrin_0), frame(kFerrin_1), frame(kFe
 constexpr FrameLayout kCorvane[] = {frame(kCorvane_0), frame(kCorvane_1), frame(kCorvane_2),
                                     frame(kCorvane_3)};
 constexpr FrameLayout kVeltra6[] = {frame(kVeltra6_0), frame(kVeltra6_1)};
+constexpr FrameLayout kZk12Q[] = {frame(kZkK_0), frame(kZk12Q_1)};
+constexpr FrameLayout kZk3Q[] = {frame(kZkK_0), frame(kZk3_1), frame(kZk3_2), frame(kZk3Q_3)};
+constexpr FrameLayout kFerrinQ[] = {frame(kFerrin_0), frame(kFerrin_1), frame(kFerrin_2), frame(kFerrinQ_3)};
 
 struct LayoutFrames {
   const FrameLayout* frames;
@@ -108,6 +118,9 @@ LayoutFrames frames_of(Layout l) {
     case Layout::FerrinK450: return {kFerrinK, 4};
     case Layout::ZK3K450: return {kZk3K, 4};
     case Layout::ZK12K450: return {kZk12K, 2};
+    case Layout::ZK12Quorl: return {kZk12Q, 2};
+    case Layout::ZK3Quorl: return {kZk3Q, 4};
+    case Layout::FerrinQuorl: return {kFerrinQ, 4};
   }
   return {nullptr, 0};
 }
@@ -134,8 +147,14 @@ constexpr IdentityCommand kK450Commands[] = {
     {10, 80, 4, 84, 4, Layout::FerrinK450},     {16, 80, 4, 80, 4, Layout::BriskoQuorl},
     {18, 80, 4, 81, 4, Layout::BriskoQuorl}};
 
+constexpr IdentityCommand kQuorlLineCommands[] = {
+    {1, 80, 4, 90, 2, Layout::ZK12Quorl, true}, {5, 80, 4, 85, 2, Layout::ZK12Quorl, true},
+    {6, 80, 4, 89, 4, Layout::ZK3Quorl},        {7, 80, 4, 88, 4, Layout::Kelvade450},
+    {10, 80, 4, 84, 4, Layout::FerrinQuorl}};
+
 const LayoutSet kReferenceSet{kCommands};
 const LayoutSet kK450Set{kK450Commands};
+const LayoutSet kQuorlLineSet{kQuorlLineCommands};
 
 uint32_t run_value(const uint8_t* bits, int first, int last) {
   uint32_t v = 0;
@@ -218,6 +237,7 @@ int16_t status_from_reply(const uint8_t* bits, int family_count, bool element15_
 
 const LayoutSet& reference_layouts() { return kReferenceSet; }
 const LayoutSet& kelvade450_layouts() { return kK450Set; }
+const LayoutSet& quorl_line_layouts() { return kQuorlLineSet; }
 
 const IdentityCommand* identity_command(const LayoutSet& set, int16_t platform_id) {
   for (const auto& c : set.commands)

@@ -111,8 +111,12 @@ int16_t status_from_reply(const uint8_t* bits, int family_count, bool element15_
 // Kelvade450 family reads: its own header (with the header checksum word in frame 3 word 3,
 // also into reserved4), Brisko without reserved3 and with the checksum word, Ferrin with the
 // checksum word, ZK frame 0 with reserved1.
+// The *Quorl layouts are those the Quorl line reads of other families (its own and Brisko's
+// is the Kelvade450 header): ZK1/ZK2 with reserved4 from frame 1 and reserved3 cleared, ZK3
+// and Ferrin with reserved3 from frame 3 word 3.
 enum class Layout { ZK12, ZK3, BriskoQuorl, Ferrin, CorvaneEG, Veltra6,
-                    Kelvade450, BriskoK450, FerrinK450, ZK3K450, ZK12K450 };
+                    Kelvade450, BriskoK450, FerrinK450, ZK3K450, ZK12K450,
+                    ZK12Quorl, ZK3Quorl, FerrinQuorl };
 
 struct IdentityCommand {
   int16_t platform_id;
@@ -132,6 +136,8 @@ struct LayoutSet {
 const LayoutSet& reference_layouts();
 // The families the Kelvade450 line reads (no CorvaneEG).
 const LayoutSet& kelvade450_layouts();
+// The other families the Quorl line reads (ZK1, ZK2, ZK3, Brisko, Ferrin).
+const LayoutSet& quorl_line_layouts();
 
 // Identity command of platform id, or nullptr when the id has none.
 const IdentityCommand* identity_command(int16_t platform_id);

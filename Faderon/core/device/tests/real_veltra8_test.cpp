@@ -8,6 +8,7 @@
 
 #include "aids/identity_aid.h"
 #include "aids/kelvade450_aid.h"
+#include "aids/quorl_line_aid.h"
 #include "aids/veltra4_aid.h"
 #include "aids/veltra8_aid.h"
 #include "faderon/error_text.h"
@@ -66,11 +67,15 @@ TEST_P(EveryPlatform, IdentifiedToCircuitAndPlatform) {
   EXPECT_EQ(State().PlusVariant[1], c.plus);
   EXPECT_EQ(State().AmpVersion[2], c.major);
   EXPECT_EQ(State().AmpVersion[3], c.minor);
-  // The platform's own detection answers 4 while its driver is not installed.
+  // The platform's own detection answers 4 while its driver is not installed. The QuorlDP8
+  // driver frames every command with its own marker (80), which this identity-only aid of the
+  // Quorl family (marker 86) does not answer.
   if (c.platform == 0)
     EXPECT_EQ(result, 0);
+  else if (!faderon::device::DriverInstalled(c.second))
+    EXPECT_EQ(result, zkNotInitialized);
   else
-    EXPECT_EQ(result, faderon::device::DriverInstalled(c.second) ? 0 : zkNotInitialized);
+    EXPECT_EQ(result, c.platform == 8 ? zkNoInstrument : zkOK);
   if (c.second == DriverId::Veltra6) {  // its identity checksum holds: the record is filled
     const Veltra6_Detect_data& d = Records().Veltra6Detect[1];
     EXPECT_EQ(d.Platform_ID, c.chip);
@@ -222,6 +227,50 @@ TEST_F(RealDetection, Kelvade450LoadsAndRefusesASwappedAid) {
     EXPECT_EQ(faderon::LoadToAid_Klvd450(-1, 0), w.result);
     EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
     EXPECT_TRUE(aid->loaded_pages().empty());
+  }
+}
+
+// The real Quorl-line drivers each detect their own aid, load and lock it, and refuse an aid
+// swapped in since the detection.
+TEST_F(RealDetection, QuorlLineLoadsAndRefusesASwappedAid) {
+  using P = aids::QuorlLinePlatform;
+  struct Case {
+    P platform;
+    DriverId driver;
+    int16_t code, platform_id;
+    int16_t (*load)(int16_t, int16_t);
+  };
+  const Case cases[] = {{P::QuorlNR, DriverId::QuorlNR, 7, 16, faderon::LoadToAid_QuorlNR},
+                        {P::Quorl, DriverId::Quorl, 5, 9, faderon::LoadToAid_Quorl},
+                        {P::QuorlDP8, DriverId::QuorlDP8, 8, 13, faderon::LoadToAid_QuorlDP8},
+                        {P::Kelvade, DriverId::Kelvade, 9, 18, faderon::LoadToAid_Kelvade}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    if (!faderon::device::DriverInstalled(c.driver)) GTEST_SKIP() << "a Quorl-line driver is missing";
+    aids::QuorlLineAid* aid = aids::attach_quorl_line(1, c.platform);
+    ASSERT_NE(aid, nullptr);
+    State().ActiveEar = State().RLChannel = 1;
+    EXPECT_EQ(faderon::DetectSide(1), 0);
+    EXPECT_EQ(State().PlatformCode[1], c.code);
+    messages.clear();
+    EXPECT_EQ(c.load(-1, -1), 0);
+    EXPECT_EQ(aid->locks(), 1);
+    EXPECT_EQ(aid->loaded_pages().size(), 12u);
+    EXPECT_TRUE(messages.empty());
+
+    struct Swap { uint16_t manf_id, platform_id; int16_t result; };
+    const uint16_t id = static_cast<uint16_t>(c.platform_id);
+    for (const Swap& w : {Swap{0x22, id, faderon::kManfChanged}, Swap{0x21, static_cast<uint16_t>(id + 1),
+                                                                      faderon::kPlatformChanged}}) {
+      SCOPED_TRACE(w.result);
+      aid->identity().manf_id = w.manf_id;
+      aid->identity().reserved1 = w.platform_id;
+      aid->clear_loaded_pages();
+      messages.clear();
+      EXPECT_EQ(c.load(-1, 0), w.result);
+      EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+      EXPECT_TRUE(aid->loaded_pages().empty());
+    }
   }
 }
 

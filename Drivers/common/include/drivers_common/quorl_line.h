@@ -1,0 +1,269 @@
+// The Quorl-line driver engine: one implementation of the state and exports that QuorlNR,
+// Quorl, QuorlDP8 and Kelvade (and the drivers built on them) share. What differs between
+// the drivers is a Traits table: platform ids, interface numbers, the records as field
+// tables with their limits, test values and defaults, the write-guard policy, the link
+// configuration and the response-model hook. Records cross the engine as bytes in the
+// driver's own layout.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include <vector>
+
+#include "driver_api/records.h"
+#include "drivers_common/frame.h"
+#include "drivers_common/limits.h"
+#include "drivers_common/link.h"
+#include "drivers_common/paged_image.h"
+#include "drivers_common/response_model.h"
+#include "drivers_common/shared_exports.h"
+
+namespace dcommon::quorl {
+
+constexpr int kPrograms = 5;
+constexpr int kMaxParamBytes = 260;
+constexpr int kMaxConfigBytes = 104;
+constexpr int16_t kVersion = 1;
+constexpr int16_t kReadAll = -1, kReadManf = -2, kLoadAll = -1, kLoadUpdates = -2;
+constexpr uint32_t kReadPauseMs = 100;
+
+// Command numbers of the protocol (9, the test tone, has no type-library member).
+enum Command : int { kRead = 0, kLoad = 1, kLock = 2, kAudioOn = 3, kDetect = 4, kGetStatus = 6, kResetStatus = 7,
+                     kConnected = 8, kTestTone = 9, kEepromRecall = 10, kMute = 15 };
+
+// A value a table leaves as it is (defaults step, SetToTest).
+constexpr int16_t kKeep = -1;
+
+// One field of a parameter record: program p of field k lies at byte 10 k + 2 p.
+struct ParamField {
+  uint8_t k;
+  int16_t limit;         // Set_params limit and read clamp of programs 0..3
+  int16_t test_value;    // SetToTest (kKeep: not written)
+  int16_t default_value; // defaults step (kKeep: not written)
+};
+
+// Reserved words of a configuration record, as a bit set.
+enum ReservedWord : uint8_t { kReserved1 = 1, kReserved2 = 2, kReserved3 = 4, kReserved4 = 8 };
+
+struct ConfigLayout {
+  uint16_t size;
+  uint16_t reserved[4];  // byte offsets of reserved1..reserved4
+  uint16_t test;         // byte offset of the write-guard word
+  // Set_config limits in record order; read_max is the read clamp.
+  std::span<const FieldLimit> limits;
+};
+
+// A field of the projected configuration layout and its namesake in the stored one.
+struct ProjectedField {
+  uint16_t projected, stored;  // byte offsets
+  uint8_t size;
+  bool taken;  // Set_config copies it into the stored record (trimmer positions are not)
+};
+
+class Engine;
+
+constexpr int kFrameBits = 80;
+constexpr int kPages = 13;
+
+// What goes on the wire: markers sent, markers and status patterns accepted.
+struct IdMarker {
+  int16_t platform_id;
+  uint8_t marker;
+};
+struct FrameTraits {
+  uint8_t marker;                       // sent unless the side's platform id picks another
+  std::span<const IdMarker> id_markers;
+  uint8_t mute_marker;                  // sent with Mute and expected in its acknowledgement
+  std::span<const uint8_t> accepted;    // reply markers accepted
+  std::span<const StatusPattern> status;  // tested in order by the status decode
+};
+
+// What Detect does with a status answer.
+struct StatusAction {
+  int16_t status;
+  enum Kind : uint8_t { Own, PlainRead } kind;  // other answers: another family's identity
+  int16_t platform_id;  // whose identity is read
+};
+
+// Where the records sit in the memory image (13 pages of 4 words; words 0-29 five program
+// blocks of six words, 30-46 configuration, 47 the checksum, 48-51 read back only).
+struct ImageMap {
+  // Parameter field numbers; -1 where the record has none.
+  int8_t input_mux, preamp_gain0, preamp_gain1, matrix_gain, word0_bit15, band1, crl, crh, threshold, cal_input,
+      low_cut, high_cut, mpo_level, mic_cal, noise_reduction, fb_notch;  // fb_notch: Kelvade's block word 4
+  // Byte offsets of the configuration fields every layout has (the stored record).
+  uint16_t lc_map, vc_range, tone_level, tone_frequency, mpo_map, t1_dir, t2_dir, t3_dir, vc_map, atc, out_mode,
+      low_batt, switch_tone, tk_map, hc_map, programs, time_constants, coil_pgm, manf_id, reserved1, reserved2,
+      reserved3, manf_reserve_1, reserved4, t1_pos, t2_pos, t3_pos, vc_pos;
+  uint16_t word31_bit13;  // Mic_Expansion, Kelvade's SW_Mode
+  std::span<const ImageField> extra;  // configuration fields of this driver only (record 1)
+};
+
+// The configuration offsets of ImageMap for a record type with the line's field names.
+#define QUORL_LINE_IMAGE_CONFIG(R)                                                                       \
+  .lc_map = offsetof(R, LC_MAP), .vc_range = offsetof(R, VC_Range), .tone_level = offsetof(R, Tone_Level),  \
+  .tone_frequency = offsetof(R, Tone_Frequency), .mpo_map = offsetof(R, MPO_MAP), .t1_dir = offsetof(R, T1_DIR), \
+  .t2_dir = offsetof(R, T2_DIR), .t3_dir = offsetof(R, T3_DIR), .vc_map = offsetof(R, VC_MAP),             \
+  .atc = offsetof(R, ATC), .out_mode = offsetof(R, OutMode), .low_batt = offsetof(R, Low_Batt_Warning),     \
+  .switch_tone = offsetof(R, Switch_Tone), .tk_map = offsetof(R, TK_MAP), .hc_map = offsetof(R, HC_MAP),    \
+  .programs = offsetof(R, number_of_programs), .time_constants = offsetof(R, TimeConstants),                \
+  .coil_pgm = offsetof(R, CoilPGM), .manf_id = offsetof(R, MANF_ID), .reserved1 = offsetof(R, reserved1),   \
+  .reserved2 = offsetof(R, reserved2), .reserved3 = offsetof(R, reserved3),                                 \
+  .manf_reserve_1 = offsetof(R, MANF_reserve_1), .reserved4 = offsetof(R, reserved4),                       \
+  .t1_pos = offsetof(R, T1_POS), .t2_pos = offsetof(R, T2_POS), .t3_pos = offsetof(R, T3_POS),              \
+  .vc_pos = offsetof(R, VC_pos)
+
+// ---- The response model and AutoFit: the one place where a driver's model plugs in ----------
+// A driver without a model (null hook) answers Get_FR_array, Get_IntFR_array and AutoFit with
+// 1000 (zkswIncompleteMethod) and writes nothing; the curve setters store the curves.
+struct ModelHook {
+  // Fills the model's constant tables (run by the defaults step; may be null).
+  void (*init_tables)(Engine& engine);
+  // Runs the model for the current side at the input level (dB SPL) into out[65] (dB).
+  int16_t (*response)(Engine& engine, int16_t input_level, float* out);
+  // Fits the current side's parameters to its stored target.
+  int16_t (*auto_fit)(Engine& engine);
+};
+
+struct Traits {
+  const char* name;
+  std::span<const int16_t> accepted_ids;  // Set_platform_id
+  int16_t load_id;     // platform id of both sides when the library is loaded
+  int16_t default_id;  // defaults step: platform id and configuration reserved1
+  uint32_t interfaces; // bit n set: Set_interface_type accepts n
+  uint16_t param_bytes;
+  std::span<const ParamField> params;
+  int default_programs;  // program slots the defaults step writes (4 or 5)
+  ConfigLayout config;   // the stored layout (QuorlNR: the second one)
+  uint16_t config_clear_bytes;  // defaults step clears this much of the stored record
+  uint8_t always_kept;   // reserved words Set_config never changes
+  uint8_t guarded;       // reserved words taken only with the guard value in test
+  bool vc_mode;          // Set_VC_Mode exported
+  // QuorlNR: the first layout, handed out by Get_config and taken by Set_config; null when
+  // Get_config and Set_config use the stored layout.
+  const ConfigLayout* projected = nullptr;
+  std::span<const ProjectedField> projection = {};
+  std::span<const uint16_t> cleared_by_projected_set = {};  // stored 16-bit fields Set_config zeroes
+  FrameTraits frames = {};
+  std::span<const StatusAction> status_actions = {};  // Detect
+  int16_t connected_own = 0;  // the status answer Connected calls its own (0); others 100-800 give 10
+  ImageMap image = {};
+  int changed_pages_last = 12;  // Load(-2) looks at pages 0 .. this
+  const ModelHook* model = nullptr;
+};
+
+class Engine {
+ public:
+  // The link's back-ends are the library's (the HI-PRO and card libraries it links).
+  Engine(const Traits& traits, const LinkConfig& link);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const Traits& traits() const { return t_; }
+  Link& link() { return link_; }
+  int side() const { return link_.side() & 1; }
+
+  // ---- State (per side unless noted) ---------------------------------------------------------
+  SideData sides;  // side flags, active programs, transducer curves
+  int16_t platform_id[2];
+  int16_t vc_mode[2] = {0, 0};
+  // Records as 16-bit words in the driver's layouts (32-bit fields through record_value).
+  int16_t params[2][kMaxParamBytes / 2] = {};
+  int16_t config[2][kMaxConfigBytes / 2] = {};
+  int16_t projected[2][kMaxConfigBytes / 2] = {};  // QuorlNR first layout, kept for its gap
+  int16_t scratch_params[kMaxParamBytes / 2] = {};  // the defaults step's copy
+  int16_t scratch_config[kMaxConfigBytes / 2] = {};
+  driver_api::DetectData<void> detect[2] = {};
+  uint8_t bits[kFrameBits] = {};  // the last frame built, then its reply
+  driver_api::AutoFitTarget<void> target[2] = {};
+  float response[model::kPoints] = {};  // the model's last result (one for both sides)
+
+  // ---- Life cycle, interface and side ----------------------------------------------------------
+  int16_t initialize();
+  int16_t close();
+  int16_t set_interface_type(int16_t type);
+  int16_t get_interface_type(int16_t* type);
+  int16_t get_last_interface_error();
+  int16_t set_rl_channel(int16_t channel);
+  int16_t get_rl_channel(int16_t* channel);
+
+  // ---- Device operations -------------------------------------------------------------------------
+  int16_t detect_aid(void* record);
+  int16_t connected();
+  int16_t read(int16_t page);
+  int16_t load(int16_t page);
+  int16_t lock();
+  int16_t audio_on(int16_t program);
+  int16_t mute();
+  int16_t test_tone(int16_t beeps);
+  int16_t get_eeprom_data();
+  int16_t reset_boot_status();
+
+  // ---- Programs ------------------------------------------------------------------------------------
+  int16_t get_active_program(int16_t* program);
+  int16_t set_active_program(int16_t program);
+  int16_t set_program(int16_t program);
+
+  // ---- Records and setters -------------------------------------------------------------------------
+  int16_t get_params(int16_t version, void* record);
+  int16_t set_params(int16_t version, const void* record);
+  int16_t get_config(int16_t version, void* record);   // QuorlNR: the projected layout
+  int16_t set_config(int16_t version, const void* record);
+  int16_t get_config2(int16_t version, void* record);  // the stored layout
+  int16_t set_config2(int16_t version, const void* record);
+  int16_t set_to_test(int16_t version, int16_t manufacturer);
+  int16_t set_platform_id(int16_t id);
+  int16_t set_vc_mode(int16_t mode);
+
+  // ---- Response model and AutoFit (quorl_line_model.cpp) -----------------------------------------
+  int16_t get_fr_array(int16_t input_level, float* out);
+  int16_t get_int_fr_array(int16_t input_level, int16_t* out);
+  int16_t set_mic_response(const float* curve);
+  int16_t set_mic_response_int(const int16_t* curve);
+  int16_t set_rec_response(const float* curve);
+  int16_t set_rec_response_int(const int16_t* curve);
+  int16_t auto_fit(int16_t version, int16_t manufacturer, const void* target);
+
+  // ---- Helpers for the model and the tests -------------------------------------------------------
+  int16_t& param(int s, int k, int program);
+  int16_t& config_word(int s, uint16_t offset);
+  // The defaults step (Initialize runs it before it opens the interface).
+  void init_defaults();
+  PagedImage& image() { return image_; }
+  const FrameScheme& scheme() const { return scheme_; }
+  // The marker frames carry for a platform id.
+  uint8_t marker_for(int16_t platform_id) const;
+  // Packs the side's records into its image and the checksum into reserved4.
+  void pack_image();
+  // Builds the frame of a command for the page or argument into bits and packs it.
+  void build_frame(int command, int16_t index, int16_t platform_id, uint8_t* packed);
+  // One command to the aid: its frames, exchanges and reply decodes; 0 in simulation.
+  int16_t send_command(int command, int16_t arg, int16_t platform_id);
+  int16_t send_command(int command, int16_t arg) { return send_command(command, arg, platform_id[side()]); }
+
+ private:
+  bool open_side() const { return sides.state[side()] >= 0; }
+  int16_t read_and_clamp();
+  // The own family's identity read with the platform id's marker; the checksum checked and
+  // the manufacturer words copied into the configuration.
+  int16_t read_identity(int16_t id);
+  void identity_to_config();
+  int16_t comm_get_status();
+  static std::vector<ImageField> image_fields(const Traits& t);
+  // Brings the projected record of side s in line with the stored one, field by field.
+  void project(int s);
+  // Copies the caller's record over the stored one (size bytes), keeping the reserved words
+  // of the policy and clearing test.
+  void store_guarded(int16_t* stored, const ConfigLayout& layout, const void* record);
+
+  const Traits& t_;
+  Link link_;
+  std::vector<ImageField> fields_;
+  PagedImage image_;
+  FrameScheme scheme_;
+  std::vector<FieldLimit> param_limits_;  // programs 0..3, set limit = read clamp
+  driver_api::DetectData<void> id_scratch_ = {};
+  uint16_t id_checksum_ = 0;
+};
+
+}  // namespace dcommon::quorl
