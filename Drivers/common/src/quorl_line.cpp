@@ -49,7 +49,6 @@ void Engine::init_defaults() {
   std::memcpy(scratch_params, params[side()], t_.param_bytes);
   std::memcpy(scratch_config, config[side()], t_.config.size);
   shared::set_default_curves(sides, 10.0f);  // the Quorl line's receivers lie 10 dB higher
-  if (t_.model != nullptr && t_.model->init_tables != nullptr) t_.model->init_tables(*this);
 }
 
 int16_t Engine::initialize() {
