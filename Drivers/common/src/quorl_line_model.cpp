@@ -61,7 +61,7 @@ model::ModelInputs Engine::model_inputs(int s) {
 void Engine::compute_response(int16_t input_level) {
   const int s = side();
   const model::ModelInputs in = model_inputs(s);
-  if (on_model_run) on_model_run(in);
+  if (on_model_run) on_model_run(in, input_level);
   model::compute_response(in, *t_.model->profile, sides.mic[s], sides.rec[s], input_level, response);
 }
 

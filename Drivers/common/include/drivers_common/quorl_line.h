@@ -185,7 +185,7 @@ class Engine {
   driver_api::AutoFitTarget<void> target[2] = {};
   float response[model::kPoints] = {};  // the model's last result (one for both sides)
   // Sees the inputs of every model run (tests count and inspect the runs).
-  std::function<void(const model::ModelInputs&)> on_model_run;
+  std::function<void(const model::ModelInputs&, int16_t level)> on_model_run;
 
   // ---- Life cycle, interface and side ----------------------------------------------------------
   int16_t initialize();
