@@ -1,5 +1,6 @@
 // What users feel of the Quorl-line engine (QuorlNR stands for the four drivers, which share
-// it): the frames on the wire of a full read, a full load, each one-program load and a
+// it): the response after one fader step (goal well under 1 ms), one AutoFit, and the frames
+// on the wire of a full read, a full load, each one-program load and a
 // one-parameter load of what changed, against the least the protocol allows (13 read frames;
 // 12 load pages; a program's pages and the checksum page; the changed page and the checksum
 // page). frames_per_min is the goal figure: 1.00.
@@ -59,5 +60,38 @@ void BM_LoadOneParameterAfterALoad(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LoadOneParameterAfterALoad);
+
+void BM_ResponseAfterOneParameter(benchmark::State& state) {
+  Close();
+  Set_interface_type(typeSimulation);
+  Initialize();
+  QuorlNR_Params p{};
+  Get_params(1, &p);
+  QuorlNR_Response r{};
+  int16_t v = 0;
+  for (auto _ : state) {
+    p.BEQ5_gain[0] = v;
+    v = static_cast<int16_t>((v + 1) % 16);
+    Set_params(1, &p);
+    Get_FR_array(60, &r);
+    benchmark::DoNotOptimize(r.element[40]);
+  }
+}
+BENCHMARK(BM_ResponseAfterOneParameter)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoFit(benchmark::State& state) {
+  Close();
+  Set_interface_type(typeSimulation);
+  Initialize();
+  QuorlNR_Target t{};
+  for (int j = 0; j < 11; ++j) {
+    t.sng50[j] = 25.0f + static_cast<float>(j);
+    t.sng80[j] = 15.0f + static_cast<float>(j);
+  }
+  t.MPO = 110;
+  t.ResGain = 10;
+  for (auto _ : state) benchmark::DoNotOptimize(AutoFit(1, 0, &t));
+}
+BENCHMARK(BM_AutoFit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
