@@ -52,9 +52,12 @@ void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceili
   matrix_gain = ceiling;
 }
 
-int16_t mpo_from_response(const float* r, int16_t target_mpo) {
-  const int a = static_cast<int>(std::trunc((r[28] + r[36] + r[44]) / 3.0f));
-  return static_cast<int16_t>(std::clamp((a - target_mpo) / 4 + 1, 0, 6));
+int16_t mpo_from_response(const float* r, int16_t target_mpo, int step) {
+  const float mean = (r[28] + r[36] + r[44]) / 3.0f;
+  if (std::isnan(mean)) return 0;
+  // Beyond +-100000 dB the code is 0 or 6 anyway; the bound keeps the conversion defined.
+  const int a = static_cast<int>(std::trunc(std::clamp(mean, -100000.0f, 100000.0f)));
+  return static_cast<int16_t>(std::clamp((a - target_mpo) / step + 1, 0, 6));
 }
 
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
@@ -97,6 +100,23 @@ int analog_reserve_position(int16_t res_gain, int range) {
     case 4: return 32 * res_gain / 10;
     default: return 0;
   }
+}
+
+int reserve_position(int16_t res_gain, int range, ReserveRule rule) {
+  if (range < 0 || range > 4) return 0;
+  const int rg = res_gain;
+  switch (rule) {
+    case ReserveRule::kStepped: return range <= 1 ? rg / 3 : rg / 2;
+    case ReserveRule::kNarrow: {
+      static constexpr int kNum[5] = {1, 1, 32, 2, 4}, kDen[5] = {1, 1, 24, 1, 1};
+      return rg * kNum[range] / kDen[range];
+    }
+    case ReserveRule::kWide: {
+      static constexpr int kNum[5] = {1, 1, 32, 32, 32}, kDen[5] = {1, 1, 30, 20, 10};
+      return rg * kNum[range] / kDen[range];
+    }
+  }
+  return 0;
 }
 
 }  // namespace dcommon::autofit

@@ -57,7 +57,6 @@ void Engine::init_defaults() {
     if (t_.default_mic != nullptr)
       for (int s = 0; s < 2; ++s) std::memcpy(sides.mic[s], t_.default_mic, sizeof sides.mic[s]);
   }
-  if (t_.model != nullptr && t_.model->init_tables != nullptr) t_.model->init_tables(*this);
 }
 
 int16_t Engine::initialize() {
