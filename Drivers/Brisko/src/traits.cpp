@@ -136,6 +136,8 @@ constexpr auto kMic = flat_mic();
 
 }  // namespace
 
+extern const LineModel kModel;
+
 const Traits kTraits{
     .name = "Brisko",
     .accepted_ids = kIds,
@@ -161,6 +163,7 @@ const Traits kTraits{
               .alg_ver_major = offsetof(Brisko_Config, AlgVer_Major),
               .alg_ver_minor = offsetof(Brisko_Config, AlgVer_Minor)},
     .changed_pages_last = 12,
+    .model = &kModel,
     .image_fields = kImageFields,
     .pages = 14,
     .load_all_pages = 13,

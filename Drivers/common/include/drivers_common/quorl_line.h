@@ -164,6 +164,10 @@ struct LineModel {
   bool mpo_first;       // the output limit is fitted before the gain, in the side's MPO steps
   bool vc_pos_cleared;  // VC_pos is 0 after the fit
   int16_t trimmer_variant_id = -1;  // ManID that selects the fit with trimmer start values
+  // A driver whose records and fit differ from the line's (Brisko) gives its own inputs and
+  // fit; the profile and the shared model computation stay.
+  model::ModelInputs (*inputs)(Engine& engine, int side) = nullptr;
+  void (*fit)(Engine& engine, int16_t manufacturer) = nullptr;
 };
 
 struct Traits {
