@@ -240,6 +240,36 @@ TEST_P(BriskoEndToEnd, OtherFamiliesIdentified) {
   }
 }
 
+// The bench tools' test configuration of a Brisko amplifier, call for call.
+TEST_P(BriskoEndToEnd, BenchTestConfigurationAnswersZero) {
+  Brisko_Config c = config();
+  c.Cal_Input = 1;
+  c.Tone_Frequency = 1;
+  c.Tone_Level = 1;
+  for (int16_t* f : {&c.number_of_programs, &c.program_switch_mode, &c.VC_MAP, &c.VC_Range, &c.Dir_Spacing,
+                     &c.Mic_Cal, &c.Power_On_Delay, &c.Power_On_Level, &c.OutMode, &c.Switch_Tone,
+                     &c.Low_Batt_Warning, &c.Auto_Tcoil})
+    *f = 0;
+  Brisko_Params p = params();
+  for (int16_t* f : {p.CA_ratio, p.CB_ratio, p.CC_ratio, p.CD_ratio, p.CA_threshold, p.CB_threshold, p.CC_threshold,
+                     p.CD_threshold, p.time_const, p.Noise_Reduction, p.MPO_level, p.FBC_Enable})
+    f[0] = 0;
+  for (int16_t* f : {p.BEQ1_gain, p.BEQ2_gain, p.BEQ3_gain, p.BEQ4_gain, p.BEQ5_gain, p.BEQ6_gain, p.BEQ7_gain,
+                     p.BEQ8_gain, p.BEQ9_gain, p.BEQ10_gain, p.BEQ11_gain, p.BEQ12_gain})
+    f[0] = 17;
+  p.input_mux[0] = 1;
+  p.preamp_gain[0] = 1;
+  p.matrix_gain[0] = 30;
+  EXPECT_EQ(Brisko_Set_config(1, &c), 0);
+  EXPECT_EQ(Brisko_Set_params(1, &p), 0);
+  EXPECT_EQ(Brisko_Load(-1), 0);
+  EXPECT_EQ(Brisko_Set_active_program(0), 0);
+  EXPECT_EQ(Brisko_Audio_on(), 0);
+  EXPECT_EQ(aid_->loaded_pages().size(), 13u);
+  EXPECT_EQ(aid_->audio_program(), 0);
+  EXPECT_EQ(aid_->ram(4) & 0x1F, 17) << "band 10 of program 0";
+}
+
 std::string interface_name(const ::testing::TestParamInfo<int16_t>& i) {
   switch (i.param) {
     case typeHipro: return "HiPro";
