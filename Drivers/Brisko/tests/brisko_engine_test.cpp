@@ -536,6 +536,14 @@ TEST(BriskoSetters, DefaultsFillTheCurrentSideOnly) {
   EXPECT_FLOAT_EQ(e.sides.rec[1][0], 106.2f);
   EXPECT_FLOAT_EQ(e.sides.rec[1][64], 66.7f);
   EXPECT_EQ(e.sides.rec[0][0], 0.0f);
+
+  // The test settings go into programs 0-3 of the side; program 4 keeps its own.
+  ASSERT_EQ(e.set_to_test(1, 0), 0);
+  EXPECT_EQ(p.CD_threshold[3], 1);
+  EXPECT_EQ(p.BEQ12_gain[0], 17);
+  EXPECT_EQ(p.matrix_gain[2], 12);
+  EXPECT_EQ(p.time_const[1], 0);
+  EXPECT_EQ(p.input_mux[4], 3);
 }
 
 }  // namespace
