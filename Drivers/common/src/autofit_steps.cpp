@@ -5,7 +5,9 @@
 
 namespace dcommon::autofit {
 
-int16_t band_from_deviation(float D, int max_step) {
+int16_t band_from_deviation(float D, int max_step) { return band_from_deviation(D, max_step, 15); }
+
+int16_t band_from_deviation(float D, int max_step, int top) {
   int best = 0;
   float distance = 100.0f;
   for (int s = 0; s <= max_step; ++s) {
@@ -15,7 +17,7 @@ int16_t band_from_deviation(float D, int max_step) {
       best = s;
     }
   }
-  return static_cast<int16_t>(std::clamp(15 - best, 0, 15));
+  return static_cast<int16_t>(std::clamp(top - best, 0, top));
 }
 
 int16_t matrix_from_deviations(const float d[5]) { return matrix_from_deviations(d, 5, -8); }
@@ -53,11 +55,27 @@ void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceili
 }
 
 int16_t mpo_from_response(const float* r, int16_t target_mpo, int step) {
+  return mpo_from_response(r, target_mpo, step, 6);
+}
+
+int16_t mpo_from_response(const float* r, int16_t target_mpo, int step, int top) {
   const float mean = (r[28] + r[36] + r[44]) / 3.0f;
   if (std::isnan(mean)) return 0;
-  // Beyond +-100000 dB the code is 0 or 6 anyway; the bound keeps the conversion defined.
-  const int a = static_cast<int>(std::trunc(std::clamp(mean, -100000.0f, 100000.0f)));
-  return static_cast<int16_t>(std::clamp((a - target_mpo) / step + 1, 0, 6));
+  // Beyond +-100000 dB the code is 0 or the top anyway; the bound keeps the conversion defined.
+  const int a = truncate_within(mean, -100000, 100000, 0);
+  return static_cast<int16_t>(std::clamp((a - target_mpo) / step + 1, 0, top));
+}
+
+int truncate_within(double v, int lo, int hi, int nan_value) {
+  if (std::isnan(v)) return nan_value;
+  return static_cast<int>(std::trunc(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi))));
+}
+
+int16_t matrix_from_least(const float* d, int n, int start, int offset) {
+  int c = start;
+  for (int i = 0; i < n; ++i)
+    if (c > d[i]) c = truncate_within(d[i], -100000, 100000, c);
+  return static_cast<int16_t>(std::clamp(c + offset, 0, 47));
 }
 
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],

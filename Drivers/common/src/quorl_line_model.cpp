@@ -23,6 +23,7 @@ bool contains(std::span<const int16_t> ids, int16_t id) { return std::find(ids.b
 model::ModelInputs Engine::model_inputs(int s) {
   const ImageMap& m = t_.image;
   const LineModel& lm = *t_.model;
+  if (lm.inputs != nullptr) return lm.inputs(*this, s);
   int p = sides.active_program[s & 1];
   if (p < 0 || p >= kPrograms) p = 0;
   // Codes beyond a table (slot 4 is not checked by the setters) take the table's nearest end.
@@ -106,6 +107,10 @@ void Engine::fit(int16_t manufacturer) {
   const int s = side();
   const ImageMap& m = t_.image;
   const LineModel& lm = *t_.model;
+  if (lm.fit != nullptr) {
+    lm.fit(*this, manufacturer);
+    return;
+  }
   const auto& T = target[s];
   const bool variant = lm.trimmer_variant_id >= 0 && manufacturer == lm.trimmer_variant_id;
   auto P = [&](int8_t k) -> int16_t& { return param(s, k, 0); };

@@ -78,6 +78,7 @@ constexpr ShapeTerm kQuorlShape[33][2] = {
 const Profile kKelvade450Profile{kKelvade450Shape};
 const Profile kKelvadeProfile{kKelvade450Shape, low_cut_front_end, -6.0f};
 const Profile kQuorlProfile{kQuorlShape, low_cut_front_end, -6.0f};
+const Profile kBriskoProfile{kKelvade450Shape, plain_front_end, -12.0f, 32.0f, 504.75174f, {24, 15, 13, 13}};
 
 float low_cut_hz(int index) {
   static constexpr float k[7] = {200, 500, 750, 1000, 1500, 2000, 3000};
@@ -129,6 +130,22 @@ void low_cut_front_end(const ModelInputs& in, const float* mic, int16_t level, f
     const double w2 = static_cast<double>(w) * w;
     h[i] = static_cast<float>(x * w2 / std::sqrt(w2 * w2 + wc4));
     f *= step;
+  }
+}
+
+void plain_front_end(const ModelInputs& in, const float* mic, int16_t level, float* h) {
+  const double preamp = std::pow(10.0, in.preamp_db / 20.0);
+  const float step = static_cast<float>(std::pow(2.0, 1.0 / 12.0));
+  const float path = in.dir_spacing_m / 342.0f + in.dir_delay_s;
+  float f = 198.425f;
+  for (int i = 0; i < kPoints; ++i) {
+    float m = mic[i];
+    if (in.directional) {
+      m = static_cast<float>(m + 20.0 * std::log10(6.283 * f * path));
+      f *= step;
+    }
+    const float a = static_cast<float>(std::pow(10.0, (m - 74.0f + level) / 20.0f) * 1000000.0);
+    h[i] = static_cast<float>(a * preamp);
   }
 }
 

@@ -175,6 +175,8 @@ TEST_F(RealDrivers, OutsideDriversTakeTheRecords) {
   DefaultParams_8ch(r.FerrinParams[1]);
   DefaultConfig_Ferrin(r.FerrinConfig[1], 1);
   r.FerrinParams[1].BEQ4[2] = 11;
+  r.BriskoParams[1].BEQ4_gain[2] = 11;
+  r.BriskoParams[1].matrix_gain[4] = 47;
   struct Row {
     const char* name;
     DriverId library;
@@ -194,6 +196,8 @@ TEST_F(RealDrivers, OutsideDriversTakeTheRecords) {
       {"Ferrin", DriverId::Ferrin, "Ferrin_Set_RL_channel", "Ferrin_Get_params", WritePgm_Ferrin,
        [](const std::string& p) { return ReadPgm_Ferrin(p); }, &r.FerrinParams[1],
        sizeof r.FerrinParams[1]},
+      {"Brisko", DriverId::Brisko, "Brisko_Set_RL_channel", "Brisko_Get_params", WritePgm_Brisko,
+       [](const std::string& p) { return ReadPgm_Brisko(p); }, &r.BriskoParams[1], sizeof r.BriskoParams[1]},
   };
   int ran = 0;
   for (const Row& row : rows) {
@@ -209,7 +213,7 @@ TEST_F(RealDrivers, OutsideDriversTakeTheRecords) {
     EXPECT_EQ(Entry<int16_t(int16_t, void*)>(row.library, row.get_params)(1, in_driver.data()), 0);
     EXPECT_EQ(std::memcmp(in_driver.data(), row.params, row.size), 0);
   }
-  EXPECT_EQ(ran, 4);
+  EXPECT_EQ(ran, 5);
 }
 
 }  // namespace

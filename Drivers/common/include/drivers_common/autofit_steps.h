@@ -15,6 +15,9 @@ inline float deviation(const float* r, int point, float target_db, float input_d
 // Band code for deviation D: the step s in 0..max_step whose 2s dB lies nearest to D (a later
 // step wins only when strictly nearer); the band is 15 - s, kept within 0..15.
 int16_t band_from_deviation(float D, int max_step = 15);
+// The same for a band of codes 0..top (step s gives top - s); a deviation that is not a
+// number leaves the band at top.
+int16_t band_from_deviation(float D, int max_step, int top);
 
 // Matrix gain from the 50 dB deviations of target elements 2..6: m starts at 37 and takes
 // each |d| below it (truncated); the gain is 5 + m - 8, kept within 0..47.
@@ -35,6 +38,16 @@ void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceili
 // Output-limit code from a response computed at 90 dB: a = (r[28] + r[36] + r[44]) / 3
 // truncated; (a - target) / step + 1, kept within 0..6 (a mean that is not a number gives 0).
 int16_t mpo_from_response(const float* r, int16_t target_mpo, int step = 4);
+// The same kept within 0..top.
+int16_t mpo_from_response(const float* r, int16_t target_mpo, int step, int top);
+
+// Matrix gain from the least signed deviation: c starts at `start` and takes each deviation
+// below it (truncated); the gain is c + offset, kept within 0..47. A deviation that is not a
+// number is skipped; one below -100000 counts as -100000 (no infinity becomes an integer).
+int16_t matrix_from_least(const float* d, int n, int start, int offset);
+
+// A value truncated toward zero and kept within lo..hi; not a number gives `nan_value`.
+int truncate_within(double v, int lo, int hi, int nan_value);
 
 // The equaliser fit at 50 dB input: BEQ2 (then BEQ1 = BEQ2 - 1), BEQ3 .. BEQ12, each from the
 // deviation of its grid point(s). compute50() runs the model at 50 dB and gives the response;

@@ -57,6 +57,9 @@ using FrontEnd = void (*)(const ModelInputs& in, const float* mic, int16_t level
 // Microphone (with the directional term when set), preamplifier and the second-order low cut
 // at in.low_cut_hz.
 void low_cut_front_end(const ModelInputs& in, const float* mic, int16_t level, float* h);
+// Microphone (with the directional term, its spacing and delay summed in single precision)
+// and preamplifier, no input filter.
+void plain_front_end(const ModelInputs& in, const float* mic, int16_t level, float* h);
 
 struct Profile {
   const ShapeTerm (*low_freq)[2];  // 33 points, two terms each
@@ -74,6 +77,11 @@ extern const Profile kKelvade450Profile;
 extern const Profile kKelvadeProfile;
 // Quorl: band 3 rises more steeply (XD -20, -12, -10, -6, -3, -1.5), band 1 at -6 dB.
 extern const Profile kQuorlProfile;
+// Brisko: the Kelvade450 shaping without an input filter; channel levels (32 - knee) +
+// 20 log10(S / 504.75174) with the sums divided by the channels' point counts 24, 15, 13, 13.
+extern const Profile kBriskoProfile;
+// Brisko's output limit at MPO offset 0: 2.5 V peak-to-peak into its receiver, as microvolts.
+constexpr float kBriskoSaturation = 1767766.0f;
 
 struct ModelInputs {
   float low_cut_hz = 200;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/brisko_aid.h"
 #include "aids/identity_aid.h"
 #include "aids/kelvade450_aid.h"
 #include "aids/quorl_line_aid.h"
@@ -271,6 +272,38 @@ TEST_F(RealDetection, QuorlLineLoadsAndRefusesASwappedAid) {
       EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
       EXPECT_TRUE(aid->loaded_pages().empty());
     }
+  }
+}
+
+// The real Brisko driver detects its own aid again, loads and locks it, and refuses an aid
+// swapped in since the detection.
+TEST_F(RealDetection, BriskoLoadsAndRefusesASwappedAid) {
+  if (!faderon::device::DriverInstalled(DriverId::Brisko)) GTEST_SKIP() << "no Brisko driver";
+  aids::BriskoAid* aid = aids::attach_brisko(1);
+  ASSERT_NE(aid, nullptr);
+  aid->identity().major = 3;
+  State().ActiveEar = State().RLChannel = 1;
+  EXPECT_EQ(faderon::DetectSide(1), 0);
+  EXPECT_EQ(State().PlatformCode[1], 4);
+  EXPECT_EQ(State().AmpVersion[2], 3);
+  EXPECT_EQ(Records().BriskoDetect[1].Platform_ID, 7);
+  EXPECT_EQ(Records().BriskoDetect[1].MANF_ID, 0x21);
+  messages.clear();
+  EXPECT_EQ(faderon::LoadToAid_Brisko(-1, -1), 0);
+  EXPECT_EQ(aid->locks(), 1);
+  EXPECT_EQ(aid->loaded_pages().size(), 13u);
+  EXPECT_TRUE(messages.empty());
+
+  struct Swap { uint16_t manf_id, platform_id; int16_t result; };
+  for (const Swap& w : {Swap{0x22, 7, faderon::kManfChanged}, Swap{0x21, 8, faderon::kPlatformChanged}}) {
+    SCOPED_TRACE(w.result);
+    aid->identity().manf_id = w.manf_id;
+    aid->identity().platform_id = w.platform_id;
+    aid->clear_loaded_pages();
+    messages.clear();
+    EXPECT_EQ(faderon::LoadToAid_Brisko(-1, 0), w.result);
+    EXPECT_EQ(messages, std::vector<std::string>{faderon::kMsgAidChanged});
+    EXPECT_TRUE(aid->loaded_pages().empty());
   }
 }
 
