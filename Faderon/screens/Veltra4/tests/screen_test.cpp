@@ -115,6 +115,42 @@ TEST_F(Veltra4ScreenTest, OpensInSimulationWithClearedDefaultsAndNoBusTraffic) {
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
 }
 
+TEST_F(Veltra4ScreenTest, ProgramFilesTablesAndDialogKeysInSimulation) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  // A program saved and opened again: the records come back, program 1 is edited.
+  const QString file = program_ + "/fit.pgm";
+  script->answerFile(file);
+  press("saveprogram");
+  EXPECT_TRUE(QFile::exists(file));
+  const veltra4::Veltra4_Params saved = Records().Veltra4Params[0];
+  Records().Veltra4Config[0].number_of_programs = 2;
+  screen_->display_values();
+  press("prog3");
+  screen_->SldrMainGain->setValue(saved.matrix_gain[2] == 30 ? 31 : 30);
+  script->answerFile(file);
+  press("openprogram");
+  EXPECT_EQ(0, std::memcmp(&saved, &Records().Veltra4Params[0], sizeof saved));
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_TRUE(screen_->status(1).isEmpty() || screen_->status(1) == text::kNotLoaded)
+      << screen_->status(1).toStdString();
+
+  // A chosen table is remembered under the Veltra4 names.
+  screen_->ComboReceiver->setListIndex(3);
+  screen_->ComboMic->setListIndex(2);
+  EXPECT_EQ(State().Veltra4Rec, "Receiver 4");
+  EXPECT_EQ(State().Veltra4Mic, "Mic 3");
+
+  // The trimmer and configuration dialogs are not part of the screen yet.
+  for (const char* key : {"trimmer", "config_id"}) {
+    script->clear();
+    press(key);
+    EXPECT_EQ(script->messages(), QStringList{"This function is disabled"}) << key;
+  }
+}
+
 TEST_F(Veltra4ScreenTest, HiproReadsOnceKeepsProgramsPerSideLoadsLocksAndReadsBack) {
   startHipro();
   fk::ScopedScript script;
