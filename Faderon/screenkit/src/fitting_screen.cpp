@@ -65,8 +65,10 @@ bool FittingScreen::refuseInSimulation(const QString& refusal) {
 
 void FittingScreen::reportFailure(DeviceOp op, int16_t code, const QString& detailAfter,
                                   const QString& lockedText) {
-  const Failure f = describeFailure(op, code, texts_.readBoxPrefix, texts_.writeOtherTail,
-                                    lockedText.isEmpty() ? text::kLocked : lockedText);
+  Failure f = describeFailure(op, code, texts_.readBoxPrefix, texts_.writeOtherTail,
+                              lockedText.isEmpty() ? text::kLocked : lockedText);
+  if (op == DeviceOp::Read && !rules_.readBoxPanelText)
+    f.message = texts_.readBoxPrefix + QString::number(code) + "\r " + errorWords(code);
   setStatus(1, f.panel);
   errorBox(f.message + detailAfter);
 }

@@ -104,6 +104,9 @@ struct ScreenRules {
   // A read refused for its pass code shows its error box (else the panel and the result
   // only: the caller reports it).
   bool passCodeRefusalBox = true;
+  // A failed read's box gives the panel text for codes 1, 2, 6 and 8 (else the code's text
+  // for every code).
+  bool readBoxPanelText = true;
 };
 
 // The words of one section in an outcome text, by the sections asked for ("Programs, ",

@@ -106,6 +106,7 @@ Main_Veltra4_GUI::Main_Veltra4_GUI()
   rules_.sharedProgram = false;
   rules_.correctionsSucceed = true;
   rules_.passCodeRefusalBox = false;
+  rules_.readBoxPanelText = false;
   rules_.readKey = {true, true, false};
   ckMicExpansionEnable->setCaption(QStringLiteral("Enable Mic Expansion"));
   if (auto* l = findChild<fk::Label*>(QStringLiteral("lblCompModeCaption")))

@@ -296,22 +296,38 @@ TEST_F(Veltra4ScreenTest, SectionsAndPassCode) {
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
 
-TEST_F(Veltra4ScreenTest, AFailedLoadShowsItsTextInPanelAndBox) {
+TEST_F(Veltra4ScreenTest, FailuresShowTheirTextsInPanelAndBox) {
   startHipro();
   fk::ScopedScript script;
   open();
+  const auto words = [](int code) { return screenkit::errorWords(static_cast<int16_t>(code)); };
   struct Case {
+    const char* entry;
+    const char* key;
     int16_t code;
     QString panel;
     QString box;
-  } cases[] = {{8, "Communication Error - No Program Written", "Write Error #8\r Communication Error - No Program Written"},
-               {4, "Critical Error #4 - No Program Written", "Write Error #4\r " + screenkit::errorWords(4)}};
+  } cases[] = {
+      {"Read", "read", 1, "Programmer Interface Error - No Program Read", "Error #1\r " + words(1)},
+      {"Read", "read", 2, "No HI Found - No Program Read", "Error #2\r " + words(2)},
+      {"Read", "read", 6, "Check Sum Status Error - No Program Read", "Error #6\r " + words(6)},
+      {"Read", "read", 8, "Communication Error - No Program Read", "Error #8\r " + words(8)},
+      {"Read", "read", 4, "Critical Error 4 - No Program Read", "Error #4\r " + words(4)},
+      {"Load", "load", 6, "Check Sum Status Error - No Program Written",
+       "Write Error #6\r Check Sum Status Error - No Program Written"},
+      {"Load", "load", 8, "Communication Error - No Program Written",
+       "Write Error #8\r Communication Error - No Program Written"},
+      {"Load", "load", 4, "Critical Error #4 - No Program Written", "Write Error #4\r " + words(4)},
+      {"Lock", "lock", 6, "Check Sum Status Error - Program Not Saved", "Lock Error #6\r " + words(6)},
+      {"Lock", "lock", 8, "Communication Error - Program Not Saved", "Lock Error #8\r " + words(8)},
+      {"Lock", "lock", 2, "Critical Error #2 - Program Not Saved", "Lock Error #2\r " + words(2)},
+  };
   for (const Case& c : cases) {
-    failEntry("Load", c.code);
+    failEntry(c.entry, c.code);
     script->clear();
-    press("load");
-    EXPECT_EQ(screen_->status(1), c.panel) << c.code;
-    EXPECT_EQ(script->messages(), QStringList{c.box}) << c.code;
+    press(c.key);
+    EXPECT_EQ(screen_->status(1), c.panel) << c.entry << " " << c.code;
+    EXPECT_EQ(script->messages(), QStringList{c.box}) << c.entry << " " << c.code;
   }
 }
 
