@@ -4,6 +4,7 @@
 #include "faderon/ui/window_positions.h"
 #include "formkit/geometry.h"
 #include "screenkit/four_channel/four_channel_screen.h"
+#include "screenkit/four_channel_texts.h"
 #include "screenkit/texts.h"
 #include "screenkit/trimmer_pictures.h"
 #include "screenkit/value_texts.h"
@@ -27,8 +28,10 @@ KeptCurves& Kept(const QString& screen) {
 
 }  // namespace
 
-FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names)
-    : FittingScreen(name, std::move(texts)), names_(std::move(names)) {
+FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names,
+                                     FourChannelVariant variant)
+    : FittingScreen(name, std::move(texts)), names_(std::move(names)), variant_(std::move(variant)) {
+  if (variant_.inputs.isEmpty()) variant_.inputs = fourch::inputSelectItems();
   texts_.captionSuffix = QStringLiteral(" - ") + names_.programmerTitle;
   texts_.lockedText = QStringLiteral("Program Locked into EEPROM");
   rules_.displayLeavesReady = true;
