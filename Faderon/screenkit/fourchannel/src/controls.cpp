@@ -201,10 +201,7 @@ void FourChannelScreen::FillFields() {
   ScreenReady = kept;
 }
 
-void FourChannelScreen::showSettings() {
-  Display_VC_Settings(true);
-  TrimmerGridReady = true;
-}
+void FourChannelScreen::showSettings() { Display_VC_Settings(true); }
 
 void FourChannelScreen::Display_VC_Settings(bool updateControl) {
   ScreenReady = false;
