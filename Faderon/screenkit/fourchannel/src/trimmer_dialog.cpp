@@ -54,6 +54,7 @@ FrmTrimmer::FrmTrimmer(const TrimmerVariant& variant, TrimmerScreen screen)
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   setCaption(QStringLiteral("Trimmer Control Mapping"));
   fk::setBackColor(this, fk::rgb(255, 255, 255));
+  fk::setBackColor(client(), fk::rgb(255, 255, 255));
   fk::place(this, 0, 0, variant_.columns > 2 ? 4440 : 3390, 4770);
   buildControls();
 }
@@ -67,8 +68,9 @@ void FrmTrimmer::buildControls() {
   LblTrimNotActive = new fk::Label(this, "LblTrimNotActive", "Not Assigned");
   fk::place(LblTrimNotActive, 120, 480, 2040, 255);
   for (const Row& row : kRows) {
-    fk::place(LblParameter.add(row.labelIndex, new fk::Label(this, "LblParameter", row.caption, row.labelIndex)), 120,
-              row.top, 2100, 255);
+    auto* label = LblParameter.add(row.labelIndex, new fk::Label(this, "LblParameter", row.caption, row.labelIndex));
+    fk::setFont(label, "MS Sans Serif", 8.25);
+    fk::place(label, 60, row.top, 2190, 255);
   }
   auto makeCell = [this](const QString& name, int index, double left, double top, int trimmer) {
     auto* cell = new fk::Canvas(this, name, index);

@@ -279,6 +279,7 @@ TEST_F(TrimmerDialogTest, Kelvade450RowHidesT4AndTheThresholdRowAndNeedsItsPlatf
   k450().T2_POS = 1;
   k450().T2_DIR = 1;
   Trimmers().TrimmerPositions[4] = 3;
+  gridReady_ = true;
   d.decode_trimmer_condition(false);  // Kelvade450 always sets the values
   EXPECT_EQ(faders_[LC]->value(), 5);
   EXPECT_TRUE(d.marked(400));
@@ -302,6 +303,7 @@ TEST_F(TrimmerDialogTest, Kelvade450RowHidesT4AndTheThresholdRowAndNeedsItsPlatf
   const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(fk::grabToPng(&d, dir + "/FrmTrimmerKlvd450.png"));
+  EXPECT_TRUE(fk::clippedControls(&d).isEmpty()) << fk::clippedControls(&d).join("|").toStdString();
 
   // Another platform on the side: no word is read or written.
   State().ScreenPlatformCode[0] = 8;

@@ -98,6 +98,7 @@ TEST_F(Klvd450ConfigTest, FillsFromTheRecordTakesOnlyWhatTheBoxesHoldAndTheClose
     EXPECT_FALSE(f.cboFBM->isVisibleTo(&f));
     EXPECT_FALSE(State().CalibrationChanged);
     Screenshot(&f, "frmKlvd450Config.png");
+    EXPECT_TRUE(fk::clippedControls(&f).isEmpty()) << fk::clippedControls(&f).join("|").toStdString();
 
     const struct {
       fk::TextBox* box;

@@ -76,7 +76,7 @@ void frmVeltra4Config::buildControls() {
 
   fra = new fk::Frame(this, "Frame", "Circuit Firmware Version ");
   fk::place(fra, 120, 4200, 2760, 720);
-  lblCircuitFirmwareVersion = Caption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2400);
+  lblCircuitFirmwareVersion = Caption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2280);
 
   Caption(this, "Label", "Amp Output Mode", 120, 5040, 2760);
   cboOpMode = List(this, "cboOpMode", 120, 5280, 2760);
@@ -85,48 +85,48 @@ void frmVeltra4Config::buildControls() {
 
   // Middle column.
   fra = new fk::Frame(this, "Frame", "Volume Control");
-  fk::place(fra, 3000, 120, 2880, 3960);
-  ckVcEnable = Check(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 2640);
-  Caption(fra, "Label", "VC Mode", 120, 660, 2640);
-  cboVcMode = List(fra, "cboVcMode", 120, 900, 2640);
-  lblStepSize = Caption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1440);
-  cboVcStepSize = List(fra, "cboVcStepSize", 1560, 1320, 1200);
-  lblNumberSteps = Caption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1440);
-  cboVcNumSteps = List(fra, "cboVcNumSteps", 1560, 1740, 1200);
-  lblVcRangeDisplay = Caption(fra, "lblVcRangeDisplay", {}, 120, 2160, 2640);
-  cbVolumeChangeBeep = Check(fra, "cbVolumeChangeBeep", "Enable Volume Change Tones", 120, 2460, 2640);
-  lblVcStartup = Caption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2850, 2640);
-  cboDigitalStartValue = List(fra, "cboDigitalStartValue", 120, 3090, 2640);
+  fk::place(fra, 3000, 120, 3480, 3960);
+  ckVcEnable = Check(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 3240);
+  Caption(fra, "Label", "VC Mode", 120, 660, 3240);
+  cboVcMode = List(fra, "cboVcMode", 120, 900, 3240);
+  lblStepSize = Caption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1800);
+  cboVcStepSize = List(fra, "cboVcStepSize", 1980, 1320, 1380);
+  lblNumberSteps = Caption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1800);
+  cboVcNumSteps = List(fra, "cboVcNumSteps", 1980, 1740, 1380);
+  lblVcRangeDisplay = Caption(fra, "lblVcRangeDisplay", {}, 120, 2160, 3240);
+  cbVolumeChangeBeep = Check(fra, "cbVolumeChangeBeep", "Enable Volume Change Tones", 120, 2460, 3240);
+  lblVcStartup = Caption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2850, 3240);
+  cboDigitalStartValue = List(fra, "cboDigitalStartValue", 120, 3090, 3240);
   ckAutoSave = Check(this, "ckAutoSave", "Autosave Digital Volume Control && Digital Program Switch", 3000, 4200, 5700);
 
   fra = new fk::Frame(this, "Frame", "Tone Configuration");
   fk::place(fra, 3000, 4560, 5700, 1500);
-  chkSwitchTones = Check(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 2760);
-  chkLowBattWarning = Check(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 2760);
-  Caption(fra, "Label", "Tone Frequency", 3000, 270, 2580);
-  cboToneFreq = List(fra, "cboToneFreq", 3000, 510, 2580);
-  Caption(fra, "Label", "Tone Level", 3000, 870, 2580);
-  cboToneLevel = List(fra, "cboToneLevel", 3000, 1110, 2580);
+  chkSwitchTones = Check(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3600);
+  chkLowBattWarning = Check(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3600);
+  Caption(fra, "Label", "Tone Frequency", 3780, 270, 1800);
+  cboToneFreq = List(fra, "cboToneFreq", 3780, 510, 1800);
+  Caption(fra, "Label", "Tone Level", 3780, 870, 1800);
+  cboToneLevel = List(fra, "cboToneLevel", 3780, 1110, 1800);
 
   // Right column.
   fra = new fk::Frame(this, "Frame", "Program Switch");
-  fk::place(fra, 6000, 120, 2700, 1080);
-  Caption(fra, "Label", "Switch Mode", 120, 300, 2460);
-  cboSwitchMode = List(fra, "cboSwitchMode", 120, 540, 2460);
+  fk::place(fra, 6600, 120, 2100, 1080);
+  Caption(fra, "Label", "Switch Mode", 120, 300, 1860);
+  cboSwitchMode = List(fra, "cboSwitchMode", 120, 540, 1860);
 
   fra = new fk::Frame(this, "Frame", "Mic Cal");
-  fk::place(fra, 6000, 1320, 2700, 1080);
+  fk::place(fra, 6600, 1320, 2100, 1620);
   optMicFrontRear.add(0, new fk::OptionButton(fra, "optMicFrontRear", "Front Mic", 0));
   optMicFrontRear.add(1, new fk::OptionButton(fra, "optMicFrontRear", "Rear Mic", 1));
-  fk::place(optMicFrontRear[0], 120, 300, 1200, 255);
-  fk::place(optMicFrontRear[1], 1380, 300, 1200, 255);
-  Caption(fra, "Label", "Cal Value", 120, 690, 1080);
-  cbCalValue = List(fra, "cbCalValue", 1260, 660, 1320);
+  fk::place(optMicFrontRear[0], 120, 300, 1860, 255);
+  fk::place(optMicFrontRear[1], 120, 600, 1860, 255);
+  Caption(fra, "Label", "Cal Value", 120, 960, 1860);
+  cbCalValue = List(fra, "cbCalValue", 120, 1200, 1860);
 
   fra = new fk::Frame(this, "Frame", "Directional");
-  fk::place(fra, 6000, 2520, 2700, 840);
-  Caption(fra, "Label", "Mic Spacing", 120, 390, 1080);
-  cboMicSpacing = List(fra, "cboMicSpacing", 1260, 360, 1320);
+  fk::place(fra, 6600, 3060, 2100, 1020);
+  Caption(fra, "Label", "Mic Spacing", 120, 300, 1860);
+  cboMicSpacing = List(fra, "cboMicSpacing", 120, 540, 1860);
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Load Changes to Device and Exit");
   fk::place(CmdCloseWindow, 3000, 6180, 3480, 375);
