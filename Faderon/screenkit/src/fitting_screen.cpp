@@ -85,7 +85,7 @@ QString sectionWord(DeviceOp op, Section section, const Sections& asked) {
   return QString();
 }
 
-int16_t FittingScreen::readSection(Section section, int16_t side, int16_t passCode,
+int16_t FittingScreen::readSection(Section section, int16_t side, int32_t passCode,
                                    bool& passCodeRefused) {
   (void)passCode;
   (void)passCodeRefused;
@@ -107,7 +107,7 @@ int16_t FittingScreen::handModel(int16_t side) {
   return code;
 }
 
-int16_t FittingScreen::Read_HA(const Sections& sections, int16_t passCode) {
+int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   auto& s = faderon::State();
   if (s.SimulationMode) {
     display_values(true);
@@ -119,6 +119,7 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int16_t passCode) {
   s.LastResult = code;
   QString parts;
   bool passCodeRefused = false;
+  readingSections_ = sections;
   if (code == 0) beginRead(side);
   for (Section section : {Section::Params, Section::Config, Section::Mda}) {
     if (code != 0 || !sections.has(section)) continue;
@@ -131,13 +132,20 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int16_t passCode) {
     s.LastResult = code;
   }
   if (code != 0) {
-    reportFailure(DeviceOp::Read, code,
-                  code == 3 && passCodeRefused
-                      ? QStringLiteral("\r\rProbably the wrong MDA passcode!")
-                      : QString());
+    if (passCodeRefused && !rules_.passCodeRefusalBox)
+      setStatus(1, describeFailure(DeviceOp::Read, code, texts_.readBoxPrefix, texts_.writeOtherTail, text::kLocked).panel);
+    else
+      reportFailure(DeviceOp::Read, code,
+                    code == 3 && passCodeRefused ? QStringLiteral("\r\rProbably the wrong MDA passcode!") : QString());
     return code;
   }
   commitRead(side);
+  if (!rules_.sectionWords && sections.mda) {
+    setStatus(1, QStringLiteral("Read MDA OK"));
+    SuppressNotLoaded = true;
+    s.LastResult = 0;
+    if (!sections.params && !sections.config) return 0;
+  }
   if (side == 0) s.LeftRead = true;
   if (side == 1) s.RightRead = true;
   display_values(true);
@@ -184,13 +192,19 @@ int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
     return code;
   }
   if (correction != 0) FillFields();  // the driver's corrections shown
+  const QString corrected =
+      correction != 0 ? QStringLiteral(" - ") + QString::number(correction) + QStringLiteral(" ") + errorWords(correction)
+                      : QString();
   if (rules_.sectionWords) {
-    QString done = parts + QStringLiteral(" LOADED into Hearing Aid");
-    if (correction != 0)
-      done += QStringLiteral(" - ") + QString::number(correction) + QStringLiteral(" ") + errorWords(correction);
-    setStatus(1, done);
+    setStatus(1, parts + QStringLiteral(" LOADED into Hearing Aid") + corrected);
   } else {
-    setStatus(1, text::kLoaded);
+    setStatus(1, text::kLoaded + corrected);
+  }
+  if (correction != 0) {
+    const QString findings = correctionFindings();
+    if (!findings.isEmpty())
+      fk::msgBox(QStringLiteral("The hearing aid was loaded with these settings corrected:\r") + findings,
+                 fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Settings Corrected"));
   }
   return code;
 }

@@ -19,6 +19,11 @@ QString threshold_text(int v) {
   return lastBeyond(kTexts, v);
 }
 
+QString threshold_text(int v, int firstDb) {
+  const int step = v >= 0 && v < 7 ? v : 6;
+  return QString::number(firstDb + 5 * step) + QStringLiteral("dB");
+}
+
 QString low_cut_text(int v) {
   static const char* const kTexts[7] = {"200Hz", "500Hz", "750Hz", "1kHz", "1.5kHz", "2kHz", "3kHz"};
   return lastBeyond(kTexts, v);
@@ -76,6 +81,11 @@ std::optional<PreampFrames> preamp_frames(int inputMux) {
     case 5: return PreampFrames{true, true};
     default: return std::nullopt;
   }
+}
+
+std::optional<PreampFrames> preamp_frames(int inputMux, int inputs) {
+  if (inputMux >= 6 && inputMux < inputs) return PreampFrames{true, true};
+  return preamp_frames(inputMux);
 }
 
 double vc_range_db(int rangeCode) { return 10.0 * rangeCode - 50.0; }

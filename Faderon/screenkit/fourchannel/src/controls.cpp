@@ -57,15 +57,25 @@ void FourChannelScreen::wireControls() {
       process_sldr_changes();
     };
   }
-  hsldTK1->onChange = store(kFcThreshold, hsldTK1, [this] { lblKT->setCaption(fourch::threshold_text(hsldTK1->value())); });
+  // The faders a trimmer can be mapped to: the platform may take the move for the trimmer.
+  const auto mapped = [this](int p, fk::Fader* f, std::function<void()> label) {
+    return [this, p, f, label] {
+      if (filling_) return;
+      // A value the trimmer decode sets is the trimmer's own: the parameter follows it.
+      if (decodingTrimmers_ || !faderStandsIn(static_cast<FourChannelParam>(p), faderPos(f))) param(p) = faderPos(f);
+      label();
+      process_sldr_changes();
+    };
+  };
+  hsldTK1->onChange = mapped(kFcThreshold, hsldTK1, [this] { lblKT->setCaption(thresholdText(hsldTK1->value())); });
   SldrLow_Cut->onChange =
-      store(kFcLowCut, SldrLow_Cut, [this] { lblLow_Cut->setCaption(fourch::low_cut_text(SldrLow_Cut->value())); });
-  SldrHigh_Cut->onChange =
-      store(kFcHighCut, SldrHigh_Cut, [this] { lblHigh_Cut->setCaption(fourch::high_cut_text(SldrHigh_Cut->value())); });
+      mapped(kFcLowCut, SldrLow_Cut, [this] { lblLow_Cut->setCaption(fourch::low_cut_text(SldrLow_Cut->value())); });
+  SldrHigh_Cut->onChange = mapped(kFcHighCut, SldrHigh_Cut,
+                                  [this] { lblHigh_Cut->setCaption(fourch::high_cut_text(SldrHigh_Cut->value())); });
   SldrMainGain->onChange = store(kFcMatrixGain, SldrMainGain, [this] {
     lblMatrixGain->setCaption(fourch::matrix_gain_text(SldrMainGain->value()));
   });
-  SldrMPO->onChange = store(kFcMpoLevel, SldrMPO, [this] { lblMPO->setCaption(fourch::mpo_level_text(SldrMPO->value())); });
+  SldrMPO->onChange = mapped(kFcMpoLevel, SldrMPO, [this] { lblMPO->setCaption(fourch::mpo_level_text(SldrMPO->value())); });
   // Press, release and every change (the keyboard's too) store the noise reduction.
   const auto noise = [this] {
     if (filling_) return;
@@ -114,17 +124,18 @@ void FourChannelScreen::wireControls() {
     if (!filling_ && comboCompMode->listIndex() >= 0)
       setting(Setting::TimeConstants) = static_cast<int16_t>(comboCompMode->listIndex());
   };
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < OptInputMUX.count(); ++i)
     OptInputMUX[i]->onClick = [this, i] {
       if (filling_) return;
       param(kFcInputMux) = static_cast<int16_t>(i);
       show_preamp_frames(static_cast<int16_t>(i));
       process_sldr_changes();
     };
-  // display_values selects the stored option again while it fills: no second run.
+  // display_values selects the stored option again while it fills: no second run. A
+  // platform without the map word leaves the options without behaviour.
   for (int i = 0; i < 2; ++i)
     OptVCMode[i]->onClick = [this, i] {
-      if (filling_) return;
+      if (filling_ || !fieldOf(Setting::VcMap, side())) return;
       setting(Setting::VcMap) = static_cast<int16_t>(i);
       display_values();
     };
@@ -169,7 +180,7 @@ void FourChannelScreen::FillFields() {
   ScreenReady = false;
   filling_ = true;
   const int16_t mux = shown(kFcInputMux);
-  if (mux >= 0 && mux < 6) OptInputMUX[mux]->setValue(true);
+  if (mux >= 0 && mux < OptInputMUX.count()) OptInputMUX[mux]->setValue(true);
   show_preamp_frames(mux);
   SldrPAG1->setValue(shown(kFcPreampGain0));
   SldrPAG2->setValue(shown(kFcPreampGain1));
@@ -189,10 +200,10 @@ void FourChannelScreen::FillFields() {
   ckMicExpansionEnable->setValue(setting(Setting::MicExpansion) != 0 ? 1 : 0);
   const int16_t mode = setting(Setting::TimeConstants);
   comboCompMode->setListIndex(mode >= 0 && mode < comboCompMode->listCount() ? mode : -1);
-  OptVCMode[setting(Setting::VcMap) == 1 ? 1 : 0]->setValue(true);
+  if (fieldOf(Setting::VcMap, side())) OptVCMode[setting(Setting::VcMap) == 1 ? 1 : 0]->setValue(true);
   filling_ = false;
   // The labels follow the record's values (a value beyond a table shows its last text).
-  lblKT->setCaption(fourch::threshold_text(shown(kFcThreshold)));
+  lblKT->setCaption(thresholdText(shown(kFcThreshold)));
   lblLow_Cut->setCaption(fourch::low_cut_text(shown(kFcLowCut)));
   lblHigh_Cut->setCaption(fourch::high_cut_text(shown(kFcHighCut)));
   lblMatrixGain->setCaption(fourch::matrix_gain_text(shown(kFcMatrixGain)));
@@ -205,22 +216,41 @@ void FourChannelScreen::showSettings() { Display_VC_Settings(true); }
 
 void FourChannelScreen::Display_VC_Settings(bool updateControl) {
   ScreenReady = false;
+  const VcFrame frame = vcFrame(side(), setting(Setting::VcPos));
+  FrameVCG->setVisible(frame.shown);
+  if (frame.shown) {
+    SldrVCG->setMin(0);
+    SldrVCG->setMax(frame.steps);
+    SldrVCG->setPositions(frame.steps + 1);
+  }
   if (updateControl) {
     filling_ = true;
     SldrVCG->setValue(setting(Setting::VcPos));
     filling_ = false;
   }
-  if (setting(Setting::VcMap) == 1) {
-    FrameVCG->setVisible(true);
-    SldrVCG->setMin(0);
-    SldrVCG->setMax(31);
-    const int16_t range = setting(Setting::VcRange);
-    LabelVCGBottom->setCaption(fourch::vc_bottom_text(range));
-    LabelVCGSetting->setCaption(fourch::vc_setting_text(range, SldrVCG->value()));
-  } else {
-    FrameVCG->setVisible(false);
+  if (frame.shown) {
+    const VcFrame at = vcFrame(side(), faderPos(SldrVCG));
+    LabelVCGBottom->setCaption(at.bottom);
+    LabelVCGSetting->setCaption(at.setting);
   }
   ScreenReady = true;
+}
+
+VcFrame FourChannelScreen::vcFrame(int side, int16_t position) {
+  VcFrame f;
+  const int16_t* map = fieldOf(Setting::VcMap, side);
+  const int16_t* range = fieldOf(Setting::VcRange, side);
+  f.shown = map && *map == 1;
+  f.steps = 31;
+  const int16_t code = range ? *range : int16_t{0};
+  f.bottom = fourch::vc_bottom_text(code);
+  f.setting = fourch::vc_setting_text(code, position);
+  return f;
+}
+
+QString FourChannelScreen::thresholdText(int position) const {
+  return variant_.thresholdFirstDb == 45 ? fourch::threshold_text(position)
+                                         : fourch::threshold_text(position, variant_.thresholdFirstDb);
 }
 
 void FourChannelScreen::show_noise_reduction_label() {
@@ -228,7 +258,7 @@ void FourChannelScreen::show_noise_reduction_label() {
 }
 
 void FourChannelScreen::show_preamp_frames(int16_t input) {
-  if (auto frames = fourch::preamp_frames(input)) {
+  if (auto frames = fourch::preamp_frames(input, OptInputMUX.count())) {
     framePAG1->setVisible(frames->first);
     FramePAG2->setVisible(frames->second);
   }

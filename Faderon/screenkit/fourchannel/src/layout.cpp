@@ -83,14 +83,18 @@ void FourChannelScreen::buildLayout() {
   SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
   captionsUnder(FramePAG2, fourch::preampCaptions(), 100, 540, 3600);
 
+  // Inputs in two columns; a fourth row moves what lies below it down.
+  const int inputs = static_cast<int>(variant_.inputs.size());
+  const int rows = (inputs + 1) / 2;
+  const double down = rows > 3 ? 260.0 * (rows - 3) : 0.0;
   Frame5 = new fk::Frame(this, "Frame5", QStringLiteral("Input Select"));
-  fk::place(Frame5, 120, 2300, 3800, 1050);
-  for (int i = 0; i < 6; ++i)
-    OptInputMUX.add(i, option(Frame5, "OptInputMUX", fourch::inputSelectItems()[i], i, 100 + (i % 2) * 1850,
+  fk::place(Frame5, 120, 2300, 3800, 1050 + down);
+  for (int i = 0; i < inputs; ++i)
+    OptInputMUX.add(i, option(Frame5, "OptInputMUX", variant_.inputs[i], i, 100 + (i % 2) * 1850,
                               250 + (i / 2) * 260, 1800));
 
   Frame1 = new fk::Frame(this, "Frame1");
-  fk::place(Frame1, 120, 3400, 3800, 1300);
+  fk::place(Frame1, 120, 3400 + down, 3800, 1300);
   label(Frame1, "lblLowCutCaption", "Low Cut (All PGMs)", 100, 150, 2400, 240);
   lblLow_Cut = label(Frame1, "lblLow_Cut", "LCFC", 2600, 150, 1100, 240);
   SldrLow_Cut = fader(Frame1, "SldrLow_Cut", Qt::Horizontal, -1, 100, 400, 3600, 300, 0, 6);
@@ -99,31 +103,33 @@ void FourChannelScreen::buildLayout() {
   SldrHigh_Cut = fader(Frame1, "SldrHigh_Cut", Qt::Horizontal, -1, 100, 980, 3600, 300, 0, 6);
   SldrHigh_Cut->setEnds(6, 0);
 
-  label(this, "lblThresholdCaption", "Compression Threshold:", 220, 4780, 2400, 240);
-  lblKT = label(this, "lblKT", "CT", 2700, 4780, 1100, 240);
-  hsldTK1 = fader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030, 3600, 300, 0, 6);
-  label(this, "lblNoiseRedCaption", "Noise Reduction", 220, 5400, 2000, 240);
-  lblNoiseRedLevel = label(this, "lblNoiseRedLevel", "", 2300, 5400, 1500, 240);
-  hsldNoiseRed = fader(this, "hsldNoiseRed", Qt::Horizontal, -1, 220, 5650, 3600, 300, 0, 3);
+  label(this, "lblThresholdCaption", "Compression Threshold:", 220, 4780 + down, 2400, 240);
+  lblKT = label(this, "lblKT", "CT", 2700, 4780 + down, 1100, 240);
+  hsldTK1 = fader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030 + down, 3600, 300, 0, 6);
+  label(this, "lblNoiseRedCaption", "Noise Reduction", 220, 5400 + down, 2000, 240);
+  lblNoiseRedLevel = label(this, "lblNoiseRedLevel", "", 2300, 5400 + down, 1500, 240);
+  hsldNoiseRed = fader(this, "hsldNoiseRed", Qt::Horizontal, -1, 220, 5650 + down, 3600, 300, 0, 3);
 
-  label(this, "lblCompModeCaption", "Compression Mode (all programs)", 220, 6030, 3600, 240);
+  label(this, "lblCompModeCaption", "Compression Mode (all programs)", 220, 6030 + down, 3600, 240);
   comboCompMode = new fk::ComboBox(this, "comboCompMode");
-  fk::place(comboCompMode, 220, 6280, 3600, 315);
+  fk::place(comboCompMode, 220, 6280 + down, 3600, 315);
   chkFBEnable = new fk::CheckBox(this, "chkFBEnable", QStringLiteral("Enable Feedback Management"));
-  fk::place(chkFBEnable, 220, 6680, 3600, 280);
+  fk::place(chkFBEnable, 220, 6680 + down, 3600, 280);
   ckMicExpansionEnable = new fk::CheckBox(this, "ckMicExpansionEnable", QStringLiteral("Enable Mic Expansion (All PGMs)"));
-  fk::place(ckMicExpansionEnable, 220, 6980, 3600, 280);
+  fk::place(ckMicExpansionEnable, 220, 6980 + down, 3600, 280);
 
   frmMicCal = new fk::Frame(this, "frmMicCal", QStringLiteral("2 Input Calibration"));
-  fk::place(frmMicCal, 120, 7320, 3800, 1000);
+  fk::place(frmMicCal, 120, 7320 + down, 3800, 1000);
   optMicFrontRear.add(0, option(frmMicCal, "optMicFrontRear", "Preamp 1 (front)", 0, 100, 250, 2000));
   optMicFrontRear.add(1, option(frmMicCal, "optMicFrontRear", "Preamp 2 (rear)", 1, 100, 560, 2000));
   label(frmMicCal, "lblCalValue", "Cal Value", 2200, 250, 1400, 240);
   cbCalValue = new fk::ComboBox(frmMicCal, "cbCalValue");
   fk::place(cbCalValue, 2200, 520, 1450, 315);
+  if (!variant_.micCalibration) frmMicCal->setVisible(false);
 
+  // The transducer lists take the calibration frame's place where a platform has none.
   Frame3 = new fk::Frame(this, "Frame3");
-  fk::place(Frame3, 120, 8380, 3800, 1900);
+  fk::place(Frame3, 120, (variant_.micCalibration ? 8380 : 7320) + down, 3800, 1900);
   label(Frame3, "lblMicTable", "Mic Table", 100, 200, 3600, 240);
   ComboMic = new fk::ComboBox(Frame3, "ComboMic");
   fk::place(ComboMic, 100, 450, 3600, 315);

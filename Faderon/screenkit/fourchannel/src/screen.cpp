@@ -5,6 +5,7 @@
 #include "formkit/geometry.h"
 #include "screenkit/four_channel/four_channel_screen.h"
 #include "screenkit/four_channel/trimmer_dialog.h"
+#include "screenkit/four_channel_texts.h"
 #include "screenkit/texts.h"
 #include "screenkit/trimmer_pictures.h"
 #include "screenkit/value_texts.h"
@@ -28,8 +29,10 @@ KeptCurves& Kept(const QString& screen) {
 
 }  // namespace
 
-FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names)
-    : FittingScreen(name, std::move(texts)), names_(std::move(names)) {
+FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names,
+                                     FourChannelVariant variant)
+    : FittingScreen(name, std::move(texts)), names_(std::move(names)), variant_(std::move(variant)) {
+  if (variant_.inputs.isEmpty()) variant_.inputs = fourch::inputSelectItems();
   texts_.captionSuffix = QStringLiteral(" - ") + names_.programmerTitle;
   texts_.lockedText = QStringLiteral("Program Locked into EEPROM");
   rules_.displayLeavesReady = true;
@@ -165,7 +168,9 @@ void FourChannelScreen::afterFillFields() {
   if (!trimmerVariant()) return;
   const bool ready = ScreenReady;
   ScreenReady = false;
+  decodingTrimmers_ = true;
   trimmerDialog()->decode_trimmer_condition(true);
+  decodingTrimmers_ = false;
   ScreenReady = ready;
 }
 

@@ -101,6 +101,9 @@ struct ScreenRules {
   bool sharedProgram = false;
   // display_values takes an edited program outside 0 to 4 as program 1.
   bool programOutsideToFirst = false;
+  // A read refused for its pass code shows its error box (else the panel and the result
+  // only: the caller reports it).
+  bool passCodeRefusalBox = true;
 };
 
 // The words of one section in an outcome text, by the sections asked for ("Programs, ",
@@ -142,8 +145,9 @@ class FittingScreen : public fk::Form {
   // ---- Shared procedures ------------------------------------------------------------------
   // Reads the sections of the current side (passCode: the manufacturer data area's); 0 on
   // success and in simulation, else the failing code. The side's records change only when
-  // the whole read succeeded.
-  int16_t Read_HA(const Sections& sections, int16_t passCode = 0);
+  // the whole read succeeded. Without section words, a read of the manufacturer data area
+  // alone says "Read MDA OK" and shows the records again only when it read the parameters.
+  int16_t Read_HA(const Sections& sections, int32_t passCode = 0);
   int16_t Read_HA() { return Read_HA(rules_.readKey); }
   // Hands the sections' records to the driver and loads them (pages -1 all, -2 changed)
   // into the aid. A refused record stops it before anything is loaded. Returns the outcome
@@ -226,7 +230,7 @@ class FittingScreen : public fk::Form {
   // and commitRead takes the temporaries into the side's records. By default the
   // parameter section reads the whole aid with readAid.
   virtual void beginRead(int16_t side) { (void)side; }
-  virtual int16_t readSection(Section section, int16_t side, int16_t passCode,
+  virtual int16_t readSection(Section section, int16_t side, int32_t passCode,
                               bool& passCodeRefused);
   virtual int16_t finishRead(int16_t side) {
     (void)side;
@@ -237,6 +241,9 @@ class FittingScreen : public fk::Form {
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
   // Hands one section's record to the driver (default: handConfig, handParams; 0 else).
   virtual int16_t handSection(Section section, int16_t side);
+  // What the driver found in the records it corrected during a write (one finding a line);
+  // empty when it names none.
+  virtual QString correctionFindings() { return QString(); }
   // What the model step hands over before it computes (default: configuration, then
   // parameters, stopping at a refusal).
   virtual int16_t handModel(int16_t side);
@@ -313,6 +320,8 @@ class FittingScreen : public fk::Form {
 
   ScreenTexts texts_;
   ScreenRules rules_;
+  // The sections of the read in progress.
+  Sections readingSections_;
 
  private:
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),

@@ -11,6 +11,8 @@ namespace screenkit::fourch {
 
 // Compression threshold 0 "45dB" .. 5 "70dB", else "75dB".
 QString threshold_text(int v);
+// The same seven steps of 5 dB from another first level ("40dB" .. "70dB" from 40).
+QString threshold_text(int v, int firstDb);
 // Low cut 0 "200Hz", 1 "500Hz", 2 "750Hz", 3 "1kHz", 4 "1.5kHz", 5 "2kHz", else "3kHz".
 QString low_cut_text(int v);
 // High cut 0 "Off", 1 "4kHz", 2 "3.15kHz", 3 "2.5kHz", 4 "2kHz", 5 "1.6kHz", else "1.25kHz".
@@ -41,6 +43,8 @@ struct PreampFrames {
   bool second;
 };
 std::optional<PreampFrames> preamp_frames(int inputMux);
+// The same for a screen with more inputs: every input from 4 up to the last shows both.
+std::optional<PreampFrames> preamp_frames(int inputMux, int inputs);
 
 // The volume control of a range code (0 to 4 for 50 to 10 dB): rangeDb = 10 x code - 50;
 // the setting at a position of the 31-step fader, rangeDb / 31 x position (single precision).

@@ -260,7 +260,7 @@ void Main_Veltra6_GUI::beginRead(int16_t side) {
   reading_.highLow = r.Veltra6HighLowParams[s];
 }
 
-int16_t Main_Veltra6_GUI::readSection(Section section, int16_t side, int16_t passCode,
+int16_t Main_Veltra6_GUI::readSection(Section section, int16_t side, int32_t passCode,
                                       bool& passCodeRefused) {
   (void)side;
   const auto& d = Driver();
@@ -292,7 +292,7 @@ int16_t Main_Veltra6_GUI::readSection(Section section, int16_t side, int16_t pas
     case Section::Mda:
       code = d.ReadMDA();
       if (code == 0) {
-        code = d.Get_MDA(passCode, 1, &reading_.mda);
+        code = d.Get_MDA(static_cast<int16_t>(passCode), 1, &reading_.mda);
         if (code != 0) passCodeRefused = true;
       }
       reading_.mdaRead = code == 0;

@@ -192,7 +192,7 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
 
   int16_t setDriverSide(int16_t side) override;
   void beginRead(int16_t side) override;
-  int16_t readSection(screenkit::Section section, int16_t side, int16_t passCode,
+  int16_t readSection(screenkit::Section section, int16_t side, int32_t passCode,
                       bool& passCodeRefused) override;
   int16_t finishRead(int16_t side) override;
   void commitRead(int16_t side) override;

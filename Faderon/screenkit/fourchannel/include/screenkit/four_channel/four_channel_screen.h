@@ -63,9 +63,30 @@ struct FourChannelNames {
   QString programmerTitle;  // "Kelvade 450 Programmer"
 };
 
+// What a platform's screen shows differently.
+struct FourChannelVariant {
+  // The input-select options in index order (the kit's six when empty); every input from 4
+  // on shows both preamplifier frames.
+  QStringList inputs;
+  // The threshold label of position 0; each position adds 5 dB.
+  int thresholdFirstDb = 45;
+  // The "2 Input Calibration" frame (calibration input and value of each program).
+  bool micCalibration = true;
+};
+
+// The volume-control frame of a side: shown or hidden, the fader's last position and the
+// texts at the bottom of its scale and of a position.
+struct VcFrame {
+  bool shown = false;
+  int16_t steps = 31;
+  QString bottom;
+  QString setting;
+};
+
 class FourChannelScreen : public FittingScreen {
  public:
-  FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names);
+  FourChannelScreen(const QString& name, ScreenTexts texts, FourChannelNames names,
+                    FourChannelVariant variant = {});
   ~FourChannelScreen() override;
 
   // ---- Toolbar frame ------------------------------------------------------------------------
@@ -163,6 +184,8 @@ class FourChannelScreen : public FittingScreen {
   void showTrimmer(int t, int position);
   // Graph mode of the output option.
   bool outputMode() const;
+  // The threshold label of a position.
+  QString thresholdText(int position) const;
 
  protected:
   // ---- The platform's data ------------------------------------------------------------------
@@ -176,6 +199,16 @@ class FourChannelScreen : public FittingScreen {
   virtual std::string* rememberedRec() = 0;
   virtual int16_t handMicResponse(const transducers::Response& curve) = 0;
   virtual int16_t handRecResponse(const transducers::Response& curve) = 0;
+  // The side's volume-control frame with the fader at a position (default: shown when the
+  // VC map is 1, 31 steps over the range code's dB).
+  virtual VcFrame vcFrame(int side, int16_t position);
+  // A threshold, low-cut, high-cut or MPO fader moved to a value: true when the platform
+  // took the move for a trimmer it stands in for (the parameter is then not written).
+  virtual bool faderStandsIn(FourChannelParam p, int16_t value) {
+    (void)p;
+    (void)value;
+    return false;
+  }
 
   void onLoad() override;
   void onActivate() override;
@@ -196,6 +229,7 @@ class FourChannelScreen : public FittingScreen {
   virtual const TrimmerVariant* trimmerVariant() const { return nullptr; }
 
   FourChannelNames names_;
+  FourChannelVariant variant_;
 
  private:
   void buildLayout();  // layout.cpp
@@ -214,6 +248,7 @@ class FourChannelScreen : public FittingScreen {
   bool filling_ = false;
   int16_t scratch_ = 0;
   QPointer<FrmTrimmer> trimmer_;
+  bool decodingTrimmers_ = false;  // the trimmer decode sets the mapped faders
   std::shared_ptr<transducers::Selector> micSelector_;
   std::shared_ptr<transducers::Selector> recSelector_;
 };
