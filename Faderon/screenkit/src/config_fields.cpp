@@ -4,6 +4,8 @@
 #include "faderon/conversions.h"
 #include "faderon/state.h"
 #include "formkit/dialogs.h"
+#include "screenkit/texts.h"
+#include "screenkit/volume_control.h"
 
 namespace screenkit {
 namespace {
@@ -69,6 +71,31 @@ QStringList NumberedEntries(int first, int step, int count, const QString& unit)
   QStringList out;
   for (int i = 0; i < count; ++i) out << QString::number(first + step * i) + unit;
   return out;
+}
+
+// ---- Digital volume control ---------------------------------------------------------------------
+
+void FillVcStepsList(fk::ComboBox* list, int16_t stepSizeIndex, int16_t& stepsIndex) {
+  list->clear();
+  for (int16_t k = 1; k <= 6; ++k) {
+    if (k > 1 && config_vc_range_db(static_cast<int16_t>(k - 1), stepSizeIndex) > 60) break;
+    list->addItem(QString::number(5 * k), k - 1);
+  }
+  if (stepsIndex >= list->listCount()) stepsIndex = static_cast<int16_t>(list->listCount() - 1);
+  list->setListIndexSilently(stepsIndex);
+}
+
+void FillVcStartList(fk::ComboBox* list, int16_t stepsIndex, int16_t stepSizeIndex, int16_t& startIndex) {
+  const int n = 5 * stepsIndex + 5;
+  const int step = static_cast<int>(config_vc_step_db(stepSizeIndex));
+  list->clear();
+  for (int i = 0; i <= n; ++i) list->addItem("-" + QString::number(i * step) + " dB", i);
+  if (startIndex >= list->listCount()) startIndex = static_cast<int16_t>(list->listCount() - 1);
+  list->setListIndexSilently(startIndex);
+}
+
+QString VcRangeText(int16_t stepsIndex, int16_t stepSizeIndex) {
+  return "VC range = " + valueText(config_vc_range_db(stepsIndex, stepSizeIndex)) + " dB";
 }
 
 // ---- Manufacturer boxes -----------------------------------------------------------------------

@@ -352,6 +352,7 @@ void FittingScreen::display_values(bool onRead) {
   // Every control and the text it carries from the record, whatever was shown before.
   FillFields();
   refreshFaderTexts();
+  afterFillFields();
 
   const bool kept = ScreenReady;
   ScreenReady = true;

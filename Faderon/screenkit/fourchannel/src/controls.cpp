@@ -61,7 +61,8 @@ void FourChannelScreen::wireControls() {
   const auto mapped = [this](int p, fk::Fader* f, std::function<void()> label) {
     return [this, p, f, label] {
       if (filling_) return;
-      if (!faderStandsIn(static_cast<FourChannelParam>(p), faderPos(f))) param(p) = faderPos(f);
+      // A value the trimmer decode sets is the trimmer's own: the parameter follows it.
+      if (decodingTrimmers_ || !faderStandsIn(static_cast<FourChannelParam>(p), faderPos(f))) param(p) = faderPos(f);
       label();
       process_sldr_changes();
     };
@@ -211,10 +212,7 @@ void FourChannelScreen::FillFields() {
   ScreenReady = kept;
 }
 
-void FourChannelScreen::showSettings() {
-  Display_VC_Settings(true);
-  TrimmerGridReady = true;
-}
+void FourChannelScreen::showSettings() { Display_VC_Settings(true); }
 
 void FourChannelScreen::Display_VC_Settings(bool updateControl) {
   ScreenReady = false;

@@ -4,6 +4,7 @@
 #include "faderon/ui/window_positions.h"
 #include "formkit/geometry.h"
 #include "screenkit/four_channel/four_channel_screen.h"
+#include "screenkit/four_channel/trimmer_dialog.h"
 #include "screenkit/four_channel_texts.h"
 #include "screenkit/texts.h"
 #include "screenkit/trimmer_pictures.h"
@@ -46,7 +47,7 @@ FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, Fou
   wireTransducers();
 }
 
-FourChannelScreen::~FourChannelScreen() = default;
+FourChannelScreen::~FourChannelScreen() { delete trimmer_.data(); }
 
 // An opening reads the aid once: the side is shown first, then read.
 void FourChannelScreen::onLoad() {
@@ -59,6 +60,7 @@ void FourChannelScreen::onLoad() {
   s.CurrentProgram = 0;
   LeftProgram = RightProgram = 0;
   TrimmerGridReady = false;
+  if (const TrimmerVariant* v = trimmerVariant(); v && v->loadWithScreen) trimmerDialog()->load();
   comboCompMode->clear();
   for (const QString& m : compressionModeItems()) comboCompMode->addItem(m);
   if (s.SimulationMode) resetBothSides();
@@ -112,6 +114,7 @@ void FourChannelScreen::onActivate() {
 }
 
 void FourChannelScreen::onUnload(bool& cancel) {
+  if (trimmer_ && trimmer_->isLoaded()) trimmer_->unload();
   Kept(objectName()).curves = SavedCurves;
   Kept(objectName()).levels = SavedInputLevel;
   FittingScreen::onUnload(cancel);
@@ -123,10 +126,53 @@ void FourChannelScreen::Form_Paint() {
 }
 
 void FourChannelScreen::showTrimmer(int t, int position) {
-  if (fk::Canvas* c = trimmer[t]) c->setPicture(trimmerPicture(trimmerPictureNumber(t, position)));
+  fk::Canvas* c = trimmer[t];
+  if (!c) return;
+  const int number = trimmerPictureNumber(t, position);
+  c->setPicture(trimmerPicture(number));
+  c->setProperty("Picture", number);
 }
 
-void FourChannelScreen::go_configID() { otherKey(QStringLiteral("config_id")); }
+void FourChannelScreen::go_configID() { FittingScreen::otherKey(QStringLiteral("config_id")); }
+
+FrmTrimmer* FourChannelScreen::trimmerDialog() {
+  const TrimmerVariant* v = trimmerVariant();
+  if (!v) return nullptr;
+  if (!trimmer_ || trimmer_->isDisposed()) {
+    TrimmerScreen ts;
+    ts.form = this;
+    ts.faders = {SldrHigh_Cut, SldrLow_Cut, hsldTK1, SldrMPO};
+    ts.pictures = &trimmer;
+    ts.labels = &LblTrim;
+    ts.gridReady = &TrimmerGridReady;
+    ts.display_values = [this] { display_values(); };
+    ts.showPicture = [this](int t, int position) { showTrimmer(t, position); };
+    trimmer_ = new FrmTrimmer(*v, std::move(ts));
+    trimmer_->setDeleteOnUnload(true);
+  }
+  return trimmer_.data();
+}
+
+void FourChannelScreen::otherKey(const QString& key) {
+  if (key == QLatin1String("trimmer") && trimmerVariant()) {
+    trimmerDialog()->show();
+    return;
+  }
+  FittingScreen::otherKey(key);
+}
+
+// The decode sets mapped faders: their values go into the records as the trimmers say, with no
+// refresh of its own (display_values refreshes next).
+void FourChannelScreen::afterFillFields() {
+  TrimmerGridReady = true;
+  if (!trimmerVariant()) return;
+  const bool ready = ScreenReady;
+  ScreenReady = false;
+  decodingTrimmers_ = true;
+  trimmerDialog()->decode_trimmer_condition(true);
+  decodingTrimmers_ = false;
+  ScreenReady = ready;
+}
 
 ProgramSetup FourChannelScreen::programSetup(int16_t side) const {
   const int16_t* count = fieldOf(FourChannelSetting::NumberOfPrograms, side == 1 ? 1 : 0);

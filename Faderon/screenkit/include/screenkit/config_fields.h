@@ -42,6 +42,19 @@ QStringList CalValueEntries();
 // count entries: first, first + step, ... each followed by unit.
 QStringList NumberedEntries(int first, int step, int count, const QString& unit);
 
+// ---- Digital volume control (Veltra6, Veltra4) ------------------------------------------------
+
+// The number-of-steps list: "5", "10" ... "30", ending before the first count whose range
+// (config_vc_range_db) exceeds 60 dB; the first entry always stays. A steps index beyond the
+// last entry becomes the last; it is selected without the list's handler.
+void FillVcStepsList(fk::ComboBox* list, int16_t stepSizeIndex, int16_t& stepsIndex);
+// The power-on position list: "-0 dB", "-s dB" ... one entry per position from 0 to the
+// number of steps. A start index beyond the last entry becomes the last; it is selected
+// without the list's handler.
+void FillVcStartList(fk::ComboBox* list, int16_t stepsIndex, int16_t stepSizeIndex, int16_t& startIndex);
+// "VC range = <dB> dB".
+QString VcRangeText(int16_t stepsIndex, int16_t stepSizeIndex);
+
 // ---- Manufacturer boxes -----------------------------------------------------------------------
 
 // The filter of a box that takes at most maxLength decimal digits: every other character, typed

@@ -278,6 +278,9 @@ class FittingScreen : public fk::Form {
   // display_values' own part between the buttons and the refresh (volume control, boxes,
   // captions).
   virtual void showSettings() {}
+  // display_values' step after the records are on the controls, before the refresh (e.g. the
+  // trimmer mapping shown over them).
+  virtual void afterFillFields() {}
   // After the refresh of display_values (e.g. the details frame made visible).
   virtual void afterDisplay() {}
   // Redraws the response graph of the active side and the other graphs.

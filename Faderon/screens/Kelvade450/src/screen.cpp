@@ -5,10 +5,12 @@
 #include "faderon/state.h"
 #include "faderon_device/device.h"
 #include "faderon_records/record_sets.h"
+#include "kelvade450_dialogs/frm_klvd450_config.h"
 #include "kelvade450_screen/kelvade450_driver.h"
 #include "kelvade450_screen/main_klvd450_gui.h"
 #include "programfiles/defaults.h"
 #include "programfiles/program_files.h"
+#include "screenkit/four_channel/trimmer_dialog.h"
 
 #include <cstring>
 
@@ -144,6 +146,15 @@ void Main_Klvd450_GUI::readProgramFile(const std::string& path) {
 }
 
 void Main_Klvd450_GUI::writeProgramFile(const std::string& path) { programfiles::WritePgm_Klvd450(path); }
+
+// ---- Dialogs ------------------------------------------------------------------------------
+
+void Main_Klvd450_GUI::go_configID() {
+  ShowKlvd450Config(this);
+  Display_VC_Settings(true);
+}
+
+const screenkit::TrimmerVariant* Main_Klvd450_GUI::trimmerVariant() const { return &screenkit::Klvd450Trimmers(); }
 
 // ---- About --------------------------------------------------------------------------------
 

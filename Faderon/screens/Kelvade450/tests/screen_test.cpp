@@ -75,9 +75,7 @@ TEST_F(Klvd450ScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
     const char* refusal;
   } refusals[] = {{"read", "This function is disabled while in Simulation Mode"},
                   {"load", "This function is disabled while in Simulation Mode"},
-                  {"lock", "This function is disabled while in Simulation Mode"},
-                  {"trimmer", "This function is disabled"},
-                  {"config_id", "This function is disabled"}};
+                  {"lock", "This function is disabled while in Simulation Mode"}};
   for (const auto& r : refusals) {
     script->clear();
     press(r.key);

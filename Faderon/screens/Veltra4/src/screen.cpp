@@ -9,8 +9,10 @@
 #include "formkit/geometry.h"
 #include "programfiles/defaults.h"
 #include "programfiles/program_files.h"
+#include "screenkit/four_channel/trimmer_dialog.h"
 #include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
+#include "veltra4_dialogs/frm_veltra4_config.h"
 #include "veltra4_screen/main_veltra4_gui.h"
 #include "veltra4_screen/veltra4_driver.h"
 
@@ -144,11 +146,23 @@ void Main_Veltra4_GUI::Write_HA(int16_t section) {
   FittingScreen::Write_HA(sectionsOf(section), -1);
 }
 
-void Main_Veltra4_GUI::decode_trimmer_condition(int16_t flag) { (void)flag; }
+void Main_Veltra4_GUI::decode_trimmer_condition(int16_t flag) {
+  if (screenkit::FrmTrimmer* d = trimmerDialog()) d->decode_trimmer_condition(flag != 0);
+}
 
 void Main_Veltra4_GUI::go_trimmer() { FourChannelScreen::otherKey(QStringLiteral("trimmer")); }
 
-void Main_Veltra4_GUI::go_configID() { FourChannelScreen::otherKey(QStringLiteral("config_id")); }
+const screenkit::TrimmerVariant* Main_Veltra4_GUI::trimmerVariant() const { return &screenkit::Veltra4Trimmers(); }
+
+void Main_Veltra4_GUI::go_configID() {
+  Veltra4ConfigHooks hooks;
+  hooks.switch_programs = [this](int16_t program, bool flag) { switch_programs(program, false, flag); };
+  hooks.Write_HA = [this](int16_t section) { Write_HA(section); };
+  hooks.display_values = [this] { display_values(); };
+  hooks.showScreen = [this] { show(); };
+  ShowVeltra4Config(this, std::move(hooks));
+  Display_VC_Settings(true);
+}
 
 void Main_Veltra4_GUI::otherKey(const QString& key) {
   if (key == QLatin1String("trimmer"))
@@ -157,8 +171,6 @@ void Main_Veltra4_GUI::otherKey(const QString& key) {
     FourChannelScreen::otherKey(key);
 }
 
-// The trimmer map shown again once the controls show the record.
-void Main_Veltra4_GUI::afterDisplay() { decode_trimmer_condition(-1); }
 
 // ---- The records behind the settings ------------------------------------------------------
 

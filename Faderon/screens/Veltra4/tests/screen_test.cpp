@@ -6,6 +6,7 @@
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
+#include "screenkit/four_channel/trimmer_dialog.h"
 #include "screenkit/mda/frm_veltra6_mda.h"
 #include "screenkit/texts.h"
 #include "veltra4_fixture.h"
@@ -143,12 +144,20 @@ TEST_F(Veltra4ScreenTest, ProgramFilesTablesAndDialogKeysInSimulation) {
   EXPECT_EQ(State().Veltra4Rec, "Receiver 4");
   EXPECT_EQ(State().Veltra4Mic, "Mic 3");
 
-  // The trimmer and configuration dialogs are not part of the screen yet.
-  for (const char* key : {"trimmer", "config_id"}) {
-    script->clear();
-    press(key);
-    EXPECT_EQ(script->messages(), QStringList{"This function is disabled"}) << key;
-  }
+  // The trimmer dialog opens modeless beside the screen, the configuration dialog modal.
+  script->clear();
+  press("trimmer");
+  ASSERT_TRUE(screen_->trimmerDialog());
+  EXPECT_TRUE(screen_->trimmerDialog()->isVisible());
+  EXPECT_EQ(screen_->trimmerDialog()->objectName(), "FrmTrimmerVeltra4");
+  bool configured = false;
+  fk::driveNextModal([&](fk::Form& form) {
+    configured = form.objectName() == "frmVeltra4Config";
+    form.unload(fk::UnloadMode::ControlMenu);
+  });
+  press("config_id");
+  EXPECT_TRUE(configured);
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
 
 TEST_F(Veltra4ScreenTest, HiproReadsOnceKeepsProgramsPerSideLoadsLocksAndReadsBack) {

@@ -38,6 +38,8 @@ class Main_Klvd450_GUI : public screenkit::FourChannelScreen {
   void readProgramFile(const std::string& path) override;
   void writeProgramFile(const std::string& path) override;
   void showAbout() override;
+  void go_configID() override;
+  const screenkit::TrimmerVariant* trimmerVariant() const override;
 };
 
 // The one instance; made afresh after it was unloaded.

@@ -41,10 +41,9 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
   static screenkit::Sections sectionsOf(int16_t section);
 
   // The trimmer dialog's reading of the side's trimmer map (flag not 0: the mapped faders
-  // follow the trimmer positions). It belongs to the trimmer dialog, which this screen does
-  // not open yet; until then it does nothing.
+  // follow the trimmer positions).
   void decode_trimmer_condition(int16_t flag);
-  // The toolbar key "trimmer" (the trimmer dialog, not part of this screen yet).
+  // The toolbar key "trimmer": the trimmer dialog, modeless.
   void go_trimmer();
 
  protected:
@@ -57,10 +56,10 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
   screenkit::VcFrame vcFrame(int side, int16_t position) override;
   bool faderStandsIn(screenkit::FourChannelParam p, int16_t value) override;
   screenkit::ProgramSetup programSetup(int16_t side) const override;
-  void afterDisplay() override;
   void otherKey(const QString& key) override;
-  // The configuration dialog (not part of this screen yet).
+  // The configuration dialog, modal; then the volume-control frame again.
   void go_configID() override;
+  const screenkit::TrimmerVariant* trimmerVariant() const override;
 
   int16_t setDriverSide(int16_t side) override;
   void beginRead(int16_t side) override;

@@ -253,33 +253,18 @@ void frmVeltra6Config::fill_vc_step_size_list() {
 
 void frmVeltra6Config::fill_vc_steps_list() {
   building_ = true;
-  cboVcNumSteps->clear();
-  for (int16_t k = 1; k <= 6; ++k) {
-    // The first entry stays whatever the step size, so that the list is never empty.
-    if (k > 1 && screenkit::config_vc_range_db(static_cast<int16_t>(k - 1), VcStepSizeIndex) > 60) break;
-    cboVcNumSteps->addItem(QString::number(5 * k), k - 1);
-  }
-  if (VcStepsIndex >= cboVcNumSteps->listCount()) VcStepsIndex = static_cast<int16_t>(cboVcNumSteps->listCount() - 1);
-  cboVcNumSteps->setListIndexSilently(VcStepsIndex);
+  screenkit::FillVcStepsList(cboVcNumSteps, VcStepSizeIndex, VcStepsIndex);
   building_ = false;
 }
 
 void frmVeltra6Config::fill_vc_start_list() {
-  const int n = 5 * VcStepsIndex + 5;
-  const int step = static_cast<int>(screenkit::config_vc_step_db(VcStepSizeIndex));
   building_ = true;
-  cboDigitalStartValue->clear();
-  for (int i = 0; i <= n; ++i) cboDigitalStartValue->addItem("-" + QString::number(i * step) + " dB", i);
-  if (VcStartIndex >= cboDigitalStartValue->listCount())
-    VcStartIndex = static_cast<int16_t>(cboDigitalStartValue->listCount() - 1);
-  cboDigitalStartValue->setListIndexSilently(VcStartIndex);
+  screenkit::FillVcStartList(cboDigitalStartValue, VcStepsIndex, VcStepSizeIndex, VcStartIndex);
   building_ = false;
 }
 
 void frmVeltra6Config::show_vc_range() {
-  lblVcRangeDisplay->setCaption("VC range = " +
-                                screenkit::valueText(screenkit::config_vc_range_db(VcStepsIndex, VcStepSizeIndex)) +
-                                " dB");
+  lblVcRangeDisplay->setCaption(screenkit::VcRangeText(VcStepsIndex, VcStepSizeIndex));
   lblVcRangeDisplay->setVisible(digital());
 }
 

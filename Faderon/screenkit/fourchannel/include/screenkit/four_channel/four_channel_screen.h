@@ -19,6 +19,8 @@
 #include "screenkit/fitting_screen.h"
 #include "screenkit/transducers/table_file.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,9 @@ class Selector;
 }
 
 namespace screenkit {
+
+class FrmTrimmer;
+struct TrimmerVariant;
 
 // The settings of a four-channel screen. Per program: input select, preamplifier gains, the
 // ratios of channels A to D, threshold, low and high cut, noise reduction, bands 1 to 12,
@@ -148,8 +153,12 @@ class FourChannelScreen : public FittingScreen {
   fk::CommandButton* cmdDetect = nullptr;  // hidden; does nothing
 
   // ---- Screen state ---------------------------------------------------------------------------
-  // The trimmer dialog's grid holds the side's mapping (set by display_values).
+  // The trimmer dialog's grid holds the side's mapping (cleared when the screen loads, set by
+  // display_values before it decodes the mapping).
   bool TrimmerGridReady = false;
+
+  // The trimmer mapping dialog of the platform (made at first use); null when it has none.
+  FrmTrimmer* trimmerDialog();
 
   // ---- Public procedures --------------------------------------------------------------------
   void FillFields() override;
@@ -210,8 +219,14 @@ class FourChannelScreen : public FittingScreen {
   void refreshFaderTexts() override {}
   void drawGraphs() override;
   void afterSideSelected() override;
-  // The configuration dialog is not part of these screens yet.
+  // The configuration key; a platform without its dialog says that it is disabled.
   void go_configID() override;
+  // The trimmer dialog shown modeless by the key "trimmer".
+  void otherKey(const QString& key) override;
+  // The trimmer mapping decoded over the controls the records set.
+  void afterFillFields() override;
+  // The platform's trimmer dialog (null: none).
+  virtual const TrimmerVariant* trimmerVariant() const { return nullptr; }
 
   FourChannelNames names_;
   FourChannelVariant variant_;
@@ -232,6 +247,8 @@ class FourChannelScreen : public FittingScreen {
 
   bool filling_ = false;
   int16_t scratch_ = 0;
+  QPointer<FrmTrimmer> trimmer_;
+  bool decodingTrimmers_ = false;  // the trimmer decode sets the mapped faders
   std::shared_ptr<transducers::Selector> micSelector_;
   std::shared_ptr<transducers::Selector> recSelector_;
 };
