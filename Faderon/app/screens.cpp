@@ -7,6 +7,7 @@
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
+#include "zk1_screen/main_zk1_gui.h"
 
 namespace faderon {
 
@@ -16,6 +17,7 @@ void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();
   kelvade450screen::RegisterKlvd450Screen();
+  zk1screen::RegisterZk1Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }
