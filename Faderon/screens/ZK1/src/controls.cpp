@@ -79,7 +79,7 @@ void Main_ZK1_GUI::wireControls() {
   SldrLCEX->onChange = store(kLcExpansion, SldrLCEX, [this] { lblLCET->setCaption(expansionText(SldrLCEX->value())); });
   SldrMainGain->onChange =
       store(kMatrixGain, SldrMainGain, [this] { lblMatrixGain->setCaption(matrixGainText(SldrMainGain->value())); });
-  SldrMPO->onChange = store(kMpoLevel, SldrMPO, [this] { lblMPO->setCaption(mpoText(SldrMPO->value())); });
+  SldrMPO->onChange = store(kMpoLevel, SldrMPO, [this] { lblMPOLevel->setCaption(mpoText(SldrMPO->value())); });
   SldrRP->onChange = store(kAux2, SldrRP, [this] { lblRB->setCaption(highCutText(SldrRP->value())); });
   for (int b = 16; b <= 25; ++b) {
     fk::Fader* f = SldrEQ[b];

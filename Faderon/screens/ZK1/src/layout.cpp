@@ -156,7 +156,7 @@ void Main_ZK1_GUI::buildLayout() {
   lblMatrixGain = label(this, "lblMatrixGain", "", 5950, 6850, 700, 240);
   LblFaderon.add(14, label(this, "LblFaderon", "MPO", 7000, 3950, 900, 240, 14));
   SldrMPO = placedFader(this, "SldrMPO", Qt::Vertical, -1, 7100, 4200, 400, 2600, 0, 6);
-  lblMPO = label(this, "lblMPO", "", 7000, 6850, 800, 240);
+  lblMPOLevel = label(this, "lblMPOLevel", "", 7000, 6850, 800, 240);
   CombMPOTC = new fk::ComboBox(this, "CombMPOTC");
   fk::place(CombMPOTC, 5950, 7150, 2190, 315);
 
@@ -244,6 +244,7 @@ void Main_ZK1_GUI::buildLayout() {
   CmdSaveFRArray = new fk::CommandButton(this, "CmdSaveFRArray", QStringLiteral("Save FR Array"));
   fk::place(CmdSaveFRArray, 14300, 10400, 1000, 360);
   for (QWidget* w : std::initializer_list<QWidget*>{cmdDetect, cmdSTT, CmdSaveFRArray}) w->setVisible(false);
+  buildTrimSelect();
 }
 
 }  // namespace zk1screen

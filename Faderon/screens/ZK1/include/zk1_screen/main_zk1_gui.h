@@ -73,7 +73,7 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   fk::Fader* SldrMainGain = nullptr;
   fk::Label* lblMatrixGain = nullptr;
   fk::Fader* SldrMPO = nullptr;
-  fk::Label* lblMPO = nullptr;
+  fk::Label* lblMPOLevel = nullptr;
   fk::ComboBox* CombMPOTC = nullptr;
   fk::Fader* SldrRP = nullptr;  // resonance boost: special mode only
   fk::Label* Label16 = nullptr;  // "Resonance Boost"
@@ -102,6 +102,28 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   fk::CommandButton* CmdSaveFRArray = nullptr;  // hidden "Save FR Array"
   fk::FileDialog CommonDialog1;
 
+  // ---- Trimmer selection frame (hidden; nothing on the screen shows it) -------------------
+  fk::Frame* frmTrimSelect = nullptr;
+  fk::Label* LabelHighcut = nullptr;
+  fk::Label* lblLowcut = nullptr;
+  fk::Label* lblFeedback = nullptr;
+  fk::Label* lblMPO = nullptr;
+  fk::Label* lblAddP2 = nullptr;
+  fk::Label* lblVCOption = nullptr;
+  fk::Label* lblTelecoil = nullptr;
+  fk::CommandButton* cmdAddHighcut = nullptr;
+  fk::CommandButton* cmdAddLowcut = nullptr;
+  fk::CommandButton* cmdAddFB = nullptr;
+  fk::CommandButton* cmdAddMPO = nullptr;
+  fk::CommandButton* cmdAddP2 = nullptr;
+  fk::CommandButton* cmdRemoveVC = nullptr;
+  fk::CommandButton* cmdTelecoil = nullptr;
+  fk::Label* lblYellowMapping = nullptr;  // High Cut's trimmer
+  fk::Label* lblGreenMapping = nullptr;   // Low Cut's
+  fk::Label* lblWhiteMapping = nullptr;   // Feedback's
+  fk::Label* lblBlackMapping = nullptr;   // MPO's
+  fk::CommandButton* cmdKesmereAddP2 = nullptr;  // hidden "Add 2nd Program"
+
   // ---- Screen state -----------------------------------------------------------------------
   int16_t LCIOFrequency = 1;  // option of OptLCIO
   int16_t HCIOFrequency = 2;  // option of OptHCIO
@@ -128,6 +150,14 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   void cmdSTT_Click();
   void CmdSaveFRArray_Click();
   bool outputMode() const;
+  // The trimmer selection frame: numbers the mapped features (trimmer 2 left out with more
+  // than one program) into the map words and labels; and its first state.
+  void display_mappings();
+  void TrimSelect_init();
+  void cmdAddP2_Click();
+  void cmdTelecoil_Click();
+  void cmdRemoveVC_Click();
+  void cmdKesmereAddP2_Click();
 
  protected:
   int16_t setDriverSide(int16_t side) override;
@@ -161,6 +191,7 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
 
  private:
   void buildLayout();    // layout.cpp
+  void buildTrimSelect();  // trim_select.cpp
   void wireControls();   // controls.cpp
   void init_settings();  // screen.cpp
   int side() const;
