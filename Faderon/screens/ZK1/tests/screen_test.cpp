@@ -205,6 +205,54 @@ TEST_F(Zk1ScreenTest, LoadAndLockReachTheAidAndAReadBringsThemBack) {
   EXPECT_EQ(screen_->lblHCCT->caption(), "65dB");
 }
 
+TEST_F(Zk1ScreenTest, StaticSwitchAlertAtEveryOpeningAndOnProgramKeys) {
+  startHipro();
+  open();
+  Records().ZK1Config[0].program_switch_mode = 1;
+  Records().ZK1Config[0].number_of_programs = 2;
+  press("load");
+  screen_->unload();
+  fk::processEvents();
+  fk::ScopedScript script;
+  open();
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_EQ(script->messages()[0], screenkit::staticSwitchAlert(0));
+  EXPECT_TRUE(script->messages()[0].endsWith("to the P1 position."));
+  EXPECT_EQ(titles(script)[0], text::kStaticAlertTitle);
+  script->clear();
+  press("prog3");
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].endsWith("to the P2 position."));
+}
+
+TEST_F(Zk1ScreenTest, MenusPressTheirKeysAndCurveModesExcludeEachOther) {
+  startSimulation();
+  open();
+  fk::ScopedScript script;
+  ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());  // the separator
+  ASSERT_TRUE(screen_->menuItem("mnucomm", 2)->click());  // "&Read"
+  EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal});
+  ASSERT_TRUE(screen_->menuItem("mnudisplay", 0)->click());
+  EXPECT_TRUE(screen_->MultiCurveMode);
+  EXPECT_EQ(screen_->status(2), text::kMultiCurve);
+  ASSERT_TRUE(screen_->menuItem("mnudisplay", 2)->click());
+  EXPECT_FALSE(screen_->MultiCurveMode);
+  EXPECT_FALSE(screen_->Toolbar1->button("multicurve")->value());
+  EXPECT_FALSE(screen_->InputLevelFaderon->isVisibleTo(screen_));
+  ASSERT_TRUE(screen_->menuItem("mnudisplay", 2)->click());
+  EXPECT_EQ(screen_->status(2), text::kSingleCurve);
+  EXPECT_TRUE(screen_->InputLevelFaderon->isVisibleTo(screen_));
+  // The input-level fader: 30 to 100 dB SPL, the response graph only.
+  driver().clearLog();
+  screen_->InputLevelFaderon->setValue(14);
+  EXPECT_EQ(screen_->InputLevel, 100);
+  EXPECT_EQ(screen_->LbLInputLevel->caption(), "Input = 100");
+  EXPECT_EQ(driver().args("ZK_get_FR_array"), std::vector<int16_t>{100});
+  press("trimmer");
+  press("config_id");
+  EXPECT_EQ(script->messages().mid(1), QStringList(2, text::kDisabled));
+}
+
 TEST_F(Zk1ScreenTest, ReadFailuresLeaveTheSideUnreadAndItsRecordsAlone) {
   startHipro();
   // A failed detection does not stop the read.
