@@ -8,6 +8,7 @@
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
+#include "zk1_screen/main_zk1_gui.h"
 
 namespace faderon {
 
@@ -18,6 +19,7 @@ void RegisterScreens() {
   ferrinscreen::RegisterFerrinScreen();
   kelvade450screen::RegisterKlvd450Screen();
   veltra4screen::RegisterVeltra4Screen();
+  zk1screen::RegisterZk1Screen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }

@@ -1,5 +1,12 @@
 #include "screenkit/volume_control.h"
 
+#include "formkit/fader.h"
+#include "screenkit/texts.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
 namespace screenkit {
 
 double config_vc_step_db(int16_t stepSizeIndex) { return static_cast<double>(stepSizeIndex) + 1.0; }
@@ -22,6 +29,42 @@ double VolumeControl::rangeDb() const {
 double VolumeControl::stepDb() const {
   if (mode <= 0) return rangeDb() / numberOfSteps();
   return config_vc_step_db(digitalStepSize);
+}
+
+float VolumeControlKind::settingDb(int position) const {
+  const double p = position;
+  if (scale == VcScale::OverRange) return static_cast<float>(-rangeDb / 31.0 * p);
+  if (position <= kneePosition) return static_cast<float>(dbPerPosition * p);
+  const double knee = kneePosition;
+  return static_cast<float>(dbPerPosition * knee + dbBeyondKnee * (p - knee));
+}
+
+QString VolumeControlKind::settingText(float db) const {
+  const int decimals = format == VcSettingFormat::OneDecimal ? 1 : -1;
+  return valueText(static_cast<double>(db), decimals) + QStringLiteral(" dB");
+}
+
+const VolumeControlKind* zk1VcKind(int16_t vcMap) {
+  static const VolumeControlKind linear{"-46.5 dB", "-30 dB", 31, VcScale::PerPosition, -1.5};
+  static const VolumeControlKind nonLinear{"-42 dB", "-20 dB", 31, VcScale::PerPosition, -1.0, 20, -2.0};
+  switch (vcMap) {
+    case 1: return &linear;
+    case 2: return &nonLinear;
+    default: return nullptr;
+  }
+}
+
+int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position) {
+  {
+    // A narrower range may move the fader: that move is not the user's.
+    const QSignalBlocker quiet(&fader);
+    if (kind.maximum > 0) {
+      fader.setMax(kind.maximum);
+      fader.setPositions(kind.maximum + 1);
+    }
+  }
+  fader.setValueSilently(position);
+  return fader.value();
 }
 
 }  // namespace screenkit

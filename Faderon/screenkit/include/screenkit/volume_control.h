@@ -1,7 +1,13 @@
 // Volume-control arithmetic shared by the fitting screens and their configuration dialogs.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+
+namespace fk {
+class Fader;
+}
 
 namespace screenkit {
 
@@ -22,5 +28,47 @@ struct VolumeControl {
   double rangeDb() const;
   double stepDb() const;
 };
+
+// ---- Volume-control kinds as data -----------------------------------------------------------
+// A kind says what the volume group of a screen shows for one sort of control: the texts
+// beside the fader, the fader's last position, and how a position becomes the setting in dB.
+
+enum class VcScale {
+  // dbPerPosition for each position up to kneePosition, dbBeyondKnee for each one beyond
+  // (the product formed in double, kept in single precision).
+  PerPosition,
+  // -rangeDb / 31 x position, formed in double, kept in single precision.
+  OverRange,
+};
+
+enum class VcSettingFormat {
+  Short,       // as short as it goes: "-46.5", "-20"
+  OneDecimal,  // one decimal: "-12.9", "-48.0"
+};
+
+struct VolumeControlKind {
+  const char* bottomText = "";  // beside the fader's far end, e.g. "-46.5 dB"
+  const char* middleText = "";  // beside its middle; empty: the screen shows none
+  int16_t maximum = 0;          // last fader position; 0 leaves the fader's range alone
+  VcScale scale = VcScale::PerPosition;
+  double dbPerPosition = 0;
+  int16_t kneePosition = INT16_MAX;
+  double dbBeyondKnee = 0;
+  double rangeDb = 0;
+  VcSettingFormat format = VcSettingFormat::Short;
+
+  // The setting at a fader position.
+  float settingDb(int position) const;
+  // The setting as the setting label shows it, with " dB".
+  QString settingText(float db) const;
+};
+
+// ZK1's kinds by VC_MAP: 1 linear (-1.5 dB a position, "-46.5 dB" at 31), 2 non-linear (-1 dB
+// a position up to 20, -2 dB beyond: "-42 dB" at 31); null for any other map word.
+const VolumeControlKind* zk1VcKind(int16_t vcMap);
+
+// Gives a volume fader the kind's range (when it has one), then the position, without running
+// the fader's change handler; returns the position the fader then holds.
+int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position);
 
 }  // namespace screenkit
