@@ -35,7 +35,8 @@ namespace {
 
 void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool output,
                  const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours,
-                 int lineWidth, const std::vector<std::pair<int, int32_t>>& legends) {
+                 int lineWidth, const std::vector<std::pair<int, int32_t>>& legends,
+                 const std::vector<int>& legendCodes) {
   const int c = g.cell;
   const int e = g.bottom;
   p.clear();
@@ -70,7 +71,7 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool o
   // A tag far off the picture is drawn at a bounded distance (its box arithmetic stays small).
   for (size_t ch = 0; ch < legends.size(); ++ch)
     drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, -10000, 10000),
-                    4 + static_cast<int>(ch));
+                    ch < legendCodes.size() ? legendCodes[ch] : 4 + static_cast<int>(ch));
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
     result.legends.push_back(ioCurvePoints(g, s, result.table[ch])[static_cast<size_t>(k)]);
   }
   for (fk::Canvas* p : pictures)
-    if (p) drawPicture(*p, g, s, r.output, result.table, colours, r.lineWidth, result.legends);
+    if (p) drawPicture(*p, g, s, r.output, result.table, colours, r.lineWidth, result.legends, r.legendCodes);
   result.drawn = true;
   return result;
 }

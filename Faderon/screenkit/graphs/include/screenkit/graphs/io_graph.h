@@ -39,6 +39,8 @@ struct IoGraphRequest {
   // Legend tags "A", "B", ... (codes 4 to 7): channel k's tag at its point legendLevels[k]
   // (0 to 14), drawn after every curve at the point's unclamped position; empty: none.
   std::vector<int> legendLevels = {};
+  // The legend code of each channel's tag (legend.h); empty: 4, 5, ... ("A", "B", ...).
+  std::vector<int> legendCodes = {};
 };
 
 struct IoGraphResult {
