@@ -8,6 +8,7 @@
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
+#include "zk1_screen/main_zk1_gui.h"
 
 namespace faderon {
 
@@ -17,6 +18,7 @@ void RegisterScreens() {
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();
   kelvade450screen::RegisterKlvd450Screen();
+  zk1screen::RegisterZk1Screen();
   quorlscreen::RegisterQuorlScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();

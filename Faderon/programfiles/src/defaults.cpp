@@ -21,7 +21,33 @@ int16_t Manufacturer(int16_t side) {
   return std::min(chosen, kMaxManufacturer);
 }
 
+template <size_t N>
+void FillAll(int16_t (&slots)[N], int16_t value) { std::fill(std::begin(slots), std::end(slots), value); }
+
 }  // namespace
+
+void DefaultParams_ZK1(zk::ZK_Params& p) {
+  p = zk::ZK_Params{};
+  FillAll(p.input_mux, 3);
+  FillAll(p.preamp_gain, 4);
+  FillAll(p.hp_filter_order, 1);
+  FillAll(p.channel_crossover, 2);
+  FillAll(p.HC_threshold, 2);
+  FillAll(p.LC_threshold, 2);
+  FillAll(p.HC_time_const, 8);
+  FillAll(p.LC_time_const, 8);
+  for (auto* band : {&p.EQ1000_gain, &p.EQ1500_gain, &p.EQ2000_gain, &p.EQ2500_gain, &p.EQ3000_gain,
+                     &p.EQ3500_gain, &p.EQ4000_gain, &p.EQ4500_gain, &p.EQ5000_gain, &p.EQ6500_gain})
+    FillAll(*band, 4);
+  FillAll(p.matrix_gain, 25);
+}
+
+void DefaultConfig_ZK1(zk::ZK_Config& c) {
+  for (int16_t* w : {&c.number_of_programs, &c.program_switch_mode, &c.HPFO_MAP, &c.HPFC_MAP, &c.LPF_MAP,
+                     &c.FBN_MAP, &c.HCTH_MAP, &c.LCTH_MAP, &c.HCR_MAP, &c.LCR_MAP, &c.MPO_MAP, &c.VC_MAP,
+                     &c.aux1, &c.aux3, &c.MANF_ID})
+    *w = 0;
+}
 
 void DefaultParams_8ch(veltra8::Veltra8_Params& p) {
   Fill(p.input_mux, 0);

@@ -127,3 +127,45 @@ TEST_F(Defaults, ParameterDefaultsFillEverySlot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace programfiles;
+
+TEST(Zk1Defaults, ParamsInEveryProgramAndConfigKeepsItsOwnWords) {
+  zk::ZK_Params p;
+  std::memset(&p, 0x7F, sizeof p);
+  DefaultParams_ZK1(p);
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(p.input_mux[n], 3);
+    EXPECT_EQ(p.preamp_gain[n], 4);
+    EXPECT_EQ(p.hp_filter_order[n], 1);
+    EXPECT_EQ(p.channel_crossover[n], 2);
+    EXPECT_EQ(p.HC_time_const[n], 8);
+    EXPECT_EQ(p.LC_threshold[n], 2);
+    EXPECT_EQ(p.EQ6500_gain[n], 4);
+    EXPECT_EQ(p.matrix_gain[n], 25);
+    EXPECT_EQ(p.aux2[n], 0);
+    EXPECT_EQ(p.HC_ratio[n], 0);
+  }
+
+  zk::ZK_Config c;
+  std::memset(&c, 0, sizeof c);
+  for (int16_t* w : {&c.number_of_programs, &c.program_switch_mode, &c.HPFO_MAP, &c.MPO_MAP, &c.VC_MAP, &c.aux1,
+                     &c.aux3, &c.MANF_ID, &c.TG_MAP, &c.trim_dir_2, &c.trim_pos_4, &c.VC_pos_4, &c.KVO_reserve_2,
+                     &c.reserved_word, &c.AlgVer_Major})
+    *w = 3;
+  c.MANF_reserve_1 = 0x12345;
+  c.KVO_reserve_1 = -7;
+  DefaultConfig_ZK1(c);
+  for (int16_t w : {c.number_of_programs, c.program_switch_mode, c.HPFO_MAP, c.MPO_MAP, c.VC_MAP, c.aux1, c.aux3,
+                    c.MANF_ID})
+    EXPECT_EQ(w, 0);
+  for (int16_t w : {c.TG_MAP, c.trim_dir_2, c.trim_pos_4, c.VC_pos_4, c.KVO_reserve_2, c.reserved_word,
+                    c.AlgVer_Major})
+    EXPECT_EQ(w, 3);
+  EXPECT_EQ(c.MANF_reserve_1, 0x12345);
+  EXPECT_EQ(c.KVO_reserve_1, -7);
+}
+
+}  // namespace

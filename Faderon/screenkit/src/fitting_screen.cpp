@@ -65,10 +65,15 @@ bool FittingScreen::refuseInSimulation(const QString& refusal) {
 
 void FittingScreen::reportFailure(DeviceOp op, int16_t code, const QString& detailAfter,
                                   const QString& lockedText) {
+  const FailureDetail detail = op == DeviceOp::Read    ? texts_.readDetail
+                               : op == DeviceOp::Write ? texts_.writeDetail
+                                                       : texts_.lockDetail;
   const Failure f = describeFailure(op, code, texts_.readBoxPrefix, texts_.writeOtherTail,
-                                    lockedText.isEmpty() ? text::kLocked : lockedText);
+                                    lockedText.isEmpty() ? text::kLocked : lockedText, detail);
   setStatus(1, f.panel);
-  errorBox(f.message + detailAfter);
+  afterDeviceFailure(op);
+  if (texts_.failureBox)
+    fk::msgBox(f.message + detailAfter, fk::MsgButtons::OK, fk::MsgIcon::None, texts_.failureTitle);
 }
 
 QString sectionWord(DeviceOp op, Section section, const Sections& asked) {
@@ -217,7 +222,7 @@ int16_t FittingScreen::Lock_HA(const Sections& sections) {
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(DeviceOp::AudioOn, code, QString(), locked);
+    reportFailure(rules_.audioOnFailsLock ? DeviceOp::Lock : DeviceOp::AudioOn, code, QString(), locked);
     return code;
   }
   setStatus(1, locked);
@@ -235,6 +240,7 @@ void FittingScreen::modeller(int16_t level) {
   s.LastResult = code;
   if (code != 0) {
     // One refresh runs the model many times; its failure is shown once.
+    if (rules_.silentModelErrors) return;
     if (!refreshing_ || !modelErrorShown_) errorBox(modelErrorText(code));
     modelErrorShown_ = true;
     return;
@@ -322,6 +328,12 @@ void FittingScreen::display_values(bool onRead) {
   if (setup.numberOfPrograms >= 0 && setup.numberOfPrograms <= 3)
     for (int16_t p = 0; p <= setup.numberOfPrograms; ++p)
       if (auto* b = programButton(p)) b->setVisible(true);
+  if (rules_.hiddenProgramToFirst && setup.numberOfPrograms >= 0 &&
+      (s.CurrentProgram < 0 || s.CurrentProgram > setup.numberOfPrograms)) {
+    s.CurrentProgram = 0;
+    s.LastResult = setActiveProgram(0);
+    setStatus(4, programPanelText(0));
+  }
   const int16_t pressed = s.CurrentProgram >= 0 && s.CurrentProgram <= 4 ? s.CurrentProgram : 0;
   if (rules_.programOutsideToFirst) s.CurrentProgram = pressed;
   if (auto* b = programButton(pressed)) b->setValue(true);

@@ -12,6 +12,23 @@ fk::Label* label(QWidget* parent, const QString& name, const QString& caption, d
   return lb;
 }
 
+fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t,
+                       double w, double h, int min, int max) {
+  auto* f = new fk::Fader(parent, name, o, index);
+  f->setMin(min);
+  f->setMax(max);
+  f->setPositions(max - min + 1);
+  fk::place(f, l, t, w, h);
+  return f;
+}
+
+fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
+                               double t, double w) {
+  auto* o = new fk::OptionButton(parent, name, caption, index);
+  fk::place(o, l, t, w, 280);
+  return o;
+}
+
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {
   auto* bar = new fk::Toolbar(form, QStringLiteral("Toolbar1"));
   fk::ImageList images;

@@ -28,8 +28,15 @@ QString valueText(double value, int decimals, int width) {
 }
 
 Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
-                        const QString& writeOtherTail, const QString& lockedText) {
+                        const QString& writeOtherTail, const QString& lockedText, FailureDetail detail) {
   const QString c = QString::number(code);
+  // The words after the box's first line: own (the panel's) where the operation names the
+  // code itself.
+  auto words = [&](bool own, const QString& panel) {
+    if (detail == FailureDetail::PanelAlways) return panel;
+    if (detail == FailureDetail::ErrorTextAlways) return errorWords(code);
+    return own ? panel : errorWords(code);
+  };
   Failure f;
   switch (op) {
     case DeviceOp::Read: {
@@ -42,7 +49,7 @@ Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
         default: f.panel = "Critical Error " + c + tail; break;
       }
       const bool own = code == 1 || code == 2 || code == 6 || code == 8;
-      f.message = readBoxPrefix + c + "\r " + (own ? f.panel : errorWords(code));
+      f.message = readBoxPrefix + c + "\r " + words(own, f.panel);
       break;
     }
     case DeviceOp::Write: {
@@ -53,7 +60,7 @@ Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
         default: f.panel = "Critical Error #" + c + writeOtherTail; break;
       }
       const bool own = code == 6 || code == 8;
-      f.message = "Write Error #" + c + "\r " + (own ? f.panel : errorWords(code));
+      f.message = "Write Error #" + c + "\r " + words(own, f.panel);
       break;
     }
     case DeviceOp::Lock: {
@@ -63,13 +70,13 @@ Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
         case 8: f.panel = "Communication Error" + tail; break;
         default: f.panel = "Critical Error #" + c + tail; break;
       }
-      f.message = "Lock Error #" + c + "\r " + errorWords(code);
+      f.message = "Lock Error #" + c + "\r " + words(false, f.panel);
       break;
     }
     case DeviceOp::AudioOn:
       // The settings are stored; only switching the audio back on failed.
       f.panel = lockedText + " - Audio On Error #" + c;
-      f.message = "Audio On Error #" + c + "\r " + errorWords(code);
+      f.message = "Audio On Error #" + c + "\r " + words(false, f.panel);
       break;
   }
   return f;

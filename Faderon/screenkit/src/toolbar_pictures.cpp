@@ -94,7 +94,7 @@ QIcon picture(const QString& key) {
       p.setBrush(QColor(0xC0, 0xC0, 0xC0));
       p.drawRect(QRectF(7.5, 14.5, 9, 6));
     });
-  if (key == QLatin1String("selection") || key == QLatin1String("selection2"))
+  if (key == QLatin1String("selection") || key == QLatin1String("selection2") || key == QLatin1String("selection3"))
     return drawn([](QPainter& p) { arrow(p, {20, 12}, {4, 12}, QColor(0, 0x80, 0)); });
   if (key == QLatin1String("read"))
     return drawn([](QPainter& p) {
@@ -151,7 +151,7 @@ QString themeName(const QString& key) {
   if (key == QLatin1String("exitsign")) return QStringLiteral("application-exit");
   if (key == QLatin1String("openprogram")) return QStringLiteral("document-open");
   if (key == QLatin1String("saveprogram")) return QStringLiteral("document-save");
-  if (key == QLatin1String("selection") || key == QLatin1String("selection2"))
+  if (key == QLatin1String("selection") || key == QLatin1String("selection2") || key == QLatin1String("selection3"))
     return QStringLiteral("go-previous");
   return {};
 }

@@ -1,6 +1,11 @@
 #include "screenkit/volume_control.h"
 
 #include "formkit/fader.h"
+#include "screenkit/texts.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace screenkit {
 
@@ -26,59 +31,71 @@ double VolumeControl::stepDb() const {
   return config_vc_step_db(digitalStepSize);
 }
 
-namespace {
-
-std::vector<VcRow> linearRows(std::initializer_list<int16_t> x) {
-  std::vector<VcRow> rows;
-  for (int16_t v : x) rows.push_back({QStringLiteral("-%1 dB").arg(v), QString(), 31, v});
-  return rows;
+float VolumeControlKind::settingDb(int position) const {
+  const double p = position;
+  if (scale == VcScale::OverRange) return static_cast<float>(-rangeDb / 31.0 * p);
+  if (position <= kneePosition) return static_cast<float>(dbPerPosition * p);
+  const double knee = kneePosition;
+  return static_cast<float>(dbPerPosition * knee + dbBeyondKnee * (p - knee));
 }
 
-std::vector<VcRow> steppedRows(std::initializer_list<std::pair<int16_t, int16_t>> maxAndStep) {
-  std::vector<VcRow> rows;
-  for (auto [max, step] : maxAndStep) rows.push_back({QStringLiteral("%1 dB").arg(max * step), QString(), max, step});
-  return rows;
+QString VolumeControlKind::settingText(float db) const {
+  const int decimals = format == VcSettingFormat::OneDecimal ? 1 : -1;
+  return valueText(static_cast<double>(db), decimals) + QStringLiteral(" dB");
 }
 
-}  // namespace
+const VolumeControlKind* zk1VcKind(int16_t vcMap) {
+  static const VolumeControlKind linear{"-46.5 dB", "-30 dB", 31, VcScale::PerPosition, -1.5};
+  static const VolumeControlKind nonLinear{"-42 dB", "-20 dB", 31, VcScale::PerPosition, -1.0, 20, -2.0};
+  switch (vcMap) {
+    case 1: return &linear;
+    case 2: return &nonLinear;
+    default: return nullptr;
+  }
+}
 
-const VcKind& vcKind(VcKindId id) {
-  static const std::vector<VcKind> kinds = {
-      {VcKindId::QuorlLinearA, VcScale::Linear, VcSettingFormat::OneDecimal, linearRows({50, 40, 30, 20, 10})},
-      {VcKindId::QuorlLinearD, VcScale::Linear, VcSettingFormat::OneDecimal, linearRows({40, 32, 24, 16, 8})},
-      {VcKindId::QuorlSteppedB, VcScale::Stepped, VcSettingFormat::OneDecimal,
-       steppedRows({{12, -4}, {10, -4}, {10, -3}, {10, -2}, {5, -2}})},
-      {VcKindId::QuorlRockerC, VcScale::Stepped, VcSettingFormat::OneDecimal,
-       steppedRows({{14, -3}, {10, -3}, {15, -2}, {10, -2}, {5, -2}})},
+const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode) {
+  constexpr auto L = VcScale::OverRange;
+  constexpr auto S = VcScale::PerPosition;
+  constexpr auto F = VcSettingFormat::OneDecimal;
+  constexpr int16_t N = INT16_MAX;
+  static const VolumeControlKind kinds[4][5] = {
+      {{"-50 dB", "", 31, L, 0, N, 0, 50, F},
+       {"-40 dB", "", 31, L, 0, N, 0, 40, F},
+       {"-30 dB", "", 31, L, 0, N, 0, 30, F},
+       {"-20 dB", "", 31, L, 0, N, 0, 20, F},
+       {"-10 dB", "", 31, L, 0, N, 0, 10, F}},
+      {{"-40 dB", "", 31, L, 0, N, 0, 40, F},
+       {"-32 dB", "", 31, L, 0, N, 0, 32, F},
+       {"-24 dB", "", 31, L, 0, N, 0, 24, F},
+       {"-16 dB", "", 31, L, 0, N, 0, 16, F},
+       {"-8 dB", "", 31, L, 0, N, 0, 8, F}},
+      {{"-48 dB", "", 12, S, -4, N, 0, 0, F},
+       {"-40 dB", "", 10, S, -4, N, 0, 0, F},
+       {"-30 dB", "", 10, S, -3, N, 0, 0, F},
+       {"-20 dB", "", 10, S, -2, N, 0, 0, F},
+       {"-10 dB", "", 5, S, -2, N, 0, 0, F}},
+      {{"-42 dB", "", 14, S, -3, N, 0, 0, F},
+       {"-30 dB", "", 10, S, -3, N, 0, 0, F},
+       {"-30 dB", "", 15, S, -2, N, 0, 0, F},
+       {"-20 dB", "", 10, S, -2, N, 0, 0, F},
+       {"-10 dB", "", 5, S, -2, N, 0, 0, F}},
   };
-  for (const VcKind& k : kinds)
-    if (k.id == id) return k;
-  return kinds.front();
+  if (rangeCode < 0 || rangeCode > 4) return nullptr;
+  return &kinds[static_cast<int>(table)][rangeCode];
 }
 
-const VcRow* vcRow(const VcKind& kind, int rangeCode) {
-  if (rangeCode < 0 || rangeCode >= static_cast<int>(kind.rows.size())) return nullptr;
-  return &kind.rows[static_cast<size_t>(rangeCode)];
-}
-
-float vcSettingDb(const VcKind& kind, const VcRow& row, int position) {
-  if (kind.scale == VcScale::Stepped) return static_cast<float>(row.value * position);
-  return static_cast<float>(-static_cast<double>(row.value) / 31.0 * position);
-}
-
-QString vcSettingLabel(VcSettingFormat format, float db) {
-  (void)format;
-  QString t = QString::number(static_cast<double>(db), 'f', 1);
-  if (t == QLatin1String("-0.0")) t = QStringLiteral("0.0");
-  return t + QStringLiteral(" dB");
-}
-
-void showVcFader(fk::Fader& fader, const VcRow& row, std::optional<int> position) {
-  fader.blockSignals(true);
-  fader.setMax(row.maxPosition);
-  fader.setPositions(row.maxPosition + 1);
-  fader.blockSignals(false);
-  if (position) fader.setValueSilently(*position);
+int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position) {
+  {
+    // A narrower range may move the fader: that move is not the user's.
+    const QSignalBlocker quiet(&fader);
+    if (kind.maximum > 0) {
+      fader.setMax(kind.maximum);
+      fader.setPositions(kind.maximum + 1);
+    }
+  }
+  fader.setValueSilently(position);
+  return fader.value();
 }
 
 }  // namespace screenkit

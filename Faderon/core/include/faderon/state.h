@@ -45,6 +45,9 @@ struct ProcessState {
   bool RockerVC = false;                  // the aid's volume control is a rocker
   int16_t VCModeOption = 0;               // VC mode word derived from RockerVC
   bool QuorlNRChip22 = false;             // last QuorlNR aid carries the second chip code
+  // The ZK1 aid of the side shown carries the one manufacturer number that unlocks the
+  // resonance-boost controls; every fitting screen clears it when it opens.
+  bool SpecialMode = false;
   // Voice-prompt language of a Veltra8 aid: 0 English custom, 1 English, 2 Russian,
   // 3 Turkish, 4 Chinese, 5 German.
   std::array<int16_t, 2> VoicePromptLanguage{};

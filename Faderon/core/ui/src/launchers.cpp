@@ -30,6 +30,8 @@ const ScreenEntry* ScreenOrExplain(int16_t platformCode, const char* title) {
     ShowSelectionWindow();
     return nullptr;
   }
+  // A screen opens without the special mode; only a ZK1 read or its dialogs set it again.
+  State().SpecialMode = false;
   return e;
 }
 

@@ -164,6 +164,16 @@ TEST_F(LauncherTest, CodesWithoutTheirOwnLauncherOpenTheZK1Screen) {
   }
 }
 
+TEST_F(LauncherTest, EveryScreenOpensWithoutTheSpecialMode) {
+  Register({1, 11});
+  for (int16_t code : {int16_t{1}, int16_t{11}}) {
+    State().SpecialMode = true;
+    faderon::LaunchScreenOf(code);
+    EXPECT_FALSE(State().SpecialMode) << code;
+    screen->unload();
+  }
+}
+
 TEST_F(LauncherTest, LoadedKindScreensAreSetUpThenAskedToDisplay) {
   Register({2, 3, 4});
   faderon::Launch_ZK2_GUI();

@@ -13,6 +13,12 @@ namespace programfiles {
 inline constexpr int16_t kMaxManufacturer = 255;
 
 // Eight-channel parameters of Veltra8, and of Ferrin and Tamsel (same layout).
+// ZK1: every program the same. The configuration's program count, switch mode, ten map words
+// (all but TG_MAP), VC_MAP, aux1, aux3 and MANF_ID become 0; TG_MAP, the trimmer directions
+// and positions, VC_pos_4, the reserved and firmware words keep their values.
+void DefaultParams_ZK1(zk::ZK_Params& params);
+void DefaultConfig_ZK1(zk::ZK_Config& config);
+
 void DefaultParams_8ch(veltra8::Veltra8_Params& params);
 void DefaultParams_8ch(ferrin::Ferrin_Params& params);
 void DefaultConfig_Veltra8(veltra8::Veltra8_Config& config, int16_t side);

@@ -92,7 +92,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   p.setDrawStyle(fk::DrawStyle::Solid);
   drawGridAndScales(p, g, r);
 
-  const ValueScale s = valueScale(r.output);
+  const ValueScale s = valueScale(r.output, r.outputTop);
   drawTexts(p, g, s, r.output, r.texts);
   if (!r.current) return result;
   // The gain display converts a copy: the side's row keeps the model's output levels, so a

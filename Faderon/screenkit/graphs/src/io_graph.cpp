@@ -33,10 +33,10 @@ bool ioSegmentDrawn(const IoGeometry& g, int32_t y0, int32_t y1) {
 
 namespace {
 
-void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool output,
+void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const IoGraphRequest& r,
                  const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours,
-                 int lineWidth, const std::vector<std::pair<int, int32_t>>& legends,
-                 const std::vector<int>& legendCodes) {
+                 const std::vector<std::pair<int, int32_t>>& legends) {
+  const bool output = r.output;
   const int c = g.cell;
   const int e = g.bottom;
   p.clear();
@@ -58,8 +58,8 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool o
   p.printAt(14 * c + 20, y, QStringLiteral("100"));
   p.printAt(c + 30, e + 16, QStringLiteral("Input Level (dB SPL)"));
 
-  p.setDrawWidth(lineWidth);
   for (size_t ch = 0; ch < table.size(); ++ch) {
+    p.setDrawWidth(ch < r.lineWidths.size() ? r.lineWidths[ch] : r.lineWidth);
     p.setForeColor(colours[ch]);
     auto pts = ioCurvePoints(g, s, table[ch]);
     for (int k = 1; k < kIoLevels; ++k) {
@@ -71,7 +71,7 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, bool o
   // A tag far off the picture is drawn at a bounded distance (its box arithmetic stays small).
   for (size_t ch = 0; ch < legends.size(); ++ch)
     drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, -10000, 10000),
-                    ch < legendCodes.size() ? legendCodes[ch] : 4 + static_cast<int>(ch));
+                    ch < r.legendCodes.size() ? r.legendCodes[ch] : 4 + static_cast<int>(ch));
 }
 
 }  // namespace
@@ -114,13 +114,13 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
     *r.row = atInputLevel;
   else
     r.model(r.inputLevel);
-  const ValueScale s = valueScale(r.output);
+  const ValueScale s = valueScale(r.output, r.outputTop);
   for (size_t ch = 0; ch < r.legendLevels.size() && ch < channels && ch < 4; ++ch) {
     const int k = std::clamp(r.legendLevels[ch], 0, kIoLevels - 1);
     result.legends.push_back(ioCurvePoints(g, s, result.table[ch])[static_cast<size_t>(k)]);
   }
   for (fk::Canvas* p : pictures)
-    if (p) drawPicture(*p, g, s, r.output, result.table, colours, r.lineWidth, result.legends, r.legendCodes);
+    if (p) drawPicture(*p, g, s, r, result.table, colours, result.legends);
   result.drawn = true;
   return result;
 }

@@ -17,9 +17,9 @@ int32_t roundHalfEven(double v) {
   return static_cast<int32_t>(r);
 }
 
-ValueScale valueScale(bool output) {
+ValueScale valueScale(bool output, int outputTop) {
   ValueScale s;
-  s.top = output ? 130 : 70;
+  s.top = output ? outputTop : 70;
   s.bottom = s.top - 100;
   return s;
 }

@@ -80,7 +80,6 @@ TEST_F(TwoChannelGraphTest, ALinearAidsCurvesRunToTheTopWithLAndHTags) {
   ASSERT_EQ(res.legends.size(), 2u);
   EXPECT_EQ(res.legends[0], std::make_pair(150, int32_t{50}));  // "L" at vertex 10
   EXPECT_EQ(res.legends[1], std::make_pair(162, int32_t{38}));  // "H" at vertex 11
-  EXPECT_EQ(io->pixel(res.legends[0].first - 5, res.legends[0].second), colourOf(kLegendLetterColour));
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ struct ScreenTexts {
   QString refuseLock = text::kSimulationRefusal;
   // The outcome of a lock (without section words).
   QString lockedText = text::kLocked;
+  // The failure boxes of reading, loading and locking: their title, the words after their
+  // first line per operation, and whether a box is shown at all (the panel always is).
+  QString failureTitle = text::kErrorTitle;
+  FailureDetail readDetail = FailureDetail::Default;
+  FailureDetail writeDetail = FailureDetail::Default;
+  FailureDetail lockDetail = FailureDetail::Default;
+  bool failureBox = true;
 };
 
 // The sections of an aid that reading, loading and locking work on.
@@ -101,6 +108,14 @@ struct ScreenRules {
   bool sharedProgram = false;
   // display_values takes an edited program outside 0 to 4 as program 1.
   bool programOutsideToFirst = false;
+  // display_values makes an edited program whose button is hidden (beyond the program
+  // count, after a copy or a file) program 1, edited and active.
+  bool hiddenProgramToFirst = false;
+  // A failed model step is kept in LastResult only (no box).
+  bool silentModelErrors = false;
+  // The audio turned on after a lock counts as part of the lock: its failure is a lock
+  // failure ("Lock Error #").
+  bool audioOnFailsLock = false;
   // The save key puts status panel 1 back as it was before (else leaves it empty).
   bool saveRestoresStatus = false;
 };
@@ -298,6 +313,9 @@ class FittingScreen : public fk::Form {
                          const std::function<int16_t()>& audioOn);
   // Keys the kit does not know.
   virtual void otherKey(const QString& key);
+  // After a failed read, load or lock has set its panel text and before its box (e.g. the
+  // driver asked for its last interface error).
+  virtual void afterDeviceFailure(DeviceOp op) { (void)op; }
   // After the open-program key (also when no file was chosen): the records shown again.
   virtual void programFileShown() { FillFields(); }
 

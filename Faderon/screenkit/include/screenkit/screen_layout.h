@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formkit/controls.h"
+#include "formkit/fader.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
 
@@ -35,6 +36,12 @@ struct MenuDef {
 // A label with its caption, placed in twips (index: its place in a control array, -1: none).
 fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
                  double w, double h, int index = -1);
+
+// A fader of min to max with a scale mark per value, and an option button, placed in twips.
+fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t,
+                       double w, double h, int min, int max);
+fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
+                               double t, double w);
 
 // Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);

@@ -37,6 +37,11 @@ QString programPanelText(int16_t program);
 
 enum class DeviceOp { Read, Write, Lock, AudioOn };
 
+// What a failure box says after "Read Error #2" and its carriage return: the operation's own
+// default (the panel text for the codes the panel names, ErrorText for any other; a lock
+// always ErrorText), ErrorText for every code, or the panel text for every code.
+enum class FailureDetail { Default, ErrorTextAlways, PanelAlways };
+
 // A failed device operation as the screen reports it: the status-bar text and the message
 // box text ("Read Error #2", a carriage return, a blank and the detail).
 struct Failure {
@@ -48,7 +53,8 @@ struct Failure {
 Failure describeFailure(DeviceOp op, int16_t code,
                         const QString& readBoxPrefix = QStringLiteral("Read Error #"),
                         const QString& writeOtherTail = QStringLiteral(" - No Program Written"),
-                        const QString& lockedText = text::kLocked);
+                        const QString& lockedText = text::kLocked,
+                        FailureDetail detail = FailureDetail::Default);
 
 // "Model Calculation Error Number <code> <words>".
 QString modelErrorText(int16_t code);

@@ -4,8 +4,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 namespace fk {
 class Fader;
@@ -31,54 +29,53 @@ struct VolumeControl {
   double stepDb() const;
 };
 
-// ---- Volume-control kinds ----------------------------------------------------------------------
-// A kind describes a volume-control fader by data: per range code, the texts at the fader's
-// bottom (and middle), the fader's largest position, and how a position becomes the setting in
-// dB. Screens choose a kind by their own rule and show it with showVcFader.
+// ---- Volume-control kinds as data -----------------------------------------------------------
+// A kind says what the volume group of a screen shows for one sort of control: the texts
+// beside the fader, the fader's last position, and how a position becomes the setting in dB.
 
-enum class VcScale : uint8_t {
-  // dB = -X / 31 x position, worked out in double precision and kept in single precision.
-  Linear,
-  // dB = dbPerPosition x position, an integer product.
-  Stepped,
+enum class VcScale {
+  // dbPerPosition for each position up to kneePosition, dbBeyondKnee for each one beyond
+  // (the product formed in double, kept in single precision).
+  PerPosition,
+  // -rangeDb / 31 x position, formed in double, kept in single precision.
+  OverRange,
 };
 
-struct VcRow {
-  QString bottom;           // the text at the fader's bottom end
-  QString middle;           // the text beside its middle (empty: none)
-  int16_t maxPosition = 31;
-  int16_t value = 0;        // Linear: X (dB over 31 positions); Stepped: dB per position
+enum class VcSettingFormat {
+  Short,       // as short as it goes: "-46.5", "-20"
+  OneDecimal,  // one decimal: "-12.9", "-48.0"
 };
 
-enum class VcSettingFormat : uint8_t {
-  OneDecimal,  // "-12.9 dB", "0.0 dB"
+struct VolumeControlKind {
+  const char* bottomText = "";  // beside the fader's far end, e.g. "-46.5 dB"
+  const char* middleText = "";  // beside its middle; empty: the screen shows none
+  int16_t maximum = 0;          // last fader position; 0 leaves the fader's range alone
+  VcScale scale = VcScale::PerPosition;
+  double dbPerPosition = 0;
+  int16_t kneePosition = INT16_MAX;
+  double dbBeyondKnee = 0;
+  double rangeDb = 0;
+  VcSettingFormat format = VcSettingFormat::Short;
+
+  // The setting at a fader position.
+  float settingDb(int position) const;
+  // The setting as the setting label shows it, with " dB".
+  QString settingText(float db) const;
 };
 
-enum class VcKindId : uint8_t {
-  QuorlLinearA,   // 31 positions over 50, 40, 30, 20 or 10 dB
-  QuorlLinearD,   // 31 positions over 40, 32, 24, 16 or 8 dB (QuorlNR of chip 22)
-  QuorlSteppedB,  // digital and rocker controls of QuorlNR 2.x
-  QuorlRockerC,   // rocker controls of older firmware
-};
+// ZK1's kinds by VC_MAP: 1 linear (-1.5 dB a position, "-46.5 dB" at 31), 2 non-linear (-1 dB
+// a position up to 20, -2 dB beyond: "-42 dB" at 31); null for any other map word.
+const VolumeControlKind* zk1VcKind(int16_t vcMap);
 
-struct VcKind {
-  VcKindId id;
-  VcScale scale;
-  VcSettingFormat format;
-  std::vector<VcRow> rows;  // by range code
-};
+// The Quorl family's kinds, each by range code 0 to 4 (null for another code): linear A (31
+// positions over 50, 40, 30, 20, 10 dB), linear D (QuorlNR of chip 22: 40, 32, 24, 16, 8 dB),
+// stepped B (digital and rocker controls of QuorlNR 2.x) and rocker C (older firmware). The
+// linear kinds give the fader its 31 positions back after a stepped kind narrowed it.
+enum class QuorlVcTable { LinearA, LinearD, SteppedB, RockerC };
+const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode);
 
-// Every kind the screens know, by id.
-const VcKind& vcKind(VcKindId id);
-// The row of a range code; none outside the kind's rows.
-const VcRow* vcRow(const VcKind& kind, int rangeCode);
-// The setting of a row's position.
-float vcSettingDb(const VcKind& kind, const VcRow& row, int position);
-QString vcSettingLabel(VcSettingFormat format, float db);
-
-// Shows a fader for a row: its range (largest position, positions one more), then, when
-// given, its position, neither through its change handler, so that a position beyond an
-// earlier, narrower range is never clamped into the record.
-void showVcFader(fk::Fader& fader, const VcRow& row, std::optional<int> position);
+// Gives a volume fader the kind's range (when it has one), then the position, without running
+// the fader's change handler; returns the position the fader then holds.
+int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position);
 
 }  // namespace screenkit

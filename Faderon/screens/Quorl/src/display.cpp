@@ -7,6 +7,7 @@
 #include "screenkit/config_fields.h"
 #include "screenkit/four_channel_texts.h"
 #include "screenkit/graphs/eq_bands.h"
+#include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 #include "screenkit/volume_control.h"
 
@@ -263,17 +264,17 @@ void Main_Quorl_GUI::Display_VC_Settings(bool updateFader) {
   FrameVCG->setVisible(true);
   const auto kind = quorl_vc_kind(firmware_major(side()), c.value(Field::VC_Mode), State().RockerVC,
                                   State().QuorlNRChip22);
-  const screenkit::VcRow* row = kind ? screenkit::vcRow(screenkit::vcKind(kind->kind), c.value(Field::VC_Range)) : nullptr;
+  const screenkit::VolumeControlKind* vc = kind ? screenkit::quorlVcKind(kind->table, c.value(Field::VC_Range)) : nullptr;
   if (kind) OptVCMode[1]->setCaption(QString::fromLatin1(kind->caption));
-  if (row) {
-    const screenkit::VcKind& k = screenkit::vcKind(kind->kind);
-    LabelVCGBottom->setCaption(row->bottom);
-    screenkit::showVcFader(*SldrVCG, *row, updateFader ? std::optional<int>(pos) : std::nullopt);
-    VCSettingDb = screenkit::vcSettingDb(k, *row, SldrVCG->value());
+  if (vc) {
+    LabelVCGBottom->setCaption(QString::fromLatin1(vc->bottomText));
+    const int shown = updateFader ? screenkit::applyVcKind(*SldrVCG, *vc, pos)
+                                  : screenkit::applyVcKind(*SldrVCG, *vc, SldrVCG->value());
+    VCSettingDb = vc->settingDb(shown);
   } else if (updateFader) {
     SldrVCG->setValueSilently(pos);
   }
-  LabelVCGSetting->setCaption(screenkit::vcSettingLabel(screenkit::VcSettingFormat::OneDecimal, VCSettingDb));
+  LabelVCGSetting->setCaption(screenkit::valueText(VCSettingDb, 1) + QStringLiteral(" dB"));
 }
 
 void Main_Quorl_GUI::apply_VC_mode() {

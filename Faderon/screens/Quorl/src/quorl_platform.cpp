@@ -325,17 +325,17 @@ int16_t* param_word(const QuorlFamilyPlatform& p, int side, Param name, int prog
 }
 
 std::optional<QuorlVcKind> quorl_vc_kind(int16_t major, int16_t vcMode, bool rocker, bool chip22) {
-  using screenkit::VcKindId;
+  using T = screenkit::QuorlVcTable;
   if (major >= 2) {
     switch (vcMode) {
-      case 0: return QuorlVcKind{VcKindId::QuorlLinearA, "Linear"};
-      case 1: return QuorlVcKind{VcKindId::QuorlSteppedB, "Digital"};
-      case 2: return QuorlVcKind{VcKindId::QuorlSteppedB, "Rocker"};
+      case 0: return QuorlVcKind{T::LinearA, "Linear"};
+      case 1: return QuorlVcKind{T::SteppedB, "Digital"};
+      case 2: return QuorlVcKind{T::SteppedB, "Rocker"};
       default: return std::nullopt;
     }
   }
-  if (rocker) return QuorlVcKind{VcKindId::QuorlRockerC, "Rocker"};
-  return QuorlVcKind{chip22 ? VcKindId::QuorlLinearD : VcKindId::QuorlLinearA, "Linear"};
+  if (rocker) return QuorlVcKind{T::RockerC, "Rocker"};
+  return QuorlVcKind{chip22 ? T::LinearD : T::LinearA, "Linear"};
 }
 
 }  // namespace quorlscreen

@@ -186,11 +186,11 @@ TEST(QuorlDefaults, EachPlatformGetsItsOwnAndKeepsWhatItKeeps) {
 namespace {
 
 TEST(QuorlVolumeControl, KindRangeAndPositionGiveTextsLimitAndSetting) {
-  using screenkit::VcKindId;
   const struct {
     int16_t major, vcMode;
     bool rocker, chip22;
-    int range, position;
+    int16_t range;
+    int position;
     const char* caption;
     const char* bottom;
     int maxPosition;
@@ -211,16 +211,15 @@ TEST(QuorlVolumeControl, KindRangeAndPositionGiveTextsLimitAndSetting) {
     const auto kind = quorl_vc_kind(c.major, c.vcMode, c.rocker, c.chip22);
     ASSERT_TRUE(kind.has_value());
     EXPECT_STREQ(kind->caption, c.caption);
-    const screenkit::VcKind& k = screenkit::vcKind(kind->kind);
-    const screenkit::VcRow* row = screenkit::vcRow(k, c.range);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->bottom, c.bottom);
-    EXPECT_EQ(row->maxPosition, c.maxPosition);
-    EXPECT_EQ(screenkit::vcSettingLabel(k.format, screenkit::vcSettingDb(k, *row, c.position)), c.setting);
+    const screenkit::VolumeControlKind* k = screenkit::quorlVcKind(kind->table, c.range);
+    ASSERT_NE(k, nullptr);
+    EXPECT_STREQ(k->bottomText, c.bottom);
+    EXPECT_EQ(k->maximum, c.maxPosition);
+    EXPECT_EQ(k->settingText(k->settingDb(c.position)), c.setting);
   }
   EXPECT_FALSE(quorl_vc_kind(2, 3, false, false).has_value());
-  EXPECT_EQ(screenkit::vcRow(screenkit::vcKind(VcKindId::QuorlLinearA), 5), nullptr);
-  EXPECT_EQ(screenkit::vcRow(screenkit::vcKind(VcKindId::QuorlRockerC), -1), nullptr);
+  EXPECT_EQ(screenkit::quorlVcKind(screenkit::QuorlVcTable::LinearA, 5), nullptr);
+  EXPECT_EQ(screenkit::quorlVcKind(screenkit::QuorlVcTable::RockerC, -1), nullptr);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ int16_t* param_word(const QuorlFamilyPlatform& p, int side, Param name, int prog
 // 2 or more the record's VC_Mode (0 where the record has none) chooses, none for a VC_Mode
 // outside 0 to 2; below 2 a rocker, then a QuorlNR of chip 22, then the linear control.
 struct QuorlVcKind {
-  screenkit::VcKindId kind;
+  screenkit::QuorlVcTable table;
   const char* caption;
 };
 std::optional<QuorlVcKind> quorl_vc_kind(int16_t major, int16_t vcMode, bool rocker, bool chip22);

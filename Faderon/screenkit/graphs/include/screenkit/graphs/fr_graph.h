@@ -70,7 +70,8 @@ struct FrGraphRequest {
   // 50/80 mode: runs the response model at a level into *current; false when it failed
   // (the model reports its failure itself). The drawing then ends after the scales.
   std::function<bool(int16_t level)> model;
-  ChannelStrip strip = eightChannelStrip();
+  ChannelStrip strip = eightChannelStrip();  // no points and no edges: no strip
+  int outputTop = kOutputTop;                  // top of the output display's scale
   BottomRule bottomRule = BottomRule::SkipClamped;
   FrTextPlaces texts = {};
 };

@@ -36,11 +36,14 @@ struct IoGraphRequest {
   // The row is left holding the response at this level.
   int16_t inputLevel = 50;
   int lineWidth = 3;
+  // Per channel line widths; empty: lineWidth for every channel.
+  std::vector<int> lineWidths = {};
   // Legend tags "A", "B", ... (codes 4 to 7): channel k's tag at its point legendLevels[k]
   // (0 to 14), drawn after every curve at the point's unclamped position; empty: none.
   std::vector<int> legendLevels = {};
-  // The legend code of each channel's tag (legend.h); empty: 4, 5, ... ("A", "B", ...).
+  // The tag code of each channel's legend (0 "H", 1 "L", ...); empty: 4 + the channel.
   std::vector<int> legendCodes = {};
+  int outputTop = kOutputTop;  // top of the output display's scale
 };
 
 struct IoGraphResult {

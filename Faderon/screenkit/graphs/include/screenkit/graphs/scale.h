@@ -23,13 +23,14 @@ inline constexpr int kLargeTwipsPerPixel = 12;
 // Not-a-number counts as far below every scale (it gives INT32_MIN).
 int32_t roundHalfEven(double v);
 
-// Top and bottom value of the vertical scale: 130 / 30 dB SPL in the output display,
-// 70 / -30 dB in the gain display.
+// Top and bottom value of the vertical scale: 130 / 30 dB SPL in the output display (a
+// screen's profile may give another top), 70 / -30 dB in the gain display.
 struct ValueScale {
   int top = 130;
   int bottom = 30;
 };
-ValueScale valueScale(bool output);
+inline constexpr int kOutputTop = 130;
+ValueScale valueScale(bool output, int outputTop = kOutputTop);
 
 // y of value v on a plot whose bottom line (value scale.bottom) lies at bottomY and whose
 // 100 dB span covers spanPixels: bottomY - round((v - bottom) x span / 100), clamped into the
