@@ -18,6 +18,29 @@ int16_t CountedFrArray(int16_t level, void* out) {
   return gRealFrArray(level, out);
 }
 
+// Spies on the driver of the open platform: the side it is on, the curves it is handed, and a
+// model that fails.
+struct Spied {
+  int16_t (*side)(int16_t) = nullptr;
+  int16_t (*mic)(const float*) = nullptr;
+  int16_t (*rec)(const float*) = nullptr;
+} gReal;
+int16_t gSide = 0;
+std::vector<std::pair<int16_t, float>> gMic, gRec;
+int16_t SideSpy(int16_t s) {
+  gSide = s;
+  return gReal.side(s);
+}
+int16_t MicSpy(const float* c) {
+  gMic.emplace_back(gSide, c[0]);
+  return gReal.mic(c);
+}
+int16_t RecSpy(const float* c) {
+  gRec.emplace_back(gSide, c[0]);
+  return gReal.rec(c);
+}
+int16_t ModelFails(int16_t, void*) { return 5; }
+
 class QuorlControlsTest : public testsupport::QuorlFixture {
  protected:
   // Opens in simulation on the right side, program 3.
@@ -41,6 +64,18 @@ class QuorlControlsTest : public testsupport::QuorlFixture {
     table.Set("Get_FR_array", reinterpret_cast<void*>(&CountedFrArray));
     faderon::device::SubstituteDriver(d, table);
     gModelRuns = 0;
+  }
+  // The driver's table with the real entries and the given replacements.
+  static void substitute(int16_t code, std::initializer_list<std::pair<const char*, void*>> replaced) {
+    const faderon::device::DriverId d = platform_for(code).driver;
+    faderon::device::EntryTable table;
+    for (const char* name : {"Set_RL_channel", "Read", "Get_params", "Get_config", "Get_config2", "Audio_on",
+                             "Get_active_program", "Set_params", "Set_config", "Set_config2", "Set_mic_response",
+                             "Set_rec_response", "Set_active_program", "Set_VC_Mode", "Detect", "Load", "Lock",
+                             "Get_FR_array", "Close"})
+      if (void* e = faderon::device::detail::FindEntry(d, name)) table.Set(name, e);
+    for (const auto& [name, fn] : replaced) table.Set(name, fn);
+    faderon::device::SubstituteDriver(d, table);
   }
   void TearDown() override {
     QuorlFixture::TearDown();
@@ -275,6 +310,47 @@ TEST_F(QuorlControlsTest, TheTransducerListsHandTheirTablesToEachSide) {
   EXPECT_EQ(screen_->ComboMic->text(), "Mic 2");
   screen_->ComboMic->setListIndex(6);
   EXPECT_EQ(State().QuorlNrMic, "Mic 2");
+}
+
+TEST_F(QuorlControlsTest, EachSideReceivesTheChosenTablesAndAChoiceIsNoChangeOfTheAid) {
+  startSimulation(9);
+  open();
+  using faderon::device::detail::FindEntry;
+  const auto d = platform_for(9).driver;
+  gReal.side = reinterpret_cast<int16_t (*)(int16_t)>(FindEntry(d, "Set_RL_channel"));
+  gReal.mic = reinterpret_cast<int16_t (*)(const float*)>(FindEntry(d, "Set_mic_response"));
+  gReal.rec = reinterpret_cast<int16_t (*)(const float*)>(FindEntry(d, "Set_rec_response"));
+  substitute(9, {{"Set_RL_channel", reinterpret_cast<void*>(&SideSpy)},
+                 {"Set_mic_response", reinterpret_cast<void*>(&MicSpy)},
+                 {"Set_rec_response", reinterpret_cast<void*>(&RecSpy)}});
+  gSide = 0;
+  gMic.clear();
+  gRec.clear();
+  screen_->setStatus(1, QString());
+  screen_->ComboReceiver->setListIndex(2);
+  ASSERT_EQ(gRec.size(), 1u);
+  EXPECT_EQ(gRec.back(), std::make_pair(int16_t{0}, 103.0f));
+  EXPECT_TRUE(gMic.empty());
+  EXPECT_EQ(State().Kvd150Rec, "Receiver 3");
+  EXPECT_EQ(screen_->status(1), QString());
+  press("right");
+  ASSERT_FALSE(gMic.empty());
+  ASSERT_FALSE(gRec.empty());
+  EXPECT_EQ(gMic.back(), std::make_pair(int16_t{1}, -56.0f));
+  EXPECT_EQ(gRec.back(), std::make_pair(int16_t{1}, 103.0f));
+}
+
+TEST_F(QuorlControlsTest, AFailingModelShowsOneBoxPerChange) {
+  startSimulation(5);
+  open();
+  substitute(5, {{"Get_FR_array", reinterpret_cast<void*>(&ModelFails)}});
+  fk::ScopedScript script;
+  screen_->vsldEQ[2]->setValue(3);
+  EXPECT_EQ(script->messages(), QStringList{"Model Calculation Error Number 5 " + screenkit::errorWords(5)});
+  script->clear();
+  screen_->SldrLow_Cut->setValue(4);  // the low cut refreshes like the others
+  EXPECT_EQ(script->messages(), QStringList{"Model Calculation Error Number 5 " + screenkit::errorWords(5)});
+  EXPECT_EQ(Records().QuorlParams[0].Low_Cut[0], 4);
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ TEST_F(QuorlScreenTest, OpensInSimulationWithEachPlatformsDefaultsAndRefusesTheD
               QStringList{"Simulating " + QString(p.title) + " Version " + version + "\rFirmware Version 0.0"});
     EXPECT_TRUE(aid_[0]->log().empty());
     EXPECT_TRUE(fk::grabToPng(screen_, screenshotDir() + "/" + p.shot + "_screen.png"));
+    EXPECT_TRUE(fk::grabToPng(screen_->FR_Graph, screenshotDir() + "/" + p.shot + "_response.png"));
+    EXPECT_TRUE(fk::grabToPng(screen_->IO_Curve_Graph, screenshotDir() + "/" + p.shot + "_io.png"));
     TearDown();
   }
 }
