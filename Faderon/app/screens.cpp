@@ -4,6 +4,7 @@
 #include "faderon_tools/register_tools.h"
 #include "ferrin_screen/main_zrv_gui.h"
 #include "kelvade450_screen/main_klvd450_gui.h"
+#include "quorl_screen/main_quorl_gui.h"
 #include "veltra4_screen/main_veltra4_gui.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
@@ -20,6 +21,7 @@ void RegisterScreens() {
   kelvade450screen::RegisterKlvd450Screen();
   veltra4screen::RegisterVeltra4Screen();
   zk1screen::RegisterZk1Screen();
+  quorlscreen::RegisterQuorlScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }

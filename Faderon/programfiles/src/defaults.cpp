@@ -208,6 +208,85 @@ void DefaultConfig_Klvd450(kelvade450::Kelvade450_Config& c) {
   c.TimeConstants = 7;
 }
 
+namespace {
+
+// The Quorl line's shared parameter defaults; the differences are arguments.
+template <class P>
+void QuorlLineParams(P& p, int16_t threshold, bool dp8) {
+  Fill(p.input_mux, 1);
+  Fill(p.preamp_gain0, dp8 ? 1 : 4);
+  if (!dp8) Fill(p.preamp_gain1, 4);
+  Fill(p.CRL, 0);
+  Fill(p.CRH, 0);
+  Fill(p.threshold, threshold);
+  Fill(p.Low_Cut, 1);
+  Fill(p.High_Cut, 1);
+  int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,
+                             &p.BEQ5_gain, &p.BEQ6_gain, &p.BEQ7_gain,  &p.BEQ8_gain,
+                             &p.BEQ9_gain, &p.BEQ10_gain, &p.BEQ11_gain, &p.BEQ12_gain};
+  FillBands(bands, {8, 9, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12});
+  Fill(p.matrix_gain, 25);
+  Fill(p.MPO_level, 0);
+  if constexpr (requires { p.FBC_Enable; })
+    if (!dp8) Fill(p.FBC_Enable, 0);
+  if constexpr (requires { p.Mic_Expansion; }) Fill(p.Mic_Expansion, 0);
+  if constexpr (requires { p.FB_Notch; }) Fill(p.FB_Notch, 0);
+}
+
+template <class C>
+void ClearManfReserve(C& c) {
+  for (int32_t* w : {&c.MANF_reserve_1, &c.MANF_reserve_2, &c.MANF_reserve_3, &c.MANF_reserve_4,
+                     &c.MANF_reserve_5, &c.MANF_reserve_6, &c.MANF_reserve_7, &c.MANF_reserve_8,
+                     &c.MANF_reserve_9, &c.MANF_reserve_10})
+    *w = 0;
+}
+
+// The aid-wide defaults of Quorl, both QuorlNR records and Kelvade 150.
+template <class C>
+void QuorlLineConfig(C& c, int16_t side) {
+  c.number_of_programs = 0;
+  c.VC_MAP = 1;
+  c.VC_Range = 3;
+  c.VC_pos = 0;
+  c.TK_MAP = c.HC_MAP = c.LC_MAP = c.MPO_MAP = 0;
+  c.T1_DIR = c.T2_DIR = c.T3_DIR = 0;
+  c.T1_POS = c.T2_POS = c.T3_POS = 0;
+  c.CoilPGM = 4;
+  c.MANF_ID = Manufacturer(side);
+  c.OutMode = 0;
+  c.Switch_Tone = 1;
+  c.Low_Batt_Warning = 1;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 1;
+  c.ATC = 0;
+  c.TimeConstants = 7;
+  if constexpr (requires { c.Mic_Expansion; }) c.Mic_Expansion = 0;
+  if constexpr (requires { c.VC_Mode; }) c.VC_Mode = c.VC_Tone_Beep = c.AutoSave = 0;
+  if constexpr (requires { c.SW_Mode; }) c.SW_Mode = c.FBN_MAP = 0;
+  ClearManfReserve(c);
+}
+
+}  // namespace
+
+void DefaultParams_Quorl(quorl::Quorl_Params& p) { QuorlLineParams(p, 2, false); }
+void DefaultConfig_Quorl(quorl::Quorl_Config& c, int16_t side) { QuorlLineConfig(c, side); }
+void DefaultParams_QuorlNR(quorlnr::QuorlNR_Params& p) { QuorlLineParams(p, 1, false); }
+void DefaultConfig_QuorlNR(quorlnr::QuorlNR_Config& c, int16_t side) { QuorlLineConfig(c, side); }
+void DefaultConfig_QuorlNR2(quorlnr::QuorlNR_Config2& c, int16_t side) { QuorlLineConfig(c, side); }
+void DefaultParams_QuorlDP8(quorldp8::QuorlDP8_Params& p) { QuorlLineParams(p, 2, true); }
+void DefaultParams_Kelvade150(kelvade::Kelvade150_Params& p) { QuorlLineParams(p, 1, false); }
+void DefaultConfig_Kelvade150(kelvade::Kelvade150_Config& c, int16_t side) { QuorlLineConfig(c, side); }
+
+// QuorlDP8 keeps its range, position, trimmer mapping and tone words.
+void DefaultConfig_QuorlDP8(quorldp8::QuorlDP8_Config& c, int16_t side) {
+  c.number_of_programs = 0;
+  c.VC_MAP = 1;
+  c.MANF_ID = Manufacturer(side);
+  c.TimeConstants = 7;
+  c.Mic_Expansion = 0;
+  ClearManfReserve(c);
+}
+
 void DefaultParams_Veltra4(veltra4::Veltra4_Params& p) {
   p = veltra4::Veltra4_Params{};
   int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,

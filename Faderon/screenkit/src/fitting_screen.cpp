@@ -250,6 +250,7 @@ void FittingScreen::modeller(int16_t level) {
   s.LastResult = 0;
   const int16_t side = s.ActiveEar == 1 ? 1 : 0;
   Curve curve{};
+  if (ModelTransfer) beforeModel(side);
   int16_t code = ModelTransfer ? handModel(side) : 0;
   if (code == 0) code = responseCurve(level, curve);
   s.LastResult = code;
@@ -492,13 +493,14 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     programFileShown();
     setStatus(1, QString());
   } else if (key == QLatin1String("saveprogram")) {
+    const QString before = status(1);
     setStatus(1, text::kSaving);
     ComDialSaveProgram.title = texts_.saveTitle;
     ComDialSaveProgram.filter = text::kPgmFilter;
     ComDialSaveProgram.showSave();
     ProgramFileName = ComDialSaveProgram.fileName;
     if (!ProgramFileName.isEmpty()) writeProgramFile(ProgramFileName.toStdString());
-    setStatus(1, QString());
+    setStatus(1, rules_.saveRestoresStatus ? before : QString());
   } else if (key == QLatin1String("selection")) {
     returnToSelection();
   } else if (key == QLatin1String("lock")) {

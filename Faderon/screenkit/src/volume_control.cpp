@@ -54,6 +54,37 @@ const VolumeControlKind* zk1VcKind(int16_t vcMap) {
   }
 }
 
+const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode) {
+  constexpr auto L = VcScale::OverRange;
+  constexpr auto S = VcScale::PerPosition;
+  constexpr auto F = VcSettingFormat::OneDecimal;
+  constexpr int16_t N = INT16_MAX;
+  static const VolumeControlKind kinds[4][5] = {
+      {{"-50 dB", "", 31, L, 0, N, 0, 50, F},
+       {"-40 dB", "", 31, L, 0, N, 0, 40, F},
+       {"-30 dB", "", 31, L, 0, N, 0, 30, F},
+       {"-20 dB", "", 31, L, 0, N, 0, 20, F},
+       {"-10 dB", "", 31, L, 0, N, 0, 10, F}},
+      {{"-40 dB", "", 31, L, 0, N, 0, 40, F},
+       {"-32 dB", "", 31, L, 0, N, 0, 32, F},
+       {"-24 dB", "", 31, L, 0, N, 0, 24, F},
+       {"-16 dB", "", 31, L, 0, N, 0, 16, F},
+       {"-8 dB", "", 31, L, 0, N, 0, 8, F}},
+      {{"-48 dB", "", 12, S, -4, N, 0, 0, F},
+       {"-40 dB", "", 10, S, -4, N, 0, 0, F},
+       {"-30 dB", "", 10, S, -3, N, 0, 0, F},
+       {"-20 dB", "", 10, S, -2, N, 0, 0, F},
+       {"-10 dB", "", 5, S, -2, N, 0, 0, F}},
+      {{"-42 dB", "", 14, S, -3, N, 0, 0, F},
+       {"-30 dB", "", 10, S, -3, N, 0, 0, F},
+       {"-30 dB", "", 15, S, -2, N, 0, 0, F},
+       {"-20 dB", "", 10, S, -2, N, 0, 0, F},
+       {"-10 dB", "", 5, S, -2, N, 0, 0, F}},
+  };
+  if (rangeCode < 0 || rangeCode > 4) return nullptr;
+  return &kinds[static_cast<int>(table)][rangeCode];
+}
+
 int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position) {
   {
     // A narrower range may move the fader: that move is not the user's.

@@ -33,6 +33,19 @@ void DefaultMDA_Veltra6(Veltra6_MDA& mda, int16_t side);
 void DefaultParams_Klvd450(kelvade450::Kelvade450_Params& params);
 void DefaultConfig_Klvd450(kelvade450::Kelvade450_Config& config);
 
+// The Quorl line and Kelvade 150. Fields the fitting screen keeps (reserved words, the write
+// guard, QuorlDP8's fourth trimmer and most of its aid-wide words, noise reduction and
+// calibration) are left as they are.
+void DefaultParams_Quorl(quorl::Quorl_Params& params);
+void DefaultConfig_Quorl(quorl::Quorl_Config& config, int16_t side);
+void DefaultParams_QuorlNR(quorlnr::QuorlNR_Params& params);
+void DefaultConfig_QuorlNR(quorlnr::QuorlNR_Config& config, int16_t side);
+void DefaultConfig_QuorlNR2(quorlnr::QuorlNR_Config2& config, int16_t side);
+void DefaultParams_QuorlDP8(quorldp8::QuorlDP8_Params& params);
+void DefaultConfig_QuorlDP8(quorldp8::QuorlDP8_Config& config, int16_t side);
+void DefaultParams_Kelvade150(kelvade::Kelvade150_Params& params);
+void DefaultConfig_Kelvade150(kelvade::Kelvade150_Config& config, int16_t side);
+
 void DefaultParams_Veltra4(veltra4::Veltra4_Params& params);
 // clearPositions non-zero also sets Active_PGM, T1_POS, T2_POS and VC_Pos to 0.
 void DefaultConfig_Veltra4(veltra4::Veltra4_Config& config, int16_t clearPositions);

@@ -122,6 +122,8 @@ struct ScreenRules {
   // The audio turned on after a lock counts as part of the lock: its failure is a lock
   // failure ("Lock Error #").
   bool audioOnFailsLock = false;
+  // The save key puts status panel 1 back as it was before (else leaves it empty).
+  bool saveRestoresStatus = false;
 };
 
 // The words of one section in an outcome text, by the sections asked for ("Programs, ",
@@ -265,6 +267,9 @@ class FittingScreen : public fk::Form {
   // What the model step hands over before it computes (default: configuration, then
   // parameters, stopping at a refusal).
   virtual int16_t handModel(int16_t side);
+  // Run by the model step before it hands the records over (e.g. values the platform always
+  // forces into its records).
+  virtual void beforeModel(int16_t side) { (void)side; }
   // The device layer's re-detect and load sequence (lockFlag -1: lock too).
   virtual int16_t loadToAid(int16_t pages, int16_t lockFlag) = 0;
   // Loads the sections (default: loadToAid of the pages, no lock).

@@ -67,6 +67,13 @@ struct VolumeControlKind {
 // a position up to 20, -2 dB beyond: "-42 dB" at 31); null for any other map word.
 const VolumeControlKind* zk1VcKind(int16_t vcMap);
 
+// The Quorl family's kinds, each by range code 0 to 4 (null for another code): linear A (31
+// positions over 50, 40, 30, 20, 10 dB), linear D (QuorlNR of chip 22: 40, 32, 24, 16, 8 dB),
+// stepped B (digital and rocker controls of QuorlNR 2.x) and rocker C (older firmware). The
+// linear kinds give the fader its 31 positions back after a stepped kind narrowed it.
+enum class QuorlVcTable { LinearA, LinearD, SteppedB, RockerC };
+const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode);
+
 // Gives a volume fader the kind's range (when it has one), then the position, without running
 // the fader's change handler; returns the position the fader then holds.
 int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position);
