@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "faderon/number_text.h"
 #include "formkit/geometry.h"
+#include "formkit/safe_file.h"
 #include "formkit/toolbar.h"
 #include "screenkit/transducers/sources.h"
 #include "screenkit/transducers/table_file.h"
@@ -41,7 +43,12 @@ frm_Tubecast::frm_Tubecast(std::string programFolder, std::string settingsPath,
       programFolder_(std::move(programFolder)),
       settingsPath_(std::move(settingsPath)),
       sweeplink_(sweeplink ? std::move(sweeplink) : std::make_unique<benchtools::SweeplinkBinding>()),
-      fonix_(*sweeplink_) {
+      fonix_(*sweeplink_),
+      dataEntry_([this] {
+        auto* f = new formLoadFONIXData(g_, fonixState_, hybrid_, fonix_, log_);
+        f->showMain = [this] { show(); };
+        return f;
+      }) {
   setBorderStyle(fk::BorderStyle::Fixed);
   // No control box: the window closes through "Exit" only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -204,6 +211,7 @@ void frm_Tubecast::onLoad() {
 }
 
 void frm_Tubecast::onUnload(bool&) {
+  if (dataEntry_.exists()) dataEntry_->unload();
   WriteInitFile();
   hybrid_.CloseDrivers();
   if (fonix_.fonixConnected) fonix_.CloseAnalyzer();
@@ -333,8 +341,15 @@ void frm_Tubecast::Cmd_step_Click(int index) {
     g_.haveMeasuredData = true;
     g_.automaticEntry = false;
   }
+  OpenDataEntry();
+}
+
+void frm_Tubecast::OpenDataEntry() {
+  formLoadFONIXData* f = dataEntry_.get();
+  f->load();
+  f->show();
   Status(QStringLiteral("Done..."));
-  if (openDataEntry) openDataEntry();
+  hide();
 }
 
 void frm_Tubecast::Status(const QString& text) {
@@ -463,9 +478,98 @@ void frm_Tubecast::SelectMicModelByName(const std::string& name) {
   }
 }
 
-// Computations and the table file come with the data-entry window.
-void frm_Tubecast::calcNewRecModelAndUpdateGraph() {}
-void frm_Tubecast::calcNewTcModelAndUpdateGraph() {}
-void frm_Tubecast::SaveReceiverTable() {}
+// Models and the table file -----------------------------------------------------------------
+
+void frm_Tubecast::LogBlock(const std::string& heading, const Curve& values, const char* closing,
+                            benchtools::BlockEnd end) {
+  benchtools::AppendLogBlock(log_, kDataLog, heading, values, closing, end);
+}
+
+void frm_Tubecast::calcNewRecModelAndUpdateGraph() {
+  const Curve m = g_.interpolatedMeasuredResponse;
+  LogBlock("calcNewRecModelAndUpdateGraph(): START interpolatedMeasuredResponse Data coming in...", m, "End");
+  // The microphone in use goes to the driver first, so that a telecoil table of an earlier
+  // computation never stands in for it.
+  int16_t failed = hybrid_.SetMicResponse(g_.mic());
+  auto keep = [&failed](int16_t r) {
+    if (failed == 0) failed = r;
+  };
+  Curve rec, out{};
+  for (size_t i = 0; i < rec.size(); ++i) rec[i] = m[i] + 80.0f;
+  LogBlock("calcNewRecModelAndUpdateGraph(): RecFr.element(i) after first calculation", rec, "End");
+  keep(hybrid_.SetReceiverResponse(rec));
+  keep(hybrid_.GetFRArray(60, out));
+  LogBlock("calcNewRecModelAndUpdateGraph(): OutFr.element(i) after first get FR array", out, "End");
+  for (size_t i = 0; i < rec.size(); ++i) {
+    rec[i] = rec[i] - out[i] + m[i];
+    receiverTable[i] = rec[i];
+  }
+  LogBlock("calcNewRecModelAndUpdateGraph(): Receiver table", rec, "End");
+  keep(hybrid_.SetReceiverResponse(rec));
+  keep(hybrid_.GetFRArray(60, out));
+  LogBlock("calcNewRecModelAndUpdateGraph(): mic + receiver modeled response", out, "End");
+  g_.modeledResponse = out;
+  LogBlock("calcNewRecModelAndUpdateGraph(): RecFr.element RECEIVER MODEL Data", rec, "End");
+  DrawResponseGraph(m, g_.modeledResponse, true);
+  LabelBlack->setCaption(QStringLiteral("Modeled Response using New Receiver Table"));
+  if (failed != 0)
+    fk::msgBox(QStringLiteral("Error #%1 in calculating response to graph: ").arg(failed) +
+               QString::fromStdString(General::DriverErrorText(failed)));
+}
+
+void frm_Tubecast::calcNewTcModelAndUpdateGraph() {
+  const Curve mic = g_.mic();
+  const Curve r = g_.measuredReceiverResponse;
+  const Curve t = g_.interpolatedMeasuredResponse;
+  const auto end = benchtools::BlockEnd::Unstamped;
+  LogBlock("calcNewTcModelAndUpdateGraph(): mic_response used", mic, "End", end);
+  LogBlock("calcNewTcModelAndUpdateGraph(): measuredReceiverResponse", r, "End", end);
+  LogBlock("calcNewTcModelAndUpdateGraph(): interpolatedMeasuredResponse (the TC response)", t, "End", end);
+  for (size_t i = 0; i < receiverTable.size(); ++i) receiverTable[i] = mic[i] - (r[i] - t[i]);
+  Curve flat, out{}, receiver;
+  flat.fill(100.0f);
+  hybrid_.ModelResponse(mic, flat, out);
+  for (size_t i = 0; i < receiver.size(); ++i) receiver[i] = flat[i] - out[i] + r[i];
+  LogBlock("calcNewTcModelAndUpdateGraph(): Receiver Model", receiver, "End", end);
+  Curve table;
+  std::copy(receiverTable.begin(), receiverTable.end(), table.begin());
+  const int16_t c = hybrid_.ModelResponse(table, receiver, g_.modeledResponse);
+  if (c != 0)
+    fk::msgBox(QStringLiteral("Error #%1 in calculating response to graph: ").arg(c) +
+               QString::fromStdString(General::DriverErrorText(c)));
+  LogBlock("calcNewTcModelAndUpdateGraph(): Modeled Response", g_.modeledResponse, "End", end);
+  DrawResponseGraph(t, g_.modeledResponse, true);
+  LabelBlack->setCaption(QStringLiteral("Modeled Response using New TC Table"));
+}
+
+std::string ReceiverTableText(const std::string& header, const std::array<float, kGridPoints>& table) {
+  std::string text = "\"" + header + "\"\r\n";
+  for (float v : table) text += faderon::NumberText(v) + "\r\n";
+  return text;
+}
+
+void frm_Tubecast::SaveReceiverTable() {
+  const QString header = textRecHeader->text();
+  // No reader could take a quoted header with a quote inside back whole.
+  if (header.contains('"')) {
+    fk::msgBox(QStringLiteral("The header cannot hold a double quote (\"). Change the header and save again."));
+    return;
+  }
+  QString proposed = header;
+  proposed.remove('/').remove('\\');
+  ComDialSaveProgram.title = QStringLiteral("Save the Receiver Table file");
+  ComDialSaveProgram.filter = QStringLiteral("Receiver Table files (*.txt)|*.txt");
+  ComDialSaveProgram.fileName = proposed;
+  if (!ComDialSaveProgram.showSave()) return;  // cancelled: nothing is written
+  const std::string path = ComDialSaveProgram.fileName.toStdString();
+  const std::string h = header.toStdString();
+  if (formkit::SaveFileSafely(path, ReceiverTableText(h, receiverTable), 0666) != 0) {
+    Status(QStringLiteral("File Save Error"));
+    return;
+  }
+  Status(QStringLiteral("Table File Saved"));
+  log_.AppendLogFile("saveRecModel(): saved model to file: " + path, kDataLog, true);
+  log_.AppendLogFile("saveRecModel():   model name: " + h, kDataLog, true);
+}
 
 }  // namespace tubecast

@@ -228,6 +228,14 @@ int16_t HybridDrivers::ModelResponse(const Curve& mic, const Curve& rec, Curve& 
   return r;
 }
 
+int16_t HybridDrivers::SetMicResponse(const Curve& mic) {
+  const PlatformRow* p = Current();
+  if (p == nullptr) return 0;
+  Curves& c = curves_[p->driver->id];
+  c.mic = mic;
+  return SetCurve(*p->driver, p->driver->setMicResponse, c.mic);
+}
+
 int16_t HybridDrivers::SetReceiverResponse(const Curve& rec) {
   const PlatformRow* p = Current();
   if (p == nullptr) return 0;

@@ -17,6 +17,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "tubecast/data_entry.h"
 #include "tubecast/globals.h"
 #include "tubecast/hybrid_drivers.h"
 #include "tubecast/response_graph.h"
@@ -57,8 +58,9 @@ class frm_Tubecast : public fk::Form {
   void SaveReceiverTable();
   void CmdExit_Click() { unload(); }
 
-  // Opens the data-entry window (set by the program; without it only the status changes).
-  std::function<void()> openDataEntry;
+  // The data-entry window while it is open (nullptr otherwise).
+  formLoadFONIXData* dataEntry() { return dataEntry_.exists() ? dataEntry_.get() : nullptr; }
+  FonixDataState& fonixState() { return fonixState_; }
 
   Globals& globals() { return g_; }
   HybridDrivers& hybrid() { return hybrid_; }
@@ -103,6 +105,9 @@ class frm_Tubecast : public fk::Form {
   void ShowLamp(fk::VbColor colour, const char* text, bool platformShown);
   void Status(const QString& text);
   void Progress(uint32_t elapsed, uint32_t limit);
+  void OpenDataEntry();
+  void LogBlock(const std::string& heading, const Curve& values, const char* closing,
+                benchtools::BlockEnd end = benchtools::BlockEnd::StampedLine);
   void MicFileRefused(const std::string& name, int errorNumber, const std::string& errorText);
 
   std::string programFolder_;
@@ -112,6 +117,11 @@ class frm_Tubecast : public fk::Form {
   std::unique_ptr<benchtools::SweeplinkBinding> sweeplink_;
   benchtools::Frye6500_7000 fonix_;
   benchtools::BenchFileUtilities log_{benchtools::BenchTool::Tubecast};
+  FonixDataState fonixState_;
+  fk::FormSlot<formLoadFONIXData> dataEntry_;
 };
+
+// The receiver table file: the quoted header, then the 65 values, each line ending in CR LF.
+std::string ReceiverTableText(const std::string& header, const std::array<float, kGridPoints>& table);
 
 }  // namespace tubecast

@@ -47,6 +47,7 @@ class HybridDrivers {
   // The model operations return the driver's result and show nothing; without a platform
   // they return 0 and leave the output alone.
   int16_t ModelResponse(const Curve& mic, const Curve& rec, Curve& out);
+  int16_t SetMicResponse(const Curve& mic);
   int16_t SetReceiverResponse(const Curve& rec);
   int16_t GetFRArray(int16_t level, Curve& out);
 
