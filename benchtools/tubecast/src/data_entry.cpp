@@ -60,16 +60,16 @@ formLoadFONIXData::formLoadFONIXData(Globals& g, FonixDataState& state, HybridDr
     const auto [first, count] = kColumns[col];
     for (int r = 0; r < count; ++r) {
       const int i = first + r;
-      const double top = 540 + (r + (col < 4 ? 2 : 0)) * 330;
+      const double top = 540 + (r + (col < 4 ? 2 : 0)) * 315;
       auto* label = new fk::Label(c, "labelFreq", QString::number(FonixFrequency(i)), i);
       label->setAlign(fk::Align::Right);
       fk::setFont(label, "Courier New", 11.25);
-      fk::place(label, 120 + col * 1800, top + 30, 720, 270);
+      fk::place(label, 60 + col * 1800, top + 30, 720, 270);
       labelFreq.add(i, label);
       auto* box = new fk::TextBox(c, "textFreqData", {}, i);
       box->setAlign(fk::Align::Center);
       fk::setFont(box, "Courier New", 11.25, true);
-      fk::place(box, 900 + col * 1800, top, 840, 315);
+      fk::place(box, 810 + col * 1800, top, 960, 300);
       box->onChange = [this, i] { textFreqData_Change(i); };
       textFreqData.add(i, box);
     }
@@ -80,11 +80,11 @@ formLoadFONIXData::formLoadFONIXData(Globals& g, FonixDataState& state, HybridDr
                                         "the \"Adjust Gain\" button."));
   Label2->setWordWrap(true);
   fk::setFont(Label2, "MS Sans Serif", 8.25, true);
-  fk::place(Label2, 120, 4620, 14200, 480);
+  fk::place(Label2, 120, 4380, 14200, 480);
 
   frmManualMode = new fk::Frame(c, "frmManualMode", QStringLiteral("Manual Mode"));
   fk::setFont(frmManualMode, "Verdana", 12, true);
-  fk::place(frmManualMode, 120, 5160, 7300, 5000);
+  fk::place(frmManualMode, 120, 4920, 7300, 5835);
   auto* manual = new fk::Label(
       frmManualMode, "lblManual",
       QStringLiteral("1. Set FONIX to PURE-TONE mode. For FONIX 7000, 'Exit' out to main screen and press "
@@ -104,7 +104,7 @@ formLoadFONIXData::formLoadFONIXData(Globals& g, FonixDataState& state, HybridDr
   fk::place(manual, 120, 360, 7000, 4500);
   frmAutomatic = new fk::Frame(c, "frmAutomatic", QStringLiteral("Automatic Mode"));
   fk::setFont(frmAutomatic, "Verdana", 12, true);
-  fk::place(frmAutomatic, 120, 5160, 7300, 5000);
+  fk::place(frmAutomatic, 120, 4920, 7300, 5835);
   auto* automatic = new fk::Label(
       frmAutomatic, "lblAutomatic",
       QStringLiteral("1. Coupler the receiver to the coupler and place the mic in the center of the "
@@ -118,16 +118,16 @@ formLoadFONIXData::formLoadFONIXData(Globals& g, FonixDataState& state, HybridDr
 
   FR_Graph = new fk::Canvas(c, "FR_Graph");
   FR_Graph->setScaleMode(fk::ScaleMode::Pixels);
-  fk::place(FR_Graph, 7560, 5160, 5055, 5400);
+  fk::place(FR_Graph, 7560, 4920, 5055, 5835);
   AdjustGain = new fk::CommandButton(c, "AdjustGain", QStringLiteral("Adjust Gain"));
-  fk::place(AdjustGain, 12720, 5400, 1700, 495);
+  fk::place(AdjustGain, 12000, 5160, 2400, 495);
   commandReturn = new fk::CommandButton(c, "commandReturn", QStringLiteral("Return to Main Screen"));
-  fk::place(commandReturn, 12720, 6120, 1700, 735);
+  fk::place(commandReturn, 12000, 5880, 2400, 495);
   prgWait = new fk::ProgressBar(c, "prgWait");
   prgWait->setTextVisible(false);
-  fk::place(prgWait, 12720, 7080, 1700, 200);
+  fk::place(prgWait, 12000, 6600, 2400, 200);
   prgWait->setVisible(false);
-  fk::place(this, 0, 0, 14610, 10635);
+  fk::place(this, 0, 0, 14610, 11400);
 
   SetupRunSweep->onClick = [this] { SetupRunSweep_Click(); };
   AdjustGain->onClick = [this] { AdjustGain_Click(); };
@@ -216,7 +216,10 @@ void formLoadFONIXData::textFreqData_Change(int index) {
     box->setText({});
     s_.fonixData[static_cast<size_t>(index)] = 0;
   }
-  if (!g_.loadingFonixData) Interpolate();
+  // While the program fills the boxes the curve does not change: one interpolation and one
+  // redraw follow at the end.
+  if (g_.loadingFonixData) return;
+  Interpolate();
   DrawFonixGraph();
 }
 
@@ -391,6 +394,11 @@ bool formLoadFONIXData::GetData_Click() {
     ShowFonixStatus();
     return false;
   }
+  TakeSweep(points);
+  return true;
+}
+
+void formLoadFONIXData::TakeSweep(const benchtools::FonixPoints& points) {
   g_.loadingFonixData = true;
   s_.fonixData = points;
   log_.AppendLogFile("", kDataLog, true);
@@ -406,7 +414,6 @@ bool formLoadFONIXData::GetData_Click() {
   if (g_.telecoilModel && !s_.telecoilStep) g_.measuredReceiverResponse = g_.interpolatedMeasuredResponse;
   g_.haveMeasuredData = true;
   ShowFonixStatus();
-  return true;
 }
 
 }  // namespace tubecast

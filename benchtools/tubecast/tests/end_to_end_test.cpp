@@ -2,11 +2,14 @@
 // Veltra8 virtual aid; the drivers that are not built answer 4.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "aids/veltra8_aid.h"
+#include "devsim/analyzer.h"
+#include "serialport/port_map.h"
 #define VELTRA8_TYPES_ONLY
 #include "Veltra8.h"
 #include "faderon/report.h"
@@ -107,6 +110,87 @@ TEST_F(TubecastEndToEnd, NoAid) {
                               QString::fromStdString(General::DriverErrorText(code)));
   EXPECT_EQ(form->ProgrammerStatus->fillColor(), fk::rgb(255, 0, 0));
   EXPECT_EQ(form->PgmrAndTestDeviceIndicatortext->caption(), "Unable to Connect");
+}
+
+TEST_F(TubecastEndToEnd, MatrixGainDialog) {
+  aids::Veltra8Aid* aid = aids::attach_veltra8(0);
+  ASSERT_NE(aid, nullptr);
+  Start();
+  form->Cmd_step[0]->click();
+  ASSERT_EQ(form->globals().hybridConnectState, 1);
+  form->Cmd_step[2]->click();
+  formLoadFONIXData* d = form->dataEntry();
+  ASSERT_NE(d, nullptr);
+  auto open = [&] {
+    d->AdjustGain->click();
+    return d->volumeDialog();
+  };
+  dlgVolumeAdjust* v = open();
+  EXPECT_EQ(v->sldrMatrixGain->value(), -30);
+  EXPECT_EQ(v->lblDbValue->caption(), "-30 dB");
+  v->sldrMatrixGain->setValue(v->sldrMatrixGain->min());
+  EXPECT_EQ(v->lblDbValue->caption(), "-47 dB");
+  v->OKButton->click();
+  EXPECT_EQ(AidParams().matrix_gain[0], 47);
+  v = open();
+  v->sldrMatrixGain->setValue(v->sldrMatrixGain->max());
+  v->OKButton->click();
+  EXPECT_EQ(AidParams().matrix_gain[0], 0);
+  // Cancel and the close box load nothing.
+  std::vector<uint16_t> before;
+  for (int w = 0; w < aids::Veltra8Aid::kWords; ++w) before.push_back(aid->ram(w));
+  v = open();
+  v->sldrMatrixGain->setValue(-20);
+  v->CancelButton->click();
+  v = open();
+  v->sldrMatrixGain->setValue(-10);
+  v->close();
+  fk::processEvents();
+  std::vector<uint16_t> after;
+  for (int w = 0; w < aids::Veltra8Aid::kWords; ++w) after.push_back(aid->ram(w));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(form->hybrid().GetMatrixGain(0), 0);
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+}
+
+TEST_F(TubecastEndToEnd, SweepToReceiverTable) {
+  ASSERT_NE(aids::attach_veltra8(0), nullptr);
+  devsim::AnalyzerSim sim;
+  sim.set_poll_interval_ms(10);
+  ASSERT_TRUE(sim.start());
+  const fs::path map = serialport::port_map_file();
+  fs::create_directories(map.parent_path());
+  std::ofstream(map) << "COM1 = " << sim.port_path() << "\n";
+  std::vector<int16_t> sweep(64);
+  for (int i = 0; i < 64; ++i) sweep[static_cast<size_t>(i)] = static_cast<int16_t>(9000 + 1500 * std::sin(i / 9.0));
+  sim.queue_sweep(sweep);
+  Start();
+  form->Cmd_step[0]->click();
+  form->Cmd_step[1]->click();
+  formLoadFONIXData* d = form->dataEntry();
+  ASSERT_NE(d, nullptr) << script->messages().join("|").toStdString();
+  d->sweepWaitSeconds = 0.05;
+  script->clear();
+  script->answer(fk::MsgAnswer::OK);
+  script->answer(fk::MsgAnswer::Yes);
+  d->SetupRunSweep->click();
+  EXPECT_EQ(script->messages().size(), 2);
+  EXPECT_EQ(d->textFreqData[0]->text(), "90");
+  const fs::path shots = fs::path(std::getenv("FADERON_BIN_DIR")).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  EXPECT_TRUE(fk::grabToPng(d, QString::fromStdString((shots / "tubecast_data_entry.png").string())));
+  d->commandReturn->click();
+  fk::processEvents();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->LabelBlack->caption(), "Modeled Response using New Receiver Table");
+  ASSERT_TRUE(form->lastGraph.measured);
+  ASSERT_TRUE(form->lastGraph.difference);
+  EXPECT_NE(form->receiverTable, (std::array<float, kGridPoints>{}));
+  EXPECT_GT(std::count(form->lastGraph.modelled.drawn.begin(), form->lastGraph.modelled.drawn.end(), true), 0);
+  EXPECT_TRUE(fk::grabToPng(form.get(), QString::fromStdString((shots / "tubecast_receiver_model.png").string())));
+  form->unload();
+  form.reset();
+  sim.stop();
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ class formLoadFONIXData : public fk::Form {
   void WaitSeconds(double seconds);
   // The read-out; false (with a message, nothing changed) when no full sweep came.
   bool GetData_Click();
+  // A sweep read: into fonixData and the boxes (one interpolation), logged, flagged.
+  void TakeSweep(const benchtools::FonixPoints& points);
 
   FonixDataState& state() { return s_; }
   dlgVolumeAdjust* volumeDialog() { return volume_.exists() ? volume_.get() : nullptr; }
