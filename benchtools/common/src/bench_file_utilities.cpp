@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "faderon/number_text.h"
 #include "faderon/report.h"
 #include "programfiles/line_format.h"
 
@@ -150,6 +151,19 @@ int32_t BenchFileUtilities::ReadIniFileLong(const std::string& FullFilePath,
   const double whole = std::nearbyint(number);
   if (!(whole >= INT32_MIN && whole <= INT32_MAX)) return notFoundValue;
   return static_cast<int32_t>(whole);
+}
+
+void AppendLogBlock(BenchFileUtilities& log, const std::string& logFileName,
+                    const std::string& heading, std::span<const float> values,
+                    const std::string& closing, BlockEnd end) {
+  log.AppendLogFile(heading, logFileName, true);
+  for (float v : values) log.AppendLogFile(faderon::NumberText(v) + ",", logFileName, false);
+  if (end == BlockEnd::StampedLine) {
+    log.AppendLogFile("\r", logFileName, false);
+    log.AppendLogFile(closing, logFileName, true);
+  } else {
+    log.AppendLogFile("\r" + closing + "\r", logFileName, false);
+  }
 }
 
 }  // namespace benchtools

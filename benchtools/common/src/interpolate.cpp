@@ -20,14 +20,9 @@ namespace {
 
 constexpr const char* kLogName = "\\TubecastData.log";
 
-// A time-stamped heading, the values on one line each followed by ",", a lone carriage
-// return, and a time-stamped "End".
 template <size_t N>
 void LogBlock(BenchFileUtilities& log, const char* heading, const std::array<float, N>& values) {
-  log.AppendLogFile(heading, kLogName, true);
-  for (float v : values) log.AppendLogFile(faderon::NumberText(v) + ",", kLogName, false);
-  log.AppendLogFile("\r", kLogName, false);
-  log.AppendLogFile("End", kLogName, true);
+  AppendLogBlock(log, kLogName, heading, values, "End");
 }
 
 }  // namespace

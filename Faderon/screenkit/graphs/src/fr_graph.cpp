@@ -51,7 +51,8 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.printAt(5 * c + 35 + at.frequencyShift, g.bottom + c, QStringLiteral("Frequency (Hz)"));
 }
 
-// Places the 65 points, clamped into the plot, and draws the segments the rule allows.
+}  // namespace
+
 PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, const Curve& values,
                           int anchorPoint, BottomRule rule) {
   PlottedCurve out;
@@ -78,8 +79,6 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
   out.anchor = out.points[static_cast<size_t>(anchorPoint)];
   return out;
 }
-
-}  // namespace
 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
 ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,17 @@ class BenchFileUtilities : public faderon::FileUtilities {
 
   BenchTool tool_;
 };
+
+// How a value block of the data log ends.
+enum class BlockEnd {
+  StampedLine,  // a lone carriage return, then the closing word on a time-stamped line
+  Unstamped,    // a carriage return, the closing word and a carriage return, unstamped
+};
+
+// A value block of a data log: the time-stamped heading, each value's text followed by ","
+// (unstamped), and the closing mark.
+void AppendLogBlock(BenchFileUtilities& log, const std::string& logFileName,
+                    const std::string& heading, std::span<const float> values,
+                    const std::string& closing, BlockEnd end = BlockEnd::StampedLine);
 
 }  // namespace benchtools

@@ -90,6 +90,12 @@ struct FrGraphResult {
   std::optional<Curve> comparisonValues;
 };
 
+// Places the 65 points of a curve (x = g.pointX(i), y from the value scale, clamped into the
+// plot) and draws, in the picture's current colour and width, the segments the rule allows;
+// `anchorPoint` names the point returned as the legend anchor.
+PlottedCurve drawPolyline(fk::Canvas& picture, const FrGeometry& g, const ValueScale& s,
+                          const Curve& values, int anchorPoint, BottomRule rule);
+
 // Redraws the picture completely (its size is left alone).
 FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
 

@@ -1,0 +1,19 @@
+// Tubecast: the receiver modeller.
+#include <QApplication>
+
+#include "faderon/ui/message_boxes.h"
+#include "screenkit/transducers/sources.h"
+#include "tubecast/frm_tubecast.h"
+#include "tubecast/platforms.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tubecast"));
+  faderon::RouteMessagesToMessageBoxes();
+  tubecast::BindTubecastDrivers();
+  auto* window = new tubecast::frm_Tubecast(screenkit::transducers::programFolder());
+  window->setDeleteOnUnload(true);
+  window->load();
+  window->show();
+  return QApplication::exec();
+}
