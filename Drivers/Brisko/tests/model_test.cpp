@@ -30,7 +30,7 @@ struct Model {
   std::vector<float> vc_during;
   Model() {
     e.init_defaults();
-    e.on_model_run = [this](const dcommon::model::ModelInputs& in) {
+    e.on_model_run = [this](const dcommon::model::ModelInputs& in, int16_t) {
       ++runs;
       vc_during.push_back(in.vc_db);
     };
