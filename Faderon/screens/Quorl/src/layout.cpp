@@ -153,7 +153,7 @@ void Main_Quorl_GUI::buildLayout() {
 
   // ---- Middle: equaliser, gain, ratios, MPO, volume control, trimmers ---------------------
   auto* eq = new fk::Frame(this, "frameEqualizer");
-  fk::place(eq, 4050, 600, 6850, 3700);
+  fk::place(eq, 4050, 600, 6550, 3700);
   const char* scale[5] = {"0 dB ", "-6 dB", "-14 dB", "-22 dB", "-30 dB"};
   for (int k = 0; k < 5; ++k) label(eq, "lblEqScale", scale[k], 60, 220 + k * 560, 640, 240);
   for (int b = 1; b <= 12; ++b) {
@@ -164,12 +164,12 @@ void Main_Quorl_GUI::buildLayout() {
   udAdjAllEq->setRange(-10, 10);
   fk::place(udAdjAllEq, 700, 2800, 300, 600);
   label(eq, "lblAdjustAllBands", "Adjust All Bands", 1050, 3000, 1900, 240);
-  label(eq, "lblOverallGain", "Overall Gain", 5300, 120, 1400, 240);
-  label(eq, "lblGainTop", "0 dB", 5900, 380, 800, 240);
-  label(eq, "lblGainBottom", "-47 dB", 5900, 2500, 800, 240);
-  SldrMainGain = fader(eq, "SldrMainGain", Qt::Vertical, -1, 5350, 380, 450, 2400, 0, 47);
-  lblMatrixGain = label(eq, "lblMatrixGain", "Matrix", 5300, 2850, 600, 240);
-  label(eq, "lblMatrixGainUnit", "dB", 5950, 2850, 400, 240);
+  label(eq, "lblOverallGain", "Overall Gain", 5150, 120, 1350, 240);
+  label(eq, "lblGainTop", "0 dB", 5750, 380, 750, 240);
+  label(eq, "lblGainBottom", "-47 dB", 5750, 2500, 750, 240);
+  SldrMainGain = fader(eq, "SldrMainGain", Qt::Vertical, -1, 5250, 380, 450, 2400, 0, 47);
+  lblMatrixGain = label(eq, "lblMatrixGain", "Matrix", 5200, 2850, 600, 240);
+  label(eq, "lblMatrixGainUnit", "dB", 5850, 2850, 400, 240);
 
   auto* comp = new fk::Frame(this, "frameCompression");
   fk::place(comp, 4050, 4350, 4300, 3050);
@@ -177,23 +177,23 @@ void Main_Quorl_GUI::buildLayout() {
   for (int i = 0; i < 7; ++i) label(comp, "lblRatioScale", kRatios[i], 100, 420 + i * 300, 950, 240);
   vsldCR1 = fader(comp, "vsldCR1", Qt::Vertical, -1, 1150, 400, 380, 2150, 0, 6);
   vsldCR2 = fader(comp, "vsldCR2", Qt::Vertical, -1, 1750, 400, 380, 2150, 0, 6);
-  label(comp, "lblLowCh", "Low Ch", 1050, 2600, 650, 240);
-  label(comp, "lblHighCh", "High Ch", 1700, 2600, 700, 240);
+  label(comp, "lblLowCh", "Low Ch", 980, 2600, 800, 240);
+  label(comp, "lblHighCh", "High Ch", 1790, 2600, 900, 240);
   label(comp, "lblMpoCaption", "MPO", 3250, 150, 700, 240);
   SldrMPO = fader(comp, "SldrMPO", Qt::Vertical, -1, 3300, 400, 380, 2150, 0, 6);
   lblMPO = label(comp, "lblMPOFaderon", "MPO", 3200, 2600, 900, 240);
 
   fraVCMode = new fk::Frame(this, "fraVCMode", QStringLiteral("VC Map"));
-  fk::place(fraVCMode, 8450, 4350, 2450, 850);
+  fk::place(fraVCMode, 8450, 4350, 2150, 850);
   OptVCMode.add(0, option(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
   OptVCMode.add(1, option(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
   FrameVCG = new fk::Frame(this, "FrameVCG");
-  fk::place(FrameVCG, 8450, 5250, 2450, 2150);
+  fk::place(FrameVCG, 8450, 5250, 2150, 2150);
   Label50 = label(FrameVCG, "Label50", "Volume Control ", 100, 60, 2200, 240);
   SldrVCG = fader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 330, 380, 1720, 0, 31);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 330, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "- xx dB", 650, 1800, 900, 240);
-  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1050, 1700, 240);
+  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1050, 1450, 240);
 
   frameQuorlTrimmers = new fk::Frame(this, "frameQuorlTrimmers");
   fk::place(frameQuorlTrimmers, 4050, 7450, 4300, 1000);
@@ -204,18 +204,18 @@ void Main_Quorl_GUI::buildLayout() {
           t);
   }
   frameTrimmer4 = new fk::Frame(this, "frameTrimmer4", QStringLiteral("Trimmer 4 DP8"));
-  fk::place(frameTrimmer4, 8450, 7450, 2450, 1500);
+  fk::place(frameTrimmer4, 8450, 7450, 2150, 1500);
   cbTrimmer4Map = new fk::ComboBox(frameTrimmer4, "cbTrimmer4Map");
-  fk::place(cbTrimmer4Map, 100, 250, 2200, 315);
+  fk::place(cbTrimmer4Map, 100, 250, 1950, 315);
   optT4_Rotation.add(0, option(frameTrimmer4, "optT4_Rotation", "Forward", 0, 100, 650, 1100));
-  optT4_Rotation.add(1, option(frameTrimmer4, "optT4_Rotation", "Reverse", 1, 1200, 650, 1100));
-  lblT4_Pos = label(frameTrimmer4, "lblT4_Pos", "Trimmer 4 position = ", 100, 1050, 2250, 240);
+  optT4_Rotation.add(1, option(frameTrimmer4, "optT4_Rotation", "Reverse", 1, 1100, 650, 1000));
+  lblT4_Pos = label(frameTrimmer4, "lblT4_Pos", "Trimmer 4 position = ", 100, 1050, 2000, 240);
   frameTrimmer4->setVisible(false);
 
   PicQuorl = new fk::Canvas(this, "PicQuorl");
   fk::place(PicQuorl, 4150, 8600, 1500, 900);
   PicQuorlNR = new fk::Canvas(this, "PicQuorlNR");
-  fk::place(PicQuorlNR, 12960, 8600, 1500, 900);
+  fk::place(PicQuorlNR, 12960, 10650, 1500, 400);
   PicKlvd = new fk::Canvas(this, "PicKlvd");
   fk::place(PicKlvd, 4150, 8600, 1500, 900);
   Picture2 = new fk::Canvas(this, "Picture2");
@@ -224,9 +224,9 @@ void Main_Quorl_GUI::buildLayout() {
 
   // ---- Right: graphs, display mode, input level ------------------------------------------
   FR_Graph = new fk::Canvas(this, "FR_Graph");
-  fk::place(FR_Graph, 11000, 600, 4245, 5505);
+  fk::place(FR_Graph, 10700, 600, 15.0 * 303, 15.0 * 367);
   IO_Curve_Graph = new fk::Canvas(this, "IO_Curve_Graph");
-  fk::place(IO_Curve_Graph, 12125, 6105, 15.0 * screenkit::graphs::kFourChannelIoWidth,
+  fk::place(IO_Curve_Graph, 12100, 6105, 15.0 * screenkit::graphs::kFourChannelIoWidth,
             15.0 * screenkit::graphs::kFourChannelIoHeight);
   auto* mode = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(mode, 9000, 7550, 1900, 900);

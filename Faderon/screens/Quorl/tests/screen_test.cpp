@@ -141,6 +141,7 @@ TEST_F(QuorlScreenTest, OpensInSimulationWithEachPlatformsDefaultsAndRefusesTheD
     EXPECT_TRUE(fk::grabToPng(screen_, screenshotDir() + "/" + p.shot + "_screen.png"));
     EXPECT_TRUE(fk::grabToPng(screen_->FR_Graph, screenshotDir() + "/" + p.shot + "_response.png"));
     EXPECT_TRUE(fk::grabToPng(screen_->IO_Curve_Graph, screenshotDir() + "/" + p.shot + "_io.png"));
+    EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
     TearDown();
   }
 }
