@@ -211,7 +211,10 @@ void frm_Tubecast::onLoad() {
 }
 
 void frm_Tubecast::onUnload(bool&) {
-  if (dataEntry_.exists()) dataEntry_->unload();
+  if (dataEntry_.exists()) {
+    dataEntry_->showMain = nullptr;  // this window is going, not coming back
+    dataEntry_->unload();
+  }
   WriteInitFile();
   hybrid_.CloseDrivers();
   if (fonix_.fonixConnected) fonix_.CloseAnalyzer();
