@@ -11,10 +11,9 @@
 namespace dcommon::quorl {
 namespace {
 
-constexpr int16_t kBadArgument = 3;
+constexpr int16_t kBadArgument = 3, kWrongInstrument = 10;
 constexpr uint8_t kParams = 0, kConfig = 1;
 constexpr uint8_t kBoth = ImageField::kPacked | ImageField::kReadBack;
-constexpr identity::RecordLayout kDetectLayout = identity::record_layout_of<driver_api::DetectData<void>>();
 
 // Pages of a one-program load: the program's pages and page 11, which holds the checksum.
 constexpr int16_t kProgramPages[kPrograms][3] = {{0, 1, 11}, {1, 2, 11}, {3, 4, 11}, {4, 5, 11}, {6, 7, 11}};
@@ -24,6 +23,7 @@ uint16_t wire_bits(int command) { return command == kConnected || command == kMu
 }  // namespace
 
 std::vector<ImageField> Engine::image_fields(const Traits& t) {
+  if (!t.image_table.empty()) return {t.image_table.begin(), t.image_table.end()};
   const ImageMap& m = t.image;
   std::vector<ImageField> f;
   auto param = [&](int p, int w, int bit, int width, int8_t k, uint8_t flags) {
@@ -102,7 +102,8 @@ uint8_t Engine::marker_for(int16_t id) const {
 void Engine::pack_image() {
   const int s = side();
   const void* const records[] = {params[s], config[s]};
-  config_word(s, t_.image.reserved4) = static_cast<int16_t>(image_.pack_sealed(s, records));
+  const uint16_t sum = image_.pack_sealed(s, records);
+  if (t_.mda == nullptr) config_word(s, t_.image.reserved4) = static_cast<int16_t>(sum);
 }
 
 void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed) {
@@ -112,7 +113,8 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
   else if (command != kConnected)  // Connected: the whole header is zero
     write_header(scheme_, bits, static_cast<uint32_t>(command), static_cast<uint32_t>(index) & 0xF, marker_for(id));
   switch (command) {
-    case kLock: write_word(bits, 0, 6); break;
+    case kLock:
+    case kLockMda: write_word(bits, 0, 6); break;
     case kAudioOn:
       valuetobits(bits + 16, static_cast<uint32_t>(sides.active_program[side()] + 1) & 0xF, 4);
       break;
@@ -122,7 +124,8 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
     case kDetect:
     case kGetStatus:
     case kResetStatus:
-      if (index >= 0 && index < kPages) {
+    case kLoadMda:
+      if (index >= 0 && index < t_.pages) {
         const uint16_t* img = image_.side(side());
         for (int k = 0; k < 4; ++k) write_word(bits, static_cast<uint16_t>(k), img[4 * index + k]);
       }
@@ -136,17 +139,22 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
 int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
   if (link_.simulation()) return 0;
   if (const int16_t t = link_.check_timing(); t != 0) return t;
-  if (command < 0 || command > 15 || command == 5 || (command >= 11 && command <= 14)) return kBadArgument;
+  const bool mda_command = t_.mda != nullptr && (command == kLoadMda || command == kLockMda);
+  if (command < 0 || command > 15 || command == 5 || (command >= 11 && command <= 14 && !mda_command))
+    return kBadArgument;
   const int s = side();
-  int16_t pages[kPages];
+  const bool own_header = t_.mda != nullptr;  // replies that carry data must be the own family's
+  int16_t pages[kMaxPages];
   int n = 0;
   auto range = [&](int count) {
     for (n = 0; n < count; ++n) pages[n] = static_cast<int16_t>(n);
   };
   switch (command) {
-    case kRead: range(kPages); break;
+    case kRead: range(t_.pages); break;
     case kLoad:
-      if (arg == kLoadUpdates) {
+      if (t_.mda != nullptr) {  // the whole image, whatever the argument
+        range(t_.pages);
+      } else if (arg == kLoadUpdates) {
         int16_t changed[kPages];
         const int c = image_.list_changed_pages(s, changed);
         for (int i = 0; i < c; ++i)
@@ -161,7 +169,8 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
       break;
     case kDetect:
     case kGetStatus:
-    case kResetStatus: range(4); break;
+    case kResetStatus:
+    case kLoadMda: range(4); break;
     case kTestTone: pages[n++] = arg; break;
     default: pages[n++] = 0; break;
   }
@@ -183,6 +192,11 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
       c.flow = Flow::Stop;
       return c;
     }
+    if (own_header && (command == kRead || command == kDetect) && check_reply_pattern(scheme_, bits) != 0) {
+      c.result = kWrongInstrument;
+      c.flow = Flow::Stop;
+      return c;
+    }
     switch (command) {
       case kRead: {
         uint16_t words[4];
@@ -192,13 +206,19 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
         break;
       }
       case kLock:
-      case kAudioOn: c.result = check_ack_reply(bits); break;
+      case kAudioOn:
+      case kLockMda: c.result = check_ack_reply(bits); break;
       case kDetect:
-        identity::parse_identity(identity::Layout::Kelvade450, bits, static_cast<int>(i), &id_scratch_, kDetectLayout,
-                                 &id_checksum_);
+        identity::parse_identity(t_.mda != nullptr ? t_.mda->layout : identity::Layout::Kelvade450, bits,
+                                 static_cast<int>(i), &id_scratch_, detect_layout(), &id_checksum_);
         break;
-      case kGetStatus: c.result = check_boot_status_reply(bits); break;
-      case kMute: c.result = check_reply_pattern(scheme_, bits); break;
+      case kGetStatus:
+        if (!own_header) c.result = check_boot_status_reply(bits);
+        break;
+      case kMute:
+        c.result = check_reply_pattern(scheme_, bits);
+        if (c.result != 0 && own_header) c.result = kWrongInstrument;
+        break;
       default: break;
     }
     return c;

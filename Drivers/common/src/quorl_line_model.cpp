@@ -15,6 +15,7 @@ constexpr int16_t kBadArgument = 3, kIncompleteMethod = 1000;
 int16_t Engine::get_fr_array(int16_t input_level, float* out) {
   if (out == nullptr) return kBadArgument;
   if (t_.model == nullptr || t_.model->response == nullptr) return kIncompleteMethod;
+  model_side = side();
   const int16_t r = t_.model->response(*this, input_level, response);
   std::memcpy(out, response, sizeof response);
   return r;
@@ -58,6 +59,39 @@ int16_t Engine::auto_fit(int16_t /*version*/, int16_t /*manufacturer*/, const vo
   if (t_.model == nullptr || t_.model->auto_fit == nullptr) return kIncompleteMethod;
   std::memcpy(&target[side()], target_record, sizeof target[0]);
   return t_.model->auto_fit(*this);
+}
+
+// ---- Exports that name their side ---------------------------------------------------------------
+
+int16_t Engine::get_fr_array_side(int16_t input_level, float* out, int16_t s) {
+  if (out == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  if (t_.model == nullptr || t_.model->response == nullptr) return kIncompleteMethod;
+  model_side = s;
+  const int16_t r = t_.model->response(*this, input_level, response);
+  model_side = side();
+  std::memcpy(out, response, sizeof response);
+  return r;
+}
+
+int16_t Engine::get_int_fr_array_side(int16_t input_level, int16_t* out, int16_t s) {
+  if (out == nullptr) return kBadArgument;
+  float levels[model::kPoints];
+  const int16_t r = get_fr_array_side(input_level, levels, s);
+  if (r == kIncompleteMethod || r == kBadArgument) return r;
+  for (int k = 0; k < model::kPoints; ++k)
+    out[k] = static_cast<int16_t>(std::clamp(std::trunc(levels[k] * 10.0f), -32768.0f, 32767.0f));
+  return r;
+}
+
+int16_t Engine::set_curve_side(bool mic, const float* curve, int16_t s) {
+  if (curve == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  std::memcpy(mic ? sides.mic[s] : sides.rec[s], curve, sizeof sides.mic[0]);
+  return 0;
+}
+
+int16_t Engine::set_curve_side_int(bool mic, const int16_t* curve, int16_t s) {
+  float c[model::kPoints];
+  return from_tenths(curve, c) ? set_curve_side(mic, c, s) : kBadArgument;
 }
 
 }  // namespace dcommon::quorl
