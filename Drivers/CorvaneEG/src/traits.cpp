@@ -5,6 +5,7 @@
 
 #include "CorvaneEG.h"
 #include "drivers_common/quorl_line_tables.h"
+#include "eg_fields.h"
 
 namespace corvaneeg {
 namespace {
@@ -16,9 +17,6 @@ using dcommon::ImageField;
 constexpr int16_t kIds[] = {19};
 constexpr int kPrograms = 10;
 
-// Field numbers of EG_Params (0-based).
-enum : uint8_t { kInputMux, kPreamp0, kPreamp1, kCR1, kCR2, kCR3, kCR4, kThreshold, kLowCut, kHighCut,
-                 kNoiseReduction, kBand1, kMatrix = kBand1 + 12, kMpo, kFbc, kTimeConstants, kFieldCount };
 static_assert(kFieldCount * 20 == sizeof(EG_Params));
 
 // k, set limit, test value, default value, read limit.
@@ -115,7 +113,7 @@ const MdaTraits kMda{identity::Layout::CorvaneEG, identity::record_layout_of<EG_
 
 }  // namespace
 
-extern const ModelHook kModel;
+extern const LineModel kModel;
 
 const Traits kTraits{
     .name = "CorvaneEG",

@@ -219,7 +219,7 @@ const Case kCases[] = {{0, false, "Hipro"},  {1, false, "Card"},      {1, true, 
                        {3, false, "Noahlink"}, {4, false, "Tavix"}, {5, false, "EMiniTec"}};
 INSTANTIATE_TEST_SUITE_P(Interfaces, CorvaneEGEndToEnd, ::testing::ValuesIn(kCases), case_name);
 
-class CorvaneEGOtherAids : public ::testing::Test {
+class CorvaneEGLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     a_ = &api();
@@ -235,7 +235,7 @@ class CorvaneEGOtherAids : public ::testing::Test {
 
 // Aids of the other families over HI-PRO: their identity in the area record, the platform id
 // left as it was.
-TEST_F(CorvaneEGOtherAids, OtherFamilies) {
+TEST_F(CorvaneEGLibrary, OtherFamilies) {
   ASSERT_EQ(vbus_configure("boxes=all"), 0);
   ASSERT_EQ(a_->Set_interface_type(0), 0);
   ASSERT_EQ(a_->Initialize(), 0);
@@ -260,7 +260,7 @@ TEST_F(CorvaneEGOtherAids, OtherFamilies) {
 }
 
 // A HI-PRO that carries the line's user id and old firmware; Gantrel missing.
-TEST_F(CorvaneEGOtherAids, BackEndFailures) {
+TEST_F(CorvaneEGLibrary, BackEndFailures) {
   ASSERT_EQ(vbus_configure("boxes=all"), 0);
   vbus_box_set(VBUS_BOX_HIPRO, "userid", "RAJ J9");
   vbus_box_set(VBUS_BOX_HIPRO, "firmware", "2.05");
@@ -275,6 +275,55 @@ TEST_F(CorvaneEGOtherAids, BackEndFailures) {
   ASSERT_EQ(a_->Set_interface_type(5), 0);
   EXPECT_EQ(a_->Initialize(), 8);
   EXPECT_EQ(a_->Connected(), 5);
+}
+
+// The bench program's calls, in its order, each answering 0: the test configuration, the
+// first model with a flat receiver, a matrix-gain and an input selection.
+TEST_F(CorvaneEGLibrary, BenchProgramSequence) {
+  ASSERT_EQ(vbus_configure("boxes=all"), 0);
+  aids::CorvaneEGAid* aid = aids::attach_corvaneeg(1);
+  ASSERT_NE(aid, nullptr);
+  const int16_t side = 1;
+  ASSERT_EQ(a_->Set_interface_type(0), 0);
+  ASSERT_EQ(a_->Initialize(), 0);
+  ASSERT_EQ(a_->Set_RL_channel(side), 0);
+  ASSERT_EQ(a_->Set_platform_id(19), 0);
+  EG_MDA id{};
+  ASSERT_EQ(a_->Detect(&id), 0);
+
+  EG_Params p{};
+  EG_Config c{};
+  p.input_mux[0] = 1;
+  p.preamp_gain0[0] = p.preamp_gain1[0] = 4;
+  for (int16_t* band : {p.BEQ1_gain, p.BEQ2_gain, p.BEQ3_gain, p.BEQ4_gain, p.BEQ5_gain, p.BEQ6_gain, p.BEQ7_gain,
+                        p.BEQ8_gain, p.BEQ9_gain, p.BEQ10_gain, p.BEQ11_gain, p.BEQ12_gain})
+    band[0] = 12;
+  p.matrix_gain[0] = 30;
+  p.Time_Constants[0] = 7;
+  auto configure = [&] {
+    for (int16_t r : {a_->Set_params(1, &p), a_->Set_config(1, &c), a_->Load(0), a_->Set_active_program(0),
+                      a_->Audio_on(0)})
+      if (r != 0) return r;
+    return int16_t{0};
+  };
+  ASSERT_EQ(configure(), 0);
+  EXPECT_EQ(aid->audio_program(), 0);
+  EXPECT_EQ(aid->ram(0) >> 9 & 0x3F, 2 << 3) << "matrix gain 30: coarse 2, fine 0";
+
+  EG_Response mic{}, rec{}, out{};
+  std::fill(mic.element, mic.element + 65, -52.0f);
+  std::fill(rec.element, rec.element + 65, 100.0f);
+  ASSERT_EQ(a_->Set_mic_response(&mic, side), 0);
+  ASSERT_EQ(a_->Set_rec_response(&rec, side), 0);
+  ASSERT_EQ(a_->Get_FR_array(60, &out, side), 0);
+  for (float v : out.element) EXPECT_TRUE(std::isfinite(v));
+
+  p.matrix_gain[0] = 20;
+  ASSERT_EQ(configure(), 0);
+  p.input_mux[0] = 0;
+  ASSERT_EQ(configure(), 0);
+  EXPECT_EQ(aid->ram(0) & 7, 0);
+  EXPECT_EQ(aid->locks(), 0) << "nothing is stored";
 }
 
 }  // namespace

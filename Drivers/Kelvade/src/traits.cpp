@@ -36,6 +36,13 @@ constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kR
 constexpr dcommon::ImageField kExtra[] = {{30, 0, 3, 1, offsetof(Kelvade150_Config, FBN_MAP), 2, kBoth}};
 
 
+// Response model and AutoFit: band 1 at -6 dB, 100 Hz at Low_Cut 0, the feedback notch; the
+// fit starts MPO_level at 3 when a trimmer sets it.
+constexpr LineModel kModel{.profile = &dcommon::model::kKelvadeProfile, .low_cut_code0_hz = 100,
+                           .narrow_vc_ids = {}, .mpo_3db_ids = {}, .narrow_reserve_ids = {},
+                           .mpo_start = LineModel::kMpoThreeWhenMapped, .mpo_first = false,
+                           .vc_pos_cleared = false};
+
 const Traits kTraits{
     .name = "Kelvade",
     .accepted_ids = kIds,
@@ -58,6 +65,7 @@ const Traits kTraits{
               QUORL_LINE_IMAGE_CONFIG(Kelvade150_Config), .word31_bit13 = offsetof(Kelvade150_Config, SW_Mode),
               .extra = kExtra},
     .changed_pages_last = 11,
+    .model = &kModel,
 };
 
 }  // namespace

@@ -21,6 +21,15 @@ constexpr StatusAction kActions[] = {{500, StatusAction::Own, 9}};
 constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
 
 
+// Response model and AutoFit: Quorl's shaping, 100 Hz at Low_Cut 0, narrow volume-control
+// steps at ids 11 and 15, 3-dB MPO steps at id 15; ManID 31 fits from the trimmer positions.
+constexpr int16_t kNarrowIds[] = {11, 15};
+constexpr int16_t kId15[] = {15};
+constexpr LineModel kModel{.profile = &dcommon::model::kQuorlProfile, .low_cut_code0_hz = 100,
+                           .narrow_vc_ids = kNarrowIds, .mpo_3db_ids = kId15, .narrow_reserve_ids = kNarrowIds,
+                           .mpo_start = LineModel::kMpoKept, .mpo_first = false, .vc_pos_cleared = false,
+                           .trimmer_variant_id = 31};
+
 const Traits kTraits{
     .name = "Quorl",
     .accepted_ids = kIds,
@@ -43,6 +52,7 @@ const Traits kTraits{
               QUORL_LINE_IMAGE_CONFIG(Quorl_Config), .word31_bit13 = offsetof(Quorl_Config, Mic_Expansion),
               .extra = {}},
     .changed_pages_last = 12,
+    .model = &kModel,
 };
 
 }  // namespace

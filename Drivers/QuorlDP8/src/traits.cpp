@@ -39,6 +39,13 @@ constexpr dcommon::ImageField kExtra[] = {
     {49, 0, 8, 1, offsetof(QuorlDP8_Config, T4_POS), 2, dcommon::ImageField::kReadBack}};
 
 
+// Response model and AutoFit: 200 Hz at Low_Cut 0, narrow volume-control steps at id 11; the
+// fit leaves VC_pos at 0.
+constexpr int16_t kId11[] = {11};
+constexpr LineModel kModel{.profile = &dcommon::model::kKelvade450Profile, .low_cut_code0_hz = 200,
+                           .narrow_vc_ids = kId11, .mpo_3db_ids = {}, .narrow_reserve_ids = {},
+                           .mpo_start = LineModel::kMpoKept, .mpo_first = false, .vc_pos_cleared = true};
+
 const Traits kTraits{
     .name = "QuorlDP8",
     .accepted_ids = kIds,
@@ -61,6 +68,7 @@ const Traits kTraits{
               QUORL_LINE_IMAGE_CONFIG(QuorlDP8_Config), .word31_bit13 = offsetof(QuorlDP8_Config, Mic_Expansion),
               .extra = kExtra},
     .changed_pages_last = 12,
+    .model = &kModel,
 };
 
 }  // namespace

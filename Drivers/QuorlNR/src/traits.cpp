@@ -52,6 +52,13 @@ constexpr dcommon::ImageField kExtra[] = {
     {30, 13, 2, 1, offsetof(QuorlNR_Config2, VC_Mode), 2, kBoth}};
 
 
+// Response model and AutoFit: 200 Hz at Low_Cut 0, narrow volume-control steps and 3-dB MPO
+// steps at platform id 22; the output limit is fitted first.
+constexpr int16_t kId22[] = {22};
+constexpr LineModel kModel{.profile = &dcommon::model::kKelvade450Profile, .low_cut_code0_hz = 200,
+                           .narrow_vc_ids = kId22, .mpo_3db_ids = kId22, .narrow_reserve_ids = kId22,
+                           .mpo_start = LineModel::kMpoZero, .mpo_first = true, .vc_pos_cleared = false};
+
 const Traits kTraits{
     .name = "QuorlNR",
     .accepted_ids = kIds,
@@ -77,6 +84,7 @@ const Traits kTraits{
               QUORL_LINE_IMAGE_CONFIG(QuorlNR_Config2), .word31_bit13 = offsetof(QuorlNR_Config2, Mic_Expansion),
               .extra = kExtra},
     .changed_pages_last = 12,
+    .model = &kModel,
 };
 
 }  // namespace

@@ -52,13 +52,16 @@ void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceili
   matrix_gain = ceiling;
 }
 
-int16_t mpo_from_response(const float* r, int16_t target_mpo) {
-  const int a = static_cast<int>(std::trunc((r[28] + r[36] + r[44]) / 3.0f));
-  return static_cast<int16_t>(std::clamp((a - target_mpo) / 4 + 1, 0, 6));
+int16_t mpo_from_response(const float* r, int16_t target_mpo, int step) {
+  const float mean = (r[28] + r[36] + r[44]) / 3.0f;
+  if (std::isnan(mean)) return 0;
+  // Beyond +-100000 dB the code is 0 or 6 anyway; the bound keeps the conversion defined.
+  const int a = static_cast<int>(std::trunc(std::clamp(mean, -100000.0f, 100000.0f)));
+  return static_cast<int16_t>(std::clamp((a - target_mpo) / step + 1, 0, 6));
 }
 
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
-                   const float t[11]) {
+                   const float t[11], bool falling_top) {
   // Band index (0-based), then its deviation from a fresh response.
   struct Fit {
     int band;
@@ -85,6 +88,10 @@ void fit_equaliser(const std::function<const float*()>& compute50, int16_t* cons
     const float* r = compute50();
     *bands[f.band] = band_from_deviation(f.D(r, t), f.band == 7 ? 14 : 15);
     if (f.band == 1) *bands[0] = static_cast<int16_t>(std::clamp(*bands[1] - 1, 0, 15));
+    if (falling_top && (f.band == 10 || f.band == 11)) {
+      const int cap = *bands[f.band - 1] - (f.band == 10 ? 2 : 4);
+      if (*bands[f.band] > cap) *bands[f.band] = static_cast<int16_t>(std::clamp(cap, 0, 15));
+    }
   }
 }
 
@@ -97,6 +104,23 @@ int analog_reserve_position(int16_t res_gain, int range) {
     case 4: return 32 * res_gain / 10;
     default: return 0;
   }
+}
+
+int reserve_position(int16_t res_gain, int range, ReserveRule rule) {
+  if (range < 0 || range > 4) return 0;
+  const int rg = res_gain;
+  switch (rule) {
+    case ReserveRule::kStepped: return range <= 1 ? rg / 3 : rg / 2;
+    case ReserveRule::kNarrow: {
+      static constexpr int kNum[5] = {1, 1, 32, 2, 4}, kDen[5] = {1, 1, 24, 1, 1};
+      return rg * kNum[range] / kDen[range];
+    }
+    case ReserveRule::kWide: {
+      static constexpr int kNum[5] = {1, 1, 32, 32, 32}, kDen[5] = {1, 1, 30, 20, 10};
+      return rg * kNum[range] / kDen[range];
+    }
+  }
+  return 0;
 }
 
 }  // namespace dcommon::autofit

@@ -63,7 +63,21 @@ const float kHighCutTable[7][16] = {
     {0, 0, 0, 0, -5, -9, -12, -15, -17, -19, -21, -22.5f, -24, -25.5f, -26.5f, -28},
     {0, 0, 0, -4, -9, -13, -16, -19, -21, -23, -25, -26.5f, -28, -29.5f, -30.5f, -32}};
 
+// Quorl: band 3 rises from point 20 more steeply.
+constexpr ShapeTerm kQuorlShape[33][2] = {
+    {{0, -2}, {1, -13}},  {{0, -3}, {1, -11}},   {{0, -4}, {1, -9}},    {{0, -5}, {1, -7}},
+    {{0, -6}, {1, -6}},   {{0, -7}, {1, -5}},    {{0, -8}, {1, -3.75f}}, {{0, -10}, {1, -3}},
+    {{0, -12}, {1, -2.25f}}, {{0, -14}, {1, -1.5f}}, {{0, -17}, {1, -0.75f}}, {{0, -20}, {1, 0}},
+    {{1, 0}, N}, {{1, 0}, N}, {{1, 0}, N}, {{1, 0}, N}, {{1, 0}, N}, {{1, 0}, N}, {{1, 0}, N},
+    {{1, 0}, N},
+    {{1, 0}, {2, -20}},   {{1, -2}, {2, -12}},   {{1, -4}, {2, -10}},   {{1, -6}, {2, -6}},
+    {{1, -10}, {2, -3}},  {{1, -20}, {2, -1.5f}},
+    {{2, 0}, N}, {{2, 0}, N}, {{2, 0}, N},
+    {{2, 0}, {3, -20}},   {{2, -1.5f}, {3, -14}}, {{2, -6}, {3, -6}},   {{2, -20}, {3, 0}}};
+
 const Profile kKelvade450Profile{kKelvade450Shape};
+const Profile kKelvadeProfile{kKelvade450Shape, low_cut_front_end, -6.0f};
+const Profile kQuorlProfile{kQuorlShape, low_cut_front_end, -6.0f};
 
 float low_cut_hz(int index) {
   static constexpr float k[7] = {200, 500, 750, 1000, 1500, 2000, 3000};
@@ -78,11 +92,18 @@ float ratio_of(int index) {
   return k[clamp_index(index, 6)];
 }
 int16_t mpo_db(int index) { return static_cast<int16_t>(-4 * clamp_index(index, 6)); }
+int16_t mpo_db_3(int index) { return static_cast<int16_t>(-3 * clamp_index(index, 6)); }
 int16_t band_db(int code) { return static_cast<int16_t>(-30 + 2 * clamp_index(code, 15)); }
 float analog_vc_step(int range) {
   static constexpr float k[4] = {-1.5625f, -1.25f, -0.9375f, -0.625f};
   return range >= 0 && range <= 3 ? k[range] : -0.3125f;
 }
+float narrow_vc_step(int range) {
+  static constexpr float k[4] = {-1.25f, -1.0f, -0.75f, -0.5f};
+  return range >= 0 && range <= 3 ? k[range] : -0.25f;
+}
+float stepped_vc_step(int range) { return range == 0 || range == 1 ? -3.0f : -2.0f; }
+float notch_db(int row, int band) { return row >= 1 && row <= 6 && band == 10 - row ? -10.0f : 0.0f; }
 
 float grid_frequency(int i) {
   const float step = static_cast<float>(std::pow(2.0, 1.0 / 12.0));
@@ -91,16 +112,11 @@ float grid_frequency(int i) {
   return f;
 }
 
-void compute_response(const ModelInputs& in, const Profile& profile, const float* mic,
-                      const float* rec, int16_t level, float* out) {
+void low_cut_front_end(const ModelInputs& in, const float* mic, int16_t level, float* h) {
   const float wc = static_cast<float>(2.0f * in.low_cut_hz * 3.14159);
   const double wc4 = static_cast<double>(wc) * wc * wc * wc;
   const double preamp = std::pow(10.0, in.preamp_db / 20.0);
   const float step = static_cast<float>(std::pow(2.0, 1.0 / 12.0));
-
-  // Input stage and channel sums.
-  float y[kPoints];
-  float S[kChannels] = {};
   float f = 198.425f;
   for (int i = 0; i < kPoints; ++i) {
     const float w = static_cast<float>(6.28318 * f);
@@ -111,22 +127,34 @@ void compute_response(const ModelInputs& in, const Profile& profile, const float
     const float u = static_cast<float>(std::pow(10.0, (m - 74.0f + level) / 20.0) * 1000000.0);
     const float x = static_cast<float>(u * preamp);
     const double w2 = static_cast<double>(w) * w;
-    y[i] = static_cast<float>(x * w2 / std::sqrt(w2 * w2 + wc4));
-    for (int c = 0; c < kChannels; ++c) S[c] += y[i] * kWeights.w[c][i];
+    h[i] = static_cast<float>(x * w2 / std::sqrt(w2 * w2 + wc4));
     f *= step;
   }
+}
+
+void compute_response(const ModelInputs& in, const Profile& profile, const float* mic,
+                      const float* rec, int16_t level, float* out) {
+  // Input stage and channel sums.
+  float y[kPoints];
+  profile.front_end(in, mic, level, y);
+  float S[kChannels] = {};
+  for (int i = 0; i < kPoints; ++i)
+    for (int c = 0; c < kChannels; ++c) S[c] += y[i] * kWeights.w[c][i] / profile.channel_divisor[c];
 
   // Compression per channel, band gains.
   float g[kChannels];
   for (int c = 0; c < kChannels; ++c) {
-    const float e = (45.0f - in.knee_db) + 20.0f * std::log10(S[c] / 17952.0f);
+    const float knee = static_cast<float>(in.knee_db) + in.knee_offset[c];
+    const float e = (profile.level_offset - knee) + 20.0f * std::log10(S[c] / profile.channel_reference);
     g[c] = e > 0.0f ? -e * (1.0f - 1.0f / in.ratio[c]) : 0.0f;
   }
   static constexpr int kBandChannel[kBands] = {0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
   const int hc = std::clamp<int>(in.high_cut, 0, 6);
+  const int notch = std::clamp<int>(in.notch, 0, 6);
   float B[kBands];
-  for (int j = 0; j < kBands; ++j) B[j] = in.band_db[j] + g[kBandChannel[j]] + kHighCutTable[hc][j];
-  B[0] -= 12.0f;
+  for (int j = 0; j < kBands; ++j)
+    B[j] = in.band_db[j] + g[kBandChannel[j]] + kHighCutTable[hc][j] + notch_db(notch, j);
+  B[0] += profile.first_band_db;
 
   // Equaliser curve.
   float q[kPoints];

@@ -43,6 +43,44 @@ int16_t set_rec_response(const Link& link, SideData& d, const float* curve) {
   return 0;
 }
 
+namespace {
+bool from_tenths(const int16_t* curve, float* out) {
+  if (curve == nullptr) return false;
+  for (int k = 0; k < model::kPoints; ++k) out[k] = static_cast<float>(curve[k]) / 10.0f;
+  return true;
+}
+}  // namespace
+
+int16_t set_mic_response_int(const Link& link, SideData& d, const int16_t* curve) {
+  float c[model::kPoints];
+  return from_tenths(curve, c) ? set_mic_response(link, d, c) : 3;
+}
+
+int16_t set_rec_response_int(const Link& link, SideData& d, const int16_t* curve) {
+  float c[model::kPoints];
+  return from_tenths(curve, c) ? set_rec_response(link, d, c) : 3;
+}
+
+int16_t to_tenths(float level) {
+  const float t = std::trunc(level * 10.0f);
+  if (std::isnan(t)) return 0;
+  if (t >= 32767.0f) return 32767;
+  if (t <= -32768.0f) return -32768;
+  return static_cast<int16_t>(t);
+}
+
+int16_t get_fr_array(const float* response, float* out) {
+  if (out == nullptr) return 3;
+  std::memcpy(out, response, sizeof(float) * model::kPoints);
+  return 0;
+}
+
+int16_t get_int_fr_array(const float* response, int16_t* out) {
+  if (out == nullptr) return 3;
+  for (int k = 0; k < model::kPoints; ++k) out[k] = to_tenths(response[k]);
+  return 0;
+}
+
 int16_t get_ceiling(const Link& link, const SideData& d, int16_t* ceiling) {
   if (ceiling == nullptr) return 3;
   *ceiling = d.ceiling[cur(link)];

@@ -35,6 +35,9 @@ struct Api {
   int16_t (*Detect)(void*);
   int16_t (*AutoFit)(int16_t, int16_t, void*);
   int16_t (*Set_mic_response)(const void*);
+  int16_t (*Set_mic_response_Int)(const void*);
+  int16_t (*Set_rec_response)(const void*);
+  int16_t (*Set_rec_response_Int)(const void*);
   int16_t (*SetSystemErrorCallback)(void (*)(void));
   int16_t (*SetBatteryStatusCallback)(void (*)(int32_t, int32_t, int32_t));
   int16_t (*SetPowerOffCallback)(void (*)(int32_t));
@@ -61,6 +64,7 @@ inline const Api& api(const std::string& name) {
   BIND(TestTone); BIND(Get_RL_channel); BIND(Get_interface_type); BIND(Get_active_program); BIND(Get_params);
   BIND(Get_config); BIND(Get_config2); BIND(Get_FR_array); BIND(Get_IntFR_array); BIND(Set_params);
   BIND(Set_config); BIND(Set_config2); BIND(SetToTest); BIND(Detect); BIND(AutoFit); BIND(Set_mic_response);
+  BIND(Set_mic_response_Int); BIND(Set_rec_response); BIND(Set_rec_response_Int);
   BIND(SetSystemErrorCallback); BIND(SetBatteryStatusCallback); BIND(SetPowerOffCallback);
   BIND(SetChannelErrorCallback);
 #undef BIND

@@ -480,9 +480,8 @@ TEST(QuorlLineLibraries, PlatformIdsProgramsAndVolumeControlMode) {
   }
 }
 
-// In simulation every device export answers 0 without an exchange. Without a model the
-// response and the fit answer 1000 and write nothing.
-TEST(QuorlLineLibraries, DeviceExportsAndTheModelPlace) {
+// In simulation every device export answers 0 without an exchange.
+TEST(QuorlLineLibraries, DeviceExportsInSimulation) {
   for (const Driver& d : drivers()) {
     SCOPED_TRACE(d.name);
     Open o(d);
@@ -497,17 +496,6 @@ TEST(QuorlLineLibraries, DeviceExportsAndTheModelPlace) {
     EXPECT_EQ(o.a.Load(4), 0);
     EXPECT_EQ(o.a.Load(5), 3);
     EXPECT_EQ(o.a.Load(-3), 3);
-
-    driver_api::Response<void> r{};
-    r.element[0] = 5.0f;
-    EXPECT_EQ(o.a.Get_FR_array(65, &r), 1000);
-    EXPECT_EQ(r.element[0], 5.0f);
-    EXPECT_EQ(o.a.Get_IntFR_array(65, &r), 1000);
-    EXPECT_EQ(o.a.Set_mic_response(&r), 0);
-    EXPECT_EQ(o.a.Set_mic_response(nullptr), 3);
-    driver_api::AutoFitTarget<void> target{};
-    EXPECT_EQ(o.a.AutoFit(1, 0, &target), 1000);
-    EXPECT_EQ(o.stored_params(), o.params);
 
     // A NOAHlink bridge that is not open fails the first frame of every command.
     ASSERT_EQ(o.a.Set_interface_type(3), 0);
@@ -539,6 +527,86 @@ TEST(QuorlLineLibraries, CallbackSettersReachTheBridgeNullFirst) {
         {"power", nullptr}, {"power", reinterpret_cast<const void*>(&Routines::power)},
         {"channel", nullptr}, {"channel", reinterpret_cast<const void*>(&Routines::channel)}};
     EXPECT_EQ(registrations(), expected);
+  }
+}
+
+// ---- Response model and AutoFit through the exports ----------------------------------------------
+
+// The defaults after Initialize (side 0, program 0): the model of each driver at three input
+// levels, at 200, 500, 1000, 2000 and 8000 Hz.
+TEST(QuorlLineLibraries, DefaultResponses) {
+  struct Row {
+    int16_t level;
+    float db[5];  // grid points 0, 16, 32, 48, 64
+  };
+  const std::vector<Row> k200 = {{50, {83.15f, 99.71f, 96.93f, 97.82f, 56.40f}},
+                                 {65, {98.15f, 114.63f, 110.19f, 108.59f, 70.52f}},
+                                 {80, {110.02f, 114.71f, 110.19f, 108.59f, 70.52f}}};
+  const std::vector<Row> k100 = {{50, {89.30f, 99.82f, 96.93f, 97.82f, 56.40f}},
+                                 {65, {104.30f, 114.67f, 110.19f, 108.59f, 70.52f}},
+                                 {80, {110.02f, 114.71f, 110.19f, 108.59f, 70.52f}}};
+  const std::map<std::string, const std::vector<Row>*> expected = {
+      {"QuorlNR", &k200}, {"QuorlDP8", &k200}, {"Kelvade", &k100}, {"Quorl", &k100}};
+  for (const Driver& d : drivers()) {
+    SCOPED_TRACE(d.name);
+    Open o(d);
+    for (const Row& row : *expected.at(d.name)) {
+      SCOPED_TRACE(row.level);
+      driver_api::Response<void> r{};
+      driver_api::ResponseInt<void> ri{};
+      ASSERT_EQ(o.a.Get_FR_array(row.level, &r), 0);
+      ASSERT_EQ(o.a.Get_IntFR_array(row.level, &ri), 0);
+      for (int n = 0; n < 5; ++n) EXPECT_NEAR(r.element[16 * n], row.db[n], 0.005) << "point " << 16 * n;
+      for (int k = 0; k < 65; ++k) EXPECT_EQ(ri.element[k], static_cast<int16_t>(r.element[k] * 10.0f)) << k;
+    }
+  }
+}
+
+// The curve setters in tenths store element / 10: a receiver curve 10 dB higher in tenths
+// raises the response by 10 dB; the float setter with the same values gives the same curve.
+TEST(QuorlLineLibraries, CurveSettersInTenths) {
+  for (const Driver& d : drivers()) {
+    SCOPED_TRACE(d.name);
+    Open o(d);
+    driver_api::Response<void> before{}, after{}, via_float{};
+    ASSERT_EQ(o.a.Get_FR_array(50, &before), 0);
+    driver_api::ResponseInt<void> rec{};
+    driver_api::Response<void> rec_f{};
+    for (int k = 0; k < 65; ++k) {
+      rec.element[k] = 1000;  // 100.0 dB
+      rec_f.element[k] = 100.0f;
+    }
+    ASSERT_EQ(o.a.Set_rec_response_Int(&rec), 0);
+    ASSERT_EQ(o.a.Get_FR_array(50, &after), 0);
+    ASSERT_EQ(o.a.Set_rec_response(&rec_f), 0);
+    ASSERT_EQ(o.a.Get_FR_array(50, &via_float), 0);
+    for (int k = 0; k < 65; ++k) EXPECT_EQ(after.element[k], via_float.element[k]) << k;
+    driver_api::ResponseInt<void> mic{};
+    for (int k = 0; k < 65; ++k) mic.element[k] = -540;
+    EXPECT_EQ(o.a.Set_mic_response_Int(&mic), 0);
+    EXPECT_EQ(o.a.Set_mic_response_Int(nullptr), 3);
+    EXPECT_EQ(o.a.Get_FR_array(50, nullptr), 3);
+  }
+}
+
+// AutoFit answers 0 whatever the version word and changes only program 0 of the side.
+TEST(QuorlLineLibraries, AutoFitFitsProgramZero) {
+  for (const Driver& d : drivers()) {
+    SCOPED_TRACE(d.name);
+    Open o(d);
+    driver_api::AutoFitTarget<void> target{};
+    for (int j = 0; j < 11; ++j) {
+      target.sng50[j] = 30;
+      target.sng80[j] = 20;
+    }
+    target.MPO = 110;
+    EXPECT_EQ(o.a.AutoFit(9, 0, &target), 0);
+    const Record before = o.params;
+    o.refresh();
+    EXPECT_NE(o.params, before);
+    for (size_t k = 0; k * 10 < d.params_size; ++k)
+      for (int p = 1; p < 5; ++p) EXPECT_EQ(get16(o.params.data(), slot(static_cast<int>(k), p)), get16(before.data(), slot(static_cast<int>(k), p)));
+    EXPECT_EQ(get16(o.params.data(), slot(d.band1_k + 1, 0)) - 1, get16(o.params.data(), slot(d.band1_k, 0)));
   }
 }
 

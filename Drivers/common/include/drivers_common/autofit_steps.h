@@ -33,18 +33,25 @@ int16_t search_min(int16_t current, int first, int last, const std::function<voi
 void apply_ceiling(int16_t& matrix_gain, int16_t* const bands[12], int16_t ceiling);
 
 // Output-limit code from a response computed at 90 dB: a = (r[28] + r[36] + r[44]) / 3
-// truncated; (a - target) / 4 + 1, kept within 0..6.
-int16_t mpo_from_response(const float* r, int16_t target_mpo);
+// truncated; (a - target) / step + 1, kept within 0..6 (a mean that is not a number gives 0).
+int16_t mpo_from_response(const float* r, int16_t target_mpo, int step = 4);
 
 // The equaliser fit at 50 dB input: BEQ2 (then BEQ1 = BEQ2 - 1), BEQ3 .. BEQ12, each from the
 // deviation of its grid point(s). compute50() runs the model at 50 dB and gives the response;
 // band(j) is band j (0-based) of the fitted program.
+// With falling_top, BEQ11 is kept at most BEQ10 - 2 and BEQ12 at most BEQ11 - 4 (then 0..15).
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
-                   const float sng50[11]);
+                   const float sng50[11], bool falling_top = false);
 
 // Volume-control position that turns an analog control down by about res_gain dB, by its
 // range: 0: res_gain / 1.5625; 1: / 1.25; 2: 32 res_gain / 30; 3: / 20; 4: / 10 (each
 // truncated); any other range 0.
 int analog_reserve_position(int16_t res_gain, int range);
+
+// Reserve position of the Quorl-line controls by range 0..4 (any other range 0):
+// stepped RG/3, RG/3, RG/2, RG/2, RG/2; narrow RG, RG, 32 RG/24, 2 RG, 4 RG;
+// wide RG, RG, 32 RG/30, 32 RG/20, 32 RG/10 (integer divisions).
+enum class ReserveRule { kStepped, kNarrow, kWide };
+int reserve_position(int16_t res_gain, int range, ReserveRule rule);
 
 }  // namespace dcommon::autofit

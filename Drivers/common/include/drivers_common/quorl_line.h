@@ -6,6 +6,7 @@
 // driver's own layout.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include <vector>
@@ -125,16 +126,26 @@ struct ImageMap {
   .t1_pos = offsetof(R, T1_POS), .t2_pos = offsetof(R, T2_POS), .t3_pos = offsetof(R, T3_POS),              \
   .vc_pos = offsetof(R, VC_pos)
 
-// ---- The response model and AutoFit: the one place where a driver's model plugs in ----------
-// A driver without a model (null hook) answers Get_FR_array, Get_IntFR_array and AutoFit with
-// 1000 (zkswIncompleteMethod) and writes nothing; the curve setters store the curves.
-struct ModelHook {
-  // Fills the model's constant tables (run by the defaults step; may be null).
-  void (*init_tables)(Engine& engine);
-  // Runs the model for the current side at the input level (dB SPL) into out[65] (dB).
-  int16_t (*response)(Engine& engine, int16_t input_level, float* out);
-  // Fits the current side's parameters to its stored target.
-  int16_t (*auto_fit)(Engine& engine);
+// ---- The response model and AutoFit: each driver's rules as data ---------------------------------
+// The model reads the fields the ImageMap names (program fields and configuration offsets);
+// Kelvade's notch applies where the record has FB_Notch (ImageMap::fb_notch), the stepped volume
+// control where the driver has Set_VC_Mode (Traits::vc_mode) and the side's VC mode is 1.
+struct LineModel {
+  const model::Profile* profile;  // shaping and first-band offset
+  float low_cut_code0_hz;         // corner of Low_Cut 0 (the other codes are the common table)
+  std::span<const int16_t> narrow_vc_ids;  // platform ids whose control takes the narrow steps
+  std::span<const int16_t> mpo_3db_ids;    // platform ids whose MPO_level counts in 3-dB steps
+  // AutoFit.
+  std::span<const int16_t> narrow_reserve_ids;  // platform ids whose reserve takes the narrow rule
+  enum MpoStart : uint8_t { kMpoZero, kMpoThreeWhenMapped, kMpoKept } mpo_start;
+  bool mpo_first;       // the output limit is fitted before the gain, in the side's MPO steps
+  bool vc_pos_cleared;  // VC_pos is 0 after the fit
+  int16_t trimmer_variant_id = -1;  // ManID that selects the fit with trimmer start values
+  // A driver whose records the ImageMap does not describe brings its own model inputs, tables
+  // and fit (null: the line's rules above).
+  model::ModelInputs (*inputs)(Engine& engine, int side) = nullptr;
+  void (*init_tables)(Engine& engine) = nullptr;  // run by the defaults step
+  void (*fit)(Engine& engine, int16_t version, int16_t manufacturer, const void* target) = nullptr;
 };
 
 // A manufacturer data area kept apart from the configuration (CorvaneEG): the identity record
@@ -175,7 +186,8 @@ struct Traits {
   int16_t connected_own = 0;  // the status answer Connected calls its own (0); others 100-800 give 10
   ImageMap image = {};
   int changed_pages_last = 12;  // Load(-2) looks at pages 0 .. this
-  const ModelHook* model = nullptr;
+  // Without a model Get_FR_array, Get_IntFR_array and AutoFit answer 1000 and write nothing.
+  const LineModel* model = nullptr;
   // Geometry: program slots of the records (field k, program p at byte 2 (programs k + p)),
   // image pages and its checksum word; the slots Set_params checks, reads clamp and SetToTest
   // writes.
@@ -219,9 +231,10 @@ class Engine {
   uint8_t bits[kFrameBits] = {};  // the last frame built, then its reply
   driver_api::AutoFitTarget<void> target[2] = {};
   float response[model::kPoints] = {};  // the model's last result (one for both sides)
-  int model_side = 0;  // the side the model computes (the current one unless an export names it)
   int32_t saturation[2] = {0, 0};  // receiver saturation per side (drivers that keep one)
   bool mda_known[2] = {false, false};  // the area was read, detected or set since loading
+  // Sees the inputs of every model run (tests count and inspect the runs).
+  std::function<void(const model::ModelInputs&)> on_model_run;
 
   // ---- Life cycle, interface and side ----------------------------------------------------------
   int16_t initialize();
@@ -282,6 +295,11 @@ class Engine {
   int16_t set_curve_side_int(bool mic, const int16_t* curve, int16_t side);
 
   // ---- Helpers for the model and the tests -------------------------------------------------------
+  // The model's inputs for side s and its active program.
+  model::ModelInputs model_inputs(int s);
+  // Runs the model for the current side (or side s) into response.
+  void compute_response(int16_t input_level);
+  void compute_response(int16_t input_level, int s);
   int16_t& param(int s, int k, int program);
   int16_t& config_word(int s, uint16_t offset);
   // The defaults step (Initialize runs it before it opens the interface).
@@ -322,6 +340,7 @@ class Engine {
   // Copies the caller's record over the stored one (size bytes), keeping the reserved words
   // of the policy and clearing test.
   void store_guarded(int16_t* stored, const ConfigLayout& layout, const void* record);
+  void fit(int16_t manufacturer);
 
   const Traits& t_;
   Link link_;

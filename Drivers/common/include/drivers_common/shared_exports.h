@@ -26,6 +26,15 @@ int16_t set_rl_channel(Link& link, int16_t channel);
 int16_t get_rl_channel(const Link& link, int16_t* channel);
 int16_t set_mic_response(const Link& link, SideData& d, const float* curve);
 int16_t set_rec_response(const Link& link, SideData& d, const float* curve);
+// The same with the curve in tenths of a dB (element / 10 in single precision).
+int16_t set_mic_response_int(const Link& link, SideData& d, const int16_t* curve);
+int16_t set_rec_response_int(const Link& link, SideData& d, const int16_t* curve);
+// A response (dB) in tenths of a dB: level x 10 in single precision, truncated toward zero;
+// beyond the 16-bit range it is clamped, and a value that is not a number gives 0.
+int16_t to_tenths(float level);
+// Copies a computed response out (3 for a null output).
+int16_t get_fr_array(const float* response, float* out);
+int16_t get_int_fr_array(const float* response, int16_t* out);
 int16_t get_ceiling(const Link& link, const SideData& d, int16_t* ceiling);
 // 0..47, else 3 and nothing stored.
 int16_t set_ceiling(const Link& link, SideData& d, int16_t ceiling);
