@@ -180,4 +180,87 @@ constexpr int16_t swmodeStatic = 1;
 // ---------------------------------------------------------------------------------------------
 #ifndef BRISKO_TYPES_ONLY
 
+// Turns on the audio path of the current side's active program
+DRIVER_EXPORT int16_t Brisko_Audio_on(void);
+// Fits program 1 of the current side to the target
+DRIVER_EXPORT int16_t Brisko_AutoFit(int16_t Datversion, int16_t ManID, brisko::Brisko_Target* target_params);
+// Closes the programming interface
+DRIVER_EXPORT int16_t Brisko_Close(void);
+// Tests whether a Brisko aid answers (0), one of another family (10), or none
+DRIVER_EXPORT int16_t Brisko_Connected(void);
+// Reads the aid's identity; a Brisko aid also gives its platform id and manufacturer words
+DRIVER_EXPORT int16_t Brisko_Detect(brisko::Brisko_Detect_data* detect);
+// Recalls the settings stored in the aid's memory into its working memory
+DRIVER_EXPORT int16_t Brisko_GetEEPROMData(void);
+// Gets the volume-control start position (0-31) stored in the aid
+DRIVER_EXPORT int16_t Brisko_GetVC_Start(int16_t* Start_Val);
+// Gets the frequency response in dB at the input level (dB SPL)
+DRIVER_EXPORT int16_t Brisko_Get_FR_array(int16_t input_level, brisko::Brisko_Response* response);
+// Gets the frequency response in tenths of a dB at the input level (dB SPL)
+DRIVER_EXPORT int16_t Brisko_Get_IntFR_array(int16_t input_level, brisko::Brisko_Response_Int* response);
+// Gets the current side (0 left, 1 right)
+DRIVER_EXPORT int16_t Brisko_Get_RL_channel(int16_t* channel);
+// Gets the active program of the current side
+DRIVER_EXPORT int16_t Brisko_Get_active_program(int16_t* program);
+// Gets the configuration of the current side
+DRIVER_EXPORT int16_t Brisko_Get_config(int16_t dllversion, brisko::Brisko_Config* config);
+// Gets the interface (programmer) type
+DRIVER_EXPORT int16_t Brisko_Get_interface_type(int16_t* type);
+// Gets the last error of the programming interface
+DRIVER_EXPORT int16_t Brisko_Get_last_interface_error(void);
+// Gets the parameters of the current side
+DRIVER_EXPORT int16_t Brisko_Get_params(int16_t dllversion, brisko::Brisko_Params* params);
+// Sets the current side's default records and opens the programming interface
+DRIVER_EXPORT int16_t Brisko_Initialize(void);
+// Writes the settings to the aid: -1 all, -2 what changed, 0-4 one program
+DRIVER_EXPORT int16_t Brisko_Load(int16_t page);
+// Sends an alternate volume-control table of 32 steps to the aid
+DRIVER_EXPORT int16_t Brisko_LoadVCTable(const brisko::Brisko_VC_Array* VCTable);
+// Stores the settings in the aid's memory
+DRIVER_EXPORT int16_t Brisko_Lock(void);
+// Mutes the aid
+DRIVER_EXPORT int16_t Brisko_Mute(void);
+// Plays a validation tone: frequency 0-7, level 0-10, duration 0-32767
+DRIVER_EXPORT int16_t Brisko_PlayTone(int16_t Freq, int16_t Level, int16_t Duration);
+// Reads the aid: -2 its identity, any other value all settings
+DRIVER_EXPORT int16_t Brisko_Read(int16_t page);
+// Stores the active program of the current side without sending anything
+DRIVER_EXPORT int16_t Brisko_SetProgram(int16_t program);
+// Sets the parameters of programs 1-4 to the test settings
+DRIVER_EXPORT int16_t Brisko_SetToTest(int16_t Datversion, int16_t ManID);
+// Sets the volume-control start position (0-31) in the aid
+DRIVER_EXPORT int16_t Brisko_SetVC_Start(int16_t Start_Val);
+// Switches the aid's validation mode (0 or 1)
+DRIVER_EXPORT int16_t Brisko_SetValidationMode(int16_t Mode);
+// Sets the current side (0 left, 1 right)
+DRIVER_EXPORT int16_t Brisko_Set_RL_channel(int16_t channel);
+// Sets the active program (0-4) and turns on its audio path
+DRIVER_EXPORT int16_t Brisko_Set_active_program(int16_t program);
+// Sets the configuration of the current side (write-guarded words need the guard value in test)
+DRIVER_EXPORT int16_t Brisko_Set_config(int16_t dllversion, const brisko::Brisko_Config* config);
+// Sets the interface (programmer) type: 0, 2, 3 or 5
+DRIVER_EXPORT int16_t Brisko_Set_interface_type(int16_t type);
+// Sets the microphone response in dB
+DRIVER_EXPORT int16_t Brisko_Set_mic_response(const brisko::Brisko_Response* mic_array);
+// Sets the microphone response in tenths of a dB
+DRIVER_EXPORT int16_t Brisko_Set_mic_response_Int(const brisko::Brisko_Response_Int* mic_array);
+// Sets the parameters of the current side
+DRIVER_EXPORT int16_t Brisko_Set_params(int16_t dllversion, const brisko::Brisko_Params* params);
+// Sets the platform id of the current side (7)
+DRIVER_EXPORT int16_t Brisko_Set_platform_id(int16_t ID);
+// Sets the receiver response in dB
+DRIVER_EXPORT int16_t Brisko_Set_rec_response(const brisko::Brisko_Response* rec_array);
+// Sets the receiver response in tenths of a dB
+DRIVER_EXPORT int16_t Brisko_Set_rec_response_Int(const brisko::Brisko_Response_Int* rec_array);
+// Tests the memory and low-battery warning tones
+DRIVER_EXPORT int16_t Brisko_TestTone(int16_t numBeeps);
+// Registers the NOAHlink battery-status callback
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(void (*callback)(int32_t BatteryLow, int32_t ReminderMinutes, int32_t Source));
+// Registers the NOAHlink channel-error callback
+DRIVER_EXPORT int16_t SetChannelErrorCallback(void (*callback)(void));
+// Registers the NOAHlink power-off callback
+DRIVER_EXPORT int16_t SetPowerOffCallback(void (*callback)(int32_t Source));
+// Registers the NOAHlink system-error callback
+DRIVER_EXPORT int16_t SetSystemErrorCallback(void (*callback)(void));
+
 #endif  // BRISKO_TYPES_ONLY

@@ -12,6 +12,9 @@ enum : uint8_t { kInputMux, kPreamp0, kPreamp1, kCR1, kCR2, kCR3, kCR4, kThresho
 // 2.2 and 3.0 as upper bounds of 1 to 5, 6 above; not a number 0.
 int16_t ratio_index(float ratio);
 
+// The built-in microphone curve (65 points, dB); the receiver curves are the line's.
+extern const float kMicCurve[65];
+
 struct EG_Target;
 // The side's target as the last AutoFit stored and changed it.
 const EG_Target& stored_target(int side);

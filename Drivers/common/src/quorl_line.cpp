@@ -1,5 +1,6 @@
 #include "drivers_common/quorl_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver_api/write_guard.h"
@@ -22,7 +23,7 @@ Engine::Engine(const Traits& traits, const LinkConfig& link)
     : t_(traits),
       link_(link),
       fields_(image_fields(traits)),
-      image_(ImageLayout{static_cast<uint16_t>(traits.pages), 4, traits.checksum_word, fields_}),
+      image_(ImageLayout{traits.pages, 4, traits.checksum_word, fields_}),
       scheme_{kFrameBits, 4, 4, 8, traits.frames.mute_marker, 8, traits.frames.accepted, traits.frames.status, 16} {
   platform_id[0] = platform_id[1] = traits.load_id;
   for (int p = 0; p < traits.checked_programs; ++p)
@@ -42,6 +43,7 @@ int16_t& Engine::config_word(int s, uint16_t offset) { return config[s & 1][offs
 
 void Engine::init_defaults() {
   for (int s = 0; s < 2; ++s) {
+    if (t_.defaults_current_side && s != side()) continue;
     for (int p = 0; p < t_.default_programs; ++p)
       for (const ParamField& f : t_.params)
         if (f.default_value != kKeep) param(s, f.k, p) = f.default_value;
@@ -53,8 +55,13 @@ void Engine::init_defaults() {
   }
   std::memcpy(scratch_params, params[side()], t_.param_bytes);
   std::memcpy(scratch_config, config[side()], t_.config.size);
-  shared::set_default_curves(sides, 10.0f);  // the Quorl line's receivers lie 10 dB higher
-  if (t_.model != nullptr && t_.model->init_tables != nullptr) t_.model->init_tables(*this);
+  if (t_.defaults_current_side) {
+    shared::set_default_curves(sides, side(), 10.0f, t_.default_mic);
+  } else {
+    shared::set_default_curves(sides, 10.0f);  // the Quorl line's receivers lie 10 dB higher
+    if (t_.default_mic != nullptr)
+      for (int s = 0; s < 2; ++s) std::memcpy(sides.mic[s], t_.default_mic, sizeof sides.mic[s]);
+  }
 }
 
 int16_t Engine::initialize() {
@@ -103,7 +110,7 @@ int16_t Engine::detect_aid(void* record) {
       copy_out();
       return kOK;
     }
-    return r == kNoInstrument && t_.mda == nullptr ? comm_get_status() : r;
+    return r == kNoInstrument && t_.boot_status_on_no_reply ? comm_get_status() : r;
   }
   int16_t r = status;
   if (status >= 100 && status <= 800 && status % 100 == 0) {
@@ -128,7 +135,7 @@ int16_t Engine::read(int16_t page) {
   const int16_t r = t_.mda != nullptr      ? read_mda_page(page)
                     : page == kReadManf ? read_identity(platform_id[side()])
                                         : read_and_clamp();
-  if (r == kOK) sysclock::sleep_ms(kReadPauseMs);
+  if (r == kOK && t_.read_pause_ms != 0) sysclock::sleep_ms(t_.read_pause_ms);
   return r;
 }
 
@@ -141,10 +148,10 @@ int16_t Engine::read_and_clamp() {
     return kOK;
   }
   int16_t p[kMaxParamBytes / 2], c[kMaxConfigBytes / 2];
-  uint16_t words[kMaxPages * 4] = {};
+  uint16_t words[kMaxPages * 4];
+  const size_t image_bytes = sizeof(uint16_t) * static_cast<size_t>(image_.words());
   std::memcpy(p, params[s], sizeof p);
   std::memcpy(c, config[s], sizeof c);
-  const size_t image_bytes = sizeof(uint16_t) * static_cast<size_t>(image_.words());
   std::memcpy(words, image_.side(s), image_bytes);
   int16_t r = send_command(kRead, kReadAll);
   if (r == kOK && !image_.checksum_matches(s)) r = kChecksumError;
@@ -184,6 +191,8 @@ void Engine::identity_to_config() {
   const ImageMap& m = t_.image;
   const driver_api::DetectData<void>& d = detect[s];
   config_word(s, m.manf_id) = d.MANF_ID;
+  if (m.alg_ver_major != kNoField) config_word(s, m.alg_ver_major) = d.AlgVer_Major;
+  if (m.alg_ver_minor != kNoField) config_word(s, m.alg_ver_minor) = d.AlgVer_Minor;
   config_word(s, m.reserved1) = d.reserved1;
   config_word(s, m.reserved2) = d.reserved2;
   config_word(s, m.reserved3) = d.reserved3;
@@ -269,8 +278,14 @@ int16_t Engine::set_params(int16_t version, const void* record) {
 void Engine::store_guarded(int16_t* stored, const ConfigLayout& layout, const void* record) {
   int16_t kept[4];
   for (int i = 0; i < 4; ++i) kept[i] = static_cast<int16_t>(record_value(stored, layout.reserved[i], 2));
+  int16_t kept_words[16];
+  const size_t n_words = std::min<size_t>(t_.guarded_words.size(), 16);
+  for (size_t i = 0; i < n_words; ++i)
+    kept_words[i] = static_cast<int16_t>(record_value(stored, t_.guarded_words[i], 2));
   const bool guard = static_cast<uint16_t>(record_value(record, layout.test, 2)) == DRIVER_CAL_WRITE_GUARD;
   std::memcpy(stored, record, layout.size);
+  if (!guard)
+    for (size_t i = 0; i < n_words; ++i) set_record_value(stored, t_.guarded_words[i], 2, kept_words[i]);
   for (int i = 0; i < 4; ++i) {
     const uint8_t bit = static_cast<uint8_t>(1u << i);
     if ((t_.always_kept & bit) != 0 || ((t_.guarded & bit) != 0 && !guard))
@@ -329,7 +344,7 @@ int16_t Engine::set_config2(int16_t version, const void* record) {
 
 int16_t Engine::set_to_test(int16_t, int16_t) {
   const int s = side();
-  for (int p = 0; p < t_.checked_programs; ++p)
+  for (int p = 0; p < t_.test_programs; ++p)
     for (const ParamField& f : t_.params)
       if (f.test_value != kKeep) param(s, f.k, p) = f.test_value;
   for (const ConfigValue& v : t_.config_test) config_word(s, v.offset) = v.value;

@@ -111,6 +111,12 @@ void set_default_curves(SideData& d, float rec_offset_db) {
   for (int s = 0; s < 2; ++s) std::memcpy(d.mic[s], model::kDefaultMicCurve, sizeof d.mic[s]);
 }
 
+void set_default_curves(SideData& d, int side, float rec_offset_db, const float* mic) {
+  const int s = side & 1;
+  for (int i = 0; i < model::kPoints; ++i) d.rec[s][i] = model::kDefaultRecCurve[i] + rec_offset_db;
+  std::memcpy(d.mic[s], mic != nullptr ? mic : model::kDefaultMicCurve, sizeof d.mic[s]);
+}
+
 int16_t get_interface_type(const Link& link, int16_t* type) {
   if (type == nullptr) return 3;
   *type = link.interface_number();

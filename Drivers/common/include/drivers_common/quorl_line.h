@@ -24,7 +24,7 @@ namespace dcommon::quorl {
 
 constexpr int kPrograms = 5;
 constexpr int kMaxPrograms = 10;  // CorvaneEG
-constexpr int kMaxParamBytes = 540;
+constexpr int kMaxParamBytes = 540;  // CorvaneEG: 540, Brisko: 270
 constexpr int kMaxConfigBytes = 104;
 constexpr int16_t kVersion = 1;
 constexpr int16_t kReadAll = -1, kReadManf = -2, kLoadAll = -1, kLoadUpdates = -2;
@@ -34,6 +34,37 @@ constexpr uint32_t kReadPauseMs = 100;
 enum Command : int { kRead = 0, kLoad = 1, kLock = 2, kAudioOn = 3, kDetect = 4, kGetStatus = 6, kResetStatus = 7,
                      kConnected = 8, kTestTone = 9, kEepromRecall = 10, kLoadMda = 11, kLockMda = 12,
                      kMute = 15 };
+
+// What a command code does on the wire; a driver's table maps its 16 codes to these.
+enum class Op : uint8_t {
+  None,            // refused with 3, no frame
+  Read,            // the read pages, each reply unpacked into the image
+  Load,            // the load plan of the argument
+  Lock,            // data word 0 = 6, acknowledged
+  AudioOn,         // the active program + 1 in bits 16-19, acknowledged
+  Detect,          // the four identity frames
+  GetStatus,       // four frames, the boot status in the reply
+  ResetStatus,     // four frames
+  Connected,       // 16 bits, header zero; the status decode
+  TestTone,        // the beep count in bits 16-23
+  Recall,          // one frame, nothing further
+  Mute,            // 16 bits, the own reply header
+  SetVCStart,      // word 0 the start position, word 1 = 6
+  GetVCStart,      // word 1 = 6; the reply's position as 100 + 0..31
+  ValidationMode,  // the mode in the page field
+  LoadMda,         // four frames, the manufacturer data area's load layout in image pages 0..3
+  LockMda,         // data word 0 = 6, acknowledged
+};
+using CommandTable = Op[16];
+// The Quorl line's codes, and CorvaneEG's (11 and 12 the manufacturer data area).
+extern const CommandTable kLineCommands;
+extern const CommandTable kCorvaneEGCommands;
+
+// The pages of a one-program load.
+struct ProgramPlan {
+  int8_t pages[4];
+  uint8_t count;
+};
 
 // A value a table leaves as it is (defaults step, SetToTest).
 constexpr int16_t kKeep = -1;
@@ -74,8 +105,8 @@ struct ProjectedField {
 class Engine;
 
 constexpr int kFrameBits = 80;
-constexpr int kPages = 13;
-constexpr int kMaxPages = 16;  // CorvaneEG
+constexpr int kPages = 13;     // the line's image
+constexpr int kMaxPages = 16;  // the largest image a traits table may give
 constexpr uint16_t kNoOffset = 0xFFFF;
 
 // What goes on the wire: markers sent, markers and status patterns accepted.
@@ -91,6 +122,8 @@ struct FrameTraits {
   std::span<const StatusPattern> status;  // tested in order by the status decode
 };
 
+constexpr uint16_t kNoField = 0xFFFF;
+
 // What Detect does with a status answer.
 struct StatusAction {
   int16_t status;
@@ -102,14 +135,18 @@ struct StatusAction {
 // blocks of six words, 30-46 configuration, 47 the checksum, 48-51 read back only).
 struct ImageMap {
   // Parameter field numbers; -1 where the record has none.
-  int8_t input_mux, preamp_gain0, preamp_gain1, matrix_gain, word0_bit15, band1, crl, crh, threshold, cal_input,
-      low_cut, high_cut, mpo_level, mic_cal, noise_reduction, fb_notch;  // fb_notch: Kelvade's block word 4
+  int8_t input_mux = -1, preamp_gain0 = -1, preamp_gain1 = -1, matrix_gain = -1, word0_bit15 = -1, band1 = -1,
+      crl = -1, crh = -1, threshold = -1, cal_input = -1, low_cut = -1, high_cut = -1, mpo_level = -1, mic_cal = -1,
+      noise_reduction = -1, fb_notch = -1;  // fb_notch: Kelvade's block word 4
   // Byte offsets of the configuration fields every layout has (the stored record).
-  uint16_t lc_map, vc_range, tone_level, tone_frequency, mpo_map, t1_dir, t2_dir, t3_dir, vc_map, atc, out_mode,
-      low_batt, switch_tone, tk_map, hc_map, programs, time_constants, coil_pgm, manf_id, reserved1, reserved2,
-      reserved3, manf_reserve_1, reserved4, t1_pos, t2_pos, t3_pos, vc_pos;
-  uint16_t word31_bit13;  // Mic_Expansion, Kelvade's SW_Mode
-  std::span<const ImageField> extra;  // configuration fields of this driver only (record 1)
+  uint16_t lc_map = 0, vc_range = 0, tone_level = 0, tone_frequency = 0, mpo_map = 0, t1_dir = 0, t2_dir = 0,
+      t3_dir = 0, vc_map = 0, atc = 0, out_mode = 0, low_batt = 0, switch_tone = 0, tk_map = 0, hc_map = 0,
+      programs = 0, time_constants = 0, coil_pgm = 0, manf_id = 0, reserved1 = 0, reserved2 = 0, reserved3 = 0,
+      manf_reserve_1 = 0, reserved4 = 0, t1_pos = 0, t2_pos = 0, t3_pos = 0, vc_pos = 0;
+  uint16_t word31_bit13 = 0;  // Mic_Expansion, Kelvade's SW_Mode
+  std::span<const ImageField> extra = {};  // configuration fields of this driver only (record 1)
+  // Configuration offsets of the algorithm version the identity also fills (none: kNoField).
+  uint16_t alg_ver_major = kNoField, alg_ver_minor = kNoField;
 };
 
 // The configuration offsets of ImageMap for a record type with the line's field names.
@@ -141,10 +178,9 @@ struct LineModel {
   bool mpo_first;       // the output limit is fitted before the gain, in the side's MPO steps
   bool vc_pos_cleared;  // VC_pos is 0 after the fit
   int16_t trimmer_variant_id = -1;  // ManID that selects the fit with trimmer start values
-  // A driver whose records the ImageMap does not describe brings its own model inputs, tables
-  // and fit (null: the line's rules above).
+  // A driver whose records the ImageMap does not describe brings its own model inputs and fit
+  // (null: the line's rules above).
   model::ModelInputs (*inputs)(Engine& engine, int side) = nullptr;
-  void (*init_tables)(Engine& engine) = nullptr;  // run by the defaults step
   void (*fit)(Engine& engine, int16_t version, int16_t manufacturer, const void* target) = nullptr;
 };
 
@@ -188,15 +224,28 @@ struct Traits {
   int changed_pages_last = 12;  // Load(-2) looks at pages 0 .. this
   // Without a model Get_FR_array, Get_IntFR_array and AutoFit answer 1000 and write nothing.
   const LineModel* model = nullptr;
-  // Geometry: program slots of the records (field k, program p at byte 2 (programs k + p)),
-  // image pages and its checksum word; the slots Set_params checks, reads clamp and SetToTest
-  // writes.
-  int programs = kPrograms;
-  int checked_programs = 4;
-  int pages = kPages;
+
+  // ---- A driver of another image on the same engine (defaults: the line's) ------------------
+  // Its own field table (records 0 params, 1 config) in place of the one built from `image`.
+  std::span<const ImageField> image_fields = {};
+  uint8_t pages = kPages;          // read: pages 0 .. pages-1
+  uint8_t load_all_pages = 12;     // Load(-1): pages 0 .. this-1
   uint16_t checksum_word = 47;
-  // The image as a field table of its own (empty: built from `image`).
-  std::span<const ImageField> image_table = {};
+  std::span<const ProgramPlan> program_plans = {};  // Load(0..4); empty: the line's
+  const CommandTable* commands = &kLineCommands;
+  // Set_params checks and reads clamp programs 0 .. this-1; SetToTest writes 0 .. test_programs-1.
+  int checked_programs = 4;
+  int test_programs = 4;
+  uint32_t read_pause_ms = kReadPauseMs;
+  bool tone_count_in_page = true;  // TestTone also writes the count into the page field
+  bool boot_status_on_no_reply = true;  // Detect: an unanswered own identity asks the boot status
+  bool defaults_current_side = false;   // the defaults step fills the current side only
+  const float* default_mic = nullptr;   // 65 points; null: the shared default curve
+  // 16-bit configuration words taken by Set_config only with the guard value, besides the
+  // reserved words of `guarded`.
+  std::span<const uint16_t> guarded_words = {};
+  // Program slots of the records: field k, program p at byte 2 (programs k + p).
+  int programs = kPrograms;
   // Setters that correct: a value out of 0..limit is brought to the nearer end, written back
   // into the caller's record and stored; the answer is the 1-based number of the last item
   // corrected (0: none). Otherwise a value out of range refuses the record (3).
@@ -257,6 +306,15 @@ class Engine {
   int16_t test_tone(int16_t beeps);
   int16_t get_eeprom_data();
   int16_t reset_boot_status();
+  // Single-frame commands of the drivers that have them (Traits::commands).
+  int16_t set_vc_start(int16_t start);  // 0..31, else 3
+  int16_t get_vc_start(int16_t* start);  // 3 for anything but a position
+  int16_t set_validation_mode(int16_t mode);  // 0 or 1, else 3
+  // One tone frame (command 13): Freq 0..7, Level 0..10, Duration >= 0, else 3; a failed
+  // exchange or a refused reply 2.
+  int16_t play_tone(int16_t freq, int16_t level, int16_t duration);
+  // A 32-word volume-control table in nine frames (command 11); 2 on any failure.
+  int16_t load_vc_table(const int16_t* table);
 
   // ---- Programs ------------------------------------------------------------------------------------
   int16_t get_active_program(int16_t* program);
@@ -329,6 +387,11 @@ class Engine {
   int16_t read_and_clamp();
   int16_t read_mda_page(int16_t page);
   int16_t load_mda_page(int16_t page);
+  Op op_of(int command) const;
+  int code_of(Op op) const;
+  // One 80-bit frame of command 11 or 13 with the given page and data words: 0, or 2 when the
+  // exchange fails or the reply is not the aid's (status bits 3 and the own marker).
+  int16_t exchange_data_frame(int command, int page, const uint16_t* words);
   // The own family's identity read with the platform id's marker; the checksum checked and
   // the manufacturer words copied into the configuration.
   int16_t read_identity(int16_t id);

@@ -45,6 +45,9 @@ int16_t close(Link& link, SideData& d);
 // Both sides' curves to the default tables; rec_offset_db is added to the receiver table
 // (the Quorl line's receivers lie 10 dB above the others).
 void set_default_curves(SideData& d, float rec_offset_db = 0.0f);
+// One side's curves: the receiver table plus rec_offset_db, the microphone curve mic (65
+// points) or the default table when mic is null.
+void set_default_curves(SideData& d, int side, float rec_offset_db, const float* mic);
 
 // The interface number last selected (-1 before any).
 int16_t get_interface_type(const Link& link, int16_t* type);
