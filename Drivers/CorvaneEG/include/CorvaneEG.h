@@ -252,10 +252,14 @@ DRIVER_EXPORT int16_t GetEEPROMData(void);
 DRIVER_EXPORT int16_t Set_MDA(int16_t version, corvaneeg::EG_MDA* MDA_Data);
 // Gets the manufacturer data area the driver holds
 DRIVER_EXPORT int16_t Get_MDA(int16_t version, corvaneeg::EG_MDA* MDA_Data);
-// Register the caller's NOAHlink event handlers
+// Registers the caller's handler of NOAHlink system errors
 DRIVER_EXPORT int16_t SetSystemErrorCallback(void (*callback)(void));
-DRIVER_EXPORT int16_t SetBatteryStatusCallback(void (*callback)(int32_t, int32_t, int32_t));
-DRIVER_EXPORT int16_t SetPowerOffCallback(void (*callback)(int32_t));
+// Registers the caller's handler of NOAHlink battery reports
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(void (*callback)(int32_t BatteryLow, int32_t ReminderMinutes,
+                                                                int32_t Source));
+// Registers the caller's handler of the NOAHlink switching off
+DRIVER_EXPORT int16_t SetPowerOffCallback(void (*callback)(int32_t Source));
+// Registers the caller's handler of NOAHlink channel errors
 DRIVER_EXPORT int16_t SetChannelErrorCallback(void (*callback)(void));
 
 #endif  // CORVANEEG_TYPES_ONLY

@@ -43,7 +43,10 @@ model::ModelInputs derive_model_settings(Engine& e, int s) {
   in.high_cut = slot(e, s, kHighCut);
   const int16_t mux = slot(e, s, kInputMux);
   const bool first = mux == 0 || mux == 1 || mux == 4 || mux == 5, second = mux == 2 || mux == 3;
-  in.preamp_db = first ? model::preamp_db(slot(e, s, kPreamp0)) : second ? model::preamp_db(slot(e, s, kPreamp1)) : 0.0f;
+  // An input without a preamplifier rule takes none.
+  in.preamp_db = first    ? model::preamp_db(slot(e, s, kPreamp0))
+                 : second ? model::preamp_db(slot(e, s, kPreamp1))
+                          : 0.0f;
   in.knee_db = static_cast<int16_t>(std::clamp<int>(slot(e, s, kThreshold), 0, 6) * 5 + 45);
   const driver_api::DetectData<void>& id = e.detect[s];
   if (id.AlgVer_Major * 256 + id.AlgVer_Minor == 258) {
@@ -110,11 +113,15 @@ void fit(Engine& e, int16_t v, int16_t id, const void* caller) {
   const int16_t vc_map = cfg(offsetof(EG_Config, VC_MAP));
   cfg(offsetof(EG_Config, VC_MAP)) = 1;
   const int16_t size = cfg(offsetof(EG_Config, VC_Stepsize)), res = t.ResGain;
-  // The analog control by its step size, the digital one by its step in dB.
-  const int g = cfg(offsetof(EG_Config, VC_Mode)) == 0 ? dcommon::autofit::reserve_position(res, size, dcommon::autofit::ReserveRule::kWide)
-                : size == -1                           ? 0
-                                                       : res / (size + 1);
-  cfg(offsetof(EG_Config, VC_pos)) = static_cast<int16_t>(vc_map == 0 ? 0 : g);
+  // The analog control by its step size, the digital one by its step in dB; a negative reserve
+  // would raise the volume above its top.
+  namespace af = dcommon::autofit;
+  int g = 0;
+  if (cfg(offsetof(EG_Config, VC_Mode)) == 0)
+    g = af::reserve_position(res, size, af::ReserveRule::kWide);
+  else if (size + 1 != 0)
+    g = res / (size + 1);
+  cfg(offsetof(EG_Config, VC_pos)) = static_cast<int16_t>(vc_map == 0 ? 0 : std::clamp(g, 0, 32767));
 
   p(kLowCut) = 0;
   p(kHighCut) = 0;

@@ -59,9 +59,11 @@ int16_t Engine::set_mda(const void* record) {
   uint16_t test;
   std::memcpy(&test, static_cast<const uint8_t*>(record) + t_.mda->test_offset, 2);
   std::memcpy(&detect[s], record, rl.size);
-  if (test != DRIVER_CAL_WRITE_GUARD)
-    for (int i = 0; i < 3; ++i) identity::set_field(&detect[s], rl, kGuarded[i], static_cast<uint32_t>(kept_guarded[i]));
-  for (int i = 0; i < 3; ++i) identity::set_field(&detect[s], rl, kIdentity[i], static_cast<uint32_t>(kept_id[i]));
+  for (int i = 0; i < 3; ++i) {
+    if (test != DRIVER_CAL_WRITE_GUARD)
+      identity::set_field(&detect[s], rl, kGuarded[i], static_cast<uint32_t>(kept_guarded[i]));
+    identity::set_field(&detect[s], rl, kIdentity[i], static_cast<uint32_t>(kept_id[i]));
+  }
   std::memset(reinterpret_cast<uint8_t*>(&detect[s]) + t_.mda->test_offset, 0, 2);
   mda_known[s] = true;
   return kOK;
