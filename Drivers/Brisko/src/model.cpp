@@ -3,6 +3,7 @@
 // AutoFit steps.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Brisko.h"
 #include "drivers_common/autofit_steps.h"
@@ -68,9 +69,10 @@ model::ModelInputs inputs(Engine& e, int s) {
   return in;
 }
 
-// Program 0 of the current side fitted to its stored target; 67 model runs.
-void fit(Engine& e, int16_t /*manufacturer*/) {
+// Program 0 of the current side fitted to the target; 67 model runs.
+void fit(Engine& e, int16_t /*version*/, int16_t /*manufacturer*/, const void* target) {
   const int s = e.side();
+  std::memcpy(&e.target[s], target, sizeof e.target[s]);
   const auto& T = e.target[s];
   auto P = [&](int k) -> int16_t& { return e.param(s, k, 0); };
   int16_t& vc_map = cfg(e, s, offsetof(Brisko_Config, VC_MAP));

@@ -182,4 +182,84 @@ using namespace driver_api::load_pages;
 // ---------------------------------------------------------------------------------------------
 #ifndef CORVANEEG_TYPES_ONLY
 
+// Sets the default records of both sides and opens the programming interface
+DRIVER_EXPORT int16_t Initialize(void);
+// Closes the programming interface
+DRIVER_EXPORT int16_t Close(void);
+// Tests whether a CorvaneEG aid answers (0), one of another family (10), or none
+DRIVER_EXPORT int16_t Connected(void);
+// Reads the aid: 0 the settings, 1 the manufacturer data area, any other value both
+DRIVER_EXPORT int16_t Read(int16_t page);
+// Writes to the aid's working memory: 0 the settings, 1 the manufacturer data area, -1 both
+DRIVER_EXPORT int16_t Load(int16_t page);
+// Stores in the aid's memory: 0 the settings, 1 the manufacturer data area, -1 both
+DRIVER_EXPORT int16_t Lock(int16_t page);
+// Makes the program (0-9) the active one and turns on its audio path
+DRIVER_EXPORT int16_t Audio_on(int16_t program);
+// Reads the manufacturer data area (or another family's identity) and sets the platform id
+DRIVER_EXPORT int16_t Detect(corvaneeg::EG_MDA* detect);
+// Gets the parameters of the current side
+DRIVER_EXPORT int16_t Get_params(int16_t dllversion, corvaneeg::EG_Params* params);
+// Sets the parameters of the current side, correcting values out of range in the caller's record
+DRIVER_EXPORT int16_t Set_params(int16_t dllversion, corvaneeg::EG_Params* params);
+// Gets the configuration of the current side
+DRIVER_EXPORT int16_t Get_config(int16_t dllversion, corvaneeg::EG_Config* config);
+// Sets the configuration of the current side, correcting values out of range in the caller's record
+DRIVER_EXPORT int16_t Set_config(int16_t dllversion, corvaneeg::EG_Config* config);
+// Sets the current side (0 left, 1 right)
+DRIVER_EXPORT int16_t Set_RL_channel(int16_t channel);
+// Gets the current side
+DRIVER_EXPORT int16_t Get_RL_channel(int16_t* channel);
+// Gets the interface (programmer) type
+DRIVER_EXPORT int16_t Get_interface_type(int16_t* type);
+// Sets the interface (programmer) type (0-5)
+DRIVER_EXPORT int16_t Set_interface_type(int16_t type);
+// Gets the last error of the programming interface
+DRIVER_EXPORT int16_t Get_last_interface_error(void);
+// Gets the active program of the current side
+DRIVER_EXPORT int16_t Get_active_program(int16_t* program);
+// Sets the active program (0-9) and switches the aid to it
+DRIVER_EXPORT int16_t Set_active_program(int16_t program);
+// Sets the active program (0-9) without talking to the aid
+DRIVER_EXPORT int16_t SetProgram(int16_t program);
+// Gets the frequency response of a side (0, 1) in dB at the input level (dB SPL)
+DRIVER_EXPORT int16_t Get_FR_array(int16_t input_level, corvaneeg::EG_Response* response, int16_t RLSide);
+// Gets the frequency response of a side in tenths of a dB
+DRIVER_EXPORT int16_t Get_IntFR_array(int16_t input_level, corvaneeg::EG_Response_Int* response, int16_t RLSide);
+// Sets a side's microphone curve (dB)
+DRIVER_EXPORT int16_t Set_mic_response(const corvaneeg::EG_Response* mic_array, int16_t RLSide);
+// Sets a side's microphone curve (tenths of a dB)
+DRIVER_EXPORT int16_t Set_mic_response_Int(const corvaneeg::EG_Response_Int* mic_array, int16_t RLSide);
+// Sets a side's receiver curve (dB)
+DRIVER_EXPORT int16_t Set_rec_response(const corvaneeg::EG_Response* rec_array, int16_t RLSide);
+// Sets a side's receiver curve (tenths of a dB)
+DRIVER_EXPORT int16_t Set_rec_response_Int(const corvaneeg::EG_Response_Int* rec_array, int16_t RLSide);
+// Sets the receiver saturation limit of the current side
+DRIVER_EXPORT int16_t Set_rec_Saturation(int32_t RSat);
+// Sets the current side's records to the test settings
+DRIVER_EXPORT int16_t SetToTest(int16_t Datversion, int16_t ManID);
+// Fits program 0 of the current side to the target
+DRIVER_EXPORT int16_t AutoFit(int16_t Datversion, int16_t ManID, corvaneeg::EG_Target* target_params);
+// Sets the platform id (19)
+DRIVER_EXPORT int16_t Set_platform_id(int16_t ID);
+// Mutes the aid
+DRIVER_EXPORT int16_t Mute(void);
+// Sounds the memory and low-battery warning tone the number of times
+DRIVER_EXPORT int16_t TestTone(int16_t numBeeps);
+// Recalls the settings stored in the aid's memory into its working memory
+DRIVER_EXPORT int16_t GetEEPROMData(void);
+// Hands the manufacturer data area to the driver (the identity fields stay the aid's)
+DRIVER_EXPORT int16_t Set_MDA(int16_t version, corvaneeg::EG_MDA* MDA_Data);
+// Gets the manufacturer data area the driver holds
+DRIVER_EXPORT int16_t Get_MDA(int16_t version, corvaneeg::EG_MDA* MDA_Data);
+// Registers the caller's handler of NOAHlink system errors
+DRIVER_EXPORT int16_t SetSystemErrorCallback(void (*callback)(void));
+// Registers the caller's handler of NOAHlink battery reports
+DRIVER_EXPORT int16_t SetBatteryStatusCallback(void (*callback)(int32_t BatteryLow, int32_t ReminderMinutes,
+                                                                int32_t Source));
+// Registers the caller's handler of the NOAHlink switching off
+DRIVER_EXPORT int16_t SetPowerOffCallback(void (*callback)(int32_t Source));
+// Registers the caller's handler of NOAHlink channel errors
+DRIVER_EXPORT int16_t SetChannelErrorCallback(void (*callback)(void));
+
 #endif  // CORVANEEG_TYPES_ONLY

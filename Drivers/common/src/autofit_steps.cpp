@@ -79,7 +79,7 @@ int16_t matrix_from_least(const float* d, int n, int start, int offset) {
 }
 
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
-                   const float t[11]) {
+                   const float t[11], bool falling_top) {
   // Band index (0-based), then its deviation from a fresh response.
   struct Fit {
     int band;
@@ -106,6 +106,10 @@ void fit_equaliser(const std::function<const float*()>& compute50, int16_t* cons
     const float* r = compute50();
     *bands[f.band] = band_from_deviation(f.D(r, t), f.band == 7 ? 14 : 15);
     if (f.band == 1) *bands[0] = static_cast<int16_t>(std::clamp(*bands[1] - 1, 0, 15));
+    if (falling_top && (f.band == 10 || f.band == 11)) {
+      const int cap = *bands[f.band - 1] - (f.band == 10 ? 2 : 4);
+      if (*bands[f.band] > cap) *bands[f.band] = static_cast<int16_t>(std::clamp(cap, 0, 15));
+    }
   }
 }
 

@@ -27,6 +27,20 @@ void clamp_limits(void* record, std::span<const FieldLimit> table) {
   }
 }
 
+int clamp_to_set_limits(void* record, std::span<const FieldLimit> table) {
+  int last = 0;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const FieldLimit& l = table[i];
+    const int32_t v = read_value(record, l);
+    const int32_t lo = l.set_max == FieldLimit::kWholeWord ? -32768 : 0;
+    const int32_t hi = l.set_max == FieldLimit::kWholeWord ? 65535 : l.set_max;
+    if (v >= lo && v <= hi) continue;
+    write_value(record, l, v < lo ? lo : hi);
+    last = static_cast<int>(i) + 1;
+  }
+  return last;
+}
+
 bool correct_fields(void* record, const void* stored, std::span<const CorrectedField> table,
                     ParamErrorList& errors) {
   bool corrected = false;

@@ -15,7 +15,6 @@ namespace {
 constexpr int16_t kOK = 0, kNoInstrument = 2, kBadArgument = 3, kNotInitialized = 4, kChecksumError = 6,
                   kInvalidVersion = 7, kWrongInstrument = 10;
 
-uint16_t param_offset(int k, int program) { return static_cast<uint16_t>(10 * k + 2 * program); }
 constexpr identity::RecordLayout kDetectLayout = identity::record_layout_of<driver_api::DetectData<void>>();
 
 }  // namespace
@@ -27,9 +26,13 @@ Engine::Engine(const Traits& traits, const LinkConfig& link)
       image_(ImageLayout{traits.pages, 4, traits.checksum_word, fields_}),
       scheme_{kFrameBits, 4, 4, 8, traits.frames.mute_marker, 8, traits.frames.accepted, traits.frames.status, 16} {
   platform_id[0] = platform_id[1] = traits.load_id;
-  for (int p = 0; p < 4; ++p)
+  for (int p = 0; p < traits.checked_programs; ++p)
     for (const ParamField& f : traits.params)
-      param_limits_.push_back(FieldLimit{param_offset(f.k, p), 2, f.limit, f.limit});
+      param_limits_.push_back(FieldLimit{param_offset(f.k, p), 2, f.limit, f.read_limit >= 0 ? f.read_limit : f.limit});
+}
+
+const identity::RecordLayout& Engine::detect_layout() const {
+  return t_.mda != nullptr ? t_.mda->record : kDetectLayout;
 }
 
 int16_t& Engine::param(int s, int k, int program) { return params[s & 1][param_offset(k, program) / 2]; }
@@ -45,8 +48,10 @@ void Engine::init_defaults() {
       for (const ParamField& f : t_.params)
         if (f.default_value != kKeep) param(s, f.k, p) = f.default_value;
     std::memset(config[s], 0, t_.config_clear_bytes);
-    config_word(s, t_.config.reserved[0]) = t_.default_id;
+    if (t_.config.reserved[0] != kNoOffset) config_word(s, t_.config.reserved[0]) = t_.default_id;
+    for (const ConfigValue& v : t_.config_defaults) config_word(s, v.offset) = v.value;
     platform_id[s] = t_.default_id;
+    saturation[s] = static_cast<int32_t>(model::kSaturation);
   }
   std::memcpy(scratch_params, params[side()], t_.param_bytes);
   std::memcpy(scratch_config, config[side()], t_.config.size);
@@ -63,6 +68,10 @@ int16_t Engine::initialize() {
   init_defaults();
   const int16_t r = link_.open();
   sides.state[0] = sides.state[1] = r == 0 ? 0 : -1;
+  if (t_.mda != nullptr) {  // side 0, and the box is told so
+    link_.set_side(0);
+    if (r == 0) link_.select_side();
+  }
   return r;
 }
 
@@ -106,8 +115,9 @@ int16_t Engine::detect_aid(void* record) {
   int16_t r = status;
   if (status >= 100 && status <= 800 && status % 100 == 0) {
     identity::DetectOptions o;
-    o.layouts = &identity::quorl_line_layouts();
-    r = identity::detect_family(link_, identity::status_to_platform_id(status), &detect[s], kDetectLayout, o);
+    o.layouts = t_.mda != nullptr ? t_.mda->foreign : &identity::quorl_line_layouts();
+    r = identity::detect_family(link_, identity::status_to_platform_id(status), &detect[s], detect_layout(), o);
+    if (r == kOK) mda_known[s] = true;
   }
   copy_out();
   return r;
@@ -122,7 +132,9 @@ int16_t Engine::connected() {
 
 int16_t Engine::read(int16_t page) {
   if (!open_side()) return kNotInitialized;
-  const int16_t r = page == kReadManf ? read_identity(platform_id[side()]) : read_and_clamp();
+  const int16_t r = t_.mda != nullptr      ? read_mda_page(page)
+                    : page == kReadManf ? read_identity(platform_id[side()])
+                                        : read_and_clamp();
   if (r == kOK && t_.read_pause_ms != 0) sysclock::sleep_ms(t_.read_pause_ms);
   return r;
 }
@@ -131,6 +143,10 @@ int16_t Engine::read(int16_t page) {
 // so words never verified cannot go back into the aid.
 int16_t Engine::read_and_clamp() {
   const int s = side();
+  if (t_.mda != nullptr && link_.simulation()) {  // nothing read, nothing to verify
+    sides.state[s] = 1;
+    return kOK;
+  }
   int16_t p[kMaxParamBytes / 2], c[kMaxConfigBytes / 2];
   uint16_t words[kMaxPages * 4];
   const size_t image_bytes = sizeof(uint16_t) * static_cast<size_t>(image_.words());
@@ -159,10 +175,14 @@ int16_t Engine::read_identity(int16_t id) {
   id_checksum_ = 0;
   const int16_t r = send_command(kDetect, -1, id);
   if (r != kOK) return r;
-  if (identity::header_checksum(&id_scratch_, kDetectLayout) != static_cast<uint16_t>(id_scratch_.reserved4))
-    return kChecksumError;
+  const uint16_t sum = t_.mda != nullptr ? mda_record_checksum(&id_scratch_)
+                                         : identity::header_checksum(&id_scratch_, kDetectLayout);
+  if (sum != id_checksum_) return kChecksumError;
   detect[s] = id_scratch_;
-  identity_to_config();
+  if (t_.mda != nullptr)
+    mda_known[s] = true;
+  else
+    identity_to_config();
   return kOK;
 }
 
@@ -190,6 +210,7 @@ int16_t Engine::comm_get_status() {
 // packed and sends nothing.
 int16_t Engine::load(int16_t page) {
   if (!open_side()) return kNotInitialized;
+  if (t_.mda != nullptr) return load_mda_page(page);
   pack_image();
   if (page != kLoadAll && page != kLoadUpdates && (page < 0 || page >= kPrograms)) return kBadArgument;
   const int16_t r = send_command(kLoad, page);
@@ -203,11 +224,10 @@ int16_t Engine::lock() {
   return send_command(kLock, -1);
 }
 
-// A program outside 0..4 is refused: the frame carries it in four bits and the records have
-// five program slots.
+// A program outside the records' slots is refused: the frame carries it in four bits.
 int16_t Engine::audio_on(int16_t program) {
   if (!open_side()) return kNotInitialized;
-  if (program < 0 || program >= kPrograms) return kBadArgument;
+  if (program < 0 || program >= t_.programs) return kBadArgument;
   sides.active_program[side()] = program;
   return send_command(kAudioOn, -1);
 }
@@ -222,13 +242,17 @@ int16_t Engine::reset_boot_status() { return send_command(kResetStatus, -1); }
 int16_t Engine::get_active_program(int16_t* program) { return shared::get_active_program(link_, sides, program); }
 
 int16_t Engine::set_active_program(int16_t program) {
-  if (program < 0 || program >= kPrograms) return kBadArgument;
+  if (program < 0 || program >= t_.programs) return kBadArgument;
   sides.active_program[side()] = program;
   audio_on(program);  // its answer is not the result
   return kOK;
 }
 
-int16_t Engine::set_program(int16_t program) { return shared::set_program(link_, sides, program); }
+int16_t Engine::set_program(int16_t program) {
+  if (program < 0 || program >= t_.programs) return kBadArgument;
+  sides.active_program[side()] = program;
+  return kOK;
+}
 
 // ---- Records and setters ------------------------------------------------------------------------
 
@@ -320,10 +344,32 @@ int16_t Engine::set_config2(int16_t version, const void* record) {
 
 int16_t Engine::set_to_test(int16_t, int16_t) {
   const int s = side();
-  for (int p = 0; p < 4; ++p)
+  for (int p = 0; p < t_.test_programs; ++p)
     for (const ParamField& f : t_.params)
       if (f.test_value != kKeep) param(s, f.k, p) = f.test_value;
+  for (const ConfigValue& v : t_.config_test) config_word(s, v.offset) = v.value;
   return kOK;
+}
+
+int16_t Engine::correct_params(int16_t version, void* record) {
+  if (version != kVersion) return kInvalidVersion;
+  if (record == nullptr) return kBadArgument;
+  int16_t last = 0;
+  for (int p = 0; p < t_.checked_programs; ++p)
+    for (const ParamField& f : t_.params) {
+      const FieldLimit l{param_offset(f.k, p), 2, f.limit, f.limit};
+      if (clamp_to_set_limits(record, std::span<const FieldLimit>(&l, 1)) != 0) last = static_cast<int16_t>(f.k + 1);
+    }
+  std::memcpy(params[side()], record, t_.param_bytes);
+  return last;
+}
+
+int16_t Engine::correct_config(int16_t version, void* record) {
+  if (version != kVersion) return kInvalidVersion;
+  if (record == nullptr) return kBadArgument;
+  const int16_t last = static_cast<int16_t>(clamp_to_set_limits(record, t_.config.limits));
+  std::memcpy(config[side()], record, t_.config.size);
+  return last;
 }
 
 int16_t Engine::set_platform_id(int16_t id) {

@@ -11,10 +11,9 @@
 namespace dcommon::quorl {
 namespace {
 
-constexpr int16_t kBadArgument = 3;
+constexpr int16_t kBadArgument = 3, kWrongInstrument = 10;
 constexpr uint8_t kParams = 0, kConfig = 1;
 constexpr uint8_t kBoth = ImageField::kPacked | ImageField::kReadBack;
-constexpr identity::RecordLayout kDetectLayout = identity::record_layout_of<driver_api::DetectData<void>>();
 
 // Pages of a one-program load: the program's pages and page 11, which holds the checksum.
 constexpr ProgramPlan kLinePlans[kPrograms] = {
@@ -30,6 +29,11 @@ const CommandTable kLineCommands = {Op::Read,        Op::Load,      Op::Lock,   
                                     Op::Detect,      Op::None,      Op::GetStatus, Op::ResetStatus,
                                     Op::Connected,   Op::TestTone,  Op::Recall,   Op::None,
                                     Op::None,        Op::None,      Op::None,     Op::Mute};
+
+const CommandTable kCorvaneEGCommands = {Op::Read,        Op::Load,      Op::Lock,      Op::AudioOn,
+                                         Op::Detect,      Op::None,      Op::GetStatus, Op::ResetStatus,
+                                         Op::Connected,   Op::TestTone,  Op::Recall,    Op::LoadMda,
+                                         Op::LockMda,     Op::None,      Op::None,      Op::Mute};
 
 int Engine::code_of(Op op) const {
   for (int c = 0; c < 16; ++c)
@@ -122,7 +126,8 @@ uint8_t Engine::marker_for(int16_t id) const {
 void Engine::pack_image() {
   const int s = side();
   const void* const records[] = {params[s], config[s]};
-  config_word(s, t_.image.reserved4) = static_cast<int16_t>(image_.pack_sealed(s, records));
+  const uint16_t sum = image_.pack_sealed(s, records);
+  if (t_.mda == nullptr) config_word(s, t_.image.reserved4) = static_cast<int16_t>(sum);
 }
 
 void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed) {
@@ -131,7 +136,7 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
   uint32_t page = 0;
   switch (op) {
     case Op::Read: case Op::Load: case Op::Detect: case Op::GetStatus: case Op::ResetStatus:
-    case Op::ValidationMode:
+    case Op::ValidationMode: case Op::LoadMda:
       page = static_cast<uint32_t>(index) & 0xF;
       break;
     case Op::TestTone:
@@ -144,7 +149,8 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
   else if (op != Op::Connected)  // Connected: the whole header is zero
     write_header(scheme_, bits, static_cast<uint32_t>(command), page, marker_for(id));
   switch (op) {
-    case Op::Lock: write_word(bits, 0, 6); break;
+    case Op::Lock:
+    case Op::LockMda: write_word(bits, 0, 6); break;
     case Op::AudioOn:
       valuetobits(bits + 16, static_cast<uint32_t>(sides.active_program[side()] + 1) & 0xF, 4);
       break;
@@ -159,6 +165,7 @@ void Engine::build_frame(int command, int16_t index, int16_t id, uint8_t* packed
     case Op::Detect:
     case Op::GetStatus:
     case Op::ResetStatus:
+    case Op::LoadMda:
       if (index >= 0 && index < t_.pages) {
         const uint16_t* img = image_.side(side());
         for (int k = 0; k < 4; ++k) write_word(bits, static_cast<uint16_t>(k), img[4 * index + k]);
@@ -176,6 +183,7 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
   const Op op = op_of(command);
   if (op == Op::None) return kBadArgument;
   const int s = side();
+  const bool own_header = t_.mda != nullptr;  // replies that carry data must be the own family's
   int16_t pages[kMaxPages];
   int n = 0;
   auto range = [&](int count) {
@@ -184,7 +192,9 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
   switch (op) {
     case Op::Read: range(t_.pages); break;
     case Op::Load:
-      if (arg == kLoadUpdates) {
+      if (t_.mda != nullptr) {  // the whole image, whatever the argument
+        range(t_.pages);
+      } else if (arg == kLoadUpdates) {
         int16_t changed[kMaxPages];
         const int c = image_.list_changed_pages(s, changed);
         for (int i = 0; i < c; ++i)
@@ -200,7 +210,8 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
       break;
     case Op::Detect:
     case Op::GetStatus:
-    case Op::ResetStatus: range(4); break;
+    case Op::ResetStatus:
+    case Op::LoadMda: range(4); break;
     // The value travels in the page's place; build_frame puts it where the command wants it.
     case Op::TestTone:
     case Op::SetVCStart:
@@ -226,6 +237,11 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
       c.flow = Flow::Stop;
       return c;
     }
+    if (own_header && (op == Op::Read || op == Op::Detect) && check_reply_pattern(scheme_, bits) != 0) {
+      c.result = kWrongInstrument;
+      c.flow = Flow::Stop;
+      return c;
+    }
     switch (op) {
       case Op::Read: {
         uint16_t words[4];
@@ -235,14 +251,20 @@ int16_t Engine::send_command(int command, int16_t arg, int16_t id) {
         break;
       }
       case Op::Lock:
-      case Op::AudioOn: c.result = check_ack_reply(bits); break;
+      case Op::AudioOn:
+      case Op::LockMda: c.result = check_ack_reply(bits); break;
       case Op::Detect:
-        identity::parse_identity(identity::Layout::Kelvade450, bits, static_cast<int>(i), &id_scratch_, kDetectLayout,
-                                 &id_checksum_);
+        identity::parse_identity(t_.mda != nullptr ? t_.mda->layout : identity::Layout::Kelvade450, bits,
+                                 static_cast<int>(i), &id_scratch_, detect_layout(), &id_checksum_);
         break;
-      case Op::GetStatus: c.result = check_boot_status_reply(bits); break;
+      case Op::GetStatus:
+        if (!own_header) c.result = check_boot_status_reply(bits);
+        break;
       case Op::GetVCStart: c.result = decode_vc_start_reply(bits); break;
-      case Op::Mute: c.result = check_reply_pattern(scheme_, bits); break;
+      case Op::Mute:
+        c.result = check_reply_pattern(scheme_, bits);
+        if (c.result != 0 && own_header) c.result = kWrongInstrument;
+        break;
       default: break;
     }
     return c;

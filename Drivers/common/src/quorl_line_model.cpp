@@ -21,6 +21,7 @@ bool contains(std::span<const int16_t> ids, int16_t id) { return std::find(ids.b
 // ---- Model ------------------------------------------------------------------------------------------
 
 model::ModelInputs Engine::model_inputs(int s) {
+  if (t_.model->inputs != nullptr) return t_.model->inputs(*this, s & 1);
   const ImageMap& m = t_.image;
   const LineModel& lm = *t_.model;
   if (lm.inputs != nullptr) return lm.inputs(*this, s);
@@ -59,8 +60,10 @@ model::ModelInputs Engine::model_inputs(int s) {
   return in;
 }
 
-void Engine::compute_response(int16_t input_level) {
-  const int s = side();
+void Engine::compute_response(int16_t input_level) { compute_response(input_level, side()); }
+
+void Engine::compute_response(int16_t input_level, int s) {
+  s &= 1;
   const model::ModelInputs in = model_inputs(s);
   if (on_model_run) on_model_run(in, input_level);
   model::compute_response(in, *t_.model->profile, sides.mic[s], sides.rec[s], input_level, response);
@@ -91,9 +94,13 @@ int16_t Engine::set_rec_response_int(const int16_t* curve) {
 
 // ---- AutoFit ----------------------------------------------------------------------------------------
 
-int16_t Engine::auto_fit(int16_t /*version*/, int16_t manufacturer, const void* target_record) {
+int16_t Engine::auto_fit(int16_t version, int16_t manufacturer, const void* target_record) {
   if (target_record == nullptr) return kBadArgument;
   if (t_.model == nullptr) return kIncompleteMethod;
+  if (t_.model->fit != nullptr) {
+    t_.model->fit(*this, version, manufacturer, target_record);
+    return kOK;
+  }
   std::memcpy(&target[side()], target_record, sizeof target[0]);
   fit(manufacturer);
   return kOK;
@@ -107,10 +114,6 @@ void Engine::fit(int16_t manufacturer) {
   const int s = side();
   const ImageMap& m = t_.image;
   const LineModel& lm = *t_.model;
-  if (lm.fit != nullptr) {
-    lm.fit(*this, manufacturer);
-    return;
-  }
   const auto& T = target[s];
   const bool variant = lm.trimmer_variant_id >= 0 && manufacturer == lm.trimmer_variant_id;
   auto P = [&](int8_t k) -> int16_t& { return param(s, k, 0); };
@@ -210,6 +213,35 @@ void Engine::fit(int16_t manufacturer) {
   C(m.vc_map) = vc_map;
   C(m.vc_pos) = variant || lm.vc_pos_cleared ? int16_t{0} : vc_pos;
   if (m.fb_notch >= 0) P(m.fb_notch) = notch;
+}
+
+// ---- Exports that name their side ---------------------------------------------------------------
+
+int16_t Engine::get_fr_array_side(int16_t input_level, float* out, int16_t s) {
+  if (out == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  if (t_.model == nullptr) return kIncompleteMethod;
+  compute_response(input_level, s);
+  return shared::get_fr_array(response, out);
+}
+
+int16_t Engine::get_int_fr_array_side(int16_t input_level, int16_t* out, int16_t s) {
+  if (out == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  if (t_.model == nullptr) return kIncompleteMethod;
+  compute_response(input_level, s);
+  return shared::get_int_fr_array(response, out);
+}
+
+int16_t Engine::set_curve_side(bool mic, const float* curve, int16_t s) {
+  if (curve == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  std::memcpy(mic ? sides.mic[s] : sides.rec[s], curve, sizeof sides.mic[0]);
+  return kOK;
+}
+
+int16_t Engine::set_curve_side_int(bool mic, const int16_t* curve, int16_t s) {
+  if (curve == nullptr || (s != 0 && s != 1)) return kBadArgument;
+  float c[model::kPoints];
+  for (int k = 0; k < model::kPoints; ++k) c[k] = static_cast<float>(curve[k]) / 10.0f;
+  return set_curve_side(mic, c, s);
 }
 
 }  // namespace dcommon::quorl

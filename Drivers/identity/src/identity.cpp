@@ -54,7 +54,8 @@ constexpr FieldRun kCorvane_0[] = {{Platform_ID, 16, 30},  {AlgVer_Minor, 32, 39
                                    {reserved2, 64, 79}};
 constexpr FieldRun kCorvane_1[] = {{MANF_ID, 16, 31}, {MR(1), 32, 47}, {MR(2), 48, 63}, {MR(3), 64, 79}};
 constexpr FieldRun kCorvane_2[] = {{MR(4), 16, 31}, {MR(5), 32, 47}, {MR(6), 48, 63}, {MR(7), 64, 79}};
-constexpr FieldRun kCorvane_3[] = {{MR(8), 16, 31}, {MR(9), 32, 47}, {MR(10), 48, 63}};
+constexpr FieldRun kCorvane_3[] = {{MR(8), 16, 31}, {MR(9), 32, 47}, {MR(10), 48, 63},
+                                   {HeaderChecksum, 64, 79}};
 
 constexpr FieldRun kVeltra6_0[] = {
     {Platform_ID, 16, 30},  {AlgVer_Minor, 32, 39},   {AlgVer_Major, 40, 47},
@@ -152,7 +153,16 @@ constexpr IdentityCommand kQuorlLineCommands[] = {
     {6, 80, 4, 89, 4, Layout::ZK3Quorl},        {7, 80, 4, 88, 4, Layout::Kelvade450},
     {10, 80, 4, 84, 4, Layout::FerrinQuorl}};
 
+// The other families the CorvaneEG reads: ZK frame 0 with reserved1 (ZK1 and ZK2 clearing
+// MANF_reserve_5..10), the reference layouts for the rest.
+constexpr IdentityCommand kCorvaneEGCommands[] = {
+    {1, 80, 4, 90, 2, Layout::ZK12K450, true}, {5, 80, 4, 85, 2, Layout::ZK12K450, true},
+    {6, 80, 4, 89, 4, Layout::ZK3K450},        {7, 80, 4, 88, 4, Layout::BriskoQuorl},
+    {9, 80, 4, 86, 4, Layout::BriskoQuorl},    {10, 80, 4, 84, 4, Layout::Ferrin},
+    {16, 80, 4, 80, 4, Layout::BriskoQuorl},   {18, 80, 4, 81, 4, Layout::BriskoQuorl}};
+
 const LayoutSet kReferenceSet{kCommands};
+const LayoutSet kCorvaneEGSet{kCorvaneEGCommands};
 const LayoutSet kK450Set{kK450Commands};
 const LayoutSet kQuorlLineSet{kQuorlLineCommands};
 
@@ -238,6 +248,7 @@ int16_t status_from_reply(const uint8_t* bits, int family_count, bool element15_
 const LayoutSet& reference_layouts() { return kReferenceSet; }
 const LayoutSet& kelvade450_layouts() { return kK450Set; }
 const LayoutSet& quorl_line_layouts() { return kQuorlLineSet; }
+const LayoutSet& corvaneeg_layouts() { return kCorvaneEGSet; }
 
 const IdentityCommand* identity_command(const LayoutSet& set, int16_t platform_id) {
   for (const auto& c : set.commands)

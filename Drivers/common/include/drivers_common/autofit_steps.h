@@ -52,8 +52,9 @@ int truncate_within(double v, int lo, int hi, int nan_value);
 // The equaliser fit at 50 dB input: BEQ2 (then BEQ1 = BEQ2 - 1), BEQ3 .. BEQ12, each from the
 // deviation of its grid point(s). compute50() runs the model at 50 dB and gives the response;
 // band(j) is band j (0-based) of the fitted program.
+// With falling_top, BEQ11 is kept at most BEQ10 - 2 and BEQ12 at most BEQ11 - 4 (then 0..15).
 void fit_equaliser(const std::function<const float*()>& compute50, int16_t* const bands[12],
-                   const float sng50[11]);
+                   const float sng50[11], bool falling_top = false);
 
 // Volume-control position that turns an analog control down by about res_gain dB, by its
 // range: 0: res_gain / 1.5625; 1: / 1.25; 2: 32 res_gain / 30; 3: / 20; 4: / 10 (each

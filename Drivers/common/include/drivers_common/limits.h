@@ -25,6 +25,9 @@ struct FieldLimit {
 int16_t check_limits(const void* record, std::span<const FieldLimit> table);
 // Clamps every value with a read limit to 0..read_max.
 void clamp_limits(void* record, std::span<const FieldLimit> table);
+// Brings every value into 0..set_max (a whole word into -32768..65535) in table order;
+// returns the 1-based table index of the last value changed, 0 when none was.
+int clamp_to_set_limits(void* record, std::span<const FieldLimit> table);
 
 struct CorrectedField {
   const char* name;  // as the error list names it

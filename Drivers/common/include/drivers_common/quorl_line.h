@@ -13,6 +13,7 @@
 
 #include "driver_api/records.h"
 #include "drivers_common/frame.h"
+#include "identity/identity.h"
 #include "drivers_common/limits.h"
 #include "drivers_common/link.h"
 #include "drivers_common/paged_image.h"
@@ -22,7 +23,8 @@
 namespace dcommon::quorl {
 
 constexpr int kPrograms = 5;
-constexpr int kMaxParamBytes = 272;  // Brisko: 270
+constexpr int kMaxPrograms = 10;  // CorvaneEG
+constexpr int kMaxParamBytes = 540;  // CorvaneEG: 540, Brisko: 270
 constexpr int kMaxConfigBytes = 104;
 constexpr int16_t kVersion = 1;
 constexpr int16_t kReadAll = -1, kReadManf = -2, kLoadAll = -1, kLoadUpdates = -2;
@@ -30,7 +32,8 @@ constexpr uint32_t kReadPauseMs = 100;
 
 // Command numbers of the protocol (9, the test tone, has no type-library member).
 enum Command : int { kRead = 0, kLoad = 1, kLock = 2, kAudioOn = 3, kDetect = 4, kGetStatus = 6, kResetStatus = 7,
-                     kConnected = 8, kTestTone = 9, kEepromRecall = 10, kMute = 15 };
+                     kConnected = 8, kTestTone = 9, kEepromRecall = 10, kLoadMda = 11, kLockMda = 12,
+                     kMute = 15 };
 
 // What a command code does on the wire; a driver's table maps its 16 codes to these.
 enum class Op : uint8_t {
@@ -49,10 +52,13 @@ enum class Op : uint8_t {
   SetVCStart,      // word 0 the start position, word 1 = 6
   GetVCStart,      // word 1 = 6; the reply's position as 100 + 0..31
   ValidationMode,  // the mode in the page field
+  LoadMda,         // four frames, the manufacturer data area's load layout in image pages 0..3
+  LockMda,         // data word 0 = 6, acknowledged
 };
 using CommandTable = Op[16];
-// The Quorl line's codes.
+// The Quorl line's codes, and CorvaneEG's (11 and 12 the manufacturer data area).
 extern const CommandTable kLineCommands;
+extern const CommandTable kCorvaneEGCommands;
 
 // The pages of a one-program load.
 struct ProgramPlan {
@@ -63,12 +69,19 @@ struct ProgramPlan {
 // A value a table leaves as it is (defaults step, SetToTest).
 constexpr int16_t kKeep = -1;
 
-// One field of a parameter record: program p of field k lies at byte 10 k + 2 p.
+// One field of a parameter record: program p of field k lies at byte 2 (programs k + p).
 struct ParamField {
   uint8_t k;
-  int16_t limit;         // Set_params limit and read clamp of programs 0..3
+  int16_t limit;         // Set_params limit (and the read clamp unless read_limit says)
   int16_t test_value;    // SetToTest (kKeep: not written)
   int16_t default_value; // defaults step (kKeep: not written)
+  int16_t read_limit = -1;  // read clamp (-1: limit)
+};
+
+// A configuration word given a value by the defaults step or SetToTest.
+struct ConfigValue {
+  uint16_t offset;
+  int16_t value;
 };
 
 // Reserved words of a configuration record, as a bit set.
@@ -94,6 +107,7 @@ class Engine;
 constexpr int kFrameBits = 80;
 constexpr int kPages = 13;     // the line's image
 constexpr int kMaxPages = 16;  // the largest image a traits table may give
+constexpr uint16_t kNoOffset = 0xFFFF;
 
 // What goes on the wire: markers sent, markers and status patterns accepted.
 struct IdMarker {
@@ -164,10 +178,24 @@ struct LineModel {
   bool mpo_first;       // the output limit is fitted before the gain, in the side's MPO steps
   bool vc_pos_cleared;  // VC_pos is 0 after the fit
   int16_t trimmer_variant_id = -1;  // ManID that selects the fit with trimmer start values
-  // A driver whose records and fit differ from the line's (Brisko) gives its own inputs and
-  // fit; the profile and the shared model computation stay.
+  // A driver whose records and fit differ from the line's (Brisko, CorvaneEG) gives its own
+  // inputs and fit; the profile and the shared model computation stay (null: the line's rules).
   model::ModelInputs (*inputs)(Engine& engine, int side) = nullptr;
-  void (*fit)(Engine& engine, int16_t manufacturer) = nullptr;
+  void (*fit)(Engine& engine, int16_t version, int16_t manufacturer, const void* target) = nullptr;
+};
+
+// A manufacturer data area kept apart from the configuration (CorvaneEG): the identity record
+// is that area, read in the family's own layout with the platform id in its checksum, loaded
+// in a layout of its own (the identity words from reserved1 on, then a checksum) and locked
+// apart. Read, Load and Lock take a page: 0 the parameter image, 1 the area, -1 both. Every
+// reply of a read or identity read must carry the own header (else 10); the status answers of
+// other families are read with `foreign`.
+struct MdaTraits {
+  identity::Layout layout;        // the identity replies of the own family
+  identity::RecordLayout record;  // the area as the driver's record
+  uint16_t test_offset;           // its write-guard word
+  const identity::LayoutSet* foreign;
+  uint32_t lock_pause_ms;         // after each successful lock command
 };
 
 struct Traits {
@@ -205,7 +233,9 @@ struct Traits {
   uint16_t checksum_word = 47;
   std::span<const ProgramPlan> program_plans = {};  // Load(0..4); empty: the line's
   const CommandTable* commands = &kLineCommands;
-  int checked_programs = 4;        // Set_params checks programs 0 .. this-1
+  // Set_params checks and reads clamp programs 0 .. this-1; SetToTest writes 0 .. test_programs-1.
+  int checked_programs = 4;
+  int test_programs = 4;
   uint32_t read_pause_ms = kReadPauseMs;
   bool tone_count_in_page = true;  // TestTone also writes the count into the page field
   bool boot_status_on_no_reply = true;  // Detect: an unanswered own identity asks the boot status
@@ -214,6 +244,15 @@ struct Traits {
   // 16-bit configuration words taken by Set_config only with the guard value, besides the
   // reserved words of `guarded`.
   std::span<const uint16_t> guarded_words = {};
+  // Program slots of the records: field k, program p at byte 2 (programs k + p).
+  int programs = kPrograms;
+  // Setters that correct: a value out of 0..limit is brought to the nearer end, written back
+  // into the caller's record and stored; the answer is the 1-based number of the last item
+  // corrected (0: none). Otherwise a value out of range refuses the record (3).
+  bool correcting = false;
+  std::span<const ConfigValue> config_defaults = {};  // after the defaults step's clearing
+  std::span<const ConfigValue> config_test = {};      // SetToTest
+  const MdaTraits* mda = nullptr;
 };
 
 class Engine {
@@ -241,6 +280,8 @@ class Engine {
   uint8_t bits[kFrameBits] = {};  // the last frame built, then its reply
   driver_api::AutoFitTarget<void> target[2] = {};
   float response[model::kPoints] = {};  // the model's last result (one for both sides)
+  int32_t saturation[2] = {0, 0};  // receiver saturation per side (drivers that keep one)
+  bool mda_known[2] = {false, false};  // the area was read, detected or set since loading
   // Sees the inputs of every model run (tests count and inspect the runs).
   std::function<void(const model::ModelInputs&, int16_t level)> on_model_run;
 
@@ -259,6 +300,7 @@ class Engine {
   int16_t read(int16_t page);
   int16_t load(int16_t page);
   int16_t lock();
+  int16_t lock(int16_t page);  // MdaTraits drivers
   int16_t audio_on(int16_t program);
   int16_t mute();
   int16_t test_tone(int16_t beeps);
@@ -289,6 +331,12 @@ class Engine {
   int16_t set_to_test(int16_t version, int16_t manufacturer);
   int16_t set_platform_id(int16_t id);
   int16_t set_vc_mode(int16_t mode);
+  // Correcting setters (Traits::correcting): the caller's record takes the corrections.
+  int16_t correct_params(int16_t version, void* record);
+  int16_t correct_config(int16_t version, void* record);
+  // The manufacturer data area (MdaTraits drivers).
+  int16_t get_mda(int16_t version, void* record);
+  int16_t set_mda(const void* record);
 
   // ---- Response model and AutoFit (quorl_line_model.cpp) -----------------------------------------
   int16_t get_fr_array(int16_t input_level, float* out);
@@ -298,12 +346,18 @@ class Engine {
   int16_t set_rec_response(const float* curve);
   int16_t set_rec_response_int(const int16_t* curve);
   int16_t auto_fit(int16_t version, int16_t manufacturer, const void* target);
+  // The same for a side named by the caller (0 or 1, else 3).
+  int16_t get_fr_array_side(int16_t input_level, float* out, int16_t side);
+  int16_t get_int_fr_array_side(int16_t input_level, int16_t* out, int16_t side);
+  int16_t set_curve_side(bool mic, const float* curve, int16_t side);
+  int16_t set_curve_side_int(bool mic, const int16_t* curve, int16_t side);
 
   // ---- Helpers for the model and the tests -------------------------------------------------------
   // The model's inputs for side s and its active program.
   model::ModelInputs model_inputs(int s);
-  // Runs the model for the current side into response.
+  // Runs the model for the current side (or side s) into response.
   void compute_response(int16_t input_level);
+  void compute_response(int16_t input_level, int s);
   int16_t& param(int s, int k, int program);
   int16_t& config_word(int s, uint16_t offset);
   // The defaults step (Initialize runs it before it opens the interface).
@@ -314,6 +368,10 @@ class Engine {
   uint8_t marker_for(int16_t platform_id) const;
   // Packs the side's records into its image and the checksum into reserved4.
   void pack_image();
+  // The area's load layout in pages 0..3 of the side's image (MdaTraits drivers).
+  void pack_mda_image();
+  // The identity checksum of an area record (the platform id counted).
+  uint16_t mda_record_checksum(const void* record) const;
   // Builds the frame of a command for the page or argument into bits and packs it.
   void build_frame(int command, int16_t index, int16_t platform_id, uint8_t* packed);
   // One command to the aid: its frames, exchanges and reply decodes; 0 in simulation.
@@ -322,7 +380,13 @@ class Engine {
 
  private:
   bool open_side() const { return sides.state[side()] >= 0; }
+  uint16_t param_offset(int k, int program) const {
+    return static_cast<uint16_t>(2 * (t_.programs * k + program));
+  }
+  const identity::RecordLayout& detect_layout() const;
   int16_t read_and_clamp();
+  int16_t read_mda_page(int16_t page);
+  int16_t load_mda_page(int16_t page);
   Op op_of(int command) const;
   int code_of(Op op) const;
   // One 80-bit frame of command 11 or 13 with the given page and data words: 0, or 2 when the
@@ -346,7 +410,7 @@ class Engine {
   std::vector<ImageField> fields_;
   PagedImage image_;
   FrameScheme scheme_;
-  std::vector<FieldLimit> param_limits_;  // programs 0..3, set limit = read clamp
+  std::vector<FieldLimit> param_limits_;  // the checked programs: set limit, read clamp
   driver_api::DetectData<void> id_scratch_ = {};
   uint16_t id_checksum_ = 0;
 };

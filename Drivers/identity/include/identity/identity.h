@@ -138,6 +138,8 @@ const LayoutSet& reference_layouts();
 const LayoutSet& kelvade450_layouts();
 // The other families the Quorl line reads (ZK1, ZK2, ZK3, Brisko, Ferrin).
 const LayoutSet& quorl_line_layouts();
+// The other families the CorvaneEG reads (ZK1 to Kelvade 150).
+const LayoutSet& corvaneeg_layouts();
 
 // Identity command of platform id, or nullptr when the id has none.
 const IdentityCommand* identity_command(int16_t platform_id);
