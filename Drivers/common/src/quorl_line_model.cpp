@@ -143,13 +143,13 @@ void Engine::fit(int16_t manufacturer) {
 
   // Volume control about ResGain below its top, when the aid has one.
   const int16_t vc_map = C(m.vc_map), vc_pos = C(m.vc_pos);
-  const af::ReserveRule rule = variant                                  ? af::ReserveRule::kWide
-                               : t_.vc_mode && vc_mode[s] == 1          ? af::ReserveRule::kStepped
-                               : contains(lm.narrow_reserve_ids, platform_id[s]) ? af::ReserveRule::kNarrow
-                                                                                  : af::ReserveRule::kWide;
+  af::ReserveRule rule = af::ReserveRule::kWide;
+  if (!variant && t_.vc_mode && vc_mode[s] == 1) rule = af::ReserveRule::kStepped;
+  else if (!variant && contains(lm.narrow_reserve_ids, platform_id[s])) rule = af::ReserveRule::kNarrow;
   C(m.vc_map) = 1;
-  // A negative reserve would raise the volume above its top.
-  C(m.vc_pos) = static_cast<int16_t>(vc_map != 0 ? std::clamp(af::reserve_position(T.ResGain, C(m.vc_range), rule), 0, 31) : 0);
+  // Within the control's 32 positions: a negative reserve would raise the volume above its top.
+  const int reserve = std::clamp(af::reserve_position(T.ResGain, C(m.vc_range), rule), 0, 31);
+  C(m.vc_pos) = static_cast<int16_t>(vc_map != 0 ? reserve : 0);
 
   // Start values.
   const int16_t lc_map = C(m.lc_map), hc_map = C(m.hc_map), tk_map = C(m.tk_map);
