@@ -99,12 +99,9 @@ TEST_F(BeamtrimEndToEnd, Veltra8OverHipro) {
   EXPECT_EQ(form->StatusBar1->text(2), "7000 Connected");
   EXPECT_EQ(Codes(), (std::vector<uint16_t>{55, 28, 38, 59}));
   EXPECT_EQ(sim.commands().back().args, (std::vector<uint16_t>{14, 0}));
-  // Brisko is not installed: its entries answer 4.
-  EXPECT_EQ(script->messages(),
-            (QStringList{"Error: set_interface_type",
-                         "The following programmer interface drivers could not be initialized:"
-                         "\r\r     Brisko\r : OK"}));
-  EXPECT_EQ(form->StatusBar1->text(1), "Not Initialized");
+  // Every driver initialised.
+  EXPECT_EQ(script->messages(), QStringList{});
+  EXPECT_EQ(form->StatusBar1->text(1), "Programmer Connected");
 
   script->clear();
   sim.queue_sweep(Sweep(8100, 8588));  // rear
