@@ -32,7 +32,7 @@ struct Model {
   Model() {
     EXPECT_EQ(e.set_interface_type(2), 0);
     EXPECT_EQ(e.initialize(), 0);
-    e.on_model_run = [this](const model::ModelInputs& in) {
+    e.on_model_run = [this](const model::ModelInputs& in, int16_t) {
       ++runs;
       last = in;
     };
@@ -260,7 +260,7 @@ TEST(CorvaneEGAutoFit, OutputLimit) {
   // m is the peak of the 90 dB run, the first of the fit.
   Model m;
   float peak = 0;
-  m.e.on_model_run = [&](const model::ModelInputs&) {
+  m.e.on_model_run = [&](const model::ModelInputs&, int16_t) {
     if (++m.runs == 2) {
       peak = m.e.response[16];
       for (int i = 17; i <= 52; ++i)
