@@ -4,10 +4,31 @@
 #include "faderon/conversions.h"
 #include "faderon/state.h"
 #include "formkit/dialogs.h"
+#include "formkit/geometry.h"
 #include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
 
 namespace screenkit {
+
+fk::Label* ConfigCaption(QWidget* parent, const QString& name, const QString& text, double left, double top,
+                         double width) {
+  auto* l = new fk::Label(parent, name, text);
+  fk::place(l, left, top, width, 255);
+  return l;
+}
+
+fk::ComboBox* ConfigList(QWidget* parent, const QString& name, double left, double top, double width) {
+  auto* c = new fk::ComboBox(parent, name);
+  fk::place(c, left, top, width, 315);
+  return c;
+}
+
+fk::CheckBox* ConfigCheck(QWidget* parent, const QString& name, const QString& caption, double left, double top,
+                          double width, double height) {
+  auto* c = new fk::CheckBox(parent, name, caption);
+  fk::place(c, left, top, width, height);
+  return c;
+}
 namespace {
 
 // Keeps only the characters that `allowed` accepts and at most maxLength of them; the caret

@@ -20,6 +20,14 @@
 
 namespace screenkit {
 
+// ---- Control builders (twips; a caption row is 255 high, a list 315) -------------------------
+
+fk::Label* ConfigCaption(QWidget* parent, const QString& name, const QString& text, double left, double top,
+                         double width);
+fk::ComboBox* ConfigList(QWidget* parent, const QString& name, double left, double top, double width);
+fk::CheckBox* ConfigCheck(QWidget* parent, const QString& name, const QString& caption, double left, double top,
+                          double width, double height = 285);
+
 // ---- Lists, check boxes, option groups --------------------------------------------------------
 
 // A fixed list: entry i carries the value i; a value that no entry carries gets an extra entry

@@ -33,25 +33,10 @@ class TestVeltra4Host : public MdaHost {
   int32_t passCodeMin() const override { return 0; }
   int32_t passCodeMax() const override { return 65535; }
   MdaFields fields() const override {
-    const Veltra4_MDA& m = rec();
-    MdaFields f;
-    f.algVerMajor = m.AlgVer_Major;
-    f.algVerMinor = m.AlgVer_Minor;
-    f.layoutVersion = m.LayoutVersion;
-    f.manufacturerId = m.ManufacturerID;
-    f.platformId = m.Platform_ID;
-    f.modelId = m.ModelID;
-    f.passCode = m.PassCode;
-    for (int j = 0; j < kReserveCount; ++j) f.reserve[j] = m.MANF_reserve[j];
-    return f;
+    return MdaFieldsOf(rec());
   }
   void store(const MdaFields& f) override {
-    Veltra4_MDA& m = rec();
-    m.LayoutVersion = f.layoutVersion;
-    m.ManufacturerID = f.manufacturerId;
-    m.ModelID = f.modelId;
-    m.PassCode = f.passCode;
-    for (int j = 0; j < kReserveCount; ++j) m.MANF_reserve[j] = f.reserve[j];
+    StoreMdaFields(rec(), f);
   }
   int16_t read(int32_t passCode) override {
     ++side_.reads;

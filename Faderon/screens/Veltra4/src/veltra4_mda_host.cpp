@@ -22,26 +22,11 @@ class Veltra4MdaHost : public screenkit::mda::MdaHost {
   int32_t passCodeMax() const override { return std::numeric_limits<int32_t>::max(); }
 
   MdaFields fields() const override {
-    const Veltra4_MDA& m = record();
-    MdaFields f;
-    f.algVerMajor = m.AlgVer_Major;
-    f.algVerMinor = m.AlgVer_Minor;
-    f.layoutVersion = m.LayoutVersion;
-    f.manufacturerId = m.ManufacturerID;
-    f.platformId = m.Platform_ID;
-    f.modelId = m.ModelID;
-    f.passCode = m.PassCode;
-    for (int j = 0; j < screenkit::mda::kReserveCount; ++j) f.reserve[static_cast<size_t>(j)] = m.MANF_reserve[j];
-    return f;
+    return screenkit::mda::MdaFieldsOf(record());
   }
 
   void store(const MdaFields& f) override {
-    Veltra4_MDA& m = record();
-    m.LayoutVersion = f.layoutVersion;
-    m.ManufacturerID = f.manufacturerId;
-    m.ModelID = f.modelId;
-    m.PassCode = f.passCode;
-    for (int j = 0; j < screenkit::mda::kReserveCount; ++j) m.MANF_reserve[j] = f.reserve[static_cast<size_t>(j)];
+    screenkit::mda::StoreMdaFields(record(), f);
   }
 
   int16_t read(int32_t passCode) override { return Veltra4Screen()->Read_HA(1, passCode); }

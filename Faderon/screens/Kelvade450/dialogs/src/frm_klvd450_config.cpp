@@ -17,31 +17,15 @@ using screenkit::CheckValue;
 using screenkit::FillFixed;
 using screenkit::SetCheck;
 using screenkit::SetOption;
+using screenkit::ConfigCaption;
+using screenkit::ConfigCheck;
+using screenkit::ConfigList;
 using screenkit::ValueOf;
 
 int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
 Kelvade450_Config& SideRecord() { return faderon::Records().Klvd450Config[activeSide()]; }
 
 const QStringList kSpacings{"5mm", "6mm", "7mm", "8mm", "9mm", "10mm", "12mm", "14mm"};
-
-fk::Label* Caption(QWidget* parent, const QString& name, const QString& text, double left, double top, double width) {
-  auto* l = new fk::Label(parent, name, text);
-  fk::place(l, left, top, width, 255);
-  return l;
-}
-
-fk::ComboBox* List(QWidget* parent, const QString& name, double left, double top, double width) {
-  auto* c = new fk::ComboBox(parent, name);
-  fk::place(c, left, top, width, 315);
-  return c;
-}
-
-fk::CheckBox* Check(QWidget* parent, const QString& name, const QString& caption, double left, double top,
-                    double width) {
-  auto* c = new fk::CheckBox(parent, name, caption);
-  fk::place(c, left, top, width, 285);
-  return c;
-}
 
 fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width) {
   auto* t = new fk::TextBox(parent, name, {}, index);
@@ -65,7 +49,7 @@ void frmKlvd450Config::buildControls() {
   auto* fra = new fk::Frame(this, "Frame", "Number of Programs");
   fk::place(fra, 120, 120, 2280, 1800);
   screenkit::BuildProgramCountOptions(fra, OptionNumberProgram, 120, 270, 300, 2000);
-  ckAutoTelecoil = Check(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 1440, 2000);
+  ckAutoTelecoil = ConfigCheck(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 1440, 2000);
 
   fra = new fk::Frame(this, "Frame", "VC Range");
   fk::place(fra, 2520, 120, 2040, 1800);
@@ -75,27 +59,27 @@ void frmKlvd450Config::buildControls() {
     fk::place(o, 120, 270 + 300 * i, 1760, 255);
   }
 
-  Caption(this, "Label", "Amp Output Mode", 120, 2100, 2040);
-  cboOpMode = List(this, "cboOpMode", 2280, 2070, 2280);
+  ConfigCaption(this, "Label", "Amp Output Mode", 120, 2100, 2040);
+  cboOpMode = ConfigList(this, "cboOpMode", 2280, 2070, 2280);
 
   fra = new fk::Frame(this, "Frame", "Tone Configuration");
   fk::place(fra, 120, 2580, 4440, 2160);
-  chkSwitchTones = Check(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 270, 4200);
-  chkLowBattWarning = Check(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 600, 4200);
-  Caption(fra, "Label", "Tone Frequency", 120, 990, 4200);
-  cboToneFreq = List(fra, "cboToneFreq", 120, 1230, 2400);
-  Caption(fra, "Label", "Tone Level", 120, 1590, 4200);
-  cboToneLevel = List(fra, "cboToneLevel", 120, 1800, 2400);
+  chkSwitchTones = ConfigCheck(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 270, 4200);
+  chkLowBattWarning = ConfigCheck(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 600, 4200);
+  ConfigCaption(fra, "Label", "Tone Frequency", 120, 990, 4200);
+  cboToneFreq = ConfigList(fra, "cboToneFreq", 120, 1230, 2400);
+  ConfigCaption(fra, "Label", "Tone Level", 120, 1590, 4200);
+  cboToneLevel = ConfigList(fra, "cboToneLevel", 120, 1800, 2400);
 
   fra = new fk::Frame(this, "Frame", "Directional");
   fk::place(fra, 120, 4860, 4440, 840);
-  Caption(fra, "Label", "Mic Spacing", 120, 390, 1500);
-  cboMicSpacing = List(fra, "cboMicSpacing", 1740, 360, 1800);
+  ConfigCaption(fra, "Label", "Mic Spacing", 120, 390, 1500);
+  cboMicSpacing = ConfigList(fra, "cboMicSpacing", 1740, 360, 1800);
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's ID Code ");
   fk::place(fra, 120, 5820, 4440, 840);
   TxtManfID = Box(fra, "TxtManfID", -1, 120, 360, 1200);
-  Caption(fra, "Label", "(0-255 decimal)", 1440, 390, 2400);
+  ConfigCaption(fra, "Label", "(0-255 decimal)", 1440, 390, 2400);
 
   // Right column.
   fra = new fk::Frame(this, "Frame", "Manufacturer's Reserved Space (hex data)");
@@ -103,7 +87,7 @@ void frmKlvd450Config::buildControls() {
   for (int k = 1; k <= screenkit::kReserveWords; ++k) {
     const double left = 120 + ((k - 1) / 5) * 2160;
     const double top = 330 + ((k - 1) % 5) * 390;
-    Caption(fra, "Label", QStringLiteral("Word %1").arg(k), left, top + 30, 900);
+    ConfigCaption(fra, "Label", QStringLiteral("Word %1").arg(k), left, top + 30, 900);
     TxtManfReserve.add(k, Box(fra, "TxtManfReserve", k, left + 960, top, 960));
   }
 
@@ -126,15 +110,15 @@ void frmKlvd450Config::buildControls() {
   TxtSpecialMode = Box(fraKVOReserve, "TxtSpecialMode", -1, 120, 750, 960);
   fraKVOReserve->setVisible(false);
 
-  auto* fbmLabel = Caption(this, "Label", "FB Mode", 4800, 4710, 1200);
-  cboFBM = List(this, "cboFBM", 6120, 4680, 1800);
+  auto* fbmLabel = ConfigCaption(this, "Label", "FB Mode", 4800, 4710, 1200);
+  cboFBM = ConfigList(this, "cboFBM", 6120, 4680, 1800);
   fbmLabel->setVisible(false);
   cboFBM->setVisible(false);
 
   fraIdInfo = new fk::Frame(this, "Frame", "ID Info");
   fk::place(fraIdInfo, 4800, 5160, 4440, 1440);
   const char* idLabels[4] = {"Year:", "Serial Number:", "Model Name:", "L/R Side:"};
-  for (int i = 0; i < 4; ++i) Caption(fraIdInfo, "Label", idLabels[i], 120, 300 + 270 * i, 2400);
+  for (int i = 0; i < 4; ++i) ConfigCaption(fraIdInfo, "Label", idLabels[i], 120, 300 + 270 * i, 2400);
   fraIdInfo->setVisible(false);
 
   manufacturer_.bind(TxtManfID, &TxtManfReserve);

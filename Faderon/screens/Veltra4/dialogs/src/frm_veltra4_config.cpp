@@ -16,29 +16,13 @@ using screenkit::CheckValue;
 using screenkit::FillFixed;
 using screenkit::SetCheck;
 using screenkit::SetOption;
+using screenkit::ConfigCaption;
+using screenkit::ConfigCheck;
+using screenkit::ConfigList;
 using screenkit::ValueOf;
 
 int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
 veltra4::Veltra4_Config& SideRecord() { return faderon::Records().Veltra4Config[activeSide()]; }
-
-fk::Label* Caption(QWidget* parent, const QString& name, const QString& text, double left, double top, double width) {
-  auto* l = new fk::Label(parent, name, text);
-  fk::place(l, left, top, width, 255);
-  return l;
-}
-
-fk::ComboBox* List(QWidget* parent, const QString& name, double left, double top, double width) {
-  auto* c = new fk::ComboBox(parent, name);
-  fk::place(c, left, top, width, 315);
-  return c;
-}
-
-fk::CheckBox* Check(QWidget* parent, const QString& name, const QString& caption, double left, double top,
-                    double width) {
-  auto* c = new fk::CheckBox(parent, name, caption);
-  fk::place(c, left, top, width, 285);
-  return c;
-}
 
 const QStringList kNumbers1To4{"1", "2", "3", "4"};
 const QStringList kVcModes{"Analog Control", "Digital Control", "Multifunction Rocker (Digital)"};
@@ -60,59 +44,59 @@ void frmVeltra4Config::buildControls() {
   // Left column.
   auto* fra = new fk::Frame(this, "Frame", "Program Setup");
   fk::place(fra, 120, 120, 2760, 2160);
-  Caption(fra, "Label", "Number Of Programs", 120, 300, 2520);
-  cboNumberPrograms = List(fra, "cboNumberPrograms", 120, 540, 2520);
-  ckAutoTelecoil = Check(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 960, 2520);
+  ConfigCaption(fra, "Label", "Number Of Programs", 120, 300, 2520);
+  cboNumberPrograms = ConfigList(fra, "cboNumberPrograms", 120, 540, 2520);
+  ckAutoTelecoil = ConfigCheck(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 960, 2520);
   ckAutoTelecoil->setToolTip("When reed switch detects telephone, amp will automatically switch to telecoil program");
-  Caption(fra, "Label", "Power On Program", 120, 1380, 2520);
-  cboPowerOnProgram = List(fra, "cboPowerOnProgram", 120, 1620, 2520);
+  ConfigCaption(fra, "Label", "Power On Program", 120, 1380, 2520);
+  cboPowerOnProgram = ConfigList(fra, "cboPowerOnProgram", 120, 1620, 2520);
 
   fra = new fk::Frame(this, "Frame", "Power On Delay Settings");
   fk::place(fra, 120, 2400, 2760, 1680);
-  Caption(fra, "Label", "Initial Volume", 120, 300, 2520);
-  cboPowerOnLevel = List(fra, "cboPowerOnLevel", 120, 540, 2520);
-  Caption(fra, "Label", "Delay Until Normal Volume", 120, 960, 2520);
-  cboPowerOnDelay = List(fra, "cboPowerOnDelay", 120, 1200, 2520);
+  ConfigCaption(fra, "Label", "Initial Volume", 120, 300, 2520);
+  cboPowerOnLevel = ConfigList(fra, "cboPowerOnLevel", 120, 540, 2520);
+  ConfigCaption(fra, "Label", "Delay Until Normal Volume", 120, 960, 2520);
+  cboPowerOnDelay = ConfigList(fra, "cboPowerOnDelay", 120, 1200, 2520);
 
   fra = new fk::Frame(this, "Frame", "Circuit Firmware Version ");
   fk::place(fra, 120, 4200, 2760, 720);
-  lblCircuitFirmwareVersion = Caption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2280);
+  lblCircuitFirmwareVersion = ConfigCaption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2280);
 
-  Caption(this, "Label", "Amp Output Mode", 120, 5040, 2760);
-  cboOpMode = List(this, "cboOpMode", 120, 5280, 2760);
+  ConfigCaption(this, "Label", "Amp Output Mode", 120, 5040, 2760);
+  cboOpMode = ConfigList(this, "cboOpMode", 120, 5280, 2760);
   cmdLaunchMdaPanel = new fk::CommandButton(this, "cmdLaunchMdaPanel", "Edit Manufacturers Data");
   fk::place(cmdLaunchMdaPanel, 120, 5760, 2760, 375);
 
   // Middle column.
   fra = new fk::Frame(this, "Frame", "Volume Control");
   fk::place(fra, 3000, 120, 3480, 3960);
-  ckVcEnable = Check(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 3240);
-  Caption(fra, "Label", "VC Mode", 120, 660, 3240);
-  cboVcMode = List(fra, "cboVcMode", 120, 900, 3240);
-  lblStepSize = Caption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1800);
-  cboVcStepSize = List(fra, "cboVcStepSize", 1980, 1320, 1380);
-  lblNumberSteps = Caption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1800);
-  cboVcNumSteps = List(fra, "cboVcNumSteps", 1980, 1740, 1380);
-  lblVcRangeDisplay = Caption(fra, "lblVcRangeDisplay", {}, 120, 2160, 3240);
-  cbVolumeChangeBeep = Check(fra, "cbVolumeChangeBeep", "Enable Volume Change Tones", 120, 2460, 3240);
-  lblVcStartup = Caption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2850, 3240);
-  cboDigitalStartValue = List(fra, "cboDigitalStartValue", 120, 3090, 3240);
-  ckAutoSave = Check(this, "ckAutoSave", "Autosave Digital Volume Control && Digital Program Switch", 3000, 4200, 5700);
+  ckVcEnable = ConfigCheck(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 3240);
+  ConfigCaption(fra, "Label", "VC Mode", 120, 660, 3240);
+  cboVcMode = ConfigList(fra, "cboVcMode", 120, 900, 3240);
+  lblStepSize = ConfigCaption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1800);
+  cboVcStepSize = ConfigList(fra, "cboVcStepSize", 1980, 1320, 1380);
+  lblNumberSteps = ConfigCaption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1800);
+  cboVcNumSteps = ConfigList(fra, "cboVcNumSteps", 1980, 1740, 1380);
+  lblVcRangeDisplay = ConfigCaption(fra, "lblVcRangeDisplay", {}, 120, 2160, 3240);
+  cbVolumeChangeBeep = ConfigCheck(fra, "cbVolumeChangeBeep", "Enable Volume Change Tones", 120, 2460, 3240);
+  lblVcStartup = ConfigCaption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2850, 3240);
+  cboDigitalStartValue = ConfigList(fra, "cboDigitalStartValue", 120, 3090, 3240);
+  ckAutoSave = ConfigCheck(this, "ckAutoSave", "Autosave Digital Volume Control && Digital Program Switch", 3000, 4200, 5700);
 
   fra = new fk::Frame(this, "Frame", "Tone Configuration");
   fk::place(fra, 3000, 4560, 5700, 1500);
-  chkSwitchTones = Check(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3600);
-  chkLowBattWarning = Check(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3600);
-  Caption(fra, "Label", "Tone Frequency", 3780, 270, 1800);
-  cboToneFreq = List(fra, "cboToneFreq", 3780, 510, 1800);
-  Caption(fra, "Label", "Tone Level", 3780, 870, 1800);
-  cboToneLevel = List(fra, "cboToneLevel", 3780, 1110, 1800);
+  chkSwitchTones = ConfigCheck(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3600);
+  chkLowBattWarning = ConfigCheck(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3600);
+  ConfigCaption(fra, "Label", "Tone Frequency", 3780, 270, 1800);
+  cboToneFreq = ConfigList(fra, "cboToneFreq", 3780, 510, 1800);
+  ConfigCaption(fra, "Label", "Tone Level", 3780, 870, 1800);
+  cboToneLevel = ConfigList(fra, "cboToneLevel", 3780, 1110, 1800);
 
   // Right column.
   fra = new fk::Frame(this, "Frame", "Program Switch");
   fk::place(fra, 6600, 120, 2100, 1080);
-  Caption(fra, "Label", "Switch Mode", 120, 300, 1860);
-  cboSwitchMode = List(fra, "cboSwitchMode", 120, 540, 1860);
+  ConfigCaption(fra, "Label", "Switch Mode", 120, 300, 1860);
+  cboSwitchMode = ConfigList(fra, "cboSwitchMode", 120, 540, 1860);
 
   fra = new fk::Frame(this, "Frame", "Mic Cal");
   fk::place(fra, 6600, 1320, 2100, 1620);
@@ -120,13 +104,13 @@ void frmVeltra4Config::buildControls() {
   optMicFrontRear.add(1, new fk::OptionButton(fra, "optMicFrontRear", "Rear Mic", 1));
   fk::place(optMicFrontRear[0], 120, 300, 1860, 255);
   fk::place(optMicFrontRear[1], 120, 600, 1860, 255);
-  Caption(fra, "Label", "Cal Value", 120, 960, 1860);
-  cbCalValue = List(fra, "cbCalValue", 120, 1200, 1860);
+  ConfigCaption(fra, "Label", "Cal Value", 120, 960, 1860);
+  cbCalValue = ConfigList(fra, "cbCalValue", 120, 1200, 1860);
 
   fra = new fk::Frame(this, "Frame", "Directional");
   fk::place(fra, 6600, 3060, 2100, 1020);
-  Caption(fra, "Label", "Mic Spacing", 120, 300, 1860);
-  cboMicSpacing = List(fra, "cboMicSpacing", 120, 540, 1860);
+  ConfigCaption(fra, "Label", "Mic Spacing", 120, 300, 1860);
+  cboMicSpacing = ConfigList(fra, "cboMicSpacing", 120, 540, 1860);
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Load Changes to Device and Exit");
   fk::place(CmdCloseWindow, 3000, 6180, 3480, 375);

@@ -18,34 +18,15 @@ using screenkit::CheckValue;
 using screenkit::FillFixed;
 using screenkit::SetCheck;
 using screenkit::SetOption;
+using screenkit::ConfigCaption;
+using screenkit::ConfigCheck;
+using screenkit::ConfigList;
 using screenkit::ValueOf;
-
-constexpr double kRow = 315;  // a list's height
 
 int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
 Veltra6_Config& SideRecord() { return faderon::Records().Veltra6Config[activeSide()]; }
 int16_t& SideAutoSave() { return faderon::Records().AutoSaveFlag[activeSide()]; }
 bool PlusSide() { return faderon::State().PlusVariant[static_cast<size_t>(activeSide())]; }
-
-fk::Label* Caption(QWidget* frame, const QString& name, const QString& text, double left, double top,
-                   double width) {
-  auto* l = new fk::Label(frame, name, text);
-  fk::place(l, left, top, width, 255);
-  return l;
-}
-
-fk::ComboBox* List(QWidget* frame, const QString& name, double left, double top, double width) {
-  auto* c = new fk::ComboBox(frame, name);
-  fk::place(c, left, top, width, kRow);
-  return c;
-}
-
-fk::CheckBox* Check(QWidget* frame, const QString& name, const QString& caption, double left, double top,
-                    double width) {
-  auto* c = new fk::CheckBox(frame, name, caption);
-  fk::place(c, left, top, width, 315);
-  return c;
-}
 
 const QStringList kNumbers1To4{"1", "2", "3", "4"};
 const QStringList kSwitchModes{"Momentary", "Static", "Multifunction Pushbutton"};
@@ -67,61 +48,61 @@ void frmVeltra6Config::buildControls() {
   // Left column.
   auto* fra = new fk::Frame(this, "Frame", "Program Setup");
   fk::place(fra, 120, 120, 2880, 2160);
-  Caption(fra, "Label", "Number Of Programs", 120, 300, 2640);
-  cboNumberPrograms = List(fra, "cboNumberPrograms", 120, 540, 2640);
-  ckAutoTelecoil = Check(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 960, 2640);
+  ConfigCaption(fra, "Label", "Number Of Programs", 120, 300, 2640);
+  cboNumberPrograms = ConfigList(fra, "cboNumberPrograms", 120, 540, 2640);
+  ckAutoTelecoil = ConfigCheck(fra, "ckAutoTelecoil", "Auto Telecoil", 120, 960, 2640, 315);
   ckAutoTelecoil->setToolTip("When reed switch detects telephone, amp will automatically switch to telecoil program");
-  lblPowerOnProgram = Caption(fra, "lblPowerOnProgram", "Power On Program", 120, 1380, 2640);
-  cboPowerOnProgram = List(fra, "cboPowerOnProgram", 120, 1620, 2640);
+  lblPowerOnProgram = ConfigCaption(fra, "lblPowerOnProgram", "Power On Program", 120, 1380, 2640);
+  cboPowerOnProgram = ConfigList(fra, "cboPowerOnProgram", 120, 1620, 2640);
 
   fra = new fk::Frame(this, "Frame", "Power On Delay Settings");
   fk::place(fra, 120, 2400, 2880, 1680);
-  Caption(fra, "Label", "Initial Volume", 120, 300, 2640);
-  cboPowerOnLevel = List(fra, "cboPowerOnLevel", 120, 540, 2640);
-  Caption(fra, "Label", "Delay Until Normal Volume", 120, 960, 2640);
-  cboPowerOnDelay = List(fra, "cboPowerOnDelay", 120, 1200, 2640);
+  ConfigCaption(fra, "Label", "Initial Volume", 120, 300, 2640);
+  cboPowerOnLevel = ConfigList(fra, "cboPowerOnLevel", 120, 540, 2640);
+  ConfigCaption(fra, "Label", "Delay Until Normal Volume", 120, 960, 2640);
+  cboPowerOnDelay = ConfigList(fra, "cboPowerOnDelay", 120, 1200, 2640);
 
   fra = new fk::Frame(this, "Frame", "Circuit Firmware Version ");
   fk::place(fra, 120, 4200, 2880, 720);
-  lblCircuitFirmwareVersion = Caption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2400);
+  lblCircuitFirmwareVersion = ConfigCaption(fra, "lblCircuitFirmwareVersion", {}, 240, 330, 2400);
 
-  Caption(this, "Label", "Amp Output Mode", 120, 5040, 2880);
-  cboOpMode = List(this, "cboOpMode", 120, 5280, 2880);
+  ConfigCaption(this, "Label", "Amp Output Mode", 120, 5040, 2880);
+  cboOpMode = ConfigList(this, "cboOpMode", 120, 5280, 2880);
   cmdLaunchMdaPanel = new fk::CommandButton(this, "cmdLaunchMdaPanel", "Edit Manufacturers Data");
   fk::place(cmdLaunchMdaPanel, 120, 5760, 2880, 375);
 
   // Middle column.
-  chkAutoSaveVcPgm = Check(this, "chkAutoSaveVcPgm", "Autosave Program and Digital VC position", 3120, 120, 6840);
+  chkAutoSaveVcPgm = ConfigCheck(this, "chkAutoSaveVcPgm", "Autosave Program and Digital VC position", 3120, 120, 6840, 315);
   chkAutoSaveVcPgm->setToolTip(
       "On power on will start in last program used and at last VC position (depends on # of prorams and VC "
       "settings)");
   fra = new fk::Frame(this, "Frame", "Volume Control");
   fk::place(fra, 3120, 480, 3720, 3240);
-  ckVcEnable = Check(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 3480);
-  lblVcMode = Caption(fra, "lblVcMode", "VC Mode", 120, 660, 3480);
-  cboVcMode = List(fra, "cboVcMode", 120, 900, 3480);
-  lblStepSize = Caption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1800);
-  cboVcStepSize = List(fra, "cboVcStepSize", 2040, 1320, 1200);
-  lblNumberSteps = Caption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1800);
-  cboVcNumSteps = List(fra, "cboVcNumSteps", 2040, 1740, 1200);
-  lblVcRangeDisplay = Caption(fra, "lblVcRangeDisplay", {}, 120, 2160, 3480);
-  lblVcStartup = Caption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2490, 3480);
-  cboDigitalStartValue = List(fra, "cboDigitalStartValue", 120, 2730, 3480);
+  ckVcEnable = ConfigCheck(fra, "ckVcEnable", "Enable Volume Control", 120, 300, 3480, 315);
+  lblVcMode = ConfigCaption(fra, "lblVcMode", "VC Mode", 120, 660, 3480);
+  cboVcMode = ConfigList(fra, "cboVcMode", 120, 900, 3480);
+  lblStepSize = ConfigCaption(fra, "lblStepSize", "VC Step Size", 120, 1350, 1800);
+  cboVcStepSize = ConfigList(fra, "cboVcStepSize", 2040, 1320, 1200);
+  lblNumberSteps = ConfigCaption(fra, "lblNumberSteps", "Number Of Steps", 120, 1770, 1800);
+  cboVcNumSteps = ConfigList(fra, "cboVcNumSteps", 2040, 1740, 1200);
+  lblVcRangeDisplay = ConfigCaption(fra, "lblVcRangeDisplay", {}, 120, 2160, 3480);
+  lblVcStartup = ConfigCaption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2490, 3480);
+  cboDigitalStartValue = ConfigList(fra, "cboDigitalStartValue", 120, 2730, 3480);
 
   fra = new fk::Frame(this, "Frame", "Tone Configuration");
   fk::place(fra, 3120, 3840, 3720, 2280);
-  chkSwitchTones = Check(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3480);
-  chkLowBattWarning = Check(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3480);
-  Caption(fra, "Label", "Tone Frequency", 120, 1020, 3480);
-  cboToneFreq = List(fra, "cboToneFreq", 120, 1260, 3480);
-  Caption(fra, "Label", "Tone Level", 120, 1620, 3480);
-  cboToneLevel = List(fra, "cboToneLevel", 120, 1860, 3480);
+  chkSwitchTones = ConfigCheck(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3480, 315);
+  chkLowBattWarning = ConfigCheck(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3480, 315);
+  ConfigCaption(fra, "Label", "Tone Frequency", 120, 1020, 3480);
+  cboToneFreq = ConfigList(fra, "cboToneFreq", 120, 1260, 3480);
+  ConfigCaption(fra, "Label", "Tone Level", 120, 1620, 3480);
+  cboToneLevel = ConfigList(fra, "cboToneLevel", 120, 1860, 3480);
 
   // Right column.
   fra = new fk::Frame(this, "Frame", "Program Switch");
   fk::place(fra, 6960, 480, 3000, 1080);
-  Caption(fra, "Label", "Switch Mode", 120, 300, 2760);
-  cboSwitchMode = List(fra, "cboSwitchMode", 120, 540, 2760);
+  ConfigCaption(fra, "Label", "Switch Mode", 120, 300, 2760);
+  cboSwitchMode = ConfigList(fra, "cboSwitchMode", 120, 540, 2760);
 
   fra = new fk::Frame(this, "Frame", "Mic Cal");
   fk::place(fra, 6960, 1680, 3000, 1080);
@@ -129,13 +110,13 @@ void frmVeltra6Config::buildControls() {
   optMicFrontRear.add(1, new fk::OptionButton(fra, "optMicFrontRear", "Rear Mic", 1));
   fk::place(optMicFrontRear[0], 120, 300, 1320, 255);
   fk::place(optMicFrontRear[1], 1560, 300, 1320, 255);
-  Caption(fra, "Label", "Cal Value", 120, 690, 1200);
-  cbCalValue = List(fra, "cbCalValue", 1440, 660, 1440);
+  ConfigCaption(fra, "Label", "Cal Value", 120, 690, 1200);
+  cbCalValue = ConfigList(fra, "cbCalValue", 1440, 660, 1440);
 
   fra = new fk::Frame(this, "Frame", "Directional");
   fk::place(fra, 6960, 2880, 3000, 840);
-  Caption(fra, "Label", "Mic Spacing", 120, 390, 1200);
-  cboMicSpacing = List(fra, "cboMicSpacing", 1440, 360, 1440);
+  ConfigCaption(fra, "Label", "Mic Spacing", 120, 390, 1200);
+  cboMicSpacing = ConfigList(fra, "cboMicSpacing", 1440, 360, 1440);
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Load Changes to Device and Exit");
   fk::place(CmdCloseWindow, 3120, 6360, 3840, 375);

@@ -1,7 +1,6 @@
 // The manufacturer-data-area editor on a Veltra6 aid: the side's Veltra6_MDA record (16-bit
 // words), the screen's read, load and lock of the area, the driver's Set_MDA and
 // Set_PassCode.
-#include "faderon/conversions.h"
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "screenkit/mda/mda_host.h"
@@ -26,27 +25,11 @@ class Veltra6MdaHost : public screenkit::mda::MdaHost {
   int32_t passCodeMax() const override { return std::numeric_limits<int16_t>::max(); }
 
   MdaFields fields() const override {
-    const Veltra6_MDA& m = record();
-    MdaFields f;
-    f.algVerMajor = m.AlgVer_Major;
-    f.algVerMinor = m.AlgVer_Minor;
-    f.layoutVersion = m.LayoutVersion;
-    f.manufacturerId = m.ManufacturerID;
-    f.platformId = m.Platform_ID;
-    f.modelId = m.ModelID;
-    f.passCode = m.PassCode;
-    for (int j = 0; j < screenkit::mda::kReserveCount; ++j) f.reserve[static_cast<size_t>(j)] = m.MANF_reserve[j];
-    return f;
+    return screenkit::mda::MdaFieldsOf(record());
   }
 
   void store(const MdaFields& f) override {
-    Veltra6_MDA& m = record();
-    m.LayoutVersion = f.layoutVersion;
-    m.ManufacturerID = f.manufacturerId;
-    m.ModelID = static_cast<int16_t>(f.modelId);
-    m.PassCode = static_cast<int16_t>(f.passCode);
-    for (int j = 0; j < screenkit::mda::kReserveCount; ++j)
-      m.MANF_reserve[j] = faderon::ToSigned16(f.reserve[static_cast<size_t>(j)]);
+    screenkit::mda::StoreMdaFields(record(), f);
   }
 
   int16_t read(int32_t passCode) override {

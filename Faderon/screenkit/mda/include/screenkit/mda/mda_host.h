@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace screenkit::mda {
 
@@ -27,6 +28,33 @@ struct MdaFields {
   int32_t passCode = 0;
   std::array<int32_t, kReserveCount> reserve{};
 };
+
+// The fields of a platform's MDA record (both platforms name them alike).
+template <class Record>
+MdaFields MdaFieldsOf(const Record& m) {
+  MdaFields f;
+  f.algVerMajor = m.AlgVer_Major;
+  f.algVerMinor = m.AlgVer_Minor;
+  f.layoutVersion = m.LayoutVersion;
+  f.manufacturerId = m.ManufacturerID;
+  f.platformId = m.Platform_ID;
+  f.modelId = m.ModelID;
+  f.passCode = m.PassCode;
+  for (int j = 0; j < kReserveCount; ++j) f.reserve[static_cast<size_t>(j)] = m.MANF_reserve[j];
+  return f;
+}
+
+// Stores layout version, manufacturer id, model id, pass code and the reserve values into a
+// platform's MDA record, each cut to the record's width (the low bits kept).
+template <class Record>
+void StoreMdaFields(Record& m, const MdaFields& f) {
+  using Word = std::remove_cvref_t<decltype(m.MANF_reserve[0])>;
+  m.LayoutVersion = f.layoutVersion;
+  m.ManufacturerID = f.manufacturerId;
+  m.ModelID = static_cast<decltype(m.ModelID)>(f.modelId);
+  m.PassCode = static_cast<decltype(m.PassCode)>(f.passCode);
+  for (int j = 0; j < kReserveCount; ++j) m.MANF_reserve[j] = static_cast<Word>(f.reserve[static_cast<size_t>(j)]);
+}
 
 class MdaHost {
  public:
