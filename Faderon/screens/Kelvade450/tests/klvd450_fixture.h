@@ -7,64 +7,31 @@
 #include <gtest/gtest.h>
 
 #include "aids/kelvade450_aid.h"
-#include "faderon/report.h"
-#include "faderon/state.h"
 #include "faderon/ui/launchers.h"
 #include "faderon_device/device.h"
-#include "faderon_records/record_sets.h"
-#include "formkit/dialogs.h"
-#include "formkit/testing.h"
+#include "screenkit/testing/screen_fixture.h"
 #include "kelvade450_screen/kelvade450_driver.h"
 #include "kelvade450_screen/main_klvd450_gui.h"
-#include "vbus/vbus.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace kelvade450screen::testsupport {
 
-// Table n of a kind: its title and 65 values (mic n: -55 - n, receiver n: 100 + n + i / 16).
-inline void writeTable(const QString& path, const QString& title, float base, float slope) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  QString text = title + "\r\n";
-  for (int i = 0; i < 65; ++i) text += QString::number(base + slope * static_cast<float>(i)) + "\r\n";
-  f.write(text.toLatin1());
-}
-
-class Klvd450Fixture : public ::testing::Test {
+class Klvd450Fixture : public screenkit::testing::ScreenFixture<Main_Klvd450_GUI> {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    faderon::State() = faderon::ProcessState{};
-    faderon::Records() = faderon::RecordSets{};
-    faderon::State().FaderonPositionX = faderon::kNoPosition;
-    faderon::State().FaderonPositionY = faderon::kNoPosition;
+    resetProcess();
     ASSERT_TRUE(Driver().loaded());
-    program_ = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir(program_).removeRecursively();
-    QDir().mkpath(program_);
-    for (int n = 1; n <= 10; ++n) {
-      writeTable(program_ + QStringLiteral("/mic%1.txt").arg(n), QStringLiteral("Mic %1").arg(n), -55.0f - n, 0.0f);
-      writeTable(program_ + QStringLiteral("/receiver%1.txt").arg(n), QStringLiteral("Receiver %1").arg(n),
-                 100.0f + n, 1.0f / 16);
-    }
-    setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
+    makeProgramFolder();
+    writeMicAndReceiverTables();
     RegisterKlvd450Screen();
-    screenkit::setShowSelection([this] { ++selectionShown_; });
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
+    routeSelectionAndMessages();
   }
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
+    closeScreen();
     Driver().Close();
-    vbus_configure("");
-    screenkit::setShowSelection(nullptr);
-    faderon::SetMessageSink(nullptr);
+    dropBusAndRoutes();
   }
 
   void startSimulation() {
@@ -90,21 +57,13 @@ class Klvd450Fixture : public ::testing::Test {
     ASSERT_EQ(Driver().Set_RL_channel(0), 0);
     faderon::State().LeftPresent = faderon::State().RightPresent = true;
   }
-  void open() {
-    faderon::Launch_Klvd450_GUI();
-    screen_ = Klvd450Screen();
-    ASSERT_TRUE(screen_->isLoaded());
-  }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void open() { openWith(faderon::Launch_Klvd450_GUI, Klvd450Screen); }
   // Whole reads of the aid (each starts with page 0).
   static int reads(const aids::Kelvade450Aid* aid) {
     return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
   }
 
-  QString program_;
-  Main_Klvd450_GUI* screen_ = nullptr;
   aids::Kelvade450Aid* aid_[2] = {nullptr, nullptr};
-  int selectionShown_ = 0;
 };
 
 }  // namespace kelvade450screen::testsupport

@@ -6,52 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include "faderon/report.h"
-#include "faderon/state.h"
 #include "faderon/ui/launchers.h"
-#include "faderon_records/record_sets.h"
-#include "formkit/dialogs.h"
-#include "formkit/testing.h"
-#include "vbus/vbus.h"
+#include "screenkit/testing/screen_fixture.h"
 #include "veltra6_screen/main_veltra6_gui.h"
 #include "veltra6_screen/veltra6_driver.h"
 
-#include <QDir>
-
-#include <cstdlib>
-
 namespace veltra6screen::testsupport {
 
-class Veltra6Fixture : public ::testing::Test {
+class Veltra6Fixture : public screenkit::testing::ScreenFixture<Main_Veltra6_GUI> {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    faderon::State() = faderon::ProcessState{};
-    faderon::Records() = faderon::RecordSets{};
-    faderon::State().FaderonPositionX = faderon::kNoPosition;
-    faderon::State().FaderonPositionY = faderon::kNoPosition;
+    resetProcess();
     faderon::State().ProgrammerTitle = "Veltra 6 Programmer";
     ASSERT_TRUE(Driver().loaded());
-    program_ = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir(program_).removeRecursively();
-    QDir().mkpath(program_ + "/Mic Models");
-    QDir().mkpath(program_ + "/Rec Models");
-    setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
+    makeProgramFolder({"Mic Models", "Rec Models"});
     RegisterVeltra6Screen();
-    screenkit::setShowSelection([this] { ++selectionShown_; });
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
+    routeSelectionAndMessages();
     faderon::SetOkMessageSink([](const faderon::OkMessage& m) {
       fk::msgBox(QString::fromStdString(m.text), fk::MsgButtons::OK, fk::MsgIcon::None,
                  QString::fromStdString(m.title));
     });
   }
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
+    closeScreen();
     Driver().Close();
-    vbus_configure("");
-    screenkit::setShowSelection(nullptr);
-    faderon::SetMessageSink(nullptr);
+    dropBusAndRoutes();
     faderon::SetOkMessageSink(nullptr);
   }
 
@@ -77,16 +56,7 @@ class Veltra6Fixture : public ::testing::Test {
     ASSERT_EQ(Driver().Set_RL_channel(0), 0);
     faderon::State().LeftPresent = faderon::State().RightPresent = true;
   }
-  void open() {
-    faderon::Launch_Veltra6_GUI();
-    screen_ = Veltra6Screen();
-    ASSERT_TRUE(screen_->isLoaded());
-  }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
-
-  QString program_;
-  Main_Veltra6_GUI* screen_ = nullptr;
-  int selectionShown_ = 0;
+  void open() { openWith(faderon::Launch_Veltra6_GUI, Veltra6Screen); }
 };
 
 }  // namespace veltra6screen::testsupport

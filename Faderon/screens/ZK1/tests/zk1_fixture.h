@@ -8,68 +8,35 @@
 #include <gtest/gtest.h>
 
 #include "aids/identity_aid.h"
-#include "faderon/report.h"
-#include "faderon/state.h"
 #include "faderon/ui/launchers.h"
-#include "faderon_records/record_sets.h"
-#include "formkit/dialogs.h"
-#include "formkit/testing.h"
 #include "scripted_driver.h"
+#include "screenkit/testing/screen_fixture.h"
 #include "screenkit/zk/zk_entries.h"
-#include "vbus/vbus.h"
 #include "zk1_screen/main_zk1_gui.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace zk1screen::testsupport {
 
-// Table n of a kind: its title and 65 values (mic n: -55 - n, receiver n: 100 + n + i / 16).
-inline void writeTable(const QString& path, const QString& title, float base, float slope) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  QString text = title + "\r\n";
-  for (int i = 0; i < 65; ++i) text += QString::number(base + slope * static_cast<float>(i)) + "\r\n";
-  f.write(text.toLatin1());
-}
-
 inline constexpr uint16_t kManufacturer = 0x21;
 
-class Zk1Fixture : public ::testing::Test {
+class Zk1Fixture : public screenkit::testing::ScreenFixture<Main_ZK1_GUI> {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    faderon::State() = faderon::ProcessState{};
-    faderon::Records() = faderon::RecordSets{};
-    faderon::State().FaderonPositionX = faderon::kNoPosition;
-    faderon::State().FaderonPositionY = faderon::kNoPosition;
+    resetProcess();
     ASSERT_TRUE(screenkit::zkDriver().loaded());
-    program_ = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir(program_).removeRecursively();
-    QDir().mkpath(program_);
-    for (int n = 1; n <= 10; ++n) {
-      writeTable(program_ + QStringLiteral("/mic%1.txt").arg(n), QStringLiteral("Mic %1").arg(n), -55.0f - n, 0.0f);
-      writeTable(program_ + QStringLiteral("/receiver%1.txt").arg(n), QStringLiteral("Receiver %1").arg(n),
-                 100.0f + n, 1.0f / 16);
-    }
-    setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
+    makeProgramFolder();
+    writeMicAndReceiverTables();
     RegisterZk1Screen();
-    screenkit::setShowSelection([this] { ++selectionShown_; });
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
+    routeSelectionAndMessages();
     driver_ = std::make_unique<screenkit::testing::ScriptedDriver>();
   }
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
+    closeScreen();
     screenkit::zkDriver().ZK_close();
     driver_.reset();
-    vbus_configure("");
-    screenkit::setShowSelection(nullptr);
-    faderon::SetMessageSink(nullptr);
+    dropBusAndRoutes();
   }
 
   void startSimulation() {
@@ -106,17 +73,9 @@ class Zk1Fixture : public ::testing::Test {
     faderon::State().LeftPresent = faderon::State().RightPresent = true;
     driver_->clearLog();
   }
-  void open() {
-    faderon::Launch_ZK1_GUI();
-    screen_ = Zk1Screen();
-    ASSERT_TRUE(screen_->isLoaded());
-  }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void open() { openWith(faderon::Launch_ZK1_GUI, Zk1Screen); }
   screenkit::testing::ScriptedDriver& driver() { return *driver_; }
 
-  QString program_;
-  Main_ZK1_GUI* screen_ = nullptr;
-  int selectionShown_ = 0;
   std::unique_ptr<screenkit::testing::ScriptedDriver> driver_;
 };
 
