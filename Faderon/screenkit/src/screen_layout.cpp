@@ -3,6 +3,8 @@
 #include "screenkit/toolbar_pictures.h"
 #include "formkit/geometry.h"
 
+#include <algorithm>
+
 namespace screenkit {
 
 fk::Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t,
@@ -27,6 +29,13 @@ fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QStri
   auto* o = new fk::OptionButton(parent, name, caption, index);
   fk::place(o, l, t, w, 280);
   return o;
+}
+
+void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w) {
+  const double step = w / texts.size();
+  const double width = 600;
+  for (int i = 0; i < texts.size(); ++i)
+    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220);
 }
 
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {

@@ -5,35 +5,8 @@
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/screen_layout.h"
 
-#include <algorithm>
-
 namespace screenkit {
 namespace {
-
-fk::Fader* fader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t, double w,
-                 double h, int min, int max) {
-  auto* f = new fk::Fader(parent, name, o, index);
-  f->setMin(min);
-  f->setMax(max);
-  f->setPositions(max - min + 1);
-  fk::place(f, l, t, w, h);
-  return f;
-}
-
-fk::OptionButton* option(QWidget* parent, const QString& name, const QString& caption, int index, double l,
-                         double t, double w) {
-  auto* o = new fk::OptionButton(parent, name, caption, index);
-  fk::place(o, l, t, w, 280);
-  return o;
-}
-
-// Fixed captions spread along a horizontal fader, one under each of its positions.
-void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w) {
-  const double step = w / texts.size();
-  const double width = 600;
-  for (int i = 0; i < texts.size(); ++i)
-    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220);
-}
 
 // The shared toolbar with the trimmer key before the configuration key; the device keys, the
 // first program button and the telecoil button have no tool tip.
@@ -76,11 +49,11 @@ void FourChannelScreen::buildLayout() {
   // ---- Left column: preamplifiers, input, cuts, threshold, noise, features, transducers --
   framePAG1 = new fk::Frame(this, "framePAG1", QStringLiteral("Preamplifier 1"));
   fk::place(framePAG1, 120, 600, 3800, 800);
-  SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
+  SldrPAG1 = placedFader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
   captionsUnder(framePAG1, fourch::preampCaptions(), 100, 540, 3600);
   FramePAG2 = new fk::Frame(this, "FramePAG2", QStringLiteral("Preamplifier 2"));
   fk::place(FramePAG2, 120, 1450, 3800, 800);
-  SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
+  SldrPAG2 = placedFader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
   captionsUnder(FramePAG2, fourch::preampCaptions(), 100, 540, 3600);
 
   // Inputs in two columns; a fourth row moves what lies below it down.
@@ -90,25 +63,25 @@ void FourChannelScreen::buildLayout() {
   Frame5 = new fk::Frame(this, "Frame5", QStringLiteral("Input Select"));
   fk::place(Frame5, 120, 2300, 3800, 1050 + down);
   for (int i = 0; i < inputs; ++i)
-    OptInputMUX.add(i, option(Frame5, "OptInputMUX", variant_.inputs[i], i, 100 + (i % 2) * 1850,
+    OptInputMUX.add(i, placedOption(Frame5, "OptInputMUX", variant_.inputs[i], i, 100 + (i % 2) * 1850,
                               250 + (i / 2) * 260, 1800));
 
   Frame1 = new fk::Frame(this, "Frame1");
   fk::place(Frame1, 120, 3400 + down, 3800, 1300);
   label(Frame1, "lblLowCutCaption", "Low Cut (All PGMs)", 100, 150, 2400, 240);
   lblLow_Cut = label(Frame1, "lblLow_Cut", "LCFC", 2600, 150, 1100, 240);
-  SldrLow_Cut = fader(Frame1, "SldrLow_Cut", Qt::Horizontal, -1, 100, 400, 3600, 300, 0, 6);
+  SldrLow_Cut = placedFader(Frame1, "SldrLow_Cut", Qt::Horizontal, -1, 100, 400, 3600, 300, 0, 6);
   label(Frame1, "lblHighCutCaption", "High Cut (All PGMs)", 100, 730, 2400, 240);
   lblHigh_Cut = label(Frame1, "lblHigh_Cut", "HCFC", 2600, 730, 1100, 240);
-  SldrHigh_Cut = fader(Frame1, "SldrHigh_Cut", Qt::Horizontal, -1, 100, 980, 3600, 300, 0, 6);
+  SldrHigh_Cut = placedFader(Frame1, "SldrHigh_Cut", Qt::Horizontal, -1, 100, 980, 3600, 300, 0, 6);
   SldrHigh_Cut->setEnds(6, 0);
 
   label(this, "lblThresholdCaption", "Compression Threshold:", 220, 4780 + down, 2400, 240);
   lblKT = label(this, "lblKT", "CT", 2700, 4780 + down, 1100, 240);
-  hsldTK1 = fader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030 + down, 3600, 300, 0, 6);
+  hsldTK1 = placedFader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030 + down, 3600, 300, 0, 6);
   label(this, "lblNoiseRedCaption", "Noise Reduction", 220, 5400 + down, 2000, 240);
   lblNoiseRedLevel = label(this, "lblNoiseRedLevel", "", 2300, 5400 + down, 1500, 240);
-  hsldNoiseRed = fader(this, "hsldNoiseRed", Qt::Horizontal, -1, 220, 5650 + down, 3600, 300, 0, 3);
+  hsldNoiseRed = placedFader(this, "hsldNoiseRed", Qt::Horizontal, -1, 220, 5650 + down, 3600, 300, 0, 3);
 
   label(this, "lblCompModeCaption", "Compression Mode (all programs)", 220, 6030 + down, 3600, 240);
   comboCompMode = new fk::ComboBox(this, "comboCompMode");
@@ -120,8 +93,8 @@ void FourChannelScreen::buildLayout() {
 
   frmMicCal = new fk::Frame(this, "frmMicCal", QStringLiteral("2 Input Calibration"));
   fk::place(frmMicCal, 120, 7320 + down, 3800, 1000);
-  optMicFrontRear.add(0, option(frmMicCal, "optMicFrontRear", "Preamp 1 (front)", 0, 100, 250, 2000));
-  optMicFrontRear.add(1, option(frmMicCal, "optMicFrontRear", "Preamp 2 (rear)", 1, 100, 560, 2000));
+  optMicFrontRear.add(0, placedOption(frmMicCal, "optMicFrontRear", "Preamp 1 (front)", 0, 100, 250, 2000));
+  optMicFrontRear.add(1, placedOption(frmMicCal, "optMicFrontRear", "Preamp 2 (rear)", 1, 100, 560, 2000));
   label(frmMicCal, "lblCalValue", "Cal Value", 2200, 250, 1400, 240);
   cbCalValue = new fk::ComboBox(frmMicCal, "cbCalValue");
   fk::place(cbCalValue, 2200, 520, 1450, 315);
@@ -144,7 +117,7 @@ void FourChannelScreen::buildLayout() {
   const char* scale[5] = {"0 dB ", "-6 dB", "-14 dB", "-22 dB", "-30 dB"};
   for (int k = 0; k < 5; ++k) label(eq, "lblEqScale", scale[k], 60, 220 + k * 560, 640, 240);
   for (int b = 1; b <= 12; ++b) {
-    auto* f = vsldEQ.add(b, fader(eq, "vsldEQ", Qt::Vertical, b, 700 + (b - 1) * 380, 250, 330, 2400, 0, 15));
+    auto* f = vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, 700 + (b - 1) * 380, 250, 330, 2400, 0, 15));
     f->setEnds(15, 0);
   }
   udAdjAllEq = new fk::UpDown(eq, "udAdjAllEq");
@@ -153,7 +126,7 @@ void FourChannelScreen::buildLayout() {
   label(eq, "lblOverallGain", "Overall Gain", 5300, 120, 1400, 240);
   label(eq, "lblGainTop", "0 dB", 5900, 380, 800, 240);
   label(eq, "lblGainBottom", "-47 dB", 5900, 2500, 800, 240);
-  SldrMainGain = fader(eq, "SldrMainGain", Qt::Vertical, -1, 5350, 380, 450, 2400, 0, 47);
+  SldrMainGain = placedFader(eq, "SldrMainGain", Qt::Vertical, -1, 5350, 380, 450, 2400, 0, 47);
   lblMatrixGain = label(eq, "lblMatrixGain", "Matrix", 5300, 2850, 600, 240);
   label(eq, "lblMatrixGainUnit", "dB", 5950, 2850, 400, 240);
 
@@ -162,22 +135,22 @@ void FourChannelScreen::buildLayout() {
   label(comp, "lblRatioCaption", "Compression Ratio", 100, 150, 2500, 240);
   for (int i = 0; i < 7; ++i) label(comp, "lblRatioScale", fourch::ratioCaptions()[i], 100, 420 + i * 300, 950, 240);
   for (int c = 0; c < 4; ++c) {
-    vsldCR.add(c, fader(comp, "vsldCR", Qt::Vertical, c, 1100 + c * 480, 400, 380, 2150, 0, 6));
+    vsldCR.add(c, placedFader(comp, "vsldCR", Qt::Vertical, c, 1100 + c * 480, 400, 380, 2150, 0, 6));
     label(comp, "lblChannel", QString(QChar('A' + c)), 1200 + c * 480, 2600, 300, 240);
   }
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
   fk::place(udAdjAllCompRatio, 3100, 900, 300, 600);
   label(comp, "lblMpoCaption", "MPO", 3550, 150, 700, 240);
-  SldrMPO = fader(comp, "SldrMPO", Qt::Vertical, -1, 3600, 400, 380, 2150, 0, 6);
+  SldrMPO = placedFader(comp, "SldrMPO", Qt::Vertical, -1, 3600, 400, 380, 2150, 0, 6);
   lblMPO = label(comp, "lblMPO", "MPO", 3500, 2600, 750, 240);
 
   fraVCMode = new fk::Frame(this, "fraVCMode", QStringLiteral("VC Map"));
   fk::place(fraVCMode, 8450, 4350, 2450, 850);
-  OptVCMode.add(0, option(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
-  OptVCMode.add(1, option(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
+  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
+  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
   fk::place(FrameVCG, 8450, 5250, 2450, 2150);
-  SldrVCG = fader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 300, 380, 1750, 0, 31);
+  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 300, 380, 1750, 0, 31);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1800, 900, 240);
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "", 650, 1050, 1700, 240);
@@ -207,10 +180,10 @@ void FourChannelScreen::buildLayout() {
             15.0 * graphs::kFourChannelIoHeight);
   Frame2 = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(Frame2, 9000, 7550, 1900, 900);
-  OptGraphMode.add(0, option(Frame2, "OptGraphMode", "Gain", 0, 100, 250, 1600));
-  OptGraphMode.add(1, option(Frame2, "OptGraphMode", "Output", 1, 100, 550, 1600));
+  OptGraphMode.add(0, placedOption(Frame2, "OptGraphMode", "Gain", 0, 100, 250, 1600));
+  OptGraphMode.add(1, placedOption(Frame2, "OptGraphMode", "Output", 1, 100, 550, 1600));
   Label.add(33, label(this, "Label33", "Input Level - dB SPL", 9000, 9650, 3200, 240));
-  InputLevelFader = fader(this, "InputLevelFader", Qt::Horizontal, -1, 9000, 9900, 3300, 300, 0, 14);
+  InputLevelFader = placedFader(this, "InputLevelFader", Qt::Horizontal, -1, 9000, 9900, 3300, 300, 0, 14);
   for (int k = 0; k < 8; ++k)
     Label.add(34 + k, label(this, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k),
                             9000 + k * 420, 10220, 420, 220));

@@ -8,6 +8,7 @@
 #include "formkit/toolbar.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -42,6 +43,9 @@ fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, 
                        double w, double h, int min, int max);
 fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
                                double t, double w);
+// Fixed captions ("lblScale") spread along a horizontal fader at l, w, one under each of its
+// positions, at top t.
+void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w);
 
 // Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);

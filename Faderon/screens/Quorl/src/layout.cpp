@@ -5,35 +5,13 @@
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/screen_layout.h"
 
-#include <algorithm>
-
 namespace quorlscreen {
 namespace {
 
+using screenkit::captionsUnder;
 using screenkit::label;
-
-fk::Fader* fader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t, double w,
-                 double h, int min, int max) {
-  auto* f = new fk::Fader(parent, name, o, index);
-  f->setMin(min);
-  f->setMax(max);
-  f->setPositions(max - min + 1);
-  fk::place(f, l, t, w, h);
-  return f;
-}
-
-fk::OptionButton* option(QWidget* parent, const QString& name, const QString& caption, int index, double l,
-                         double t, double w) {
-  auto* o = new fk::OptionButton(parent, name, caption, index);
-  fk::place(o, l, t, w, 280);
-  return o;
-}
-
-void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w) {
-  const double step = w / texts.size();
-  for (int i = 0; i < texts.size(); ++i)
-    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - 600), t, 600, 220);
-}
+using screenkit::placedFader;
+using screenkit::placedOption;
 
 // The toolbar of 13 keys, sides, trimmer and configuration, five program buttons and the four
 // hidden program letters.
@@ -100,35 +78,36 @@ void Main_Quorl_GUI::buildLayout() {
   // ---- Left column: preamplifiers, input, cuts, threshold, noise, lists, transducers -------
   framePAG1 = new fk::Frame(this, "framePAG1", QStringLiteral("Preamplifier 1"));
   fk::place(framePAG1, 120, 600, 3800, 800);
-  SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
+  SldrPAG1 = placedFader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
   captionsUnder(framePAG1, screenkit::fourch::preampCaptions(), 100, 540, 3600);
   FramePAG2 = new fk::Frame(this, "FramePAG2", QStringLiteral("Preamplifier 2"));
   fk::place(FramePAG2, 120, 1450, 3800, 800);
-  SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
+  SldrPAG2 = placedFader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
   captionsUnder(FramePAG2, screenkit::fourch::preampCaptions(), 100, 540, 3600);
   FramePAG2->setVisible(false);
 
   Frame5 = new fk::Frame(this, "Frame5", QStringLiteral("Input Select"));
   fk::place(Frame5, 120, 2300, 3800, 1050);
   for (int i = 0; i < 6; ++i)
-    OptInputMUX.add(i, option(Frame5, "OptInputMUX", kInputs[i], i, 100 + (i % 2) * 1850, 250 + (i / 2) * 260, 1800));
+    OptInputMUX.add(i, placedOption(Frame5, "OptInputMUX", kInputs[i], i, 100 + (i % 2) * 1850,
+                                     250 + (i / 2) * 260, 1800));
 
   auto* cuts = new fk::Frame(this, "Frame1");
   fk::place(cuts, 120, 3400, 3800, 1300);
   label(cuts, "lblLowCutCaption", "Low Cut", 100, 150, 2400, 240);
   lblLow_Cut = label(cuts, "lblLow_Cut", "LCFC", 2600, 150, 1100, 240);
-  SldrLow_Cut = fader(cuts, "SldrLow_Cut", Qt::Horizontal, -1, 100, 400, 3600, 300, 0, 6);
+  SldrLow_Cut = placedFader(cuts, "SldrLow_Cut", Qt::Horizontal, -1, 100, 400, 3600, 300, 0, 6);
   label(cuts, "lblHighCutCaption", "High Cut", 100, 730, 2400, 240);
   lblHigh_Cut = label(cuts, "lblHigh_Cut", "HCFC", 2600, 730, 1100, 240);
-  SldrHigh_Cut = fader(cuts, "SldrHigh_Cut", Qt::Horizontal, -1, 100, 980, 3600, 300, 0, 6);
+  SldrHigh_Cut = placedFader(cuts, "SldrHigh_Cut", Qt::Horizontal, -1, 100, 980, 3600, 300, 0, 6);
   SldrHigh_Cut->setEnds(6, 0);
 
   label(this, "lblThresholdCaption", "Compression Threshold:", 220, 4780, 2400, 240);
   lblKT = label(this, "lblKT", "CT", 2700, 4780, 1100, 240);
-  hsldTK1 = fader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030, 3600, 300, 0, 6);
+  hsldTK1 = placedFader(this, "hsldTK1", Qt::Horizontal, -1, 220, 5030, 3600, 300, 0, 6);
   LabelHCEX = label(this, "LabelHCEX", "Noise Reduction", 220, 5400, 2000, 240);
   lblExpTK = label(this, "lblExpTK", "", 2300, 5400, 1500, 240);
-  hsldEXP = fader(this, "hsldEXP", Qt::Horizontal, -1, 220, 5650, 3600, 300, 0, 3);
+  hsldEXP = placedFader(this, "hsldEXP", Qt::Horizontal, -1, 220, 5650, 3600, 300, 0, 3);
 
   label(this, "lblCompModeCaption", "Compression Mode", 220, 6030, 3600, 240);
   comboCompMode = new fk::ComboBox(this, "comboCompMode");
@@ -157,7 +136,7 @@ void Main_Quorl_GUI::buildLayout() {
   const char* scale[5] = {"0 dB ", "-6 dB", "-14 dB", "-22 dB", "-30 dB"};
   for (int k = 0; k < 5; ++k) label(eq, "lblEqScale", scale[k], 60, 220 + k * 560, 640, 240);
   for (int b = 1; b <= 12; ++b) {
-    auto* f = vsldEQ.add(b, fader(eq, "vsldEQ", Qt::Vertical, b, 700 + (b - 1) * 380, 250, 330, 2400, 0, 15));
+    auto* f = vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, 700 + (b - 1) * 380, 250, 330, 2400, 0, 15));
     f->setEnds(15, 0);
   }
   udAdjAllEq = new fk::UpDown(eq, "udAdjAllEq");
@@ -167,7 +146,7 @@ void Main_Quorl_GUI::buildLayout() {
   label(eq, "lblOverallGain", "Overall Gain", 5150, 120, 1350, 240);
   label(eq, "lblGainTop", "0 dB", 5750, 380, 750, 240);
   label(eq, "lblGainBottom", "-47 dB", 5750, 2500, 750, 240);
-  SldrMainGain = fader(eq, "SldrMainGain", Qt::Vertical, -1, 5250, 380, 450, 2400, 0, 47);
+  SldrMainGain = placedFader(eq, "SldrMainGain", Qt::Vertical, -1, 5250, 380, 450, 2400, 0, 47);
   lblMatrixGain = label(eq, "lblMatrixGain", "Matrix", 5200, 2850, 600, 240);
   label(eq, "lblMatrixGainUnit", "dB", 5850, 2850, 400, 240);
 
@@ -175,22 +154,22 @@ void Main_Quorl_GUI::buildLayout() {
   fk::place(comp, 4050, 4350, 4300, 3050);
   label(comp, "lblRatioCaption", "Compression Ratio", 100, 150, 2500, 240);
   for (int i = 0; i < 7; ++i) label(comp, "lblRatioScale", kRatios[i], 100, 420 + i * 300, 950, 240);
-  vsldCR1 = fader(comp, "vsldCR1", Qt::Vertical, -1, 1150, 400, 380, 2150, 0, 6);
-  vsldCR2 = fader(comp, "vsldCR2", Qt::Vertical, -1, 1750, 400, 380, 2150, 0, 6);
+  vsldCR1 = placedFader(comp, "vsldCR1", Qt::Vertical, -1, 1150, 400, 380, 2150, 0, 6);
+  vsldCR2 = placedFader(comp, "vsldCR2", Qt::Vertical, -1, 1750, 400, 380, 2150, 0, 6);
   label(comp, "lblLowCh", "Low Ch", 980, 2600, 800, 240);
   label(comp, "lblHighCh", "High Ch", 1790, 2600, 900, 240);
   label(comp, "lblMpoCaption", "MPO", 3250, 150, 700, 240);
-  SldrMPO = fader(comp, "SldrMPO", Qt::Vertical, -1, 3300, 400, 380, 2150, 0, 6);
+  SldrMPO = placedFader(comp, "SldrMPO", Qt::Vertical, -1, 3300, 400, 380, 2150, 0, 6);
   lblMPO = label(comp, "lblMPOFaderon", "MPO", 3200, 2600, 900, 240);
 
   fraVCMode = new fk::Frame(this, "fraVCMode", QStringLiteral("VC Map"));
   fk::place(fraVCMode, 8450, 4350, 2150, 850);
-  OptVCMode.add(0, option(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
-  OptVCMode.add(1, option(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
+  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
+  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
   FrameVCG = new fk::Frame(this, "FrameVCG");
   fk::place(FrameVCG, 8450, 5250, 2150, 2150);
   Label50 = label(FrameVCG, "Label50", "Volume Control ", 100, 60, 2200, 240);
-  SldrVCG = fader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 330, 380, 1720, 0, 31);
+  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 330, 380, 1720, 0, 31);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 330, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "- xx dB", 650, 1800, 900, 240);
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1050, 1450, 240);
@@ -207,8 +186,8 @@ void Main_Quorl_GUI::buildLayout() {
   fk::place(frameTrimmer4, 8450, 7450, 2150, 1500);
   cbTrimmer4Map = new fk::ComboBox(frameTrimmer4, "cbTrimmer4Map");
   fk::place(cbTrimmer4Map, 100, 250, 1950, 315);
-  optT4_Rotation.add(0, option(frameTrimmer4, "optT4_Rotation", "Forward", 0, 100, 650, 1100));
-  optT4_Rotation.add(1, option(frameTrimmer4, "optT4_Rotation", "Reverse", 1, 1100, 650, 1000));
+  optT4_Rotation.add(0, placedOption(frameTrimmer4, "optT4_Rotation", "Forward", 0, 100, 650, 1100));
+  optT4_Rotation.add(1, placedOption(frameTrimmer4, "optT4_Rotation", "Reverse", 1, 1100, 650, 1000));
   lblT4_Pos = label(frameTrimmer4, "lblT4_Pos", "Trimmer 4 position = ", 100, 1050, 2000, 240);
   frameTrimmer4->setVisible(false);
 
@@ -230,8 +209,8 @@ void Main_Quorl_GUI::buildLayout() {
             15.0 * screenkit::graphs::kFourChannelIoHeight);
   auto* mode = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(mode, 9000, 7550, 1900, 900);
-  OptGraphMode.add(0, option(mode, "OptGraphMode", "Gain", 0, 100, 250, 1600));
-  OptGraphMode.add(1, option(mode, "OptGraphMode", "Output", 1, 100, 550, 1600));
+  OptGraphMode.add(0, placedOption(mode, "OptGraphMode", "Gain", 0, 100, 250, 1600));
+  OptGraphMode.add(1, placedOption(mode, "OptGraphMode", "Output", 1, 100, 550, 1600));
   for (int c = 0; c < 2; ++c) {
     auto* line = Line.add(23 + c, new fk::LineShape(this, QStringLiteral("Line%1").arg(23 + c)));
     line->setBorderWidth(3);
@@ -240,7 +219,7 @@ void Main_Quorl_GUI::buildLayout() {
           240, c);
   }
   Label.add(33, label(this, "Label33", "Input Level - dB SPL", 9000, 8950, 3000, 240));
-  InputLevelFader = fader(this, "InputLevelFader", Qt::Horizontal, -1, 9000, 9200, 3000, 300, 0, 14);
+  InputLevelFader = placedFader(this, "InputLevelFader", Qt::Horizontal, -1, 9000, 9200, 3000, 300, 0, 14);
   for (int k = 0; k < 8; ++k)
     Label.add(34 + k, label(this, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k), 9000 + k * 380,
                             9520, 380, 220));

@@ -8,9 +8,12 @@ namespace aids {
 namespace {
 
 using vbus_bits::give;
+using vbus_bits::identity_reply;
 using vbus_bits::payload;
 using vbus_bits::set_payload;
 using vbus_bits::take;
+using vbus_bits::take_words;
+using vbus_bits::words_reply;
 
 constexpr int kLoadedWords = 52;  // pages 0..12: what loads write and locks store
 constexpr int kChecksumWord = 51;
@@ -47,33 +50,15 @@ void BriskoAid::fix_checksum() {
   ram_[kChecksumWord] = sum;
 }
 
-uint16_t BriskoAid::identity_checksum() const {
+vbus_bits::IdentityWords BriskoAid::identity_words() const {
   const Identity& d = identity_;
-  uint32_t sum = (d.manf_id & 0xFFu) + d.reserved1() + d.reserved2 + d.reserved3 +
-                 ((d.major & 0xFFu) << 8 | (d.minor & 0xFFu));
-  for (uint16_t m : d.manf_reserve) sum += m;
-  return static_cast<uint16_t>(sum + (bad_identity_sum_ ? 1 : 0));
+  return {static_cast<uint16_t>(d.manf_id & 0xFF), d.major, d.minor, d.reserved1(), d.reserved2, d.reserved3,
+          d.manf_reserve};
 }
 
-uint16_t BriskoAid::identity_word(int frame, int k) const {
-  const Identity& d = identity_;
-  switch (frame) {
-    case 0: {
-      const uint16_t w[4] = {static_cast<uint16_t>(d.manf_id & 0xFF),
-                             static_cast<uint16_t>(d.major << 8 | (d.minor & 0xFF)), d.reserved1(), d.reserved2};
-      return w[k];
-    }
-    case 1: return k == 0 ? d.reserved3 : d.manf_reserve[k - 1];
-    case 2: return d.manf_reserve[3 + k];
-    default: return k < 3 ? d.manf_reserve[7 + k] : identity_checksum();
-  }
-}
+uint16_t BriskoAid::identity_checksum() const { return vbus_bits::identity_sum(identity_words(), bad_identity_sum_); }
 
-uint32_t BriskoAid::head(uint8_t* r, uint32_t n) const {
-  std::memset(r, 0, n);
-  vbus_status_head(r, kMarker, 8);
-  return n;
-}
+uint32_t BriskoAid::head(uint8_t* r, uint32_t n) const { return vbus_bits::status_reply(r, n, kMarker); }
 
 uint32_t BriskoAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, uint32_t cap) {
   if ((nbits != 80 && nbits != 16) || cap < nbits) return 0;
@@ -99,13 +84,11 @@ uint32_t BriskoAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, uint3
   switch (cmd) {
     case 0:  // read
       if (page > 13) return 0;
-      head(r, 80);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, ram_[4 * page + k]);
       log_.push_back("read " + std::to_string(page));
-      return 80;
+      return words_reply(r, kMarker, ram_ + 4 * page);
     case 1:  // load: page 13 is the aid's own
       if (page > 12) return 0;
-      for (int k = 0; k < 4; ++k) ram_[4 * page + k] = payload(f, k);
+      take_words(f, ram_ + 4 * page);
       loaded_pages_.push_back(page);
       log_.push_back("load " + std::to_string(page));
       return head(r, 80);
@@ -125,10 +108,8 @@ uint32_t BriskoAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, uint3
     }
     case 4:  // identity
       if (page > 3) return 0;
-      head(r, 80);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, identity_word(page, k));
       log_.push_back("identity " + std::to_string(page));
-      return 80;
+      return identity_reply(r, kMarker, identity_words(), page, bad_identity_sum_);
     case 6:  // set the volume-control start position
       if (page != 0 || payload(f, 1) != 6 || payload(f, 0) > 31) return 0;
       vc_start_ = static_cast<int16_t>(payload(f, 0));

@@ -10,6 +10,7 @@ namespace {
 using vbus_bits::payload;
 using vbus_bits::set_payload;
 using vbus_bits::take;
+using vbus_bits::words_reply;
 
 }  // namespace
 
@@ -46,9 +47,7 @@ uint16_t CorvaneEGAid::identity_checksum() const {
 }
 
 uint32_t CorvaneEGAid::head(uint8_t* r, uint32_t n, uint8_t marker) const {
-  std::memset(r, 0, n);
-  vbus_status_head(r, marker, 8);
-  return n;
+  return vbus_bits::status_reply(r, n, marker);
 }
 
 uint32_t CorvaneEGAid::ack(uint8_t* r) const {
@@ -74,10 +73,8 @@ uint32_t CorvaneEGAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, ui
   if (nbits != 80) return 0;
   switch (cmd) {
     case 0:  // read
-      head(r, 80, reply_marker_);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, ram_[4 * index + k]);
       log_.push_back("read " + std::to_string(index));
-      return 80;
+      return words_reply(r, reply_marker_, ram_ + 4 * index);
     case 1:  // load: word 62 is the aid's own
       for (int k = 0; k < 4; ++k)
         if (4 * index + k != 62) ram_[4 * index + k] = payload(f, k);
@@ -97,12 +94,13 @@ uint32_t CorvaneEGAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, ui
       log_.push_back("audio on " + std::to_string(audio_program_));
       return ack(r);
     }
-    case 4:  // identity
+    case 4: {  // identity
       if (index > 3) return 0;
-      head(r, 80, reply_marker_);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, identity(4 * index + k));
       log_.push_back("identity " + std::to_string(index));
-      return 80;
+      const uint16_t w[4] = {identity(4 * index), identity(4 * index + 1), identity(4 * index + 2),
+                             identity(4 * index + 3)};
+      return words_reply(r, reply_marker_, w);
+    }
     case 9:  // test tone: the beep count in bits 16-23
       if ((take(f, 16, 8) & 0xF) != static_cast<uint32_t>(index)) return 0;
       ++tones_;

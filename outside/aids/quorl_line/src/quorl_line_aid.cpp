@@ -7,10 +7,12 @@
 namespace aids {
 namespace {
 
-using vbus_bits::give;
+using vbus_bits::identity_reply;
 using vbus_bits::payload;
 using vbus_bits::set_payload;
 using vbus_bits::take;
+using vbus_bits::take_words;
+using vbus_bits::words_reply;
 
 struct Row {
   const char* type;
@@ -59,33 +61,16 @@ void QuorlLineAid::set_positions(uint8_t t1, uint8_t t2, uint8_t t3, uint8_t t4,
   ram_[50] = vc;
 }
 
+vbus_bits::IdentityWords QuorlLineAid::identity_words() const {
+  const Identity& d = identity_;
+  return {d.manf_id, d.major, d.minor, d.reserved1, d.reserved2, d.reserved3, d.manf_reserve};
+}
+
 uint16_t QuorlLineAid::identity_checksum() const {
-  const Identity& d = identity_;
-  uint32_t sum = (d.manf_id & 0xFFu) + d.reserved1 + d.reserved2 + d.reserved3 +
-                 ((d.major & 0xFFu) << 8 | (d.minor & 0xFFu));
-  for (uint16_t m : d.manf_reserve) sum += m;
-  return static_cast<uint16_t>(sum + (bad_identity_sum_ ? 1 : 0));
+  return vbus_bits::identity_sum(identity_words(), bad_identity_sum_);
 }
 
-uint16_t QuorlLineAid::identity_word(int frame, int k) const {
-  const Identity& d = identity_;
-  switch (frame) {
-    case 0: {
-      const uint16_t w[4] = {d.manf_id, static_cast<uint16_t>(d.major << 8 | (d.minor & 0xFF)), d.reserved1,
-                             d.reserved2};
-      return w[k];
-    }
-    case 1: return k == 0 ? d.reserved3 : d.manf_reserve[k - 1];
-    case 2: return d.manf_reserve[3 + k];
-    default: return k < 3 ? d.manf_reserve[7 + k] : identity_checksum();
-  }
-}
-
-uint32_t QuorlLineAid::head(uint8_t* r, uint32_t n) const {
-  std::memset(r, 0, n);
-  vbus_status_head(r, marker_, 8);
-  return n;
-}
+uint32_t QuorlLineAid::head(uint8_t* r, uint32_t n) const { return vbus_bits::status_reply(r, n, marker_); }
 
 uint32_t QuorlLineAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, uint32_t cap) {
   if ((nbits != 80 && nbits != 16) || cap < nbits) return 0;
@@ -106,13 +91,11 @@ uint32_t QuorlLineAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, ui
   switch (cmd) {
     case 0:  // read
       if (index > 12) return 0;
-      head(r, 80);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, ram_[4 * index + k]);
       log_.push_back("read " + std::to_string(index));
-      return 80;
+      return words_reply(r, marker_, ram_ + 4 * index);
     case 1:  // load: page 12 is the aid's own
       if (index > 11) return 0;
-      for (int k = 0; k < 4; ++k) ram_[4 * index + k] = payload(f, k);
+      take_words(f, ram_ + 4 * index);
       loaded_pages_.push_back(index);
       log_.push_back("load " + std::to_string(index));
       return head(r, 80);
@@ -135,10 +118,8 @@ uint32_t QuorlLineAid::exchange(const uint8_t* f, uint32_t nbits, uint8_t* r, ui
     }
     case 4:  // identity
       if (index > 3) return 0;
-      head(r, 80);
-      for (int k = 0; k < 4; ++k) set_payload(r, k, identity_word(index, k));
       log_.push_back("identity " + std::to_string(index));
-      return 80;
+      return identity_reply(r, marker_, identity_words(), index, bad_identity_sum_);
     case 6:  // boot status
       if (index > 3) return 0;
       head(r, 80);

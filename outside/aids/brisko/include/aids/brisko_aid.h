@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vbus/aid_bits.h"
 #include "vbus/vbus.h"
 
 namespace aids {
@@ -64,7 +65,7 @@ class BriskoAid {
 
  private:
   uint32_t head(uint8_t* r, uint32_t n) const;
-  uint16_t identity_word(int frame, int k) const;
+  vbus_bits::IdentityWords identity_words() const;
 
   uint16_t ram_[kWords] = {};
   uint16_t stored_[kWords] = {};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vbus/aid_bits.h"
 #include "vbus/vbus.h"
 
 namespace aids {
@@ -58,7 +59,7 @@ class QuorlLineAid {
 
  private:
   uint32_t head(uint8_t* r, uint32_t n) const;
-  uint16_t identity_word(int frame, int k) const;
+  vbus_bits::IdentityWords identity_words() const;
 
   uint8_t marker_;
   uint16_t ram_[kWords] = {};
