@@ -10,6 +10,7 @@
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 #include "veltra8_screen/main_veltra8_gui.h"
 #include "zk1_screen/main_zk1_gui.h"
+#include "zk3_screen/main_zk3_gui.h"
 
 namespace faderon {
 
@@ -21,6 +22,8 @@ void RegisterScreens() {
   kelvade450screen::RegisterKlvd450Screen();
   veltra4screen::RegisterVeltra4Screen();
   zk1screen::RegisterZk1Screen();
+  zk3screen::RegisterZk3Screen();
+  zk3screen::RegisterZk2Screen();
   quorlscreen::RegisterQuorlScreen();
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();

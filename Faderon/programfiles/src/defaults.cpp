@@ -49,6 +49,59 @@ void DefaultConfig_ZK1(zk::ZK_Config& c) {
     *w = 0;
 }
 
+namespace {
+
+// The parameter records of ZK3 and ZK2 differ only in parameter 11 (noise reduction or
+// expansion), which defaults to 0 on both.
+template <class P>
+void DefaultTwinParams(P& p, int16_t timeConstant) {
+  p = P{};
+  FillAll(p.input_mux, 1);
+  FillAll(p.preamp_gain, 1);
+  for (auto* t : {&p.Channel_A_threshold, &p.Channel_B_threshold, &p.Channel_C_threshold, &p.Channel_D_threshold})
+    FillAll(*t, 2);
+  FillAll(p.Time_Constant, timeConstant);
+  int16_t (*bands[12])[4] = {&p.BEQ1, &p.BEQ2, &p.BEQ3, &p.BEQ4, &p.BEQ5,  &p.BEQ6,
+                             &p.BEQ7, &p.BEQ8, &p.BEQ9, &p.BEQ10, &p.BEQ11, &p.BEQ12};
+  const int16_t values[12] = {8, 9, 10, 12, 12, 12, 12, 12, 12, 12, 12, 12};
+  for (int i = 0; i < 12; ++i) FillAll(*bands[i], values[i]);
+  FillAll(p.Matrix_Gain, 25);
+}
+
+}  // namespace
+
+void DefaultParams_ZK3(zk3::ZK3_Params& p) { DefaultTwinParams(p, 7); }
+void DefaultParams_ZK2(zk::ZK2_Params& p) { DefaultTwinParams(p, 0); }
+
+void DefaultConfig_ZK3(zk3::ZK3_Config& c, int16_t side) {
+  const zk3::ZK3_Config kept = c;
+  c = zk3::ZK3_Config{};
+  c.VC_MAP = 1;
+  c.Switch_Tone = 1;
+  c.Low_Batt_Warning = 1;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 1;
+  c.FB_Mode = 1;
+  c.MANF_ID = Manufacturer(side);
+  c.KVO_reserve_1 = kept.KVO_reserve_1;
+  c.KVO_reserve_2 = kept.KVO_reserve_2;
+  c.reserved_word = kept.reserved_word;
+  c.write_guard = kept.write_guard;
+}
+
+void DefaultConfig_ZK2(zk::ZK2_Config& c, int16_t side) {
+  const zk::ZK2_Config kept = c;
+  c = zk::ZK2_Config{};
+  c.VC_MAP = 1;
+  c.Dir_Spacing = 7;
+  c.Switch_Tone = 1;
+  c.MANF_ID = Manufacturer(side);
+  c.KVO_reserve_1 = kept.KVO_reserve_1;
+  c.KVO_reserve_2 = kept.KVO_reserve_2;
+  c.reserved_word = kept.reserved_word;
+  c.write_guard = kept.write_guard;
+}
+
 void DefaultParams_8ch(veltra8::Veltra8_Params& p) {
   Fill(p.input_mux, 0);
   Fill(p.preamp_gain0, 4);

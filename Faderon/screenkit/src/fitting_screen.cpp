@@ -69,12 +69,15 @@ void FittingScreen::reportFailure(DeviceOp op, int16_t code, const QString& deta
                                : op == DeviceOp::Write ? texts_.writeDetail
                                                        : texts_.lockDetail;
   Failure f = describeFailure(op, code, texts_.readBoxPrefix, texts_.writeOtherTail,
-                              lockedText.isEmpty() ? text::kLocked : lockedText, detail);
+                              lockedText.isEmpty() ? text::kLocked : lockedText, detail, texts_.writeBoxPrefix);
   if (op == DeviceOp::Read && !rules_.readBoxPanelText)
     f.message = texts_.readBoxPrefix + QString::number(code) + "\r " + errorWords(code);
   setStatus(1, f.panel);
   afterDeviceFailure(op);
-  if (texts_.failureBox)
+  const bool box = op == DeviceOp::Read ? texts_.readFailureBox
+                   : op == DeviceOp::Lock ? texts_.lockFailureBox
+                                          : true;
+  if (texts_.failureBox && box)
     fk::msgBox(f.message + detailAfter, fk::MsgButtons::OK, fk::MsgIcon::None, texts_.failureTitle);
 }
 
@@ -378,9 +381,7 @@ void FittingScreen::display_values(bool onRead) {
 
 void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
   auto& s = faderon::State();
-  if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
-    fk::msgBox(staticSwitchAlert(program), fk::MsgButtons::OK, fk::MsgIcon::None,
-               text::kStaticAlertTitle);
+  if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch) staticSwitchDue(program);
   s.CurrentProgram = program;
   if (s.ActiveEar != 0)
     RightProgram = program;
@@ -462,6 +463,10 @@ void FittingScreen::refreshFaderTexts() {
 }
 
 bool FittingScreen::pressKey(const QString& key) { return Toolbar1 && Toolbar1->click(key); }
+
+void FittingScreen::staticSwitchDue(int16_t program) {
+  fk::msgBox(staticSwitchAlert(program), fk::MsgButtons::OK, fk::MsgIcon::None, text::kStaticAlertTitle);
+}
 
 void FittingScreen::otherKey(const QString& key) {
   (void)key;
@@ -565,6 +570,7 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
   } else if (key.startsWith(QLatin1String("prog")) && key.size() == 5 && key[4] >= QChar('1') &&
              key[4] <= QChar('4')) {
     switch_programs(static_cast<int16_t>(key[4].digitValue() - 1), true, true);
+    programKeyDone();
   } else if (key == QLatin1String("AutoTelecoilPgm")) {
     switch_programs(4, true, true);
     if (programSetup(s.ActiveEar == 1 ? 1 : 0).autoTelecoil) {

@@ -28,7 +28,8 @@ QString valueText(double value, int decimals, int width) {
 }
 
 Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
-                        const QString& writeOtherTail, const QString& lockedText, FailureDetail detail) {
+                        const QString& writeOtherTail, const QString& lockedText, FailureDetail detail,
+                        const QString& writeBoxPrefix) {
   const QString c = QString::number(code);
   // The words after the box's first line: own (the panel's) where the operation names the
   // code itself.
@@ -60,7 +61,7 @@ Failure describeFailure(DeviceOp op, int16_t code, const QString& readBoxPrefix,
         default: f.panel = "Critical Error #" + c + writeOtherTail; break;
       }
       const bool own = code == 6 || code == 8;
-      f.message = "Write Error #" + c + "\r " + words(own, f.panel);
+      f.message = writeBoxPrefix + c + "\r " + words(own, f.panel);
       break;
     }
     case DeviceOp::Lock: {

@@ -1,5 +1,8 @@
 #include "screenkit/value_texts.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace screenkit {
 
 QString comp_ratio_text(int k) {
@@ -28,5 +31,21 @@ const QStringList& compressionModeItems() {
                                     "DCD mode - BASIC/FAST/REACH C"};
   return items;
 }
+
+namespace zk {
+namespace {
+
+QString pick(std::initializer_list<const char*> texts, int v) {
+  const int last = static_cast<int>(texts.size()) - 1;
+  return QString::fromLatin1(*(texts.begin() + std::clamp(v, 0, last)));
+}
+
+}  // namespace
+
+QString thresholdText(int v) { return pick({"40dB", "45dB", "50dB", "55dB", "60dB", "65dB", "70dB"}, v); }
+QString expansionText(int v) { return pick({"Off", "40dB", "45dB", "50dB"}, v); }
+QString mpoText(int v) { return pick({"Off", "0dB", "-4dB", "-8dB", "-12dB", "-16dB", "-20dB"}, v); }
+
+}  // namespace zk
 
 }  // namespace screenkit

@@ -1,5 +1,7 @@
 #include "screenkit/volume_control.h"
 
+#include <QLocale>
+
 #include "formkit/fader.h"
 #include "screenkit/texts.h"
 
@@ -40,6 +42,12 @@ float VolumeControlKind::settingDb(int position) const {
 }
 
 QString VolumeControlKind::settingText(float db) const {
+  if (format == VcSettingFormat::UserShort) {
+    const double v = db == 0.0f ? 0.0 : static_cast<double>(db);  // never "-0"
+    QLocale user;
+    user.setNumberOptions(QLocale::OmitGroupSeparator);
+    return user.toString(v, 'g', 7) + QStringLiteral(" dB");
+  }
   const int decimals = format == VcSettingFormat::OneDecimal ? 1 : -1;
   return valueText(static_cast<double>(db), decimals) + QStringLiteral(" dB");
 }
@@ -52,6 +60,14 @@ const VolumeControlKind* zk1VcKind(int16_t vcMap) {
     case 2: return &nonLinear;
     default: return nullptr;
   }
+}
+
+const VolumeControlKind* zk3VcKind(bool rocker) {
+  constexpr auto U = VcSettingFormat::UserShort;
+  constexpr int16_t N = INT16_MAX;
+  static const VolumeControlKind linear{"-46.5 dB", "-30 dB", 31, VcScale::PerPosition, -1.5, N, 0, 0, U};
+  static const VolumeControlKind rockerKind{"-42 dB", "", 14, VcScale::PerPosition, -3.0, N, 0, 0, U};
+  return rocker ? &rockerKind : &linear;
 }
 
 const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode) {

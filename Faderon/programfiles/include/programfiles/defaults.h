@@ -19,6 +19,14 @@ inline constexpr int16_t kMaxManufacturer = 255;
 void DefaultParams_ZK1(zk::ZK_Params& params);
 void DefaultConfig_ZK1(zk::ZK_Config& config);
 
+// ZK3 and ZK2: every program the same (compression mode 7 on ZK3, 0 on ZK2). The
+// configuration's KVO reserved words, reserved word and write guard keep their values; every
+// other word takes its default, MANF_ID the side's manufacturer.
+void DefaultParams_ZK3(zk3::ZK3_Params& params);
+void DefaultConfig_ZK3(zk3::ZK3_Config& config, int16_t side);
+void DefaultParams_ZK2(zk::ZK2_Params& params);
+void DefaultConfig_ZK2(zk::ZK2_Config& config, int16_t side);
+
 void DefaultParams_8ch(veltra8::Veltra8_Params& params);
 void DefaultParams_8ch(ferrin::Ferrin_Params& params);
 void DefaultConfig_Veltra8(veltra8::Veltra8_Config& config, int16_t side);

@@ -68,6 +68,11 @@ struct ScreenTexts {
   FailureDetail writeDetail = FailureDetail::Default;
   FailureDetail lockDetail = FailureDetail::Default;
   bool failureBox = true;
+  // Per operation (with failureBox): a platform whose read or lock shows no box of its own.
+  bool readFailureBox = true;
+  bool lockFailureBox = true;
+  // The first words of a write failure's box.
+  QString writeBoxPrefix = QStringLiteral("Write Error #");
 };
 
 // The sections of an aid that reading, loading and locking work on.
@@ -326,6 +331,11 @@ class FittingScreen : public fk::Form {
                          const std::function<int16_t()>& audioOn);
   // Keys the kit does not know.
   virtual void otherKey(const QString& key);
+  // switch_programs asked for the static-switch alert of a switch to `program` (default:
+  // shown at once; a platform may defer it).
+  virtual void staticSwitchDue(int16_t program);
+  // After the keys "prog1" to "prog4" switched the program.
+  virtual void programKeyDone() {}
   // After a failed read, load or lock has set its panel text and before its box (e.g. the
   // driver asked for its last interface error).
   virtual void afterDeviceFailure(DeviceOp op) { (void)op; }

@@ -48,13 +48,14 @@ struct Failure {
   QString panel;
   QString message;
 };
-// readBoxPrefix and writeOtherTail are the platform's words (Read Error #, " - No Program
-// Written"); lockedText starts the panel of a lock whose audio-on failed.
+// readBoxPrefix, writeOtherTail and writeBoxPrefix are the platform's words (Read Error #,
+// " - No Program Written", Write Error #); lockedText starts the panel of a lock whose audio-on failed.
 Failure describeFailure(DeviceOp op, int16_t code,
                         const QString& readBoxPrefix = QStringLiteral("Read Error #"),
                         const QString& writeOtherTail = QStringLiteral(" - No Program Written"),
                         const QString& lockedText = text::kLocked,
-                        FailureDetail detail = FailureDetail::Default);
+                        FailureDetail detail = FailureDetail::Default,
+                        const QString& writeBoxPrefix = QStringLiteral("Write Error #"));
 
 // "Model Calculation Error Number <code> <words>".
 QString modelErrorText(int16_t code);

@@ -16,4 +16,14 @@ QString mpo_text(int k, int last);
 // The nine entries of a compression-mode list (index = TimeConstants).
 const QStringList& compressionModeItems();
 
+// The ZK screens' labels; a value beyond a table shows its nearest end.
+namespace zk {
+// Compression threshold 40 + 5 x v dB: "40dB" .. "70dB".
+QString thresholdText(int v);
+// Expansion threshold: "Off", "40dB", "45dB", "50dB".
+QString expansionText(int v);
+// MPO: "Off", "0dB", "-4dB" .. "-20dB".
+QString mpoText(int v);
+}  // namespace zk
+
 }  // namespace screenkit

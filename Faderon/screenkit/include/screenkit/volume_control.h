@@ -44,6 +44,7 @@ enum class VcScale {
 enum class VcSettingFormat {
   Short,       // as short as it goes: "-46.5", "-20"
   OneDecimal,  // one decimal: "-12.9", "-48.0"
+  UserShort,   // as short as it goes in the user's number format: "-46.5" or "-46,5"
 };
 
 struct VolumeControlKind {
@@ -66,6 +67,11 @@ struct VolumeControlKind {
 // ZK1's kinds by VC_MAP: 1 linear (-1.5 dB a position, "-46.5 dB" at 31), 2 non-linear (-1 dB
 // a position up to 20, -2 dB beyond: "-42 dB" at 31); null for any other map word.
 const VolumeControlKind* zk1VcKind(int16_t vcMap);
+
+// ZK3's kinds: linear (-1.5 dB a position, 0 to 31, "-46.5 dB" and "-30 dB") or rocker (-3 dB
+// a position, 0 to 14, "-42 dB", no middle text), the setting in the user's number format.
+// ZK2's volume control is ZK1's linear kind.
+const VolumeControlKind* zk3VcKind(bool rocker);
 
 // The Quorl family's kinds, each by range code 0 to 4 (null for another code): linear A (31
 // positions over 50, 40, 30, 20, 10 dB), linear D (QuorlNR of chip 22: 40, 32, 24, 16, 8 dB),

@@ -16,6 +16,12 @@ using faderon::device::EntryTable;
 struct Script {
   int16_t code;
   bool always;
+  std::optional<int16_t> out;  // the 16-bit out-argument's value
+};
+
+struct Answer {
+  int16_t code;
+  std::optional<int16_t> out;
 };
 
 struct Scripting {
@@ -30,14 +36,26 @@ Scripting& state() {
 }
 
 // Logs the call and answers a scripted result; empty when the library is to answer.
-std::optional<int16_t> scripted(const char* entry, std::optional<int16_t> arg) {
+std::optional<Answer> scripted(const char* entry, std::optional<int16_t> arg) {
   Scripting& s = state();
   s.log.push_back({entry, arg});
   auto it = s.scripts.find(entry);
   if (it == s.scripts.end()) return std::nullopt;
-  const int16_t code = it->second.code;
+  const Answer answer{it->second.code, it->second.out};
   if (!it->second.always) s.scripts.erase(it);
-  return code;
+  return answer;
+}
+
+// Puts a value into every 16-bit out-argument of a call.
+template <class... A>
+void setOut(int16_t value, A... a) {
+  (
+      [&] {
+        if constexpr (std::is_same_v<A, int16_t*>) {
+          if (a) *a = value;
+        }
+      }(),
+      ...);
 }
 
 template <class... A>
@@ -61,7 +79,10 @@ struct Trampoline<Tag, int16_t(A...)> {
   static inline void* library = nullptr;
   static inline const char* name = nullptr;
   static int16_t call(A... a) {
-    if (auto code = scripted(name, firstNumber(a...))) return *code;
+    if (auto answer = scripted(name, firstNumber(a...))) {
+      if (answer->out) setOut(*answer->out, a...);
+      return answer->code;
+    }
     using Fn = int16_t (*)(A...);
     if (!library) return zkNotInitialized;
     return reinterpret_cast<Fn>(library)(a...);
@@ -155,8 +176,9 @@ ScriptedDriver::~ScriptedDriver() {
   state() = Scripting{};
 }
 
-void ScriptedDriver::answerOnce(const std::string& entry, int16_t code) { state().scripts[entry] = {code, false}; }
-void ScriptedDriver::answerAlways(const std::string& entry, int16_t code) { state().scripts[entry] = {code, true}; }
+void ScriptedDriver::answerOnce(const std::string& entry, int16_t code) { state().scripts[entry] = {code, false, {}}; }
+void ScriptedDriver::answerAlways(const std::string& entry, int16_t code) { state().scripts[entry] = {code, true, {}}; }
+void ScriptedDriver::answerOut(const std::string& entry, int16_t value) { state().scripts[entry] = {0, false, value}; }
 void ScriptedDriver::forward(const std::string& entry) { state().scripts.erase(entry); }
 
 const std::vector<DriverCall>& ScriptedDriver::calls() const { return state().log; }

@@ -30,6 +30,9 @@ class ScriptedDriver {
 
   void answerOnce(const std::string& entry, int16_t code);
   void answerAlways(const std::string& entry, int16_t code);
+  // The entry answers 0 once, with its 16-bit out-argument (e.g. the active program) set to
+  // value, without calling the library.
+  void answerOut(const std::string& entry, int16_t value);
   void forward(const std::string& entry);  // forgets the entry's script
 
   const std::vector<DriverCall>& calls() const;

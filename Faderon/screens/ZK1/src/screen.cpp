@@ -8,6 +8,7 @@
 #include "screenkit/texts.h"
 #include "screenkit/transducers/selector.h"
 #include "screenkit/trimmer_pictures.h"
+#include "screenkit/zk/zk12_curves.h"
 #include "screenkit/zk/zk_entries.h"
 #include "zk1_screen/main_zk1_gui.h"
 #include "zk1_screen/zk1_texts.h"
@@ -25,15 +26,8 @@ fk::FormSlot<Main_ZK1_GUI>& Slot() {
   return slot;
 }
 
-// The multi-curve buffer outlives the window.
-struct KeptCurves {
-  screenkit::SideCurves curves{};
-  std::array<int16_t, 2> levels{};
-};
-KeptCurves& Kept() {
-  static KeptCurves kept;
-  return kept;
-}
+// The multi-curve buffer outlives the window; the ZK2 screen shares it.
+screenkit::Zk12SavedCurves& Kept() { return screenkit::zk12SavedCurves(); }
 
 }  // namespace
 

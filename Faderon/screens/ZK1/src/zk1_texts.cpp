@@ -16,16 +16,11 @@ QString pick(std::initializer_list<const char*> texts, int v) {
 QString lowCutCornerText(int v) { return pick({"200Hz", "500Hz", "750Hz", "1kHz", "1.5kHz", "2kHz", "3kHz"}, v); }
 QString highCutText(int v) { return pick({"Off", "4kHz", "3.15kHz", "2.5kHz", "2kHz", "1.6kHz", "1.25kHz"}, v); }
 QString notchText(int v) { return pick({"Off", "4.5kHz", "4kHz", "3.5kHz", "3kHz", "2.5kHz", "2kHz"}, v); }
-QString thresholdText(int v) { return pick({"40dB", "45dB", "50dB", "55dB", "60dB", "65dB", "70dB"}, v); }
-QString expansionText(int v) { return pick({"Off", "40dB", "45dB", "50dB"}, v); }
-QString mpoText(int v) { return pick({"Off", "0dB", "-4dB", "-8dB", "-12dB", "-16dB", "-20dB"}, v); }
 
 QString crossoverText(int v) {
   const int f = v >= 6 ? 7000 : 1000 + 500 * std::max(v, 0);
   return QString::number(f) + QStringLiteral(" Hz");
 }
-
-QString matrixGainText(int v) { return QString::number(-v); }
 
 const QStringList& timeConstantItems() {
   static const QStringList items = {

@@ -2,6 +2,9 @@
 // lists, and the manufacturer number that shows the resonance-boost controls.
 #pragma once
 
+#include "screenkit/four_channel_texts.h"
+#include "screenkit/value_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +20,11 @@ QString lowCutCornerText(int v);  // lblLCFC: "200Hz" .. "3kHz"
 QString highCutText(int v);       // lblHCFC and lblRB: "Off", "4kHz" .. "1.25kHz"
 QString notchText(int v);         // lblFN: "Off", "4.5kHz" .. "2kHz"
 QString crossoverText(int v);     // 1000 + 500 v Hz, 7000 Hz from 6 on
-QString thresholdText(int v);     // "40dB" .. "70dB"
-QString expansionText(int v);     // "Off", "40dB", "45dB", "50dB"
-QString matrixGainText(int v);    // minus the value: "-25", "0"
-QString mpoText(int v);           // "Off", "0dB", "-4dB" .. "-20dB"
+// The labels the ZK screens share.
+using screenkit::zk::expansionText;
+using screenkit::zk::mpoText;
+using screenkit::zk::thresholdText;
+inline QString matrixGainText(int v) { return screenkit::fourch::matrix_gain_text(v); }  // "-25", "0"
 
 // The sixteen entries of the two channels' time-constant lists and the MPO's two.
 const QStringList& timeConstantItems();
