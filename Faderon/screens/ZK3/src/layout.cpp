@@ -141,7 +141,7 @@ void Main_ZK3_GUI::buildLayout() {
 
   // ---- Compression channels ------------------------------------------------------------------
   auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5700, 4900);
-  label(comp, "lblRatioCaption", "Compression Ratio", 100, 200, 2100, 240);
+  label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
   label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
   label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
   fk::Fader** ratios[4] = {&vsldCR1, &vsldCR2, &vsldCR3, &vsldCR4};
@@ -152,7 +152,7 @@ void Main_ZK3_GUI::buildLayout() {
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
   fk::place(udAdjAllCompRatio, 2200, 1300, 300, 700);
   udAdjAllCompRatio->setRange(-10, 10);
-  label(comp, "lblThresholdCaption", "Threshold", 2850, 200, 1800, 240);
+  label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1800, 240);
   for (int c = 0; c < 4; ++c) {
     label(comp, "lblTKChannel", QString(QChar('A' + c)), 2850, 560 + 560 * c, 250, 240, c);
     hsldTK.add(c, placedFader(comp, "hsldTK", Qt::Horizontal, c, 3100, 500 + 560 * c, 1700, 300, 0, 6));
