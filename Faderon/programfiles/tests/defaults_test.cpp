@@ -168,4 +168,61 @@ TEST(Zk1Defaults, ParamsInEveryProgramAndConfigKeepsItsOwnWords) {
   EXPECT_EQ(c.KVO_reserve_1, -7);
 }
 
+TEST_F(Defaults, ZK3AndZK2KeepTheirGuardAndReservedWords) {
+  // Every program alike; the compression mode differs.
+  zk3::ZK3_Params p3;
+  zk::ZK2_Params p2;
+  std::memset(&p3, 0x55, sizeof p3);
+  std::memset(&p2, 0x55, sizeof p2);
+  DefaultParams_ZK3(p3);
+  DefaultParams_ZK2(p2);
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(p3.input_mux[n], 1);
+    EXPECT_EQ(p3.preamp_gain[n], 1);
+    EXPECT_EQ(p3.Channel_D_Ratio[n], 0);
+    EXPECT_EQ(p3.Channel_C_threshold[n], 2);
+    EXPECT_EQ(p3.Time_Constant[n], 7);
+    EXPECT_EQ(p2.Time_Constant[n], 0);
+    EXPECT_EQ(p3.Noise_Reduction[n], 0);
+    EXPECT_EQ(p2.Expansion[n], 0);
+    EXPECT_EQ(p3.BEQ1[n], 8);
+    EXPECT_EQ(p3.BEQ3[n], 10);
+    EXPECT_EQ(p2.BEQ4[n], 12);
+    EXPECT_EQ(p2.BEQ12[n], 12);
+    EXPECT_EQ(p3.Matrix_Gain[n], 25);
+    EXPECT_EQ(p3.MPO_level[n], 0);
+    EXPECT_EQ(p2.FBC[n], 0);
+  }
+
+  zk3::ZK3_Config c3;
+  std::memset(&c3, 0x33, sizeof c3);
+  DefaultConfig_ZK3(c3, 1);
+  EXPECT_EQ(c3.MANF_ID, 12);
+  EXPECT_EQ(c3.VC_MAP, 1);
+  EXPECT_EQ(c3.FB_Mode, 1);
+  EXPECT_EQ(c3.Tone_Frequency, 2);
+  EXPECT_EQ(c3.Tone_Level, 1);
+  EXPECT_EQ(c3.Switch_Tone, 1);
+  EXPECT_EQ(c3.Low_Batt_Warning, 1);
+  for (int16_t w : {c3.number_of_programs, c3.program_switch_mode, c3.VC_pos, c3.Dir_Spacing, c3.Mic_Cal,
+                    c3.Cal_Input, c3.Output_Mode, c3.spare1, c3.spare2})
+    EXPECT_EQ(w, 0);
+  EXPECT_EQ(c3.MANF_reserve_10, 0);
+  for (int16_t w : {c3.KVO_reserve_1, c3.KVO_reserve_2, c3.reserved_word, c3.write_guard}) EXPECT_EQ(w, 0x3333);
+
+  zk::ZK2_Config c2;
+  std::memset(&c2, 0x33, sizeof c2);
+  DefaultConfig_ZK2(c2, 0);
+  EXPECT_EQ(c2.MANF_ID, 7);
+  EXPECT_EQ(c2.VC_MAP, 1);
+  EXPECT_EQ(c2.Dir_Spacing, 7);
+  EXPECT_EQ(c2.Switch_Tone, 1);
+  for (int16_t w : {c2.number_of_programs, c2.VC_pos, c2.FB_Mode, c2.MANF_reserve_1, c2.MANF_reserve_3,
+                    c2.Output_Mode, c2.spare1, c2.spare2})
+    EXPECT_EQ(w, 0);
+  EXPECT_EQ(c2.MANF_reserve_4, 0);
+  for (int16_t w : {c2.KVO_reserve_2, c2.reserved_word, c2.write_guard}) EXPECT_EQ(w, 0x3333);
+  EXPECT_EQ(c2.KVO_reserve_1, 0x33333333);
+}
+
 }  // namespace

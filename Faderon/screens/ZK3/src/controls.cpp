@@ -256,13 +256,16 @@ void Main_ZK3_GUI::Display_VC_Settings(bool moveFader) {
   const TwinDevice& d = *platform_.device;
   const int e = side();
   filling_ = true;
-  const bool present = d.vcMap(e) != 0;
+  const int16_t map = d.vcMap(e);
+  const bool present = platform_.rockerVc ? map != 0 : map != 0 && map != 2;
   const bool rocker = platform_.rockerVc && State().RockerVC;
   const screenkit::VolumeControlKind* kind =
       platform_.rockerVc ? screenkit::zk3VcKind(rocker) : screenkit::zk1VcKind(1);
-  OptVCMode[0]->setValueSilently(!present);
-  OptVCMode[1]->setValueSilently(present);
-  FrameVCG->setVisible(present);
+  const bool linear = platform_.rockerVc ? present : map == 1;
+  OptVCMode[0]->setValueSilently(!linear);
+  OptVCMode[1]->setValueSilently(linear);
+  // ZK2's map word 2 leaves the group as it was.
+  if (platform_.rockerVc || map != 2) FrameVCG->setVisible(present);
   if (present) {
     OptVCMode[1]->setCaption(rocker ? QStringLiteral("Rocker") : QStringLiteral("Linear"));
     LabelVCGBottom->setCaption(QString::fromLatin1(kind->bottomText));

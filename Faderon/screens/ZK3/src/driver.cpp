@@ -254,6 +254,7 @@ const TwinPlatform& zk2Platform() {
     t.paramElevenTexts = {"Off", "40dB", "45dB", "50dB"};
     t.rockerVc = false;
     t.openEar = true;
+    t.saveFrArray = true;
     t.deferredBoxes = true;
     t.trimmerDisabled = true;
     t.sharedSavedCurves = true;

@@ -77,6 +77,7 @@ void Main_ZK3_GUI::show_input_level_labels(bool show) {
 // The side's saved curve (output), then channels A and D of the last input/output drawing,
 // one value a line; a cancelled dialog or a file that cannot be written ends it silently.
 void Main_ZK3_GUI::CmdSaveFRArray_Click() {
+  if (!platform_.saveFrArray) return;
   CommonDialog1.title = QStringLiteral("Save FR Array");
   CommonDialog1.filter = QStringLiteral("FR Data files (*.txt)|*.txt");
   CommonDialog1.fileName.clear();

@@ -5,6 +5,7 @@
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
+#include "screenkit/zk/zk12_curves.h"
 #include "twin_fixture.h"
 #include "zk3_screen/open_ear.h"
 
@@ -114,6 +115,15 @@ TEST_P(TwinControlsTest, VolumeGroupByKind) {
   screen_->OptVCMode[1]->setValue(true);
   EXPECT_EQ(records().vcMap(0), 1);
   EXPECT_TRUE(screen_->FrameVCG->isVisibleTo(screen_));
+  // Map word 2: ZK3 shows the control; ZK2 says "No VC" and leaves the group as it was.
+  records().vcMap(0) = 0;
+  screen_->display_values();
+  records().vcMap(0) = 2;
+  screen_->display_values();
+  EXPECT_EQ(screen_->FrameVCG->isVisibleTo(screen_), zk3());
+  EXPECT_EQ(screen_->OptVCMode[0]->value(), !zk3());
+  records().vcMap(0) = 1;
+  screen_->display_values();
   // ZK3's fader in simulation writes the position; ZK2's only shows it.
   State().RockerVC = false;
   screen_->display_values();
@@ -451,6 +461,12 @@ TEST_P(TwinControlsTest, SaveFrArrayWritesTheSavedCurveAndChannelsAAndD) {
   EXPECT_NEAR(lines[66].toDouble(), screen_->IoCurves[0][0], 1e-4);
   EXPECT_NEAR(lines[96].toDouble(), screen_->IoCurves[3][14], 1e-4);
   EXPECT_TRUE(script->messages().isEmpty());
+  // The saved curve is the one the ZK1 screen shares.
+  const screenkit::Curve saved = screen_->SavedCurves[0];
+  screen_->unload();
+  fk::processEvents();
+  screen_ = nullptr;
+  EXPECT_EQ(screenkit::zk12SavedCurves().curves[0], saved);
 }
 
 }  // namespace

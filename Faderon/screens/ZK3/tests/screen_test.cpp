@@ -6,10 +6,12 @@
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
 #include "twin_fixture.h"
 #include "vbus/vbus.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -433,6 +435,53 @@ TEST_P(TwinScreenTest, HiddenDetectAndSetToTest) {
   EXPECT_EQ(driver().count(entry("get_params")), 1);
   EXPECT_EQ(driver().count(entry("get_config")), 1);
   EXPECT_EQ(screen_->SldrMainGain->value(), records().param(0, kMatrixGain, State().CurrentProgram));
+}
+
+TEST_P(TwinScreenTest, ProgramFilesOpenSaveAndCancel) {
+  startSimulation();
+  open();
+  const QString path = program_ + "/side.pgm";
+  records().param(0, kMatrixGain, 0) = 33;
+  fk::ScopedScript script;
+  script->answerFile(path);
+  press("saveprogram");
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_EQ(script->records().back().file.title,
+            zk3() ? "Save a Mirb NR/NR+ Program file" : "Save a Mirb 4CH Program File");
+  EXPECT_EQ(screen_->status(1), "");
+
+  records().param(0, kMatrixGain, 0) = 10;
+  script->answerFile(std::nullopt);  // cancelled: nothing read
+  press("openprogram");
+  EXPECT_EQ(records().param(0, kMatrixGain, 0), 10);
+  // Opened on program 2: the file's program 1 is shown through the reader's redraw.
+  records().numberOfPrograms(0) = 1;
+  screen_->display_values();
+  press("prog2");
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_EQ(records().param(0, kMatrixGain, 0), 33);
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->SldrMainGain->value(), 33);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(script->records().back().file.title,
+            zk3() ? "Select a Mirb NR/NR+ Program file" : "Select a Mirb 4CH Program file");
+}
+
+TEST_P(TwinScreenTest, CopyDialogThenTheGraphsAgain) {
+  startSimulation();
+  open();
+  int shown = 0;
+  screenkit::setToolDialog(screenkit::ToolDialog::Copy, [&shown, this](fk::Form* owner) {
+    ++shown;
+    EXPECT_EQ(owner, screen_);
+    records().param(0, kMatrixGain, 0) = 5;
+  });
+  driver().clearLog();
+  fk::clickAsUser(screen_->cmdCopy);
+  screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(driver().count(entry("get_FR_array")), 16);
 }
 
 TEST_P(TwinScreenTest, Screenshots) {

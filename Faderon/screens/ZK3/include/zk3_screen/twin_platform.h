@@ -68,8 +68,11 @@ struct TwinPlatform {
   QString paramElevenCaption;
   QStringList paramElevenTexts;
   // ZK3: the volume control may be a rocker (-3 dB a step), and its fader is usable in
-  // simulation; ZK2: linear only, the fader only shows the record.
+  // simulation; any map word but 0 shows it. ZK2: linear only, the fader only shows the
+  // record; map word 1 is "Linear", 0 hides the group, 2 leaves it as it was.
   bool rockerVc = true;
+  // ZK2: the hidden "Save FR Array" button writes its file.
+  bool saveFrArray = false;
   // ZK2: the open-ear correction box and the hidden "Save FR Array".
   bool openEar = false;
   // ZK2: the opening's read failure and the static-switch alert wait for the activation.
