@@ -2,6 +2,8 @@
 // over the HI-PRO stand-in with a virtual aid of the platform on each side.
 #include "dialogs_fixture.h"
 
+#include "faderon_device/device.h"
+
 using namespace quorlscreen;
 using faderon::Records;
 using faderon::State;
@@ -286,6 +288,21 @@ TEST_F(QuorlConfigTest, TheCloseLoadsTheChangedPagesIntoTheAid) {
   EXPECT_EQ(aid[Field::Tone_Level], 3);
   EXPECT_EQ(aid[Field::HC_MAP], 0);
   EXPECT_EQ(aid[Field::TK_MAP], 2);
+
+  // An aid swapped since the detect: the load sequence's box, then the write error; the dialog
+  // closes all the same and nothing is loaded.
+  aid_[0]->identity().manf_id = 0x22;
+  aid_[0]->clear_loaded_pages();
+  script->clear();
+  configure([&](frmQuorlConfig& f) {
+    f.cboToneLevel->setListIndex(1);
+    f.CmdCloseWindow->click();
+  });
+  EXPECT_EQ(shown(*script), (QStringList{QString::fromLatin1(faderon::kMsgAidChanged),
+                                         "Write Error #96 Unknown Error Code #96"}));
+  EXPECT_EQ(script->records().back().message.title, "Config Error");
+  EXPECT_EQ(held()[Field::Tone_Level], 1);
+  EXPECT_TRUE(aid_[0]->loaded_pages().empty());
 }
 
 }  // namespace
