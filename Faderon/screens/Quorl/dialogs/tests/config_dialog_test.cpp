@@ -164,6 +164,7 @@ TEST_F(QuorlConfigTest, TheCloseChecksItsBoxesAndStoresTheReserveWordsSignWidene
   startSimulation(5);
   open();
   field(Field::MANF_ID) = 17;
+  field(Field::number_of_programs) = 5;  // no option shows it
   State().SelectedManufacturer = {5, 5};
   const HeldConfig before = held();
   fk::ScopedScript script;
@@ -178,6 +179,7 @@ TEST_F(QuorlConfigTest, TheCloseChecksItsBoxesAndStoresTheReserveWordsSignWidene
         {f.TxtManfReserve[7], "", "The Manufacturer Reserve boxes can't be empty."},
         {f.TxtAux1, "1.5", "The \"Output Mode\" box needs a whole number from -32768 to 32767."},
         {f.TxtAux1, "70000", "The \"Output Mode\" box needs a whole number from -32768 to 32767."},
+        {f.TxtAux1, "1", "Choose a setting for \"Number of Programs\" before closing."},
     };
     for (const auto& r : refusals) {
       const QString kept = r.box->text();
@@ -194,6 +196,7 @@ TEST_F(QuorlConfigTest, TheCloseChecksItsBoxesAndStoresTheReserveWordsSignWidene
     EXPECT_EQ(f.TxtManfReserve[5]->text(), "12F");
     f.TxtManfReserve[6]->setText("ABCDEF");
     EXPECT_EQ(f.TxtManfReserve[6]->text(), "ABCD");
+    f.OptionNumberProgram[2]->setValue(true);
     const char* words[4] = {"FFFF", "8000", "7FFF", "a"};
     for (int k = 1; k <= 4; ++k) f.TxtManfReserve[k]->setText(words[k - 1]);
     script->clear();
@@ -208,6 +211,8 @@ TEST_F(QuorlConfigTest, TheCloseChecksItsBoxesAndStoresTheReserveWordsSignWidene
   EXPECT_EQ(c.MANF_reserve_5, 0x12F);
   // The aid's manufacturer stays unless the box was edited.
   EXPECT_EQ(c.MANF_ID, 17);
+  EXPECT_EQ(c.number_of_programs, 1);
+  EXPECT_EQ(c.OutMode, 0);
 }
 
 TEST_F(QuorlConfigTest, ARefusedRecordLeavesRecordDriverAndButtonsAsTheyWere) {

@@ -123,6 +123,9 @@ TEST_F(QuorlTrimmerTest, GridClicksMoveOneParameterPerTrimmer) {
   field(Field::T3_POS) = 5;
   screen_->display_values();
   FrmTrimmer& d = dialog();
+  // Loaded hidden with the screen.
+  EXPECT_TRUE(d.isLoaded());
+  EXPECT_FALSE(d.isVisible());
   activate();
 
   // A row already marked ignores every other cell of it.
@@ -170,6 +173,10 @@ TEST_F(QuorlTrimmerTest, GridClicksMoveOneParameterPerTrimmer) {
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(screen_->SldrHigh_Cut->value(), 6);  // position 0, reversed: the refresh ran
   EXPECT_EQ(*param_word(platform_for(5), 0, Param::High_Cut, 0), 6);
+  // Unloaded with the screen.
+  const QPointer<FrmTrimmer> kept(&d);
+  screen_->unload();
+  EXPECT_TRUE(!kept || !kept->isLoaded());
 }
 
 TEST_F(QuorlTrimmerTest, QuorlDP8AndQuorlNRTwoKeepTheirOwnWords) {
