@@ -45,8 +45,10 @@ class QuorlTrimmerTest : public testsupport::QuorlDialogFixture {
       if (fk::backColor(f) == kTrimmerColour[t] && !f->isEnabled()) return t;
     return fk::backColor(f) == kFace && f->isEnabled() ? 0 : -1;
   }
+  // The "trimmer" key shows the dialog beside the screen.
   void activate() {
-    dialog().show();
+    press("trimmer");
+    ASSERT_TRUE(dialog().isVisible());
     fk::activateAsUser(&dialog());
   }
 };
