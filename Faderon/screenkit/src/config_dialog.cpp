@@ -56,8 +56,8 @@ bool RunConfigClose(const ConfigClose& c) {
   if (s.LastResult != 0) {
     const int16_t code = s.LastResult;
     if (code == 3)
-      fk::msgBox(QStringLiteral("Error code = 3  Invalid Config data passed"), fk::MsgButtons::OK, fk::MsgIcon::None,
-                 QStringLiteral("Config Parameter Error"));
+      fk::msgBox(c.refusalPrefix + QStringLiteral("3  Invalid Config data passed"), fk::MsgButtons::OK,
+                 fk::MsgIcon::None, QStringLiteral("Config Parameter Error"));
     else
       fk::msgBox(QStringLiteral("Configuration Error code = %1 ").arg(code) +
                  QString::fromStdString(faderon::ErrorText(code)));
@@ -81,7 +81,8 @@ bool RunConfigClose(const ConfigClose& c) {
     if (auto* b = c.screen->programButton(s.CurrentProgram)) b->setValue(true);
   if (!s.SimulationMode && c.loadToAid) s.LastResult = c.loadToAid(-2, 0);
   if (s.LastResult != 0)
-    fk::msgBox(QStringLiteral("Error #%1 ").arg(s.LastResult) + QString::fromStdString(faderon::ErrorText(s.LastResult)),
+    fk::msgBox(c.loadErrorPrefix + QStringLiteral("%1 ").arg(s.LastResult) +
+                   QString::fromStdString(faderon::ErrorText(s.LastResult)),
                fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Config Error"));
   return true;
 }

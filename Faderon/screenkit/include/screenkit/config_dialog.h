@@ -69,6 +69,10 @@ struct ConfigClose {
   // The driver's Set_active_program and the device layer's load sequence of the platform.
   std::function<int16_t(int16_t program)> setActiveProgram;
   std::function<int16_t(int16_t pages, int16_t lockFlag)> loadToAid;
+  // The first words of the refusal box for code 3 ("... = 3  Invalid Config data passed") and
+  // of the box after a failed load ("... <code> <text>").
+  QString refusalPrefix = QStringLiteral("Error code = ");
+  QString loadErrorPrefix = QStringLiteral("Error #");
 };
 
 // Runs the close after the dialog's own checks: the copy to the driver (a refusal is shown
