@@ -25,6 +25,7 @@ int16_t BriskoDriver::Detect(Brisko_Detect_data* r) const {
   return E<int16_t(Brisko_Detect_data*)>("Brisko_Detect")(r);
 }
 int16_t BriskoDriver::Read(int16_t pages) const { return E<Call1>("Brisko_Read")(pages); }
+int16_t BriskoDriver::Load(int16_t pages) const { return E<Call1>("Brisko_Load")(pages); }
 int16_t BriskoDriver::Lock() const { return E<Call0>("Brisko_Lock")(); }
 int16_t BriskoDriver::Get_params(int16_t v, Brisko_Params* p) const {
   return E<int16_t(int16_t, Brisko_Params*)>("Brisko_Get_params")(v, p);

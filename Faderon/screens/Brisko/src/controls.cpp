@@ -205,6 +205,7 @@ void Main_Brisko_GUI::process_input_change() {
 
 // The volume-control map before the controls (the frame follows it).
 void Main_Brisko_GUI::showSettings() {
+  displayKeptNotice_ = SuppressNotLoaded;
   filling_ = true;
   screenkit::SetOption(OptVCMode, Records().BriskoConfig[side()].VC_MAP == 1 ? 1 : 0);
   filling_ = false;

@@ -107,12 +107,12 @@ void Main_Brisko_GUI::onLoad() {
   setStatus(4, screenkit::programPanelText(0));
   showPresentSides();
   label_EQ_bands();
+  // The side is shown with the defaults, its program not yet sent: the read takes the aid's.
+  opening_ = true;
   select_side(s.ActiveEar, true, false);
+  opening_ = false;
   if (!s.SimulationMode) Read_HA();
-  // The read's outcome stays on the panel through the program switch.
-  const bool kept = SuppressNotLoaded;
   switch_programs(s.CurrentProgram, true, true);
-  SuppressNotLoaded = kept;
   ScreenReady = true;
 }
 
@@ -155,21 +155,18 @@ void Main_Brisko_GUI::onUnload(bool& cancel) {
   FittingScreen::onUnload(cancel);
 }
 
+// Showing the records is no change of the user's: a read's outcome stays protected.
+void Main_Brisko_GUI::afterDisplay() { SuppressNotLoaded = displayKeptNotice_; }
+
 void Main_Brisko_GUI::Form_Paint() {
   modeller(InputLevel);
   drawGraphs();
 }
 
 // A side change makes the side's kept program the edited one as a program key does (the alert
-// naming the program shown), keeping a read's outcome on the panel; then both transducer
-// tables go to the side.
+// naming the program shown); then both transducer tables go to the side.
 void Main_Brisko_GUI::afterSideSelected() {
-  const int s = side();
-  const bool suppress = SuppressNotLoaded;
-  const bool justRead = JustRead[static_cast<size_t>(s)];
-  switch_programs(State().CurrentProgram, true, true);
-  SuppressNotLoaded = suppress;
-  JustRead[static_cast<size_t>(s)] = justRead;
+  if (!opening_) switch_programs(State().CurrentProgram, true, true);
   ComboMic_Click();
   ComboReceiver_Click();
 }

@@ -20,6 +20,7 @@ struct BriskoDriver {
   int16_t Set_RL_channel(int16_t side) const;
   int16_t Detect(Brisko_Detect_data* record) const;
   int16_t Read(int16_t pages) const;
+  int16_t Load(int16_t pages) const;
   int16_t Lock() const;
   int16_t Get_params(int16_t version, Brisko_Params* params) const;
   int16_t Set_params(int16_t version, const Brisko_Params* params) const;

@@ -149,6 +149,7 @@ class Main_Brisko_GUI : public screenkit::FittingScreen {
   void refreshFaderTexts() override {}
   void drawGraphs() override;
   void afterSideSelected() override;
+  void afterDisplay() override;
   void go_configID() override;
 
  private:
@@ -166,6 +167,8 @@ class Main_Brisko_GUI : public screenkit::FittingScreen {
                  int step);
 
   bool filling_ = false;
+  bool opening_ = false;             // the opening shows the side before it reads it
+  bool displayKeptNotice_ = false;  // SuppressNotLoaded when display_values began
   std::shared_ptr<screenkit::transducers::Selector> micSelector_;
   std::shared_ptr<screenkit::transducers::Selector> recSelector_;
 };
