@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "brisko_dialogs/frm_brisko_config.h"
 #include "brisko_screen/main_brisko_gui.h"
 #include "faderon/screen_registry.h"
 #include "faderon_tools/register_tools.h"
@@ -24,6 +25,7 @@ void RegisterScreens() {
   zk1screen::RegisterZk1Screen();
   quorlscreen::RegisterQuorlScreen();
   briskoscreen::RegisterBriskoScreen();
+  briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }
