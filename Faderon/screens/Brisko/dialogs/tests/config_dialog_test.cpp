@@ -157,6 +157,7 @@ TEST_F(BriskoConfigTest, OpensWithTheRecordAndTheTitleBarKeepsOnlyWhatIsWrittenA
   });
   EXPECT_EQ(0, std::memcmp(&expected, &record(), sizeof expected));
   EXPECT_TRUE(State().CalibrationChanged);  // kept until the next opening
+  EXPECT_EQ(screen_->LabelVCGMiddle->caption(), "-6.5 dB");  // the screen shows the new range
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
 
