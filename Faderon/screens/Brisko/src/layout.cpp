@@ -199,9 +199,9 @@ void Main_Brisko_GUI::buildLayout() {
   lblExpTK = label(this, "lblExpTK", "", 9400, 9060, 1500, 240);
   chkFBEnable = new fk::CheckBox(this, "chkFBEnable", QStringLiteral("Enable FB Rejection"));
   fk::place(chkFBEnable, 5640, 8640, 2415, 315);
-  label(this, "lblCompMode", "Compression Mode", 11100, 7080, 2000, 240);
-  comboCompMode = new fk::ComboBox(this, "comboCompMode");
-  fk::place(comboCompMode, 11100, 7320, 3600, 345);
+  label(this, "lblCompMode", "Compression Mode", 11520, 7080, 2000, 240);
+  comboCompMode = small(new fk::ComboBox(this, "comboCompMode"));
+  fk::place(comboCompMode, 11520, 7320, 3150, 345);
 
   // ---- Display mode, input level --------------------------------------------------------------
   Frame2 = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));

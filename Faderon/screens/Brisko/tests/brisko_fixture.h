@@ -10,13 +10,32 @@
 #include "brisko_screen/brisko_driver.h"
 #include "brisko_screen/main_brisko_gui.h"
 #include "faderon/ui/launchers.h"
+#include "faderon_device/binding.h"
 #include "faderon_device/device.h"
 #include "screenkit/testing/screen_fixture.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace briskoscreen::testsupport {
+
+// The real driver's entries with some replaced by a test's own functions (the binding forgets
+// them at UnbindDrivers).
+inline void substituteEntries(std::initializer_list<std::pair<const char*, void*>> replaced) {
+  using faderon::device::DriverId;
+  faderon::device::EnsureDriversBound();
+  faderon::device::EntryTable t;
+  for (const char* name :
+       {"Brisko_Initialize", "Brisko_Close", "Brisko_Set_interface_type", "Brisko_Set_RL_channel", "Brisko_Detect",
+        "Brisko_Read", "Brisko_Load", "Brisko_Lock", "Brisko_Get_params", "Brisko_Set_params", "Brisko_Get_config",
+        "Brisko_Set_config", "Brisko_Audio_on", "Brisko_Set_active_program", "Brisko_Get_active_program",
+        "Brisko_Set_mic_response", "Brisko_Set_rec_response", "Brisko_Get_FR_array"})
+    t.Set(name, faderon::device::detail::FindEntry(DriverId::Brisko, name));
+  for (const auto& [name, entry] : replaced) t.Set(name, entry);
+  faderon::device::SubstituteDriver(DriverId::Brisko, std::move(t));
+}
 
 class BriskoFixture : public screenkit::testing::ScreenFixture<Main_Brisko_GUI> {
  protected:
@@ -32,6 +51,7 @@ class BriskoFixture : public screenkit::testing::ScreenFixture<Main_Brisko_GUI> 
     closeScreen();
     Driver().Close();
     dropBusAndRoutes();
+    faderon::device::UnbindDrivers();
   }
 
   void startSimulation() {

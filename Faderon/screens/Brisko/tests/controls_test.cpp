@@ -2,7 +2,6 @@
 // control writes, the labels, the volume control, what the display leaves alone, the adjust-all
 // up-downs, the program buttons and the static-switch alert.
 #include "brisko_fixture.h"
-#include "faderon_device/binding.h"
 #include "formkit/toolbar.h"
 #include "screenkit/texts.h"
 
@@ -22,19 +21,9 @@ struct CountingDriver {
     return real(level, out);
   }
   static void install() {
-    using faderon::device::DriverId;
-    faderon::device::EnsureDriversBound();
-    faderon::device::EntryTable t;
-    for (const char* name :
-         {"Brisko_Initialize", "Brisko_Close", "Brisko_Set_interface_type", "Brisko_Set_RL_channel", "Brisko_Detect",
-          "Brisko_Read", "Brisko_Load", "Brisko_Lock", "Brisko_Get_params", "Brisko_Set_params", "Brisko_Get_config",
-          "Brisko_Set_config", "Brisko_Audio_on", "Brisko_Set_active_program", "Brisko_Get_active_program",
-          "Brisko_Set_mic_response", "Brisko_Set_rec_response"})
-      t.Set(name, faderon::device::detail::FindEntry(DriverId::Brisko, name));
     real = reinterpret_cast<int16_t (*)(int16_t, brisko::Brisko_Response*)>(
-        faderon::device::detail::FindEntry(DriverId::Brisko, "Brisko_Get_FR_array"));
-    t.Set("Brisko_Get_FR_array", reinterpret_cast<void*>(&response));
-    faderon::device::SubstituteDriver(DriverId::Brisko, std::move(t));
+        faderon::device::detail::FindEntry(faderon::device::DriverId::Brisko, "Brisko_Get_FR_array"));
+    testsupport::substituteEntries({{"Brisko_Get_FR_array", reinterpret_cast<void*>(&response)}});
   }
 };
 
@@ -43,10 +32,6 @@ class BriskoControlsTest : public testsupport::BriskoFixture {
   void SetUp() override {
     BriskoFixture::SetUp();
     startSimulation();
-  }
-  void TearDown() override {
-    BriskoFixture::TearDown();
-    faderon::device::UnbindDrivers();
   }
   Brisko_Params& params() { return Records().BriskoParams[State().ActiveEar == 1 ? 1 : 0]; }
   brisko::Brisko_Config& config() { return Records().BriskoConfig[State().ActiveEar == 1 ? 1 : 0]; }

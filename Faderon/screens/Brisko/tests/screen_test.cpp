@@ -1,7 +1,6 @@
 // Main_Brisko_GUI offscreen against the real Brisko driver: in simulation and over the HI-PRO
 // stand-in with a virtual Brisko aid on each side.
 #include "brisko_fixture.h"
-#include "faderon_device/binding.h"
 #include "faderon/error_text.h"
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"
@@ -186,21 +185,11 @@ struct FailingDriver {
   static int16_t read(int16_t) { return code; }
   static int16_t getConfig(int16_t, brisko::Brisko_Config*) { return code; }
   static int16_t lock() { return code; }
-  static void install(const char* failing) {
-    using faderon::device::DriverId;
-    faderon::device::EnsureDriversBound();
-    faderon::device::EntryTable t;
-    for (const char* name :
-         {"Brisko_Initialize", "Brisko_Close", "Brisko_Set_interface_type", "Brisko_Set_RL_channel", "Brisko_Detect",
-          "Brisko_Read", "Brisko_Load", "Brisko_Lock", "Brisko_Get_params", "Brisko_Set_params", "Brisko_Get_config",
-          "Brisko_Set_config", "Brisko_Audio_on", "Brisko_Set_active_program", "Brisko_Get_active_program",
-          "Brisko_Set_mic_response", "Brisko_Set_rec_response", "Brisko_Get_FR_array"})
-      t.Set(name, faderon::device::detail::FindEntry(DriverId::Brisko, name));
-    const std::string f = failing;
-    if (f == "Brisko_Read") t.Set(f, reinterpret_cast<void*>(&read));
-    if (f == "Brisko_Get_config") t.Set(f, reinterpret_cast<void*>(&getConfig));
-    if (f == "Brisko_Lock") t.Set(f, reinterpret_cast<void*>(&lock));
-    faderon::device::SubstituteDriver(DriverId::Brisko, std::move(t));
+  static void install(const std::string& failing) {
+    void* entry = failing == "Brisko_Read"       ? reinterpret_cast<void*>(&read)
+                  : failing == "Brisko_Get_config" ? reinterpret_cast<void*>(&getConfig)
+                                                   : reinterpret_cast<void*>(&lock);
+    testsupport::substituteEntries({{failing.c_str(), entry}});
   }
 };
 
@@ -306,6 +295,56 @@ TEST_F(BriskoScreenTest, OpeningOnAStaticAidAlertsOnceForItsProgram) {
     EXPECT_EQ(screen_->status(1), text::kReadOk);
     screen_->unload();
   }
+}
+
+// Auto-write loads a change of the user's only: never what a display sets, nor the compression
+// mode, which stores without a refresh.
+TEST_F(BriskoScreenTest, AutoWriteLoadsTheUsersChangesOnly) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  screen_->CheckboxAutowrite->setValue(1);
+  ASSERT_TRUE(screen_->AutoWrite);
+  aid_[0]->clear_loaded_pages();
+  Records().BriskoConfig[0].VC_MAP = 0;
+  screen_->display_values();
+  press("prog1");
+  screen_->comboCompMode->setListIndex(2);
+  EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  screen_->SldrMainGain->setValue(5);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  EXPECT_EQ(screen_->status(1), text::kLoaded);
+  aid_[0]->clear_loaded_pages();
+  screen_->OptInputMUX[3]->setValue(true);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+}
+
+TEST_F(BriskoScreenTest, ProgramFilesSaveAndOpenTheActiveSide) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  Records().BriskoParams[0].CC_threshold[3] = 5;
+  const QString file = program_ + "/saved.pgm";
+  script->answerFile(file);
+  press("saveprogram");
+  EXPECT_EQ(script->records().back().file.title, "Save an Brisko Program file");
+  EXPECT_EQ(screen_->status(1), QString());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(f.readLine()).contains("Brisko Parameters"));
+  f.close();
+
+  Records().BriskoParams[0].CC_threshold[3] = 0;
+  Records().BriskoConfig[0].number_of_programs = 3;
+  screen_->switch_programs(3, false, true);
+  script->answerFile(file);
+  press("openprogram");
+  EXPECT_EQ(script->records().back().file.title, "Select an Brisko Program file");
+  EXPECT_EQ(Records().BriskoParams[0].CC_threshold[3], 5);
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(screen_->status(1), QString());
 }
 
 }  // namespace
