@@ -86,6 +86,7 @@ TEST_F(BriskoControlsTest, EachControlWritesTheEditedSlotAndItsLabel) {
     press(key);
     const int slot = State().CurrentProgram;
     ASSERT_EQ(slot, key[0] == 'p' ? 2 : 4);
+    EXPECT_EQ(screen_->status(4), slot == 4 ? "Edit Auto TC" : "Edit Program 3");
     for (const Row& r : rows) {
       const Brisko_Params before = params();
       screen_->setStatus(1, QString());

@@ -59,7 +59,11 @@ TEST_F(BriskoTransducersTest, SixtySixNumbersServeSixtyFourEmptyTheList) {
   writeNumbers("receiver2.txt", "Short receiver", 64, 1.0f);
   startSimulation();
   RecordingDriver::install();
+  fk::ScopedScript script;
   open();
+  // The refused file is named.
+  ASSERT_EQ(script->messages().size(), 1) << script->messages().join("|").toStdString();
+  EXPECT_TRUE(script->messages()[0].contains("receiver2.txt")) << script->messages()[0].toStdString();
   EXPECT_EQ(screen_->ComboMic->listCount(), 10);
   EXPECT_EQ(screen_->ComboMic->text(), "Long mic");
   ASSERT_EQ(RecordingDriver::mic.size(), 65u);
@@ -73,7 +77,9 @@ TEST_F(BriskoTransducersTest, AMissingReceiverFileLeavesTheMicrophonesServed) {
   startSimulation();
   State().BriskoMic = "Mic 3";
   RecordingDriver::install();
+  fk::ScopedScript script;
   open();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();  // absent, not refused
   EXPECT_EQ(screen_->ComboReceiver->listCount(), 0);
   EXPECT_EQ(RecordingDriver::recs, 0);
   EXPECT_EQ(screen_->ComboMic->listCount(), 10);
