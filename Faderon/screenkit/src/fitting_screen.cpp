@@ -379,8 +379,8 @@ void FittingScreen::display_values(bool onRead) {
 void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
   auto& s = faderon::State();
   if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
-    fk::msgBox(staticSwitchAlert(program), fk::MsgButtons::OK, fk::MsgIcon::None,
-               text::kStaticAlertTitle);
+    fk::msgBox(staticSwitchAlert(rules_.alertNamesShownProgram ? s.CurrentProgram : program), fk::MsgButtons::OK,
+               fk::MsgIcon::None, text::kStaticAlertTitle);
   s.CurrentProgram = program;
   if (s.ActiveEar != 0)
     RightProgram = program;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace screenkit {
 
@@ -58,6 +59,9 @@ struct ConfigClose {
   FittingScreen* screen = nullptr;
   // The programs chosen (number_of_programs of the copy, 0 to 3).
   int16_t numberOfPrograms = 0;
+  // Where the dialog sets the automatic-telecoil program: its button is shown exactly when
+  // this holds. Unset: the button stays as it is.
+  std::optional<bool> autoTelecoil;
   // The copy's write-guard word: it takes the guard when a calibration control changed, and
   // is cleared again once the driver took the copy, before the commit.
   int16_t* guardWord = nullptr;
