@@ -53,7 +53,7 @@ FrmConfigScreen::FrmConfigScreen(zk1screen::Main_ZK1_GUI* screen)
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCentreOnOwner(true);
   setCaption(QStringLiteral("Configuration and ID data"));
-  fk::place(this, 0, 0, 7200, 6600);
+  fk::place(this, 0, 0, 8400, 5300);
   buildControls();
 }
 
@@ -81,7 +81,7 @@ void FrmConfigScreen::buildControls() {
   TxtAux1 = Box(this, "TxtAux1", -1, 1080, 3750, 1200, false);
   TxtAux1->setTextSilently(QStringLiteral("0"));
 
-  fra = Frame(this, "Manufacturer's Reserved Space (hex data)", 3840, 120, 3240, 1920);
+  fra = Frame(this, "Manufacturer's Reserved Space (hex data)", 3840, 120, 4320, 1920);
   for (int k = 1; k <= 4; ++k) {
     const double top = 300 + 390.0 * (k - 1);
     Caption(fra, QStringLiteral("Word %1").arg(k), 120, top + 30, 900);
@@ -90,7 +90,7 @@ void FrmConfigScreen::buildControls() {
     box->onChange = [box] { screenkit::TrimHexWord(box, 4, true); };
   }
 
-  fra = Frame(this, "KVO Reserved Space (hex data)", 3840, 2160, 3240, 1560);
+  fra = Frame(this, "KVO Reserved Space (hex data)", 3840, 2160, 4320, 1560);
   for (int k = 1; k <= 2; ++k) {
     const double top = 300 + 390.0 * (k - 1);
     Caption(fra, QStringLiteral("Word %1").arg(k), 120, top + 30, 900);
@@ -102,7 +102,7 @@ void FrmConfigScreen::buildControls() {
   };
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Close Window");
-  fk::place(CmdCloseWindow, 1800, 4200, 3600, 495);
+  fk::place(CmdCloseWindow, 2400, 4320, 3600, 495);
   CmdCloseWindow->onClick = [this] { CmdCloseWindow_Click(); };
 
   boxes_.id = ZkWordBox(TxtManfID, ZkWordForm::ManufacturerId, QStringLiteral("Manufacturer ID"));

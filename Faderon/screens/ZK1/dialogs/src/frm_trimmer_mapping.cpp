@@ -9,6 +9,7 @@
 #include "screenkit/trimmer_pictures.h"
 #include "zk1_screen/main_zk1_gui.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk1dialogs {
@@ -46,6 +47,15 @@ const char* rowCaption(int row) {
     case kRowResonance: return "Resonance Peak";
     default: return "";
   }
+}
+
+// The dialog's labels: right-aligned beside the grid, in the dialog font.
+fk::Label* RowLabel(fk::Form* form, const QString& name, const QString& caption, int index, double top) {
+  auto* label = new fk::Label(form, name, caption, index);
+  label->setAlign(fk::Align::Right);
+  fk::setFont(label, "MS Sans Serif", 8.25);
+  fk::place(label, 0, top, 2190, 255);
+  return label;
 }
 
 // A cell drawn as marked (a filled circle of radius 30 twips at its centre) or plain.
@@ -89,14 +99,10 @@ void FrmTrimmerMapping::buildControls() {
     head->setAlign(fk::Align::Center);
     fk::place(head, columnX(t) - 60, 120, kCell + 120, 255);
   }
-  LblTrimNotActive = new fk::Label(this, "LblTrimNotActive", "Not Assigned");
-  LblTrimNotActive->setAlign(fk::Align::Right);
-  fk::place(LblTrimNotActive, 60, 480, 2130, 255);
+  LblTrimNotActive = RowLabel(this, "LblTrimNotActive", "Not Assigned", -1, 480);
   for (size_t i = 0; i < kGridRows.size(); ++i) {
     const int row = kGridRows[i];
-    auto* label = LblParameter.add(row, new fk::Label(this, "LblParameter", rowCaption(row), row));
-    label->setAlign(fk::Align::Right);
-    fk::place(label, 60, rowY(static_cast<int>(i)), 2130, 255);
+    LblParameter.add(row, RowLabel(this, "LblParameter", rowCaption(row), row, rowY(static_cast<int>(i))));
   }
   for (int t = 1; t <= 4; ++t) {
     auto* na = PictTrimNotActive.add(t, makeCell("PictTrimNotActive", t, columnX(t), 480, kTrimmerColour[t]));
@@ -117,22 +123,16 @@ void FrmTrimmerMapping::buildControls() {
     }
     RadioTdir[t][0]->setValueSilently(true);
   }
-  auto* forward = new fk::Label(this, "Label8", "rotation forward");
-  forward->setAlign(fk::Align::Right);
-  fk::place(forward, 60, 5040, 2130, 255);
-  auto* reverse = new fk::Label(this, "Label9", "rotation reverse");
-  reverse->setAlign(fk::Align::Right);
-  fk::place(reverse, 60, 5400, 2130, 255);
-
-  auto* vcRow = LbVCMode.add(10, new fk::Label(this, "LbVCMode", "Volume Control", 10));
-  vcRow->setAlign(fk::Align::Right);
-  fk::place(vcRow, 60, 6120, 2130, 255);
+  RowLabel(this, "Label8", "rotation forward", -1, 5040);
+  RowLabel(this, "Label9", "rotation reverse", -1, 5400);
+  LbVCMode.add(10, RowLabel(this, "LbVCMode", "Volume Control", 10, 6120));
   const char* heads[3] = {"None", "Linear", "Non-Linear"};
   for (int k = 0; k < 3; ++k) {
     const double x = 2280 + 720.0 * k;
     auto* head = LbVCMode.add(k, new fk::Label(this, "LbVCMode", heads[k], k));
     head->setAlign(fk::Align::Center);
-    fk::place(head, x - 300, 5880, kCell + 600, 255);
+    fk::setFont(head, "MS Sans Serif", 8.25);
+    fk::place(head, std::min(x + kCell / 2 - 480, 4200.0 - 960), 5880, 960, 255);
     auto* cell = PictVCMode.add(k, makeCell("PictVCMode", k, x, 6120, kCyan));
     cell->onClick = [this, k] { PictVCMode_Click(k); };
   }
@@ -181,10 +181,15 @@ void FrmTrimmerMapping::onActivate() {
   draw_trimmer_marks();
 
   // The record's directions (a choice not closed is dropped).
+  showDirections();
+}
+
+void FrmTrimmerMapping::showDirections() {
   for (int t = 1; t <= 4; ++t) {
     RadioTdir[t][0]->setValueSilently(true);
     if (trimDirectionWord(record(), t) == 1) RadioTdir[t][1]->setValueSilently(true);
   }
+  optionsSide_ = activeSide();
 }
 
 void FrmTrimmerMapping::draw_trimmer_marks() {
@@ -262,6 +267,9 @@ void FrmTrimmerMapping::decode_trimmer_condition() {
   for (int t = 1; t <= 4; ++t)
     if (m.indicatorShown(t)) screen_->trimmer[t]->setPicture(screenkit::trimmerPicture(m.picture(t)));
   showOnScreen();
+  // After a side switch the options show that side's directions, so that the close writes
+  // no other side's into its record.
+  if (optionsSide_ != -1 && optionsSide_ != side) showDirections();
 }
 
 // ---- Close ------------------------------------------------------------------------------------

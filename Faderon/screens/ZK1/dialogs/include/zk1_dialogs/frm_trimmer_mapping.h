@@ -69,9 +69,12 @@ class FrmTrimmerMapping : public fk::Form {
   void buildControls();
   // The screen's faders, indicators and labels as the model says.
   void showOnScreen();
+  // The options show the active side's direction words.
+  void showDirections();
 
   zk1screen::Main_ZK1_GUI* screen_;
   std::array<TrimmerMappingModel, 2> models_;
+  int optionsSide_ = -1;  // the side whose directions the options show
 };
 
 }  // namespace zk1dialogs
