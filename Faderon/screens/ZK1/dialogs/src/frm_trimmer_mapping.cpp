@@ -209,11 +209,10 @@ void FrmTrimmerMapping::showOnScreen() {
     fk::Fader* f = screen_->mappedFader(row);
     const int t = m.trimmerOfFader(row);
     fk::setBackColor(f, t ? kTrimmerColour[t] : fk::syscolor::ButtonFace);
-    if (row == kRowGain) {
-      screen_->FrameTG->setVisible(t != 0);
-    } else {
-      f->setEnabled(t == 0);
-    }
+    // The trimmer gain's frame is shown while a trimmer holds it; released, the fader keeps
+    // its enabled state.
+    if (row == kRowGain) screen_->FrameTG->setVisible(t != 0);
+    if (row != kRowGain || t != 0) f->setEnabled(t == 0);
   }
   for (int t = 1; t <= 4; ++t) {
     const int row = m.parameterOf(t);

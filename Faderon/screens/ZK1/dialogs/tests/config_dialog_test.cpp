@@ -3,6 +3,7 @@
 #include "../../tests/zk1_fixture.h"
 
 #include "faderon/error_text.h"
+#include "vbus/vbus.h"
 #include "formkit/toolbar.h"
 #include "zk1_dialogs/frm_config_screen.h"
 #include "zk1_dialogs/frm_trimmer_mapping.h"
@@ -229,6 +230,28 @@ TEST_F(Zk1ConfigTest, ARefusedConfigurationIsReportedAndNothingChangesOrLoads) {
   EXPECT_EQ(record().MANF_ID, 5);
   EXPECT_EQ(record().number_of_programs, programs);
   EXPECT_EQ(State().SelectedManufacturer[0], 5);
+}
+
+TEST_F(Zk1ConfigTest, AFailedLoadIsReportedOnceWhateverItsCode) {
+  startHipro();
+  open();
+  // The driver's refusal of the load, a code of 16 or more.
+  fk::ScopedScript script;
+  driver().answerOnce("ZK_load", 20);
+  configure([&](FrmConfigScreen& f) { f.CmdCloseWindow->click(); });
+  ASSERT_EQ(script->records().size(), 1u);
+  EXPECT_EQ(script->records()[0].message.text, "Error #20 " + QString::fromStdString(faderon::ErrorText(20)));
+  EXPECT_EQ(script->records()[0].message.title, "Config Error");
+
+  // Another manufacturer's aid: the device layer's box alone; the dialog closes all the same.
+  script->clear();
+  vbus_detach(0);
+  attachZk1(0, 0x22);
+  driver().clearLog();
+  configure([&](FrmConfigScreen& f) { f.CmdCloseWindow->click(); });
+  EXPECT_EQ(script->messages(),
+            QStringList{"Connected hearing aid has changed since last detect.  Redetect the aid before loading"});
+  EXPECT_EQ(driver().count("ZK_load"), 0);
 }
 
 TEST_F(Zk1ConfigTest, FewerProgramsMakeProgramOneCurrentOnAidAndScreen) {

@@ -64,6 +64,7 @@ TEST_F(Zk1MappingTest, ClicksShowAtOnceOnFaderIndicatorAndLabel) {
   // The trimmer gain lives in its frame, shown while a trimmer holds it.
   mapping()->PictTrimMap_Click(100 + kRowGain);
   EXPECT_TRUE(screen_->FrameTG->isVisibleTo(screen_));
+  EXPECT_FALSE(screen_->SldrTG->isEnabled());
   mapping()->PictTrimNotActive_Click(1);
   EXPECT_FALSE(screen_->FrameTG->isVisibleTo(screen_));
   EXPECT_FALSE(screen_->trimmer[1]->isVisibleTo(screen_));
