@@ -65,7 +65,7 @@ void Main_ZK1_GUI::showTrimmedValue(int row, int value) {
 void Main_ZK1_GUI::afterFillFields() {
   FrmTrimmerMapping* mapping = trimmerMapping();
   mapping->showVolumeControl(Records().ZK1Config[side()].VC_MAP);
-  TrimMapDecoded = true;
+  TrimmerGridReady = true;
   mapping->decode_trimmer_condition();
 }
 

@@ -77,7 +77,7 @@ void Main_ZK1_GUI::onLoad() {
   auto& s = State();
   if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
   trimmerMapping();
-  TrimMapDecoded = false;
+  TrimmerGridReady = false;
   s.CurrentProgram = 0;
   SavedCurves = Kept().curves;
   SavedInputLevel = Kept().levels;

@@ -174,9 +174,9 @@ void FrmTrimmerMapping::onActivate() {
   }
   if (!t2Free) m.markUnassigned(2);
 
-  if (!screen_->TrimMapDecoded) {
+  if (!screen_->TrimmerGridReady) {
     m.startUnassigned();
-    screen_->TrimMapDecoded = true;
+    screen_->TrimmerGridReady = true;
   }
   draw_trimmer_marks();
 
@@ -260,7 +260,7 @@ void FrmTrimmerMapping::freeTrimmer2() {
 void FrmTrimmerMapping::decode_trimmer_condition() {
   const int side = activeSide();
   TrimmerMappingModel& m = model(side);
-  m.directions = screen_->TrimDirections[static_cast<size_t>(side)];
+  m.directions = screen_->TrimmerDirections[static_cast<size_t>(side)];
   const std::vector<FaderValue> values = m.decode(record());
   for (const FaderValue& v : values) screen_->showTrimmedValue(v.row, v.value);
   for (int t = 1; t <= 4; ++t)
@@ -281,7 +281,7 @@ void FrmTrimmerMapping::CmdCloseWindow_Click() {
   zk::ZK_Config& c = record();
   for (int t = 1; t <= 4; ++t) {
     trimDirectionWord(c, t) = RadioTdir[t][1]->value() ? 1 : 0;
-    screen_->TrimDirections[static_cast<size_t>(side)][static_cast<size_t>(t - 1)] = trimDirectionWord(c, t);
+    screen_->TrimmerDirections[static_cast<size_t>(side)][static_cast<size_t>(t - 1)] = trimDirectionWord(c, t);
   }
   // The aid is read back only after it took the record: a refused write keeps the mapping.
   if (!s.SimulationMode && screen_->Write_HA(-2) == 0) screen_->Read_HA();

@@ -96,7 +96,7 @@ TEST_F(Zk1MappingTest, DecodeShowsEachSidesMappingWithItsOwnDirectionsAndStoresN
     record(side).LCTH_MAP = 7;  // no trimmer
   }
   record(1).trim_dir_1 = 1;
-  screen_->TrimDirections = {{{0, 0, 0, 0}, {1, 0, 0, 1}}};
+  screen_->TrimmerDirections = {{{0, 0, 0, 0}, {1, 0, 0, 1}}};
   const int16_t corner = Records().ZK1Params[0].hp_filter_corner[0];
   screen_->display_values();
   press("trimmer");
@@ -161,7 +161,7 @@ TEST_F(Zk1MappingTest, EachShowingTakesTheRecordsDirectionsAndTheStoredPlace) {
   mapping()->CmdCloseWindow->click();
   EXPECT_FALSE(mapping()->isVisible());
   EXPECT_EQ(record().trim_dir_3, 1);
-  EXPECT_EQ(screen_->TrimDirections[0][2], 1);
+  EXPECT_EQ(screen_->TrimmerDirections[0][2], 1);
   EXPECT_EQ(driver().count("ZK_load"), 0);
   EXPECT_EQ(driver().count("ZK_read"), 0);
   EXPECT_GT(driver().count("ZK_get_FR_array"), 0);  // redisplayed

@@ -106,14 +106,14 @@ TEST(MappingModel, FaderValuesAndPicturesFollowPositionAndDirection) {
   for (const Case& k : cases) {
     TrimmerMappingModel m;
     zk::ZK_Config c{};
-    mapWord(c, k.row) = static_cast<int16_t>(k.trimmer);
+    *mapWord(c, k.row) = static_cast<int16_t>(k.trimmer);
     trimPositionWord(c, k.trimmer) = k.position;
     m.directions[static_cast<size_t>(k.trimmer - 1)] = k.direction;
     const std::vector<FaderValue> values = m.decode(c);
     ASSERT_EQ(values.size(), 1u) << k.row;
     EXPECT_EQ(values[0].value, k.value) << k.row << "/" << k.position;
     EXPECT_EQ(m.picture(k.trimmer), k.picture) << k.row << "/" << k.position;
-    EXPECT_EQ(trimPosition(c, k.trimmer), k.position);  // the record keeps it
+    EXPECT_EQ(trimPositionWord(c, k.trimmer), k.position);  // the record keeps it
   }
 }
 

@@ -140,9 +140,9 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   float VcSettingDb = 0.0f;
   // Each side's trimmer directions as last read from its aid or closed in the mapping dialog
   // (trimmer 1 first).
-  std::array<std::array<int16_t, 4>, 2> TrimDirections{};
+  std::array<std::array<int16_t, 4>, 2> TrimmerDirections{};
   // The mapping dialog shows the side's decoded mapping (else every trimmer "Not Assigned").
-  bool TrimMapDecoded = false;
+  bool TrimmerGridReady = false;
 
   // ---- Public procedures ------------------------------------------------------------------
   void FillFields() override;
