@@ -3,8 +3,9 @@
 // trimmers (columns T1 to T4) by parameters (eleven rows, "Resonance Peak" only in the special
 // mode) under a "Not Assigned" row; the rotation options; the three volume-control cells.
 //
-// Every click changes the active side's ZK_Config and that side's mapping model at once, and
-// the ZK1 screen shows the model: the parameter's fader takes the trimmer's colour and is
+// Every click changes the active side's ZK_Config and that side's mapping model (the kit's
+// trimmer mapping model on the ZK1 rows) at once; cells and circles are drawn from the model,
+// and the ZK1 screen shows it: the parameter's fader takes the trimmer's colour and is
 // disabled, the trimmer's indicator and label show the parameter. Directions reach the record
 // at "Close Window", which outside simulation loads the record into the aid and reads it back.
 // Modeless; the ZK1 screen loads it hidden with itself and unloads it with itself.
