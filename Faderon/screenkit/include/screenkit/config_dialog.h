@@ -1,7 +1,8 @@
 // The skeleton of the first-generation configuration dialogs (Kelvade450, the Quorl family,
-// Brisko): the program-count options, the tone lists, the checks before storing, and the close
-// that hands an edited copy of the record to the driver, commits it only once the driver took
-// it, updates the screen's program buttons, loads the changed pages and reports.
+// Brisko, the ZK platforms): the program-count options, the tone lists, the checks before
+// storing, and the close that hands an edited copy of the record to the driver, commits it only
+// once the driver took it, updates the screen's program buttons, loads the changed pages and
+// reports. The ZK dialogs' boxes and checks are zk_config_fields.h's.
 //
 // The manufacturer boxes and the write guard are config_fields.h's; a dialog builds its own
 // controls and its copy of the record and hands the close its steps.
