@@ -70,17 +70,19 @@ struct ConfigClose {
   // The driver's Set_active_program and the device layer's load sequence of the platform.
   std::function<int16_t(int16_t program)> setActiveProgram;
   std::function<int16_t(int16_t pages, int16_t lockFlag)> loadToAid;
+  // The first words of the refusal box for code 3 ("... = 3  Invalid Config data passed") and
+  // of the box after a failed load ("... <code> <text>").
+  QString refusalPrefix = QStringLiteral("Error code = ");
+  QString loadErrorPrefix = QStringLiteral("Error #");
 
   // ZK1's order: the changed pages are loaded right after the hand-over; program 1 is made
   // active only after a good load, and the screen shown again only after a good switch.
   bool loadFirst = false;
-  // A refused hand-over's report (default: the "Configuration Error code" boxes).
+  // A refused hand-over's report (default: the boxes above).
   std::function<void(int16_t code)> reportRefusal;
   // After the edited program is settled, before the report (e.g. the special mode).
   std::function<void()> beforeReport;
-  // The first words of a failed load's "Config Error" box, and the results the load reported
-  // itself (no second box for them).
-  QString loadFailurePrefix = QStringLiteral("Error #");
+  // The results the load reported itself (no second box for them).
   std::function<bool(int16_t code)> reportedByLoad;
 };
 
