@@ -1,7 +1,8 @@
 // The skeleton of the first-generation configuration dialogs (Kelvade450, the Quorl family,
-// Brisko): the program-count options, the tone lists, the checks before storing, and the close
-// that hands an edited copy of the record to the driver, commits it only once the driver took
-// it, updates the screen's program buttons, loads the changed pages and reports.
+// Brisko, the ZK platforms): the program-count options, the tone lists, the checks before
+// storing, and the close that hands an edited copy of the record to the driver, commits it only
+// once the driver took it, updates the screen's program buttons, loads the changed pages and
+// reports. The ZK dialogs' boxes and checks are zk_config_fields.h's.
 //
 // The manufacturer boxes and the write guard are config_fields.h's; a dialog builds its own
 // controls and its copy of the record and hands the close its steps.
@@ -77,6 +78,16 @@ struct ConfigClose {
   // of the box after a failed load ("... <code> <text>").
   QString refusalPrefix = QStringLiteral("Error code = ");
   QString loadErrorPrefix = QStringLiteral("Error #");
+
+  // ZK1's order: the changed pages are loaded right after the hand-over; program 1 is made
+  // active only after a good load, and the screen shown again only after a good switch.
+  bool loadFirst = false;
+  // A refused hand-over's report (default: the boxes above).
+  std::function<void(int16_t code)> reportRefusal;
+  // After the edited program is settled, before the report (e.g. the special mode).
+  std::function<void()> beforeReport;
+  // The results the load reported itself (no second box for them).
+  std::function<bool(int16_t code)> reportedByLoad;
 };
 
 // Runs the close after the dialog's own checks: the copy to the driver (a refusal is shown
