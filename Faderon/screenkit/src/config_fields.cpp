@@ -29,6 +29,12 @@ fk::CheckBox* ConfigCheck(QWidget* parent, const QString& name, const QString& c
   fk::place(c, left, top, width, height);
   return c;
 }
+
+fk::TextBox* ConfigBox(QWidget* parent, const QString& name, int index, double left, double top, double width) {
+  auto* t = new fk::TextBox(parent, name, {}, index);
+  fk::place(t, left, top, width, 315);
+  return t;
+}
 namespace {
 
 // Keeps only the characters that `allowed` accepts and at most maxLength of them; the caret

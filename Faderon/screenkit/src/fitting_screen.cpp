@@ -267,6 +267,13 @@ void FittingScreen::modeller(int16_t level) {
   ResponseCurves[side] = curve;
 }
 
+void FittingScreen::refreshWithoutNotice() {
+  const bool kept = SuppressNotLoaded;
+  SuppressNotLoaded = true;
+  process_sldr_changes();
+  SuppressNotLoaded = kept;
+}
+
 graphs::FrGraphRequest FittingScreen::frGraphRequest(bool output) {
   const auto& s = faderon::State();
   const size_t side = s.ActiveEar == 1 ? 1 : 0;
@@ -299,6 +306,25 @@ graphs::IoGraphRequest FittingScreen::ioGraphRequest(bool output) {
   r.row = &ResponseCurves[s.ActiveEar == 1 ? 1 : 0];
   r.inputLevel = InputLevel;
   return r;
+}
+
+void FittingScreen::drawProfileFrGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output,
+                                       fk::ControlArray<fk::LineShape>& key, int firstKey) {
+  const std::vector<fk::VbColor>& colours = profile.colours();
+  for (size_t c = 0; c < colours.size(); ++c) key[firstKey + static_cast<int>(c)]->setBorderColor(colours[c]);
+  graphs::FrGraphRequest r = frGraphRequest(output);
+  profile.applyFr(r);
+  ModelTransfer = false;
+  graphs::drawFrGraph(picture, r);
+  ModelTransfer = true;
+}
+
+void FittingScreen::drawProfileIoGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output) {
+  graphs::IoGraphRequest r = ioGraphRequest(output);
+  profile.applyIo(r);
+  ModelTransfer = false;
+  graphs::drawIoGraph({&picture}, r);
+  ModelTransfer = true;
 }
 
 void FittingScreen::process_sldr_changes() {

@@ -8,25 +8,12 @@ namespace screenkit {
 
 namespace g = graphs;
 
-// The graphs' further model runs only compute: the records were handed over by the model
-// step that preceded the drawing.
 void FourChannelScreen::draw_FR_graph(int16_t side) {
   (void)side;
-  for (int c = 0; c < 4; ++c) Line[23 + c]->setBorderColor(g::fourChannelColours()[static_cast<size_t>(c)]);
-  g::FrGraphRequest r = frGraphRequest(outputMode());
-  g::applyFourChannelProfile(r);
-  ModelTransfer = false;
-  g::drawFrGraph(*FR_Graph, r);
-  ModelTransfer = true;
+  drawProfileFrGraph(g::fourChannelProfile(), *FR_Graph, outputMode(), Line, 23);
 }
 
-void FourChannelScreen::draw_IO_graph() {
-  g::IoGraphRequest r = ioGraphRequest(outputMode());
-  g::applyFourChannelProfile(r);
-  ModelTransfer = false;
-  g::drawIoGraph({IO_Curve_Graph}, r);
-  ModelTransfer = true;
-}
+void FourChannelScreen::draw_IO_graph() { drawProfileIoGraph(g::fourChannelProfile(), *IO_Curve_Graph, outputMode()); }
 
 void FourChannelScreen::drawGraphs() {
   draw_FR_graph(faderon::State().ActiveEar);

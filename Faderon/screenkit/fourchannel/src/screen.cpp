@@ -38,10 +38,7 @@ FourChannelScreen::FourChannelScreen(const QString& name, ScreenTexts texts, Fou
   rules_.displayLeavesReady = true;
   rules_.sharedProgram = true;
   rules_.programOutsideToFirst = true;
-  rules_.readKey = {true, false, false};
-  rules_.loadKey = {true, true, false};
-  rules_.lockKey = {true, false, false};
-  rules_.autoWrite = {true, true, false};
+  rules_.readKey = {true, false, false};  // the read key reads the parameters only
   buildLayout();
   wireControls();
   wireTransducers();

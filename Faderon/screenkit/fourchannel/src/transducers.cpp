@@ -41,18 +41,12 @@ void FourChannelScreen::select_saved_mic() { micSelector_->selectSaved(); }
 // A choice hands the curve over and refreshes without the not-loaded notice.
 void FourChannelScreen::ComboMic_Click() {
   micSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 void FourChannelScreen::ComboReceiver_Click() {
   recSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 // After a side change both chosen tables go to that side.

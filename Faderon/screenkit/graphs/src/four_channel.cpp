@@ -34,4 +34,10 @@ void applyFourChannelProfile(IoGraphRequest& r) {
   r.legendLevels = {10, 11, 12, 13};
 }
 
+const ChannelProfile& fourChannelProfile() {
+  static const ChannelProfile profile = {&fourChannelColours, [](FrGraphRequest& r) { applyFourChannelProfile(r); },
+                                         [](IoGraphRequest& r) { applyFourChannelProfile(r); }};
+  return profile;
+}
+
 }  // namespace screenkit::graphs

@@ -34,4 +34,10 @@ void applyTwoChannelProfile(IoGraphRequest& r) {
   r.legendCodes = {1, 0};  // "L", "H"
 }
 
+const ChannelProfile& twoChannelProfile() {
+  static const ChannelProfile profile = {&twoChannelColours, [](FrGraphRequest& r) { applyTwoChannelProfile(r); },
+                                         [](IoGraphRequest& r) { applyTwoChannelProfile(r); }};
+  return profile;
+}
+
 }  // namespace screenkit::graphs

@@ -27,6 +27,8 @@ fk::Label* ConfigCaption(QWidget* parent, const QString& name, const QString& te
 fk::ComboBox* ConfigList(QWidget* parent, const QString& name, double left, double top, double width);
 fk::CheckBox* ConfigCheck(QWidget* parent, const QString& name, const QString& caption, double left, double top,
                           double width, double height = 285);
+// An empty text box of a list's height (index: its place in a control array, -1 none).
+fk::TextBox* ConfigBox(QWidget* parent, const QString& name, int index, double left, double top, double width);
 
 // ---- Lists, check boxes, option groups --------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/form.h"
 #include "formkit/toolbar.h"
+#include "screenkit/graphs/channel_profile.h"
 #include "screenkit/graphs/fr_graph.h"
 #include "screenkit/graphs/io_graph.h"
 #include "screenkit/texts.h"
@@ -207,6 +208,8 @@ class FittingScreen : public fk::Form {
   void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
+  // That refresh without the not-loaded notice, SuppressNotLoaded kept as it was.
+  void refreshWithoutNotice();
   // Its last part alone, for a change that needs no new response: the not-loaded notice and
   // auto-write.
   void markChanged();
@@ -217,6 +220,12 @@ class FittingScreen : public fk::Form {
   // "Output" option is selected).
   graphs::FrGraphRequest frGraphRequest(bool output);
   graphs::IoGraphRequest ioGraphRequest(bool output);
+  // Those graphs with a channel profile on one picture each; the colour key's lines (one per
+  // channel from firstKey) take the profile's colours. Their further model runs only compute:
+  // the records were handed over by the model step that preceded the drawing.
+  void drawProfileFrGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output,
+                          fk::ControlArray<fk::LineShape>& key, int firstKey);
+  void drawProfileIoGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output);
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.

@@ -12,25 +12,12 @@ namespace g = screenkit::graphs;
 namespace t = screenkit::transducers;
 using faderon::State;
 
-// The graphs' further model runs only compute: the records were handed over by the model
-// step that preceded the drawing.
 void Main_Brisko_GUI::draw_FR_graph(int16_t s) {
   (void)s;
-  for (int c = 0; c < 4; ++c) Line[23 + c]->setBorderColor(g::fourChannelColours()[static_cast<size_t>(c)]);
-  g::FrGraphRequest r = frGraphRequest(outputMode());
-  g::applyFourChannelProfile(r);
-  ModelTransfer = false;
-  g::drawFrGraph(*FR_Graph, r);
-  ModelTransfer = true;
+  drawProfileFrGraph(g::fourChannelProfile(), *FR_Graph, outputMode(), Line, 23);
 }
 
-void Main_Brisko_GUI::draw_IO_graph() {
-  g::IoGraphRequest r = ioGraphRequest(outputMode());
-  g::applyFourChannelProfile(r);
-  ModelTransfer = false;
-  g::drawIoGraph({IO_Curve_Graph}, r);
-  ModelTransfer = true;
-}
+void Main_Brisko_GUI::draw_IO_graph() { drawProfileIoGraph(g::fourChannelProfile(), *IO_Curve_Graph, outputMode()); }
 
 void Main_Brisko_GUI::drawGraphs() {
   draw_FR_graph(State().ActiveEar);
@@ -73,22 +60,15 @@ void Main_Brisko_GUI::load_mic_tables() {
 void Main_Brisko_GUI::select_saved_receiver() { recSelector_->selectSaved(); }
 void Main_Brisko_GUI::select_saved_mic() { micSelector_->selectSaved(); }
 
-// A choice hands the curve over and refreshes without the not-loaded notice, keeping the
-// notice's protection as it was.
+// A choice hands the curve over and refreshes without the not-loaded notice.
 void Main_Brisko_GUI::ComboMic_Click() {
   micSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 void Main_Brisko_GUI::ComboReceiver_Click() {
   recSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 }  // namespace briskoscreen

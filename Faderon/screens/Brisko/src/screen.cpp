@@ -64,10 +64,7 @@ Main_Brisko_GUI::Main_Brisko_GUI()
   rules_.programOutsideToFirst = true;
   rules_.audioOnFailsLock = true;
   rules_.alertNamesShownProgram = true;
-  rules_.readKey = {true, false, false};
-  rules_.loadKey = {true, true, false};
-  rules_.lockKey = {true, false, false};
-  rules_.autoWrite = {true, true, false};
+  rules_.readKey = {true, false, false};  // the read key reads the parameters only
   buildLayout();
   wireControls();
   wireTransducers();

@@ -55,11 +55,7 @@ class BriskoFixture : public screenkit::testing::ScreenFixture<Main_Brisko_GUI> 
   }
 
   void startSimulation() {
-    faderon::State().SimulationMode = true;
-    faderon::State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().Initialize(), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startSimulationOn(Driver(), &BriskoDriver::Initialize);
   }
   // A Brisko aid on each side over HI-PRO, detected as the selection window leaves them.
   void startHipro() {
@@ -67,21 +63,9 @@ class BriskoFixture : public screenkit::testing::ScreenFixture<Main_Brisko_GUI> 
     aid_[0] = aids::attach_brisko(0);
     aid_[1] = aids::attach_brisko(1);
     ASSERT_TRUE(aid_[0] && aid_[1]);
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().Initialize(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&faderon::Records().BriskoDetect[side]), 0);
-      faderon::State().PlatformCode[side] = 4;
-    }
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startHiproOn(Driver(), &BriskoDriver::Initialize, faderon::Records().BriskoDetect, 4);
   }
   void open() { openWith(faderon::Launch_Brisko_GUI, BriskoScreen); }
-  // Whole reads of the aid (each starts with page 0).
-  static int reads(const aids::BriskoAid* aid) {
-    return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
-  }
 
   aids::BriskoAid* aid_[2] = {nullptr, nullptr};
 };

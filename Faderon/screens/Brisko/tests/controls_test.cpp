@@ -35,11 +35,6 @@ class BriskoControlsTest : public testsupport::BriskoFixture {
   }
   Brisko_Params& params() { return Records().BriskoParams[State().ActiveEar == 1 ? 1 : 0]; }
   brisko::Brisko_Config& config() { return Records().BriskoConfig[State().ActiveEar == 1 ? 1 : 0]; }
-  QString pressedProgram() const {
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
-    return {};
-  }
 };
 
 TEST(BriskoTexts, ThresholdAndMpoLabels) {

@@ -16,20 +16,7 @@ namespace text = screenkit::text;
 
 namespace {
 
-class BriskoScreenTest : public testsupport::BriskoFixture {
- protected:
-  QStringList visiblePrograms() const {
-    QStringList shown;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
-    return shown;
-  }
-  QString pressedProgram() const {
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
-    return {};
-  }
-};
+class BriskoScreenTest : public testsupport::BriskoFixture {};
 
 TEST_F(BriskoScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   // An aid on the bus: the simulation must not reach it.

@@ -35,11 +35,7 @@ class Klvd450Fixture : public screenkit::testing::ScreenFixture<Main_Klvd450_GUI
   }
 
   void startSimulation() {
-    faderon::State().SimulationMode = true;
-    faderon::State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startSimulationOn(Driver(), &Kelvade450Driver::InitializeDriver);
   }
   // A Kelvade450 aid on each side over HI-PRO, detected as the selection window leaves them.
   void startHipro() {
@@ -47,21 +43,9 @@ class Klvd450Fixture : public screenkit::testing::ScreenFixture<Main_Klvd450_GUI
     aid_[0] = aids::attach_kelvade450(0);
     aid_[1] = aids::attach_kelvade450(1);
     ASSERT_TRUE(aid_[0] && aid_[1]);
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&faderon::Records().Klvd450Detect[side]), 0);
-      faderon::State().PlatformCode[side] = 11;
-    }
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startHiproOn(Driver(), &Kelvade450Driver::InitializeDriver, faderon::Records().Klvd450Detect, 11);
   }
   void open() { openWith(faderon::Launch_Klvd450_GUI, Klvd450Screen); }
-  // Whole reads of the aid (each starts with page 0).
-  static int reads(const aids::Kelvade450Aid* aid) {
-    return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
-  }
 
   aids::Kelvade450Aid* aid_[2] = {nullptr, nullptr};
 };

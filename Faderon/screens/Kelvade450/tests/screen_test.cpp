@@ -16,20 +16,7 @@ namespace text = screenkit::text;
 
 namespace {
 
-class Klvd450ScreenTest : public testsupport::Klvd450Fixture {
- protected:
-  QStringList visiblePrograms() const {
-    QStringList shown;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
-    return shown;
-  }
-  QString pressedProgram() const {
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
-    return {};
-  }
-};
+class Klvd450ScreenTest : public testsupport::Klvd450Fixture {};
 
 TEST_F(Klvd450ScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   // Aids on the bus: the simulation must not reach them.

@@ -13,25 +13,12 @@ using faderon::State;
 
 bool Main_Quorl_GUI::outputMode() const { return OptGraphMode[1] && OptGraphMode[1]->value(); }
 
-// The graphs' further model runs only compute: the records were handed over by the model
-// step that preceded the drawing.
 void Main_Quorl_GUI::draw_FR_graph(int16_t s) {
   (void)s;
-  for (int c = 0; c < 2; ++c) Line[23 + c]->setBorderColor(g::twoChannelColours()[static_cast<size_t>(c)]);
-  g::FrGraphRequest r = frGraphRequest(outputMode());
-  g::applyTwoChannelProfile(r);
-  ModelTransfer = false;
-  g::drawFrGraph(*FR_Graph, r);
-  ModelTransfer = true;
+  drawProfileFrGraph(g::twoChannelProfile(), *FR_Graph, outputMode(), Line, 23);
 }
 
-void Main_Quorl_GUI::draw_IO_graph() {
-  g::IoGraphRequest r = ioGraphRequest(outputMode());
-  g::applyTwoChannelProfile(r);
-  ModelTransfer = false;
-  g::drawIoGraph({IO_Curve_Graph}, r);
-  ModelTransfer = true;
-}
+void Main_Quorl_GUI::draw_IO_graph() { drawProfileIoGraph(g::twoChannelProfile(), *IO_Curve_Graph, outputMode()); }
 
 void Main_Quorl_GUI::drawGraphs() {
   draw_FR_graph(State().ActiveEar);
@@ -81,18 +68,12 @@ void Main_Quorl_GUI::load_tables() {
 // A choice hands the curve over and refreshes without the not-loaded notice.
 void Main_Quorl_GUI::ComboMic_Click() {
   micSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 void Main_Quorl_GUI::ComboReceiver_Click() {
   recSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 // After a side change both chosen tables go to that side.

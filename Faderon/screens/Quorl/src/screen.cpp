@@ -65,10 +65,7 @@ Main_Quorl_GUI::Main_Quorl_GUI()
                                 QStringLiteral("Error #")}) {
   rules_.displayLeavesReady = true;
   rules_.sharedProgram = true;
-  rules_.readKey = {true, false, false};
-  rules_.loadKey = {true, true, false};
-  rules_.lockKey = {true, false, false};
-  rules_.autoWrite = {true, true, false};
+  rules_.readKey = {true, false, false};  // the read key reads the parameters only
   buildLayout();
   wireControls();
   wireTransducers();

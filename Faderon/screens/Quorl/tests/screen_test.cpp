@@ -6,6 +6,7 @@
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
 #include "quorl_fixture.h"
+#include "screenkit/testing/screen_fixture.h"
 #include "screenkit/texts.h"
 
 #include <QTextStream>
@@ -21,17 +22,8 @@ namespace {
 
 class QuorlScreenTest : public testsupport::QuorlFixture {
  protected:
-  QStringList visiblePrograms() const {
-    QStringList shown;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
-    return shown;
-  }
-  QString pressedProgram() const {
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
-    return {};
-  }
+  QStringList visiblePrograms() const { return screenkit::testing::visiblePrograms(*screen_); }
+  QString pressedProgram() const { return screenkit::testing::pressedProgram(*screen_); }
   // The side's records equal the platform's defaults (QuorlNR: both configuration records).
   void expectDefaults(int side) {
     auto& r = Records();

@@ -28,17 +28,6 @@ class Veltra4ScreenTest : public testsupport::Veltra4Fixture {
     Veltra4Fixture::TearDown();
     faderon::device::UnbindDrivers();
   }
-  QStringList visiblePrograms() const {
-    QStringList shown;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
-    return shown;
-  }
-  QString pressedProgram() const {
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
-    return {};
-  }
   // The real driver with one entry answering a fixed code.
   static void failEntry(const char* failing, int16_t code) {
     using faderon::device::DriverId;

@@ -35,11 +35,7 @@ class Veltra4Fixture : public screenkit::testing::ScreenFixture<Main_Veltra4_GUI
   }
 
   void startSimulation() {
-    faderon::State().SimulationMode = true;
-    faderon::State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startSimulationOn(Driver(), &Veltra4Driver::InitializeDriver);
     faderon::State().PlatformCode[0] = faderon::State().PlatformCode[1] = 13;
     faderon::State().ScreenPlatformCode[0] = faderon::State().ScreenPlatformCode[1] = 13;
   }
@@ -49,22 +45,10 @@ class Veltra4Fixture : public screenkit::testing::ScreenFixture<Main_Veltra4_GUI
     aid_[0] = aids::attach_veltra4(0);
     aid_[1] = aids::attach_veltra4(1);
     ASSERT_TRUE(aid_[0] && aid_[1]);
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&faderon::Records().Veltra4Detect[side]), 0);
-      faderon::State().PlatformCode[side] = 13;
-      faderon::State().ScreenPlatformCode[side] = 13;
-    }
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startHiproOn(Driver(), &Veltra4Driver::InitializeDriver, faderon::Records().Veltra4Detect, 13);
+    faderon::State().ScreenPlatformCode[0] = faderon::State().ScreenPlatformCode[1] = 13;
   }
   void open() { openWith(faderon::Launch_Veltra4_GUI, Veltra4Screen); }
-  // Reads of the parameter area (each starts with page 0).
-  static int reads(const aids::Veltra4Aid* aid) {
-    return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
-  }
 
   aids::Veltra4Aid* aid_[2] = {nullptr, nullptr};
 };

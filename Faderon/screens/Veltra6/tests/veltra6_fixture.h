@@ -35,26 +35,14 @@ class Veltra6Fixture : public screenkit::testing::ScreenFixture<Main_Veltra6_GUI
   }
 
   void startSimulation() {
-    faderon::State().SimulationMode = true;
-    faderon::State().Active_Programmer = 2;
-    ASSERT_EQ(Driver().Set_interface_type(2), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startSimulationOn(Driver(), &Veltra6Driver::InitializeDriver);
   }
   // A Veltra6 aid on each side over HI-PRO, detected as the selection window leaves them.
   void startHipro() {
     ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     ASSERT_EQ(vbus_attach(0, "veltra6"), 0);
     ASSERT_EQ(vbus_attach(1, "veltra6"), 0);
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().InitializeDriver(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&faderon::Records().Veltra6Detect[side]), 0);
-      faderon::State().PlatformCode[side] = 12;
-    }
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    startHiproOn(Driver(), &Veltra6Driver::InitializeDriver, faderon::Records().Veltra6Detect, 12);
   }
   void open() { openWith(faderon::Launch_Veltra6_GUI, Veltra6Screen); }
 };

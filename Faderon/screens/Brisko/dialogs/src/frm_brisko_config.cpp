@@ -15,6 +15,7 @@ namespace briskoscreen {
 namespace {
 
 using screenkit::CheckValue;
+using screenkit::ConfigBox;
 using screenkit::ConfigCaption;
 using screenkit::ConfigCheck;
 using screenkit::ConfigList;
@@ -36,12 +37,6 @@ void OptionColumn(fk::Frame* frame, fk::ControlArray<fk::OptionButton>& group, c
     fk::place(o, 120, 270 + 300 * i, 2400, 255);
     if (word) o->onClick = [i, word] { SideRecord().*word = static_cast<int16_t>(i); };
   }
-}
-
-fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width) {
-  auto* t = new fk::TextBox(parent, name, {}, index);
-  fk::place(t, left, top, width, 315);
-  return t;
 }
 
 }  // namespace
@@ -104,12 +99,12 @@ void frmBriskoConfig::buildControls() {
   cboMicSpacing = ConfigList(fra, "cboMicSpacing", 120, 570, 2400);
 
   ConfigCaption(this, "Label", "Output Mode (0=switching, 1=auxilliary)", 3120, 5940, 3840);
-  TxtAux1 = Box(this, "TxtAux1", -1, 3120, 6240, 1200);
+  TxtAux1 = ConfigBox(this, "TxtAux1", -1, 3120, 6240, 1200);
 
   // Right column: the manufacturer's words and the button.
   fra = new fk::Frame(this, "Frame", "Manufacturer's ID Code (0-255 decimal)");
   fk::place(fra, 7080, 120, 4320, 840);
-  TxtManfID = Box(fra, "TxtManfID", -1, 120, 360, 1200);
+  TxtManfID = ConfigBox(fra, "TxtManfID", -1, 120, 360, 1200);
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's Reserved Space (hex data)");
   fk::place(fra, 7080, 1080, 4320, 2400);
@@ -118,7 +113,7 @@ void frmBriskoConfig::buildControls() {
     const double left = 120 + ((k - 1) / 5) * 2100;
     const double top = 330 + ((k - 1) % 5) * 390;
     ConfigCaption(fra, "Label", QStringLiteral("Word %1").arg(k), left, top + 30, 900);
-    auto* box = TxtManfReserve.add(k, Box(fra, "TxtManfReserve", k, left + 960, top, 960));
+    auto* box = TxtManfReserve.add(k, ConfigBox(fra, "TxtManfReserve", k, left + 960, top, 960));
     box->setFont(fixed);
     box->setAlign(fk::Align::Center);
   }

@@ -47,14 +47,7 @@ class BriskoConfigTest : public testsupport::BriskoFixture {
   static Brisko_Config& record() { return Records().BriskoConfig[0]; }
   // The configuration key opens the dialog modal over the screen; `work` drives it.
   void configure(const std::function<void(frmBriskoConfig&)>& work) {
-    bool driven = false;
-    fk::driveNextModal([&](fk::Form& form) {
-      driven = true;
-      work(dynamic_cast<frmBriskoConfig&>(form));
-    });
-    press("config_id");
-    ASSERT_TRUE(driven);
-    EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+    screenkit::testing::driveKeyDialog(*screen_, "config_id", work);
   }
   // What the driver holds for the left side.
   static Brisko_Config DriverConfig() {
@@ -68,12 +61,6 @@ class BriskoConfigTest : public testsupport::BriskoFixture {
     EXPECT_EQ(Driver().Set_RL_channel(0), 0);
     EXPECT_EQ(Driver().Read(-1), 0);
     return DriverConfig();
-  }
-  QStringList visiblePrograms() const {
-    QStringList shown;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
-    return shown;
   }
 };
 

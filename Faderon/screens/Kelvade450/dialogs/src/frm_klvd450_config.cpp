@@ -17,6 +17,7 @@ using screenkit::CheckValue;
 using screenkit::FillFixed;
 using screenkit::SetCheck;
 using screenkit::SetOption;
+using screenkit::ConfigBox;
 using screenkit::ConfigCaption;
 using screenkit::ConfigCheck;
 using screenkit::ConfigList;
@@ -26,12 +27,6 @@ int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
 Kelvade450_Config& SideRecord() { return faderon::Records().Klvd450Config[activeSide()]; }
 
 const QStringList kSpacings{"5mm", "6mm", "7mm", "8mm", "9mm", "10mm", "12mm", "14mm"};
-
-fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width) {
-  auto* t = new fk::TextBox(parent, name, {}, index);
-  fk::place(t, left, top, width, 315);
-  return t;
-}
 
 }  // namespace
 
@@ -78,7 +73,7 @@ void frmKlvd450Config::buildControls() {
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's ID Code ");
   fk::place(fra, 120, 5820, 4440, 840);
-  TxtManfID = Box(fra, "TxtManfID", -1, 120, 360, 1200);
+  TxtManfID = ConfigBox(fra, "TxtManfID", -1, 120, 360, 1200);
   ConfigCaption(fra, "Label", "(0-255 decimal)", 1440, 390, 2400);
 
   // Right column.
@@ -88,7 +83,7 @@ void frmKlvd450Config::buildControls() {
     const double left = 120 + ((k - 1) / 5) * 2160;
     const double top = 330 + ((k - 1) % 5) * 390;
     ConfigCaption(fra, "Label", QStringLiteral("Word %1").arg(k), left, top + 30, 900);
-    TxtManfReserve.add(k, Box(fra, "TxtManfReserve", k, left + 960, top, 960));
+    TxtManfReserve.add(k, ConfigBox(fra, "TxtManfReserve", k, left + 960, top, 960));
   }
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Load Changes to Device and Exit");
@@ -106,8 +101,8 @@ void frmKlvd450Config::buildControls() {
 
   fraKVOReserve = new fk::Frame(this, "Frame", "KVO Reserved Space (hex data)");
   fk::place(fraKVOReserve, 4800, 3360, 4440, 1200);
-  for (int k = 1; k <= 4; ++k) TxtKVOReserve.add(k, Box(fraKVOReserve, "TxtKVOReserve", k, 120 + (k - 1) * 1050, 330, 960));
-  TxtSpecialMode = Box(fraKVOReserve, "TxtSpecialMode", -1, 120, 750, 960);
+  for (int k = 1; k <= 4; ++k) TxtKVOReserve.add(k, ConfigBox(fraKVOReserve, "TxtKVOReserve", k, 120 + (k - 1) * 1050, 330, 960));
+  TxtSpecialMode = ConfigBox(fraKVOReserve, "TxtSpecialMode", -1, 120, 750, 960);
   fraKVOReserve->setVisible(false);
 
   auto* fbmLabel = ConfigCaption(this, "Label", "FB Mode", 4800, 4710, 1200);

@@ -40,14 +40,7 @@ class Klvd450ConfigTest : public testsupport::Klvd450Fixture {
   Kelvade450_Config& record() { return Records().Klvd450Config[0]; }
   // The configuration key opens the dialog modal over the screen; `work` drives it.
   void configure(const std::function<void(frmKlvd450Config&)>& work) {
-    bool driven = false;
-    fk::driveNextModal([&](fk::Form& form) {
-      driven = true;
-      work(dynamic_cast<frmKlvd450Config&>(form));
-    });
-    press("config_id");
-    ASSERT_TRUE(driven);
-    EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+    screenkit::testing::driveKeyDialog(*screen_, "config_id", work);
   }
   // What the driver holds for the left side.
   static Kelvade450_Config DriverConfig() {

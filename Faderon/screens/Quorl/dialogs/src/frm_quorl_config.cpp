@@ -18,18 +18,13 @@ namespace {
 using faderon::Records;
 using faderon::State;
 using screenkit::CheckValue;
+using screenkit::ConfigBox;
 using screenkit::ConfigCaption;
 using screenkit::ConfigCheck;
 using screenkit::ConfigList;
 using screenkit::SetCheck;
 
 int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
-
-fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width) {
-  auto* t = new fk::TextBox(parent, name, {}, index);
-  fk::place(t, left, top, width, 315);
-  return t;
-}
 
 // Firmware version of the side's identity record.
 std::pair<int16_t, int16_t> identityVersion(Family family, int side) {
@@ -94,7 +89,7 @@ void frmQuorlConfig::buildControls() {
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's ID Code ");
   fk::place(fra, 120, 4440, 2520, 720);
-  TxtManfID = Box(fra, "TxtManfID", -1, 120, 300, 1200);
+  TxtManfID = ConfigBox(fra, "TxtManfID", -1, 120, 300, 1200);
   TxtManfID->setTextSilently(QStringLiteral("0"));
   fra = new fk::Frame(this, "Frame", "Circuit Firmware Version ");
   fk::place(fra, 2760, 4440, 2640, 720);
@@ -106,13 +101,13 @@ void frmQuorlConfig::buildControls() {
     const double left = 120 + ((k - 1) % 5) * 1020;
     const double top = 270 + ((k - 1) / 5) * 630;
     ConfigCaption(fra, "Label", QStringLiteral("Word %1").arg(k), left, top, 960);
-    auto* box = TxtManfReserve.add(k, Box(fra, "TxtManfReserve", k, left, top + 240, 960));
+    auto* box = TxtManfReserve.add(k, ConfigBox(fra, "TxtManfReserve", k, left, top + 240, 960));
     box->setAlign(fk::Align::Center);
     fk::setFont(box, "Courier New", 9);
     box->setTextSilently(QStringLiteral("0000"));
   }
 
-  TxtAux1 = Box(this, "TxtAux1", -1, 120, 6960, 600);
+  TxtAux1 = ConfigBox(this, "TxtAux1", -1, 120, 6960, 600);
   TxtAux1->setTextSilently(QStringLiteral("0"));
   ConfigCaption(this, "Label", "Output Mode (0=switching, 1=auxilliary)", 840, 6990, 4560);
   chkAutoSave = ConfigCheck(this, "chkAutoSave", "Auto Save Enable", 120, 7380, 3000);

@@ -5,6 +5,7 @@
 #include "../../tests/quorl_fixture.h"
 #include "formkit/toolbar.h"
 #include "quorl_dialogs/frm_quorl_config.h"
+#include "screenkit/testing/screen_fixture.h"
 
 #include <array>
 #include <functional>
@@ -39,21 +40,9 @@ class QuorlDialogFixture : public QuorlFixture {
   }
   // The configuration key opens the dialog modal over the screen; `work` drives it.
   void configure(const std::function<void(frmQuorlConfig&)>& work) {
-    bool driven = false;
-    fk::driveNextModal([&](fk::Form& form) {
-      driven = true;
-      work(dynamic_cast<frmQuorlConfig&>(form));
-    });
-    press("config_id");
-    ASSERT_TRUE(driven);
-    EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+    screenkit::testing::driveKeyDialog(*screen_, "config_id", work);
   }
-  QStringList visiblePrograms() const {
-    QStringList out;
-    for (int16_t p = 0; p < 5; ++p)
-      if (screen_->programButton(p)->isVisibleTo(screen_)) out << screen_->programButton(p)->key();
-    return out;
-  }
+  QStringList visiblePrograms() const { return screenkit::testing::visiblePrograms(*screen_); }
   static QString screenshotDir() {
     const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
     QDir().mkpath(dir);

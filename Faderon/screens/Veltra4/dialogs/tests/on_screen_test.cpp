@@ -18,14 +18,7 @@ namespace {
 class Veltra4ConfigOnScreenTest : public testsupport::Veltra4Fixture {
  protected:
   void configure(const std::function<void(frmVeltra4Config&)>& work) {
-    bool driven = false;
-    fk::driveNextModal([&](fk::Form& form) {
-      driven = true;
-      work(dynamic_cast<frmVeltra4Config&>(form));
-    });
-    press("config_id");
-    ASSERT_TRUE(driven);
-    EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+    screenkit::testing::driveKeyDialog(*screen_, "config_id", work);
   }
   static veltra4::Veltra4_Config AidConfig() {
     veltra4::Veltra4_Config c{};

@@ -50,14 +50,7 @@ class Veltra6ConfigTest : public testsupport::Veltra6Fixture {
 
   // The configuration key opens the dialog modal over the screen; `work` drives it.
   void configure(const std::function<void(frmVeltra6Config&)>& work) {
-    bool driven = false;
-    fk::driveNextModal([&](fk::Form& form) {
-      driven = true;
-      work(dynamic_cast<frmVeltra6Config&>(form));
-    });
-    press("config_id");
-    ASSERT_TRUE(driven);
-    EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+    screenkit::testing::driveKeyDialog(*screen_, "config_id", work);
   }
   // The editor opened with the dialog's button; `work` drives it.
   static void editMda(frmVeltra6Config& f, const std::function<void(frm_Veltra6_MDA&)>& work) {

@@ -3,6 +3,7 @@
 // the places of the response graph's texts. These screens use the normal layout only.
 #pragma once
 
+#include "screenkit/graphs/channel_profile.h"
 #include "screenkit/graphs/fr_graph.h"
 #include "screenkit/graphs/io_graph.h"
 
@@ -23,5 +24,7 @@ inline constexpr int kFourChannelIoHeight = 301;
 // The profile applied to a request built by the screen.
 void applyFourChannelProfile(FrGraphRequest& r);
 void applyFourChannelProfile(IoGraphRequest& r);
+// Its colours and both apply steps.
+const ChannelProfile& fourChannelProfile();
 
 }  // namespace screenkit::graphs

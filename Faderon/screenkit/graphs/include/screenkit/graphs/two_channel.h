@@ -3,6 +3,7 @@
 // legend tags ("L" and "H"); text places as the four-channel profile.
 #pragma once
 
+#include "screenkit/graphs/channel_profile.h"
 #include "screenkit/graphs/fr_graph.h"
 #include "screenkit/graphs/io_graph.h"
 
@@ -19,5 +20,7 @@ const std::vector<int>& twoChannelPoints();
 
 void applyTwoChannelProfile(FrGraphRequest& r);
 void applyTwoChannelProfile(IoGraphRequest& r);
+// Its colours and both apply steps.
+const ChannelProfile& twoChannelProfile();
 
 }  // namespace screenkit::graphs

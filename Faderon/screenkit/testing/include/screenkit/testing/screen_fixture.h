@@ -10,13 +10,18 @@
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
 #include "formkit/testing.h"
+#include "formkit/toolbar.h"
 #include "screenkit/fitting_screen.h"
 #include "vbus/vbus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -29,6 +34,33 @@ inline void writeTable(const QString& path, const QString& title, float base, fl
   QString text = title + "\r\n";
   for (int i = 0; i < 65; ++i) text += QString::number(base + slope * static_cast<float>(i)) + "\r\n";
   f.write(text.toLatin1());
+}
+
+// The keys of the screen's five program buttons shown, and of the one pressed ("" when none).
+inline QStringList visiblePrograms(const FittingScreen& screen) {
+  QStringList shown;
+  for (int16_t p = 0; p < 5; ++p)
+    if (screen.programButton(p)->isVisibleTo(&screen)) shown << screen.programButton(p)->key();
+  return shown;
+}
+inline QString pressedProgram(const FittingScreen& screen) {
+  for (int16_t p = 0; p < 5; ++p)
+    if (screen.programButton(p)->value()) return screen.programButton(p)->key();
+  return {};
+}
+
+// Presses the screen's key that opens a modal dialog and drives the dialog with `work`; the
+// dialog must have opened and left no modal form open.
+template <class Dialog>
+void driveKeyDialog(FittingScreen& screen, const QString& key, const std::function<void(Dialog&)>& work) {
+  bool driven = false;
+  fk::driveNextModal([&](fk::Form& form) {
+    driven = true;
+    work(dynamic_cast<Dialog&>(form));
+  });
+  ASSERT_TRUE(screen.pressKey(key)) << key.toStdString();
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
 }
 
 template <class Screen>
@@ -81,6 +113,39 @@ class ScreenFixture : public ::testing::Test {
     ASSERT_TRUE(screen_->isLoaded());
   }
   void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+
+  // Simulation on the screen's driver (start: its initialising call): programmer 2, both
+  // sides present.
+  template <class Drv>
+  void startSimulationOn(const Drv& driver, int16_t (Drv::*start)() const) {
+    faderon::State().SimulationMode = true;
+    faderon::State().Active_Programmer = 2;
+    ASSERT_EQ(driver.Set_interface_type(2), 0);
+    ASSERT_EQ((driver.*start)(), 0);
+    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+  }
+  // Over HI-PRO with the aids on the bus: the driver started, each side detected into its
+  // identity slot with the platform code as the selection window leaves them, the left side
+  // selected again.
+  template <class Drv, class Slots>
+  void startHiproOn(const Drv& driver, int16_t (Drv::*start)() const, Slots& detected, int16_t code) {
+    ASSERT_EQ(driver.Set_interface_type(0), 0);
+    ASSERT_EQ((driver.*start)(), 0);
+    for (int16_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(driver.Set_RL_channel(side), 0);
+      ASSERT_EQ(driver.Detect(&detected[side]), 0);
+      faderon::State().PlatformCode[side] = code;
+    }
+    ASSERT_EQ(driver.Set_RL_channel(0), 0);
+    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+  }
+  // Whole reads of a virtual aid (each starts with page 0).
+  template <class Aid>
+  static int reads(const Aid* aid) {
+    return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
+  }
+  QStringList visiblePrograms() const { return screenkit::testing::visiblePrograms(*screen_); }
+  QString pressedProgram() const { return screenkit::testing::pressedProgram(*screen_); }
 
   QString program_;
   Screen* screen_ = nullptr;
