@@ -55,7 +55,9 @@ bool RunConfigClose(const ConfigClose& c) {
   s.LastResult = c.setConfig ? c.setConfig() : int16_t{0};
   if (s.LastResult != 0) {
     const int16_t code = s.LastResult;
-    if (code == 3)
+    if (c.reportRefusal)
+      c.reportRefusal(code);
+    else if (code == 3)
       fk::msgBox(QStringLiteral("Error code = 3  Invalid Config data passed"), fk::MsgButtons::OK, fk::MsgIcon::None,
                  QStringLiteral("Config Parameter Error"));
     else
@@ -67,6 +69,10 @@ bool RunConfigClose(const ConfigClose& c) {
   if (c.guardWord) CloseWriteGuard(*c.guardWord);
   if (c.commit) c.commit();
 
+  const auto load = [&] {
+    if (!s.SimulationMode && c.loadToAid) s.LastResult = c.loadToAid(-2, 0);
+  };
+  if (c.loadFirst) load();
   const int16_t n = c.numberOfPrograms;
   if (c.screen) {
     for (int16_t p = 0; p < 4; ++p)
@@ -75,13 +81,15 @@ bool RunConfigClose(const ConfigClose& c) {
   if (s.CurrentProgram > n) {
     s.CurrentProgram = 0;
     if (s.LastResult == 0 && c.setActiveProgram) s.LastResult = c.setActiveProgram(0);
-    if (c.screen) c.screen->display_values();
+    if (c.screen && (!c.loadFirst || s.LastResult == 0)) c.screen->display_values();
   }
   if (c.screen && s.CurrentProgram >= 0 && s.CurrentProgram <= 3)
     if (auto* b = c.screen->programButton(s.CurrentProgram)) b->setValue(true);
-  if (!s.SimulationMode && c.loadToAid) s.LastResult = c.loadToAid(-2, 0);
-  if (s.LastResult != 0)
-    fk::msgBox(QStringLiteral("Error #%1 ").arg(s.LastResult) + QString::fromStdString(faderon::ErrorText(s.LastResult)),
+  if (!c.loadFirst) load();
+  if (c.beforeReport) c.beforeReport();
+  const int16_t code = s.LastResult;
+  if (code != 0 && !(c.reportedByLoad && c.reportedByLoad(code)))
+    fk::msgBox(c.loadFailurePrefix + QStringLiteral("%1 ").arg(code) + QString::fromStdString(faderon::ErrorText(code)),
                fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Config Error"));
   return true;
 }

@@ -1,7 +1,8 @@
 // The skeleton of the first-generation configuration dialogs (Kelvade450, the Quorl family,
-// Brisko): the program-count options, the tone lists, the checks before storing, and the close
-// that hands an edited copy of the record to the driver, commits it only once the driver took
-// it, updates the screen's program buttons, loads the changed pages and reports.
+// Brisko, the ZK platforms): the program-count options, the tone lists, the checks before
+// storing, and the close that hands an edited copy of the record to the driver, commits it only
+// once the driver took it, updates the screen's program buttons, loads the changed pages and
+// reports. The ZK dialogs' boxes and checks are zk_config_fields.h's.
 //
 // The manufacturer boxes and the write guard are config_fields.h's; a dialog builds its own
 // controls and its copy of the record and hands the close its steps.
@@ -69,6 +70,18 @@ struct ConfigClose {
   // The driver's Set_active_program and the device layer's load sequence of the platform.
   std::function<int16_t(int16_t program)> setActiveProgram;
   std::function<int16_t(int16_t pages, int16_t lockFlag)> loadToAid;
+
+  // ZK1's order: the changed pages are loaded right after the hand-over; program 1 is made
+  // active only after a good load, and the screen shown again only after a good switch.
+  bool loadFirst = false;
+  // A refused hand-over's report (default: the "Configuration Error code" boxes).
+  std::function<void(int16_t code)> reportRefusal;
+  // After the edited program is settled, before the report (e.g. the special mode).
+  std::function<void()> beforeReport;
+  // The first words of a failed load's "Config Error" box, and the results the load reported
+  // itself (no second box for them).
+  QString loadFailurePrefix = QStringLiteral("Error #");
+  std::function<bool(int16_t code)> reportedByLoad;
 };
 
 // Runs the close after the dialog's own checks: the copy to the driver (a refusal is shown

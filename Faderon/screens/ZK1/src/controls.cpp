@@ -5,6 +5,7 @@
 #include "faderon_records/record_sets.h"
 #include "screenkit/tool_dialogs.h"
 #include "screenkit/volume_control.h"
+#include "zk1_dialogs/frm_trimmer_mapping.h"
 #include "zk1_screen/main_zk1_gui.h"
 #include "zk1_screen/zk1_texts.h"
 
@@ -255,6 +256,7 @@ void Main_ZK1_GUI::show_resonance_boost() {
   SldrRP->setVisible(on);
   Label16->setVisible(on);
   lblRB->setVisible(on);
+  trimmerMapping()->showResonanceRow(on);
 }
 
 }  // namespace zk1screen

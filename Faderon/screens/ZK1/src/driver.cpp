@@ -47,7 +47,7 @@ int16_t Main_ZK1_GUI::readAid(int16_t side, int16_t program) {
   Records().ZK1Params[e] = p;
   Records().ZK1Config[e] = c;
   State().SpecialMode = c.MANF_ID == kSpecialManufacturer;
-  TrimDirections[static_cast<size_t>(e)] = {c.trim_dir_1, c.trim_dir_2, c.trim_dir_3, c.trim_dir_4};
+  TrimmerDirections[static_cast<size_t>(e)] = {c.trim_dir_1, c.trim_dir_2, c.trim_dir_3, c.trim_dir_4};
   return 0;
 }
 

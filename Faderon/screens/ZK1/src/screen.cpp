@@ -10,6 +10,7 @@
 #include "screenkit/trimmer_pictures.h"
 #include "screenkit/zk/zk12_curves.h"
 #include "screenkit/zk/zk_entries.h"
+#include "zk1_dialogs/frm_trimmer_mapping.h"
 #include "zk1_screen/main_zk1_gui.h"
 #include "zk1_screen/zk1_texts.h"
 
@@ -64,11 +65,13 @@ Main_ZK1_GUI::Main_ZK1_GUI()
   ComboReceiver->onClick = [this] { ComboReceiver_Click(); };
 }
 
-Main_ZK1_GUI::~Main_ZK1_GUI() = default;
+Main_ZK1_GUI::~Main_ZK1_GUI() { delete mapping_.data(); }
 
 void Main_ZK1_GUI::onLoad() {
   auto& s = State();
   if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
+  trimmerMapping();
+  TrimmerGridReady = false;
   s.CurrentProgram = 0;
   SavedCurves = Kept().curves;
   SavedInputLevel = Kept().levels;
@@ -151,6 +154,7 @@ void Main_ZK1_GUI::onActivate() {
 void Main_ZK1_GUI::onUnload(bool& cancel) {
   Kept().curves = SavedCurves;
   Kept().levels = SavedInputLevel;
+  if (mapping_ && mapping_->isLoaded()) mapping_->unload();
   FittingScreen::onUnload(cancel);
 }
 

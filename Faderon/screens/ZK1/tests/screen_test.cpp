@@ -6,6 +6,7 @@
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
+#include "zk1_dialogs/frm_trimmer_mapping.h"
 #include "zk1_fixture.h"
 
 #include <QTextStream>
@@ -248,9 +249,11 @@ TEST_F(Zk1ScreenTest, MenusPressTheirKeysAndCurveModesExcludeEachOther) {
   EXPECT_EQ(screen_->InputLevel, 100);
   EXPECT_EQ(screen_->LbLInputLevel->caption(), "Input = 100");
   EXPECT_EQ(driver().args("ZK_get_FR_array"), std::vector<int16_t>{100});
+  // The mapping dialog beside the screen, not modal.
   press("trimmer");
-  press("config_id");
-  EXPECT_EQ(script->messages().mid(1), QStringList(2, text::kDisabled));
+  EXPECT_TRUE(screen_->trimmerMapping()->isVisible());
+  EXPECT_FALSE(screen_->trimmerMapping()->isShownModal());
+  EXPECT_EQ(script->messages().size(), 1);
 }
 
 TEST_F(Zk1ScreenTest, ReadFailuresLeaveTheSideUnreadAndItsRecordsAlone) {

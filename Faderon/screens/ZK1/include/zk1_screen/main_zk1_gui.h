@@ -14,6 +14,8 @@
 #include "screenkit/fitting_screen.h"
 #include "screenkit/graphs/io_graph.h"
 
+#include <QPointer>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,10 @@
 
 namespace screenkit::transducers {
 class Selector;
+}
+
+namespace zk1dialogs {
+class FrmTrimmerMapping;
 }
 
 namespace zk1screen {
@@ -132,8 +138,11 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   std::array<float, screenkit::graphs::kIoLevels> HighIOCurve{};
   // The volume setting last shown (dB).
   float VcSettingDb = 0.0f;
-  // Each side's trimmer directions as last read from its aid (trimmer 1 first).
-  std::array<std::array<int16_t, 4>, 2> TrimDirections{};
+  // Each side's trimmer directions as last read from its aid or closed in the mapping dialog
+  // (trimmer 1 first).
+  std::array<std::array<int16_t, 4>, 2> TrimmerDirections{};
+  // The mapping dialog shows the side's decoded mapping (else every trimmer "Not Assigned").
+  bool TrimmerGridReady = false;
 
   // ---- Public procedures ------------------------------------------------------------------
   void FillFields() override;
@@ -158,6 +167,15 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   void cmdTelecoil_Click();
   void cmdRemoveVC_Click();
   void cmdKesmereAddP2_Click();
+  // The user-control mapping dialog (loaded hidden with the screen), shown modeless.
+  zk1dialogs::FrmTrimmerMapping* trimmerMapping();
+  void go_trimmer();
+  // The fader of a mapping row (LblFaderon's index); null for another row.
+  fk::Fader* mappedFader(int row) const;
+  // A mapped fader showing its trimmer's value: its label follows, nothing is stored.
+  void showTrimmedValue(int row, int value);
+  // The volume-control group from the side's VC_MAP and VC_pos_4.
+  void showVolumeControl();
 
  protected:
   int16_t setDriverSide(int16_t side) override;
@@ -182,8 +200,10 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   void show_input_level_labels(bool show) override;
   void afterSideSelected() override;
   void showAbout() override;
-  // The configuration and user-control mapping dialogs are not part of this screen yet.
-  void go_configID() override { otherKey(QStringLiteral("config_id")); }
+  void go_configID() override;
+  void otherKey(const QString& key) override;
+  // The mapping decoded over the controls the records set.
+  void afterFillFields() override;
 
   void onLoad() override;
   void onActivate() override;
@@ -200,12 +220,12 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
   int16_t& param(int p);
   // Crossover value -> which I/O options are offered and chosen.
   void crossoverOptions(int value);
-  void showVolumeControl();
 
   bool filling_ = false;       // the record is being shown: handlers store nothing
   bool ioFromCrossover_ = false;  // the crossover's refresh follows: its options draw nothing
   std::shared_ptr<screenkit::transducers::Selector> micSelector_;
   std::shared_ptr<screenkit::transducers::Selector> recSelector_;
+  QPointer<zk1dialogs::FrmTrimmerMapping> mapping_;
 };
 
 // The one instance; made afresh after it was unloaded.

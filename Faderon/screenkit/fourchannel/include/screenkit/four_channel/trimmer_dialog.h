@@ -14,6 +14,7 @@
 #include "formkit/controls.h"
 #include "formkit/fader.h"
 #include "formkit/form.h"
+#include "screenkit/trimmer_pictures.h"
 
 #include <array>
 #include <cstdint>
@@ -32,10 +33,6 @@ inline constexpr int kTrimMpo = 14;
 inline constexpr std::array<int, 4> kTrimParams = {kTrimHighCut, kTrimLowCut, kTrimThreshold, kTrimMpo};
 int trimRow(int param);  // 0 to 3; -1 for another number
 
-inline constexpr fk::VbColor kTrimmerColour[5] = {0, fk::rgb(255, 255, 0), fk::rgb(0, 0, 255), fk::rgb(255, 0, 0),
-                                                  fk::rgb(0, 255, 0)};
-inline constexpr fk::VbColor kTrimmerMarkColour[5] = {0, fk::rgb(0, 0, 0), fk::rgb(255, 255, 255), fk::rgb(0, 0, 0),
-                                                      fk::rgb(0, 0, 0)};
 
 // The record words of the active side; null where the record has none (or while the record
 // is not the dialog's, e.g. another platform on the side).

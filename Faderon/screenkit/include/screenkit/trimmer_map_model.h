@@ -1,0 +1,98 @@
+// The trimmer mapping of one side as a mapping dialog and its screen show it: which grid cells
+// are marked, the parameter each trimmer shows, the trimmer whose colour each parameter's fader
+// carries, and the trimmer directions read from that side's aid. A dialog draws its cells and
+// circles, and the screen its fader colours, trimmer pictures and labels, from it.
+//
+// A platform gives its rows (parameter numbers, as in the cell indexes 100 x trimmer + row)
+// with their value rule, the order in which a decode reads the map words (which is also the
+// order that finds "the first fader of trimmer t"), and where the side's words are. The click
+// rules change the model and the words together; decode() rebuilds the model from the words.
+// Map words naming no trimmer 1 to 4 count as unassigned, positions outside 0 to 6 (0 to 3 on a
+// slope row) are shown clamped; the words keep them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace screenkit {
+
+inline constexpr int kTrimMapRows = 30;  // row numbers 0 to 29
+
+enum class TrimValue {
+  Plain,     // the position; reversed 6 - v
+  Inverted,  // 6 - the position; reversed 6 - v
+  Slope,     // the position 0 to 3; reversed 3 - v; two pictures a position step
+};
+
+struct TrimRow {
+  int row;
+  TrimValue value = TrimValue::Plain;
+};
+
+// The side's words; null where the record has none.
+struct TrimMapWords {
+  std::function<int16_t*(int row)> map;           // the trimmer of a row's parameter, 0 none
+  std::function<int16_t*(int trimmer)> position;  // 0 to 6
+};
+
+struct TrimFaderValue {
+  int row;
+  int value;
+};
+
+class TrimmerMapModel {
+ public:
+  TrimmerMapModel(std::vector<TrimRow> rows, std::vector<int> decodeOrder);
+
+  // ---- State (trimmers 1 to 4) ---------------------------------------------------------------
+  bool marked(int trimmer, int row) const { return valid(trimmer, row) && cell_[trimmer][row]; }
+  bool unassigned(int trimmer) const { return trimmer >= 1 && trimmer <= 4 && notAssigned_[trimmer]; }
+  // The row of the trimmer's parameter (the tag of its picture); -1 for none.
+  int parameterOf(int trimmer) const { return trimmer >= 1 && trimmer <= 4 ? tag_[trimmer] : -1; }
+  // The trimmer whose colour the row's fader carries (and which disables it); 0 for none.
+  int trimmerOfFader(int row) const { return row >= 0 && row < kTrimMapRows ? fader_[row] : 0; }
+  // The trimmer's picture and label are shown.
+  bool indicatorShown(int trimmer) const { return trimmer >= 1 && trimmer <= 4 && shown_[trimmer]; }
+  // The trimmer's picture number (7 x trimmer - step x position), set by the decode.
+  int picture(int trimmer) const { return trimmer >= 1 && trimmer <= 4 ? picture_[trimmer] : 0; }
+  const std::vector<TrimRow>& rows() const { return rows_; }
+  // The direction words of the side's trimmers 1 to 4 (index 0 first), as last read from its
+  // aid or closed in the dialog: the decode turns values by them.
+  std::array<int16_t, 4> directions{};
+
+  // ---- Rules ---------------------------------------------------------------------------------
+  void markUnassigned(int trimmer);
+  // Every trimmer "Not Assigned" (the grid before any decode).
+  void startUnassigned();
+  // A parameter cell: nothing when the row is marked under any trimmer (false); else the
+  // trimmer is cleared (its map words and position 0, every fader of its colour released) and
+  // takes the row.
+  bool clickParameter(const TrimMapWords& w, int trimmer, int row);
+  // A "Not Assigned" cell: the trimmer is cleared and the first fader of its colour released.
+  void clickNotAssigned(const TrimMapWords& w, int trimmer);
+  // A trimmer taken out of use: marked "Not Assigned", its cells unmarked, its indicator hidden
+  // and the first fader of its colour released with its map word; its position stays.
+  void takeOutOfUse(const TrimMapWords& w, int trimmer);
+  // Rebuilds the model from the words; returns the values of the mapped faders in the decode
+  // order.
+  std::vector<TrimFaderValue> decode(const TrimMapWords& w);
+
+ private:
+  static bool valid(int trimmer, int row) { return trimmer >= 1 && trimmer <= 4 && row >= 0 && row < kTrimMapRows; }
+  const TrimRow* rowOf(int row) const;
+  void clearTrimmerWords(const TrimMapWords& w, int trimmer);
+  void releaseFirstFader(const TrimMapWords& w, int trimmer);
+
+  std::vector<TrimRow> rows_;
+  std::vector<int> order_;
+  std::array<std::array<bool, kTrimMapRows>, 5> cell_{};
+  std::array<bool, 5> notAssigned_{};
+  std::array<int, 5> tag_{-1, -1, -1, -1, -1};
+  std::array<int, kTrimMapRows> fader_{};
+  std::array<bool, 5> shown_{};
+  std::array<int, 5> picture_{};
+};
+
+}  // namespace screenkit
