@@ -58,8 +58,8 @@ bool RunConfigClose(const ConfigClose& c) {
     if (c.reportRefusal)
       c.reportRefusal(code);
     else if (code == 3)
-      fk::msgBox(QStringLiteral("Error code = 3  Invalid Config data passed"), fk::MsgButtons::OK, fk::MsgIcon::None,
-                 QStringLiteral("Config Parameter Error"));
+      fk::msgBox(c.refusalPrefix + QStringLiteral("3  Invalid Config data passed"), fk::MsgButtons::OK,
+                 fk::MsgIcon::None, QStringLiteral("Config Parameter Error"));
     else
       fk::msgBox(QStringLiteral("Configuration Error code = %1 ").arg(code) +
                  QString::fromStdString(faderon::ErrorText(code)));
@@ -89,7 +89,7 @@ bool RunConfigClose(const ConfigClose& c) {
   if (c.beforeReport) c.beforeReport();
   const int16_t code = s.LastResult;
   if (code != 0 && !(c.reportedByLoad && c.reportedByLoad(code)))
-    fk::msgBox(c.loadFailurePrefix + QStringLiteral("%1 ").arg(code) + QString::fromStdString(faderon::ErrorText(code)),
+    fk::msgBox(c.loadErrorPrefix + QStringLiteral("%1 ").arg(code) + QString::fromStdString(faderon::ErrorText(code)),
                fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Config Error"));
   return true;
 }

@@ -44,6 +44,7 @@ struct ProcessState {
   bool FerrinExtendedVC = false;          // last Ferrin aid has firmware 2 or later
   bool RockerVC = false;                  // the aid's volume control is a rocker
   int16_t VCModeOption = 0;               // VC mode word derived from RockerVC
+  int16_t VCTypeIndex = 0;                // Quorl-family VC type last closed in its configuration dialog
   bool QuorlNRChip22 = false;             // last QuorlNR aid carries the second chip code
   // The ZK1 aid of the side shown carries the one manufacturer number that unlocks the
   // resonance-boost controls; every fitting screen clears it when it opens.

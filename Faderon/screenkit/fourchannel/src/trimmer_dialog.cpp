@@ -37,6 +37,15 @@ int16_t clampPosition(int16_t p) { return static_cast<int16_t>(std::clamp<int>(p
 
 }  // namespace
 
+int16_t trimmerPosition(int16_t word, bool halved) {
+  int p = word;
+  if (halved) {
+    const int q = p >= 0 ? p / 2 : -((1 - p) / 2);  // rounded down
+    p = (p - 2 * q == 1 && q % 2 != 0) ? q + 1 : q;
+  }
+  return static_cast<int16_t>(std::clamp(p, 0, 6));
+}
+
 int trimRow(int param) {
   for (int r = 0; r < 4; ++r)
     if (kTrimParams[r] == param) return r;
@@ -173,6 +182,14 @@ void FrmTrimmer::onActivate() {
     for (int param : kTrimParams) PictTrimMap[100 * t + param]->setVisible(false);
     for (const auto& [k, option] : RadioTdir[t]) option->setVisible(false);
   }
+  const TrimmerWords w = variant_.words();
+  for (int t = 1; t <= variant_.offered; ++t) {
+    const bool shown = t != w.hiddenColumn;
+    HeaderLabel[t]->setVisible(shown);
+    PictTrimNotActive[t]->setVisible(shown);
+    for (int param : kTrimParams) PictTrimMap[100 * t + param]->setVisible(shown);
+    for (const auto& [k, option] : RadioTdir[t]) option->setVisible(shown);
+  }
   if (!variant_.thresholdRow) {
     LblParameter[6]->setVisible(false);
     for (int t = 1; t <= variant_.columns; ++t) PictTrimMap[100 * t + kTrimThreshold]->setVisible(false);
@@ -191,7 +208,6 @@ void FrmTrimmer::onActivate() {
 
   // Directions: as the record holds them (a choice not yet closed is dropped).
   for (int t = 1; t <= variant_.columns; ++t) RadioTdir[t][0]->setValueSilently(true);
-  const TrimmerWords w = variant_.words();
   for (int n = 1; n <= variant_.offered; ++n) {
     if (!w.dir[n]) continue;
     if (*w.dir[n] == 1) RadioTdir[n][1]->setValueSilently(true);
@@ -209,6 +225,7 @@ void FrmTrimmer::releaseFaders(bool firstOnly) {
     fk::setBackColor(f, fk::syscolor::ButtonFace);
     f->setEnabled(true);
     if (w.map[r]) *w.map[r] = 0;
+    if (w.mirrorMap[r]) *w.mirrorMap[r] = 0;
     if (firstOnly) return;
   }
 }
@@ -227,6 +244,7 @@ void FrmTrimmer::PictTrimMap_Click(int cell) {
   for (int16_t* word : w.map)
     if (word && *word == t) *word = 0;
   if (t <= 4 && w.pos[t]) *w.pos[t] = 0;
+  if (t <= 4 && w.alsoZeroed[t]) *w.alsoZeroed[t] = 0;
   Trimmers().TrimmerColour = kTrimmerColour[t];
   releaseFaders(false);
 
@@ -241,6 +259,7 @@ void FrmTrimmer::PictTrimMap_Click(int cell) {
     f->setEnabled(false);
   }
   if (w.map[row]) *w.map[row] = static_cast<int16_t>(t);
+  if (w.mirrorMap[row]) *w.mirrorMap[row] = static_cast<int16_t>(t);
   if (variant_.simulationEnables && faderon::State().SimulationMode)
     for (fk::Fader* f : screen_.faders)
       if (f) f->setEnabled(true);
@@ -266,7 +285,7 @@ void FrmTrimmer::decode_trimmer_condition(bool updateFaders) {
   TrimmerValues& tv = Trimmers();
   const TrimmerWords w = variant_.words();
   for (int n = 1; n <= variant_.offered; ++n) {
-    if (w.pos[n]) tv.TrimmerPositions[n] = clampPosition(*w.pos[n]);
+    if (w.pos[n]) tv.TrimmerPositions[n] = trimmerPosition(*w.pos[n], w.halvedPositions);
     if (w.dir[n]) tv.TrimmerDirections[n] = *w.dir[n];
   }
   for (fk::Fader* f : screen_.faders) {
@@ -332,7 +351,7 @@ void FrmTrimmer::CmdCloseWindow_Click() {
     *w.dir[n] = RadioTdir[n][1]->value() ? 1 : 0;
     Trimmers().TrimmerDirections[n] = *w.dir[n];
   }
-  if (s.LastResult == 0 && screen_.display_values) screen_.display_values();
+  if ((variant_.closeAlwaysRefreshes || s.LastResult == 0) && screen_.display_values) screen_.display_values();
   hide();
 }
 

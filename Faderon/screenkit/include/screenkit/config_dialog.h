@@ -74,13 +74,15 @@ struct ConfigClose {
   // ZK1's order: the changed pages are loaded right after the hand-over; program 1 is made
   // active only after a good load, and the screen shown again only after a good switch.
   bool loadFirst = false;
-  // A refused hand-over's report (default: the "Configuration Error code" boxes).
+  // A refused hand-over's report (default: the "Configuration Error code" boxes, code 3's
+  // beginning with refusalPrefix: "... = 3  Invalid Config data passed").
   std::function<void(int16_t code)> reportRefusal;
+  QString refusalPrefix = QStringLiteral("Error code = ");
   // After the edited program is settled, before the report (e.g. the special mode).
   std::function<void()> beforeReport;
   // The first words of a failed load's "Config Error" box, and the results the load reported
   // itself (no second box for them).
-  QString loadFailurePrefix = QStringLiteral("Error #");
+  QString loadErrorPrefix = QStringLiteral("Error #");
   std::function<bool(int16_t code)> reportedByLoad;
 };
 

@@ -179,8 +179,8 @@ void Main_Quorl_GUI::buildLayout() {
   for (int t = 1; t <= 3; ++t) {
     auto* pic = trimmer.add(t, new fk::Canvas(frameQuorlTrimmers, "trimmer", t));
     fk::place(pic, 200 + (t - 1) * 1350, 100, 480, 480);
-    label(frameQuorlTrimmers, "LblTrim", QStringLiteral("trimmer %1").arg(t), 100 + (t - 1) * 1350, 650, 1000, 240,
-          t);
+    LblTrim.add(t, label(frameQuorlTrimmers, "LblTrim", QStringLiteral("trimmer %1").arg(t), 100 + (t - 1) * 1350,
+                         650, 1000, 240, t));
   }
   frameTrimmer4 = new fk::Frame(this, "frameTrimmer4", QStringLiteral("Trimmer 4 DP8"));
   fk::place(frameTrimmer4, 8450, 7450, 2150, 1500);

@@ -72,7 +72,8 @@ constexpr ConfigLayout layoutOf() {
            off_Low_Batt_Warning<R>(),   off_VC_Tone_Beep<R>(), off_Tone_Frequency<R>(), off_Tone_Level<R>(),
            off_ATC<R>(),                off_TimeConstants<R>(), off_Mic_Expansion<R>(), off_AutoSave<R>(),
            off_test<R>(),               off_T1_POS<R>(),   off_T2_POS<R>(),      off_T3_POS<R>(),
-           off_T4_POS<R>()}};
+           off_T4_POS<R>()},
+          static_cast<int16_t>(offsetof(R, MANF_reserve_1))};
 }
 
 template <class R>
@@ -285,6 +286,11 @@ int16_t* ConfigRecord::field(Field f) const {
   const int16_t off = layout->offset[static_cast<size_t>(f)];
   if (off < 0) return nullptr;
   return reinterpret_cast<int16_t*>(static_cast<char*>(record) + off);
+}
+
+int32_t* ConfigRecord::reserve(int k) const {
+  if (!record || !layout || k < 1 || k > 10) return nullptr;
+  return reinterpret_cast<int32_t*>(static_cast<char*>(record) + layout->reserveOffset) + (k - 1);
 }
 
 const QuorlFamilyPlatform& platform_for(int16_t code) {

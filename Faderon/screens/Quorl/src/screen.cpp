@@ -6,7 +6,10 @@
 #include "faderon_records/record_sets.h"
 #include "formkit/geometry.h"
 #include "programfiles/handover.h"
+#include "quorl_dialogs/frm_quorl_config.h"
+#include "quorl_dialogs/quorl_trimmers.h"
 #include "quorl_screen/main_quorl_gui.h"
+#include "screenkit/four_channel/trimmer_dialog.h"
 #include "screenkit/texts.h"
 #include "screenkit/trimmer_pictures.h"
 #include "screenkit/value_texts.h"
@@ -71,7 +74,7 @@ Main_Quorl_GUI::Main_Quorl_GUI()
   wireTransducers();
 }
 
-Main_Quorl_GUI::~Main_Quorl_GUI() = default;
+Main_Quorl_GUI::~Main_Quorl_GUI() { delete trimmer_; }
 
 int Main_Quorl_GUI::side() const { return State().ActiveEar == 1 ? 1 : 0; }
 
@@ -111,6 +114,7 @@ void Main_Quorl_GUI::onLoad() {
   AutoWrite = false;
   s.CurrentProgram = 0;
   LeftProgram = RightProgram = 0;
+  trimmerDialog()->load();
   TrimmerGridReady = false;
   comboCompMode->clear();
   for (const QString& m : screenkit::compressionModeItems()) comboCompMode->addItem(m);
@@ -134,8 +138,7 @@ void Main_Quorl_GUI::onLoad() {
   MultiCurveMode = false;
   InputLevel = 50;
   InputLevelFader->setValueSilently(4);
-  for (int t = 1; t <= 3; ++t)
-    trimmer[t]->setPicture(screenkit::trimmerPicture(screenkit::trimmerPictureNumber(t, 6)));
+  for (int t = 1; t <= 3; ++t) showTrimmer(t, 6);
 
   faderon::RestoreWindowPosition(this, s.FaderonPositionX, s.FaderonPositionY);
   fk::setWidth(this, 15420);
@@ -192,6 +195,7 @@ void Main_Quorl_GUI::onUnload(bool& cancel) {
   kept.saved = SavedCurves;
   kept.savedLevels = SavedInputLevel;
   programfiles::SetRedrawHook(nullptr);
+  if (trimmer_ && trimmer_->isLoaded()) trimmer_->unload();
   FittingScreen::onUnload(cancel);
 }
 
@@ -286,13 +290,53 @@ void Main_Quorl_GUI::writeProgramFile(const std::string& path) {
   (p.writePgm2 && firmware_major(side()) > 1 ? p.writePgm2 : p.writePgm)(path);
 }
 
-// The configuration and trimmer dialogs of this screen are not built yet.
 void Main_Quorl_GUI::go_configID() {
-  otherKey(QStringLiteral("config_id"));
+  ShowQuorlConfig(this);
   apply_VC_mode();
 }
 
-void Main_Quorl_GUI::otherKey(const QString& key) { FittingScreen::otherKey(key); }
+void Main_Quorl_GUI::otherKey(const QString& key) {
+  if (key == QLatin1String("trimmer")) {
+    trimmerDialog()->show();
+    return;
+  }
+  FittingScreen::otherKey(key);
+}
+
+// ---- Trimmers -----------------------------------------------------------------------------------
+
+screenkit::FrmTrimmer* Main_Quorl_GUI::trimmerDialog() {
+  if (!trimmer_) {
+    screenkit::TrimmerScreen ts;
+    ts.form = this;
+    ts.faders = {SldrHigh_Cut, SldrLow_Cut, hsldTK1, SldrMPO};
+    ts.pictures = &trimmer;
+    ts.labels = &LblTrim;
+    ts.gridReady = &TrimmerGridReady;
+    ts.display_values = [this] { display_values(); };
+    ts.showPicture = [this](int t, int position) { showTrimmer(t, position); };
+    trimmer_ = new screenkit::FrmTrimmer(QuorlTrimmers(), std::move(ts));
+  }
+  return trimmer_;
+}
+
+void Main_Quorl_GUI::showTrimmer(int t, int position) {
+  fk::Canvas* c = trimmer[t];
+  if (!c) return;
+  const int number = screenkit::trimmerPictureNumber(t, position);
+  c->setPicture(screenkit::trimmerPicture(number));
+  c->setProperty("Picture", number);
+}
+
+// The mapped faders take their trimmers' positions: the handlers store them into the records,
+// with no refresh of their own (display_values refreshes next).
+void Main_Quorl_GUI::afterFillFields() {
+  TrimmerGridReady = true;
+  const bool ready = ScreenReady;
+  ScreenReady = false;
+  trimmerDialog()->decode_trimmer_condition(true);
+  ScreenReady = ready;
+}
 
 void Main_Quorl_GUI::showAbout() {
   showFirmwareAbout(

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+namespace screenkit {
+class FrmTrimmer;
+}
 namespace screenkit::transducers {
 class Selector;
 }
@@ -82,6 +85,7 @@ class Main_Quorl_GUI : public screenkit::FittingScreen {
   // ---- Trimmers, pictures, transducers, other -----------------------------------------------
   fk::Frame* frameQuorlTrimmers = nullptr;
   fk::ControlArray<fk::Canvas> trimmer;  // 1 to 3
+  fk::ControlArray<fk::Label> LblTrim;   // 1 to 3: "trimmer 1" to "trimmer 3"
   fk::Frame* frameTrimmer4 = nullptr;    // "Trimmer 4 DP8", never shown
   fk::ComboBox* cbTrimmer4Map = nullptr;
   fk::ControlArray<fk::OptionButton> optT4_Rotation;  // 0 "Forward", 1 "Reverse"
@@ -120,6 +124,10 @@ class Main_Quorl_GUI : public screenkit::FittingScreen {
   bool outputMode() const;
   void ComboMic_Click();
   void ComboReceiver_Click();
+  // FrmTrimmerQuorl, loaded hidden with the screen and unloaded with it.
+  screenkit::FrmTrimmer* trimmerDialog();
+  // Trimmer t (1 to 3) shown at a position (0 to 6).
+  void showTrimmer(int t, int position);
 
  protected:
   void onLoad() override;
@@ -144,6 +152,7 @@ class Main_Quorl_GUI : public screenkit::FittingScreen {
   void refreshFaderTexts() override {}
   void drawGraphs() override;
   void afterSideSelected() override;
+  void afterFillFields() override;
   void go_configID() override;
   void otherKey(const QString& key) override;
 
@@ -170,6 +179,7 @@ class Main_Quorl_GUI : public screenkit::FittingScreen {
   std::shared_ptr<screenkit::transducers::Selector> micSelector_;
   std::shared_ptr<screenkit::transducers::Selector> recSelector_;
   std::string dp8Mic_, dp8Rec_;  // the QuorlNR names as QuorlDP8 reads them
+  screenkit::FrmTrimmer* trimmer_ = nullptr;
 };
 
 // The one instance; made afresh after it was unloaded.

@@ -87,6 +87,7 @@ inline constexpr int kFieldNames = static_cast<int>(Field::Count);
 // Byte offsets of the fields in one configuration record type; -1 where it has none.
 struct ConfigLayout {
   std::array<int16_t, kFieldNames> offset;
+  int16_t reserveOffset;  // MANF_reserve_1, followed by the other nine 32-bit words
 };
 
 // One configuration record of a side with the driver calls that exchange it.
@@ -98,6 +99,8 @@ struct ConfigRecord {
   size_t size = 0;
   // The field's word, or null when this record type has none.
   int16_t* field(Field f) const;
+  // Manufacturer-reserved word k (1 to 10); null without a record.
+  int32_t* reserve(int k) const;
   int16_t value(Field f, int16_t none = 0) const {
     const int16_t* w = field(f);
     return w ? *w : none;

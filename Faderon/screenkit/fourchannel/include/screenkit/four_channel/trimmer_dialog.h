@@ -40,7 +40,19 @@ struct TrimmerWords {
   std::array<int16_t*, 4> map{};  // by row: the trimmer (0 none) of each parameter
   std::array<int16_t*, 5> dir{};  // trimmer 1 to 4: 0 forward, 1 reverse
   std::array<int16_t*, 5> pos{};  // trimmer 1 to 4: position 0 to 6
+  // Position words hold twice the position (halves go to the even neighbour).
+  bool halvedPositions = false;
+  // Further position words that an assignment to trimmer t zeroes with its own (t 1 to 4).
+  std::array<int16_t*, 5> alsoZeroed{};
+  // A second record whose map words follow every fader release and assignment (by row).
+  std::array<int16_t*, 4> mirrorMap{};
+  // A trimmer whose column the activation hides (0: every offered column shown).
+  int hiddenColumn = 0;
 };
+
+// The position a position word stands for (halved to even when the record holds halves),
+// within the trimmer's pictures 0 to 6.
+int16_t trimmerPosition(int16_t word, bool halved);
 
 struct TrimmerVariant {
   const char* formName;
@@ -54,6 +66,7 @@ struct TrimmerVariant {
   bool simulationEnables;   // in simulation mapped faders stay enabled
   bool loadWithScreen;      // loaded (hidden) when the screen loads; else at first use
   TrimmerWords (*words)();  // the active side's words
+  bool closeAlwaysRefreshes = false;  // "Close Window" redisplays whatever LastResult holds
 };
 
 // Kelvade450: T1 to T3 (T4 and its column hidden), no Compression Threshold row (the record
