@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "brisko_dialogs/frm_brisko_config.h"
+#include "brisko_screen/main_brisko_gui.h"
 #include "faderon/screen_registry.h"
 #include "faderon_tools/register_tools.h"
 #include "ferrin_screen/main_zrv_gui.h"
@@ -25,6 +27,8 @@ void RegisterScreens() {
   zk3screen::RegisterZk3Screen();
   zk3screen::RegisterZk2Screen();
   quorlscreen::RegisterQuorlScreen();
+  briskoscreen::RegisterBriskoScreen();
+  briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
   RegisterVoicePromptDialog(&veltra8screen::ShowVoicePromptConversions);
   tools::RegisterTools();
 }

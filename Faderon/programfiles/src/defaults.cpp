@@ -261,6 +261,39 @@ void DefaultConfig_Klvd450(kelvade450::Kelvade450_Config& c) {
   c.TimeConstants = 7;
 }
 
+void DefaultParams_Brisko(brisko::Brisko_Params& p) {
+  int16_t fbc[5];
+  std::memcpy(fbc, p.FBC_Enable, sizeof fbc);
+  p = brisko::Brisko_Params{};
+  std::memcpy(p.FBC_Enable, fbc, sizeof fbc);
+  Fill(p.input_mux, 1);
+  Fill(p.preamp_gain, 1);
+  for (auto* a : {&p.CA_threshold, &p.CB_threshold, &p.CC_threshold, &p.CD_threshold}) Fill(*a, 2);
+  Fill(p.time_const, 7);
+  int16_t (*bands[12])[5] = {&p.BEQ1_gain, &p.BEQ2_gain, &p.BEQ3_gain,  &p.BEQ4_gain,
+                             &p.BEQ5_gain, &p.BEQ6_gain, &p.BEQ7_gain,  &p.BEQ8_gain,
+                             &p.BEQ9_gain, &p.BEQ10_gain, &p.BEQ11_gain, &p.BEQ12_gain};
+  FillBands(bands, {12, 13, 14, 16, 16, 16, 16, 16, 16, 16, 16, 16});
+  Fill(p.matrix_gain, 25);
+}
+
+void DefaultConfig_Brisko(brisko::Brisko_Config& c, int16_t side) {
+  const brisko::Brisko_Config kept = c;
+  c = brisko::Brisko_Config{};
+  c.reserved1 = kept.reserved1;
+  c.reserved2 = kept.reserved2;
+  c.reserved3 = kept.reserved3;
+  c.reserved4 = kept.reserved4;
+  c.test = kept.test;
+  c.VC_MAP = 1;
+  c.VC_Range = 3;
+  c.MANF_ID = Manufacturer(side);
+  c.Switch_Tone = 1;
+  c.Low_Batt_Warning = 1;
+  c.Tone_Frequency = 2;
+  c.Tone_Level = 1;
+}
+
 namespace {
 
 // The Quorl line's shared parameter defaults; the differences are arguments.

@@ -126,6 +126,39 @@ TEST_F(Defaults, ParameterDefaultsFillEverySlot) {
   EXPECT_EQ(v4.Low_Cut[3], 2);
 }
 
+TEST_F(Defaults, BriskoKeepsItsGuardedWordsAndFeedbackAndLimitsTheManufacturer) {
+  brisko::Brisko_Config c{};
+  pgmtest::FillWords(c, 50, 0);
+  DefaultConfig_Brisko(c, 1);
+  EXPECT_EQ(c.MANF_ID, 12);
+  for (int16_t kept : {c.reserved1, c.reserved2, c.reserved3, c.reserved4, c.test}) EXPECT_EQ(kept, 50);
+  EXPECT_EQ(c.VC_MAP, 1);
+  EXPECT_EQ(c.VC_Range, 3);
+  EXPECT_EQ(c.Tone_Frequency, 2);
+  EXPECT_EQ(c.Mic_Cal, 0);
+  EXPECT_EQ(c.AlgVer_Major, 0);
+  EXPECT_EQ(c.MANF_reserve_10, 0);
+  faderon::State().SelectedManufacturer = {300, 0};
+  DefaultConfig_Brisko(c, 0);
+  EXPECT_EQ(c.MANF_ID, kMaxManufacturer);
+
+  brisko::Brisko_Params p{};
+  pgmtest::FillWords(p, 50, 0);
+  DefaultParams_Brisko(p);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(p.input_mux[k], 1);
+    EXPECT_EQ(p.CD_threshold[k], 2);
+    EXPECT_EQ(p.CA_ratio[k], 0);
+    EXPECT_EQ(p.time_const[k], 7);
+    EXPECT_EQ(p.BEQ1_gain[k], 12);
+    EXPECT_EQ(p.BEQ3_gain[k], 14);
+    EXPECT_EQ(p.BEQ12_gain[k], 16);
+    EXPECT_EQ(p.matrix_gain[k], 25);
+    EXPECT_EQ(p.MPO_level[k], 0);
+    EXPECT_EQ(p.FBC_Enable[k], 50);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -105,6 +105,8 @@ bool RunConfigClose(const ConfigClose& c) {
   if (c.screen) {
     for (int16_t p = 0; p < 4; ++p)
       if (auto* b = c.screen->programButton(p)) b->setVisible(p == 0 || p <= n);
+    if (c.autoTelecoil)
+      if (auto* b = c.screen->programButton(4)) b->setVisible(*c.autoTelecoil);
   }
   if (s.CurrentProgram > n) {
     s.CurrentProgram = 0;

@@ -381,7 +381,8 @@ void FittingScreen::display_values(bool onRead) {
 
 void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
   auto& s = faderon::State();
-  if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch) staticSwitchDue(program);
+  if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
+    staticSwitchDue(rules_.alertNamesShownProgram ? s.CurrentProgram : program);
   s.CurrentProgram = program;
   if (s.ActiveEar != 0)
     RightProgram = program;

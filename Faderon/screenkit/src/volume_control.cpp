@@ -48,8 +48,9 @@ QString VolumeControlKind::settingText(float db) const {
     user.setNumberOptions(QLocale::OmitGroupSeparator);
     return user.toString(v, 'g', 7) + QStringLiteral(" dB");
   }
-  const int decimals = format == VcSettingFormat::OneDecimal ? 1 : -1;
-  return valueText(static_cast<double>(db), decimals) + QStringLiteral(" dB");
+  const int decimals = format == VcSettingFormat::Short ? -1 : 1;
+  const int width = format == VcSettingFormat::TwoDigits ? 4 : 0;
+  return valueText(static_cast<double>(db), decimals, width) + QStringLiteral(" dB");
 }
 
 const VolumeControlKind* zk1VcKind(int16_t vcMap) {
@@ -99,6 +100,19 @@ const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode) {
   };
   if (rangeCode < 0 || rangeCode > 4) return nullptr;
   return &kinds[static_cast<int>(table)][rangeCode];
+}
+
+const VolumeControlKind* briskoVcKind(int16_t rangeCode) {
+  constexpr auto L = VcScale::OverRange;
+  constexpr auto F = VcSettingFormat::TwoDigits;
+  constexpr int16_t N = INT16_MAX;
+  static const VolumeControlKind kinds[5] = {
+      {"-50 dB", "-32 dB", 31, L, 0, N, 0, 50, F},  {"-40 dB", "-25 dB", 31, L, 0, N, 0, 40, F},
+      {"-30 dB", "-19 dB", 31, L, 0, N, 0, 30, F},  {"-20 dB", "-13 dB", 31, L, 0, N, 0, 20, F},
+      {"-10 dB", "-6.5 dB", 31, L, 0, N, 0, 10, F},
+  };
+  if (rangeCode < 0 || rangeCode > 4) return nullptr;
+  return &kinds[rangeCode];
 }
 
 int applyVcKind(fk::Fader& fader, const VolumeControlKind& kind, int position) {

@@ -40,6 +40,23 @@ TEST(VolumeControlKindTest, RangeScaleAndOneDecimal) {
   EXPECT_EQ(stepped.settingText(stepped.settingDb(12)), QStringLiteral("-48.0 dB"));
 }
 
+TEST(VolumeControlKindTest, BriskoRangesAndTwoDigitSettings) {
+  struct Row {
+    int16_t range;
+    int position;
+    const char* text;
+  } rows[] = {{0, 1, "-01.6 dB"}, {0, 0, "00.0 dB"}, {0, 31, "-50.0 dB"}, {4, 31, "-10.0 dB"}, {3, 16, "-10.3 dB"}};
+  for (const Row& r : rows) {
+    const VolumeControlKind* k = briskoVcKind(r.range);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->settingText(k->settingDb(r.position)), QString::fromUtf8(r.text)) << r.range << "/" << r.position;
+  }
+  EXPECT_EQ(briskoVcKind(0)->settingDb(1), static_cast<float>(-50.0 / 31.0));
+  EXPECT_STREQ(briskoVcKind(4)->middleText, "-6.5 dB");
+  EXPECT_STREQ(briskoVcKind(2)->bottomText, "-30 dB");
+  for (int16_t code : {-1, 5}) EXPECT_EQ(briskoVcKind(code), nullptr) << code;
+}
+
 TEST(VolumeControlKindTest, AppliedRangeNarrowsWithoutTheHandler) {
   fk::ensureApplication();
   QWidget parent;

@@ -54,6 +54,10 @@ void DefaultConfig_QuorlDP8(quorldp8::QuorlDP8_Config& config, int16_t side);
 void DefaultParams_Kelvade150(kelvade::Kelvade150_Params& params);
 void DefaultConfig_Kelvade150(kelvade::Kelvade150_Config& config, int16_t side);
 
+// Brisko: FBC_Enable, the reserved words and the write guard keep their values.
+void DefaultParams_Brisko(brisko::Brisko_Params& params);
+void DefaultConfig_Brisko(brisko::Brisko_Config& config, int16_t side);
+
 void DefaultParams_Veltra4(veltra4::Veltra4_Params& params);
 // clearPositions non-zero also sets Active_PGM, T1_POS, T2_POS and VC_Pos to 0.
 void DefaultConfig_Veltra4(veltra4::Veltra4_Config& config, int16_t clearPositions);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace screenkit {
 
@@ -72,6 +73,9 @@ struct ConfigClose {
   FittingScreen* screen = nullptr;
   // The programs chosen (number_of_programs of the copy, 0 to 3).
   int16_t numberOfPrograms = 0;
+  // Where the dialog sets the automatic-telecoil program: its button is shown exactly when
+  // this holds. Unset: the button stays as it is.
+  std::optional<bool> autoTelecoil;
   // The copy's write-guard word: it takes the guard when a calibration control changed, and
   // is cleared again once the driver took the copy, before the commit.
   int16_t* guardWord = nullptr;
@@ -83,19 +87,19 @@ struct ConfigClose {
   // The driver's Set_active_program and the device layer's load sequence of the platform.
   std::function<int16_t(int16_t program)> setActiveProgram;
   std::function<int16_t(int16_t pages, int16_t lockFlag)> loadToAid;
+  // The first words of the refusal box for code 3 ("... = 3  Invalid Config data passed") and
+  // of the box after a failed load ("... <code> <text>").
+  QString refusalPrefix = QStringLiteral("Error code = ");
+  QString loadErrorPrefix = QStringLiteral("Error #");
 
   // ZK1's order: the changed pages are loaded right after the hand-over; program 1 is made
   // active only after a good load, and the screen shown again only after a good switch.
   bool loadFirst = false;
-  // A refused hand-over's report (default: the "Configuration Error code" boxes, code 3's
-  // beginning with refusalPrefix: "... = 3  Invalid Config data passed").
+  // A refused hand-over's report (default: the boxes above).
   std::function<void(int16_t code)> reportRefusal;
-  QString refusalPrefix = QStringLiteral("Error code = ");
   // After the edited program is settled, before the report (e.g. the special mode).
   std::function<void()> beforeReport;
-  // The first words of a failed load's "Config Error" box, and the results the load reported
-  // itself (no second box for them).
-  QString loadErrorPrefix = QStringLiteral("Error #");
+  // The results the load reported itself (no second box for them).
   std::function<bool(int16_t code)> reportedByLoad;
 };
 

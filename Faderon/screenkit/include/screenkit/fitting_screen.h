@@ -129,6 +129,9 @@ struct ScreenRules {
   bool audioOnFailsLock = false;
   // The save key puts status panel 1 back as it was before (else leaves it empty).
   bool saveRestoresStatus = false;
+  // The static-switch alert names the program shown before the switch (else the one switched
+  // to).
+  bool alertNamesShownProgram = false;
 };
 
 // The words of one section in an outcome text, by the sections asked for ("Programs, ",

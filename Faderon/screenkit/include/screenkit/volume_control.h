@@ -45,6 +45,7 @@ enum class VcSettingFormat {
   Short,       // as short as it goes: "-46.5", "-20"
   OneDecimal,  // one decimal: "-12.9", "-48.0"
   UserShort,   // as short as it goes in the user's number format: "-46.5" or "-46,5"
+  TwoDigits,   // at least two digits before the point, one after: "-01.6", "00.0"
 };
 
 struct VolumeControlKind {
@@ -79,6 +80,10 @@ const VolumeControlKind* zk3VcKind(bool rocker);
 // linear kinds give the fader its 31 positions back after a stepped kind narrowed it.
 enum class QuorlVcTable { LinearA, LinearD, SteppedB, RockerC };
 const VolumeControlKind* quorlVcKind(QuorlVcTable table, int16_t rangeCode);
+
+// Brisko's kind by range code 0 to 4 (null for another code): 31 positions over 50, 40, 30, 20,
+// 10 dB, with the middle texts "-32 dB", "-25 dB", "-19 dB", "-13 dB", "-6.5 dB".
+const VolumeControlKind* briskoVcKind(int16_t rangeCode);
 
 // Gives a volume fader the kind's range (when it has one), then the position, without running
 // the fader's change handler; returns the position the fader then holds.

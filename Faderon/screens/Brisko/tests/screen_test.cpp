@@ -1,0 +1,350 @@
+// Main_Brisko_GUI offscreen against the real Brisko driver: in simulation and over the HI-PRO
+// stand-in with a virtual Brisko aid on each side.
+#include "brisko_fixture.h"
+#include "faderon/error_text.h"
+#include "formkit/menu.h"
+#include "formkit/toolbar.h"
+#include "programfiles/defaults.h"
+#include "screenkit/texts.h"
+
+#include <cstring>
+
+using namespace briskoscreen;
+using faderon::Records;
+using faderon::State;
+namespace text = screenkit::text;
+
+namespace {
+
+class BriskoScreenTest : public testsupport::BriskoFixture {
+ protected:
+  QStringList visiblePrograms() const {
+    QStringList shown;
+    for (int16_t p = 0; p < 5; ++p)
+      if (screen_->programButton(p)->isVisibleTo(screen_)) shown << screen_->programButton(p)->key();
+    return shown;
+  }
+  QString pressedProgram() const {
+    for (int16_t p = 0; p < 5; ++p)
+      if (screen_->programButton(p)->value()) return screen_->programButton(p)->key();
+    return {};
+  }
+};
+
+TEST_F(BriskoScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
+  // An aid on the bus: the simulation must not reach it.
+  ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+  aid_[0] = aids::attach_brisko(0);
+  startSimulation();
+  State().SelectedManufacturer = {5, 6};
+  Records().BriskoParams[1].matrix_gain[0] = 3;  // an earlier edit: replaced by the defaults
+  Records().BriskoConfig[0].MANF_reserve_1 = 9;
+  State().LeftRead = State().RightRead = true;
+  fk::ScopedScript script;
+  open();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_TRUE(aid_[0]->log().empty());
+  for (int16_t side = 0; side < 2; ++side) {
+    brisko::Brisko_Params params{};
+    programfiles::DefaultParams_Brisko(params);
+    EXPECT_EQ(0, std::memcmp(&params, &Records().BriskoParams[side], sizeof params)) << side;
+    brisko::Brisko_Config config{};
+    programfiles::DefaultConfig_Brisko(config, side);
+    EXPECT_EQ(0, std::memcmp(&config, &Records().BriskoConfig[side], sizeof config)) << side;
+  }
+  EXPECT_EQ(Records().BriskoConfig[1].MANF_ID, 6);
+  EXPECT_FALSE(State().LeftRead);
+  EXPECT_FALSE(State().RightRead);
+  EXPECT_TRUE(screen_->ScreenReady);
+  EXPECT_TRUE(screen_->AutoWrite);  // the hidden box stays checked in simulation
+  EXPECT_EQ(screen_->status(2), text::kSingleCurve);
+  EXPECT_EQ(screen_->status(3), text::kLeftSide);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(screen_->InputLevel, 50);
+  EXPECT_EQ(screen_->InputLevelFaderon->value(), 4);
+  EXPECT_EQ(screen_->LbLInputLevel->caption(), "Input Level = 50 dB SPL");
+  EXPECT_TRUE(screen_->OptGraphMode[1]->value());
+  EXPECT_EQ(visiblePrograms(), QStringList{"prog1"});
+  EXPECT_EQ(pressedProgram(), "prog1");
+  EXPECT_EQ(screen_->comboCompMode->listCount(), 9);
+  EXPECT_EQ(screen_->comboCompMode->listIndex(), 7);
+  EXPECT_TRUE(screen_->OptInputMUX[1]->value());
+  EXPECT_FALSE(screen_->OptInputMUX[15]->isVisibleTo(screen_));
+  EXPECT_FALSE(screen_->FraDirectMode->isVisibleTo(screen_));
+  EXPECT_TRUE(screen_->OptVCMode[1]->value());
+  EXPECT_TRUE(screen_->FrameVCG->isVisibleTo(screen_));
+  EXPECT_EQ(screen_->LabelVCGBottom->caption(), "-20 dB");
+  EXPECT_EQ(screen_->LabelVCGMiddle->caption(), "-13 dB");
+  EXPECT_EQ(screen_->LabelVCGSetting->caption(), "00.0 dB");
+  EXPECT_EQ(screen_->lblTK[2]->caption(), "55dB");
+  EXPECT_EQ(screen_->lblMatrixGain->caption(), "-25");
+  EXPECT_EQ(screen_->lblMPOFaderon->caption(), "Off");
+  EXPECT_EQ(screen_->lblExpTK->caption(), "Off");
+  EXPECT_EQ(screen_->ComboMic->listCount(), 10);
+  EXPECT_EQ(screen_->ComboReceiver->text(), "Receiver 1");
+  EXPECT_EQ(State().BriskoRec, "Receiver 1");
+  EXPECT_EQ(screen_->vsldEQ[1]->toolTip(), "<250 Hz");
+  EXPECT_EQ(screen_->vsldEQ[12]->toolTip(), "7250 Hz");
+  for (const char* hidden : {"ProgA", "ProgB", "ProgC", "ProgD"})
+    EXPECT_FALSE(screen_->Toolbar1->button(hidden)->isVisibleTo(screen_)) << hidden;
+  EXPECT_EQ(screen_->caption(), " Mirabel Brisko Programmer - version " + screenkit::programVersionNumbers());
+
+  for (const char* key : {"read", "load", "lock"}) {
+    script->clear();
+    press(key);
+    ASSERT_EQ(script->messages(), QStringList{text::kSimulationRefusal}) << key;
+    EXPECT_TRUE(script->records()[0].message.title.isEmpty());
+  }
+  EXPECT_TRUE(screen_->AutoWrite);
+  EXPECT_TRUE(aid_[0]->log().empty());
+
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  EXPECT_EQ(script->messages(), QStringList{"Simulating Mirabel Brisko Programmer Version " +
+                                            screenkit::programVersionNumbers() + "\rFirmware Version 0.0"});
+
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(fk::grabToPng(screen_, dir + "/brisko_screen.png"));
+  EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
+}
+
+TEST_F(BriskoScreenTest, HiproReadsOnceKeepsEachSidesProgramLoadsLocksAndReopens) {
+  startHipro();
+  ASSERT_EQ(Driver().Set_active_program(1), 0);  // the left aid runs program 2
+  fk::ScopedScript script;
+  open();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(reads(aid_[0]), 1);
+  EXPECT_EQ(reads(aid_[1]), 0);
+  EXPECT_TRUE(State().LeftRead);
+  EXPECT_FALSE(State().RightRead);
+  EXPECT_FALSE(screen_->AutoWrite);
+  EXPECT_EQ(State().CurrentProgram, 1);
+  EXPECT_EQ(screen_->status(4), "Edit Program 2");
+  EXPECT_EQ(pressedProgram(), "prog2");
+  EXPECT_EQ(screen_->status(1), text::kReadOk);
+
+  // The first change after the read keeps its outcome, the next one does not.
+  screen_->SldrMainGain->setValue(10);
+  EXPECT_EQ(screen_->status(1), text::kReadOk);
+  screen_->vsldEQ[3]->setValue(4);
+  EXPECT_EQ(screen_->status(1), text::kNotLoaded);
+  EXPECT_EQ(Records().BriskoParams[0].matrix_gain[1], 10);
+
+  // The right side is read on its first selection and keeps its own program.
+  press("right");
+  EXPECT_EQ(reads(aid_[1]), 1);
+  EXPECT_EQ(screen_->status(3), text::kRightSide);
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(State().RLChannel, 1);
+  press("left");
+  EXPECT_EQ(State().CurrentProgram, 1);
+  EXPECT_EQ(State().RLChannel, 0);
+  press("right");
+  press("left");
+  EXPECT_EQ(reads(aid_[0]), 1);
+  EXPECT_EQ(reads(aid_[1]), 1);
+
+  // Load: the aid holds the edit; lock stores it.
+  aid_[0]->clear_loaded_pages();
+  press("load");
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(screen_->status(1), text::kLoaded);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  EXPECT_TRUE(aid_[1]->loaded_pages().empty());
+  press("lock");
+  EXPECT_EQ(screen_->status(1), text::kLocked);
+  EXPECT_EQ(aid_[0]->locks(), 1);
+
+  // About asks the aid into the scratch identity; the side's record stays for the re-detect.
+  const auto identity = Records().BriskoDetect[0];
+  script->clear();
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  EXPECT_EQ(script->messages(), QStringList{"Mirabel Brisko Programmer Version " + screenkit::programVersionNumbers() +
+                                            "\rFirmware Version 1.2"});
+  EXPECT_EQ(Records().BriskoDetect[faderon::kScratchIdentity].MANF_ID, 0x21);
+  EXPECT_EQ(0, std::memcmp(&identity, &Records().BriskoDetect[0], sizeof identity));
+  script->clear();
+
+  // Reopened, the window reads the active side once and the other on its first selection.
+  screen_->unload();
+  Records().BriskoParams[0].matrix_gain[1] = 0;
+  open();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(reads(aid_[0]), 2);
+  EXPECT_EQ(Records().BriskoParams[0].matrix_gain[1], 10);
+  EXPECT_FALSE(State().RightRead);
+  press("right");
+  EXPECT_EQ(reads(aid_[1]), 2);
+}
+
+// A driver whose one entry answers a fixed code; every other entry is the real one.
+struct FailingDriver {
+  static inline int16_t code = 0;
+  static int16_t read(int16_t) { return code; }
+  static int16_t getConfig(int16_t, brisko::Brisko_Config*) { return code; }
+  static int16_t lock() { return code; }
+  static void install(const std::string& failing) {
+    void* entry = failing == "Brisko_Read"       ? reinterpret_cast<void*>(&read)
+                  : failing == "Brisko_Get_config" ? reinterpret_cast<void*>(&getConfig)
+                                                   : reinterpret_cast<void*>(&lock);
+    testsupport::substituteEntries({{failing.c_str(), entry}});
+  }
+};
+
+TEST_F(BriskoScreenTest, FailedReadsAndLocksAsTabled) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  const QString words6 = screenkit::errorWords(6);
+  struct Row {
+    const char* entry;
+    int16_t code;
+    const char* key;
+    QString panel;
+    QString box;
+  };
+  const Row rows[] = {
+      {"Brisko_Read", 2, "read", "No HI Found - No Program Read", "Read Error #2\r No HI Found - No Program Read"},
+      {"Brisko_Read", 5, "read", "Critical Error 5 - No Program Read", "Read Error #5\r " + screenkit::errorWords(5)},
+      // The parameters were fetched before the configuration failed: no record changes.
+      {"Brisko_Get_config", 8, "read", "Communication Error - No Program Read",
+       "Read Error #8\r Communication Error - No Program Read"},
+      {"Brisko_Lock", 6, "lock", "Check Sum Status Error - Program Not Saved", "Lock Error #6\r " + words6},
+  };
+  for (const Row& r : rows) {
+    State().LeftRead = false;
+    Records().BriskoParams[0].matrix_gain[0] = 33;
+    const brisko::Brisko_Config config = Records().BriskoConfig[0];
+    FailingDriver::code = r.code;
+    FailingDriver::install(r.entry);
+    screen_->AutoWrite = true;
+    script->clear();
+    press(r.key);
+    EXPECT_EQ(screen_->status(1), r.panel) << r.entry << " " << r.code;
+    EXPECT_EQ(script->messages(), QStringList{r.box}) << r.entry << " " << r.code;
+    EXPECT_EQ(script->records()[0].message.title, text::kErrorTitle);
+    EXPECT_EQ(Records().BriskoParams[0].matrix_gain[0], 33);
+    EXPECT_EQ(0, std::memcmp(&config, &Records().BriskoConfig[0], sizeof config));
+    EXPECT_FALSE(State().LeftRead);
+    if (QString(r.key) == "read") EXPECT_FALSE(screen_->AutoWrite);
+    faderon::device::UnbindDrivers();
+  }
+}
+
+TEST_F(BriskoScreenTest, ARefusedRecordIsReportedAndNothingLoaded) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  Records().BriskoParams[0].matrix_gain[0] = 48;  // above the driver's limit
+  aid_[0]->clear_loaded_pages();
+  script->clear();
+  press("load");
+  EXPECT_EQ(script->messages(), QStringList{"Write Error #3\r " + screenkit::errorWords(3)});
+  EXPECT_EQ(screen_->status(1), "Critical Error #3 - No Program Written");
+  EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  EXPECT_EQ(Records().BriskoParams[0].matrix_gain[0], 48);
+}
+
+TEST_F(BriskoScreenTest, ASwappedAidGivesBothBoxesAlsoAfterAbout) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  struct Row {
+    std::function<void()> swap;
+    int16_t code;
+  };
+  const Row rows[] = {{[this] { aid_[0]->identity().manf_id = 0x22; }, 96},
+                      {[this] { aid_[0]->identity().platform_id = 8; }, 97}};
+  for (const Row& r : rows) {
+    r.swap();
+    for (bool about : {false, true}) {
+      if (about) ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+      aid_[0]->clear_loaded_pages();
+      script->clear();
+      press("load");
+      const QString c = QString::number(r.code);
+      EXPECT_EQ(script->messages(), (QStringList{QString::fromLatin1(faderon::kMsgAidChanged),
+                                                  "Write Error #" + c + "\r Unknown Error Code #" + c}))
+          << r.code << " " << about;
+      EXPECT_EQ(screen_->status(1), "Critical Error #" + c + " - No Program Written");
+      EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+    }
+    aid_[0]->identity() = aids::BriskoAid::Identity{};
+  }
+}
+
+// An aid switched statically: the opening alerts once, after the read, naming the program the
+// aid runs.
+TEST_F(BriskoScreenTest, OpeningOnAStaticAidAlertsOnceForItsProgram) {
+  startHipro();
+  brisko::Brisko_Config c{};
+  ASSERT_EQ(Driver().Read(-1), 0);
+  ASSERT_EQ(Driver().Get_config(1, &c), 0);
+  c.program_switch_mode = 1;
+  c.number_of_programs = 3;
+  ASSERT_EQ(Driver().Set_config(1, &c), 0);
+  ASSERT_EQ(Driver().Load(-1), 0);
+  for (int16_t running : {0, 2}) {
+    ASSERT_EQ(Driver().Set_active_program(running), 0);
+    fk::ScopedScript script;
+    open();
+    EXPECT_EQ(script->messages(), QStringList{screenkit::staticSwitchAlert(running)}) << running;
+    EXPECT_EQ(State().CurrentProgram, running);
+    EXPECT_EQ(screen_->status(1), text::kReadOk);
+    screen_->unload();
+  }
+}
+
+// Auto-write loads a change of the user's only: never what a display sets, nor the compression
+// mode, which stores without a refresh.
+TEST_F(BriskoScreenTest, AutoWriteLoadsTheUsersChangesOnly) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  screen_->CheckboxAutowrite->setValue(1);
+  ASSERT_TRUE(screen_->AutoWrite);
+  aid_[0]->clear_loaded_pages();
+  Records().BriskoConfig[0].VC_MAP = 0;
+  screen_->display_values();
+  press("prog1");
+  screen_->comboCompMode->setListIndex(2);
+  EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  screen_->SldrMainGain->setValue(5);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  EXPECT_EQ(screen_->status(1), text::kLoaded);
+  aid_[0]->clear_loaded_pages();
+  screen_->OptInputMUX[3]->setValue(true);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+}
+
+TEST_F(BriskoScreenTest, ProgramFilesSaveAndOpenTheActiveSide) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  Records().BriskoParams[0].CC_threshold[3] = 5;
+  const QString file = program_ + "/saved.pgm";
+  script->answerFile(file);
+  press("saveprogram");
+  EXPECT_EQ(script->records().back().file.title, "Save an Brisko Program file");
+  EXPECT_EQ(screen_->status(1), QString());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(f.readLine()).contains("Brisko Parameters"));
+  f.close();
+
+  Records().BriskoParams[0].CC_threshold[3] = 0;
+  Records().BriskoConfig[0].number_of_programs = 3;
+  screen_->switch_programs(3, false, true);
+  script->answerFile(file);
+  press("openprogram");
+  EXPECT_EQ(script->records().back().file.title, "Select an Brisko Program file");
+  EXPECT_EQ(Records().BriskoParams[0].CC_threshold[3], 5);
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  EXPECT_EQ(screen_->status(1), QString());
+}
+
+}  // namespace
