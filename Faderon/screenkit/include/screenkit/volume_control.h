@@ -44,8 +44,8 @@ enum class VcScale {
 enum class VcSettingFormat {
   Short,       // as short as it goes: "-46.5", "-20"
   OneDecimal,  // one decimal: "-12.9", "-48.0"
-  UserShort,   // as short as it goes in the user's number format: "-46.5" or "-46,5"
   TwoDigits,   // at least two digits before the point, one after: "-01.6", "00.0"
+  UserShort,   // as short as it goes in the user's number format: "-46.5" or "-46,5"
 };
 
 struct VolumeControlKind {

@@ -255,6 +255,7 @@ void Main_ZK3_GUI::showSettings() { Display_VC_Settings(true); }
 void Main_ZK3_GUI::Display_VC_Settings(bool moveFader) {
   const TwinDevice& d = *platform_.device;
   const int e = side();
+  const bool wasFilling = filling_;
   filling_ = true;
   const int16_t map = d.vcMap(e);
   const bool present = platform_.rockerVc ? map != 0 : map != 0 && map != 2;
@@ -277,7 +278,7 @@ void Main_ZK3_GUI::Display_VC_Settings(bool moveFader) {
     SldrVCG->setValueSilently(d.vcPos(e));
   }
   LabelVCGSetting->setCaption(kind->settingText(VcSettingDb));
-  filling_ = false;
+  filling_ = wasFilling;
 }
 
 // The ZK3 volume fader moves only in simulation, where nothing reaches an aid.

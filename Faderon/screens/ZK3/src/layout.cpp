@@ -140,7 +140,7 @@ void Main_ZK3_GUI::buildLayout() {
   }
 
   // ---- Compression channels ------------------------------------------------------------------
-  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5700, 4900);
+  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4900);
   label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
   label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
   label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
@@ -152,21 +152,21 @@ void Main_ZK3_GUI::buildLayout() {
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
   fk::place(udAdjAllCompRatio, 2200, 1300, 300, 700);
   udAdjAllCompRatio->setRange(-10, 10);
-  label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1800, 240);
+  label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1500, 240);
   for (int c = 0; c < 4; ++c) {
     label(comp, "lblTKChannel", QString(QChar('A' + c)), 2850, 560 + 560 * c, 250, 240, c);
-    hsldTK.add(c, placedFader(comp, "hsldTK", Qt::Horizontal, c, 3100, 500 + 560 * c, 1700, 300, 0, 6));
-    lblTK.add(c, label(comp, "lblTK", "", 4850, 560 + 560 * c, 750, 240, c));
+    hsldTK.add(c, placedFader(comp, "hsldTK", Qt::Horizontal, c, 3100, 500 + 560 * c, 1300, 300, 0, 6));
+    lblTK.add(c, label(comp, "lblTK", "", 4450, 560 + 560 * c, 650, 240, c));
   }
   udAdjAllTk = new fk::UpDown(comp, "udAdjAllTk");
   fk::place(udAdjAllTk, 3100, 2750, 700, 300);
   udAdjAllTk->setRange(-10, 10);
   label(comp, "lblCompModeCaption", "Compression Mode", 100, 3250, 2500, 240);
   comboCompMode = new fk::ComboBox(comp, "comboCompMode");
-  fk::place(comboCompMode, 100, 3500, 5450, 315);
+  fk::place(comboCompMode, 100, 3500, 4900, 315);
   lblEXPCaption = label(comp, "lblEXPCaption", p.paramElevenCaption, 100, 3950, 2500, 240);
   hsldEXP = placedFader(comp, "hsldEXP", Qt::Horizontal, -1, 100, 4250, 2400, 300, 0, 3);
-  lblExpTK = label(comp, "lblExpTK", "", 2650, 4300, 2000, 240);
+  lblExpTK = label(comp, "lblExpTK", "", 2650, 4300, 2350, 240);
 
   // ---- Volume control ----------------------------------------------------------------------
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
@@ -192,13 +192,13 @@ void Main_ZK3_GUI::buildLayout() {
   label(eq, "lblAdjustAllBands", "Adjust All Bands", 8100, 550, 1600, 240);
 
   // ---- Transducers and hidden controls --------------------------------------------------------
-  Frame4 = frame(this, "Frame4", "", 10050, 9200, 5700, 1050);
-  label(Frame4, p.code == 3 ? "Label2" : "Label19", "Mic Table", 100, 150, 2650, 240);
+  Frame4 = frame(this, "Frame4", "", 10050, 9200, 5150, 1050);
+  label(Frame4, p.code == 3 ? "Label2" : "Label19", "Mic Table", 100, 150, 2400, 240);
   ComboMic = new fk::ComboBox(Frame4, "ComboMic");
-  fk::place(ComboMic, 100, 400, 2650, 315);
-  label(Frame4, "Label20", "Rec Table", 2900, 150, 2650, 240);
+  fk::place(ComboMic, 100, 400, 2400, 315);
+  label(Frame4, "Label20", "Rec Table", 2650, 150, 2400, 240);
   ComboReceiver = new fk::ComboBox(Frame4, "ComboReceiver");
-  fk::place(ComboReceiver, 2900, 400, 2650, 315);
+  fk::place(ComboReceiver, 2650, 400, 2400, 315);
 
   CheckboxAutowrite = new fk::CheckBox(this, "CheckboxAutowrite", QStringLiteral("disable auto-write"));
   fk::place(CheckboxAutowrite, 12500, 7350, 2000, 280);

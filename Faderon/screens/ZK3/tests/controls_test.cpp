@@ -130,7 +130,9 @@ TEST_P(TwinControlsTest, VolumeGroupByKind) {
   const int16_t before = records().vcPos(0);
   screen_->SldrVCG->setValue(10);
   EXPECT_EQ(records().vcPos(0), zk3() ? 10 : before);
-  if (zk3()) EXPECT_EQ(screen_->LabelVCGSetting->caption(), "-15 dB");
+  if (zk3()) {
+    EXPECT_EQ(screen_->LabelVCGSetting->caption(), "-15 dB");
+  }
 }
 
 TEST_P(TwinControlsTest, AFaderWritesItsProgramAndSideAndRefreshesOnce) {

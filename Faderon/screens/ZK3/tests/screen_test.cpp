@@ -497,6 +497,12 @@ TEST_P(TwinScreenTest, Screenshots) {
   const QString name = zk3() ? "Main_ZK3_GUI" : "Main_ZK2_GUI";
   EXPECT_TRUE(fk::grabToPng(screen_, dir + "/" + name + ".png"));
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
+  // Every control lies within the window of its platform's width.
+  for (QWidget* w : screen_->client()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w->isVisibleTo(screen_)) {
+      EXPECT_LE(w->geometry().right(), screen_->client()->width()) << w->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace
