@@ -29,6 +29,34 @@ int16_t ChosenProgramCount(const fk::ControlArray<fk::OptionButton>& group) {
   return -1;
 }
 
+void ZkProgramCountRule(const fk::ControlArray<fk::OptionButton>& switchMode, int index) {
+  if (index == 2) {
+    switchMode[1]->setEnabled(true);
+  } else {
+    switchMode[0]->setValueSilently(true);
+    switchMode[1]->setEnabled(false);
+  }
+}
+
+void ShowZkProgramSwitching(const fk::ControlArray<fk::OptionButton>& count,
+                            const fk::ControlArray<fk::OptionButton>& switchMode, int16_t numberOfPrograms,
+                            int16_t& switchModeWord, const std::function<void(int index)>& countRule) {
+  if (numberOfPrograms >= 0 && numberOfPrograms <= 3) {
+    ShowProgramCount(count, numberOfPrograms);
+    if (numberOfPrograms != 1) switchModeWord = 0;
+    countRule(numberOfPrograms + 1);
+  }
+  if (switchModeWord == 0) {
+    switchMode[0]->setValueSilently(true);
+    switchMode[1]->setValueSilently(false);
+    switchMode[1]->setEnabled(false);
+  } else if (switchModeWord == 1) {
+    switchMode[1]->setEnabled(true);
+    switchMode[0]->setValueSilently(false);
+    switchMode[1]->setValueSilently(true);
+  }
+}
+
 ToneTexts PlainToneTexts() {
   return {{"500 Hz", "1000 Hz", "1500 Hz", "2000 Hz"}, {"60 dB", "66 dB", "72 dB", "78 dB"}};
 }

@@ -35,6 +35,21 @@ fk::TextBox* ConfigBox(QWidget* parent, const QString& name, int index, double l
   fk::place(t, left, top, width, 315);
   return t;
 }
+
+fk::Frame* ConfigFrame(QWidget* parent, const QString& caption, double left, double top, double width, double height) {
+  auto* f = new fk::Frame(parent, QStringLiteral("Frame"), caption);
+  fk::place(f, left, top, width, height);
+  return f;
+}
+
+fk::TextBox* ConfigTextBox(QWidget* parent, const QString& name, int index, double left, double top, double width,
+                           bool courier) {
+  auto* t = ConfigBox(parent, name, index, left, top, width);
+  t->setAlign(fk::Align::Center);
+  if (courier) fk::setFont(t, "Courier New", 9.75);
+  return t;
+}
+
 namespace {
 
 // Keeps only the characters that `allowed` accepts and at most maxLength of them; the caret
@@ -87,10 +102,11 @@ void SetOption(const fk::ControlArray<fk::OptionButton>& group, int value) {
   for (const auto& [index, option] : group) option->setValueSilently(false);
 }
 
-QStringList CalValueEntries() {
-  QStringList out{QStringLiteral("0 dB")};
-  for (int n = 1; n <= 31; ++n)
-    out << (n % 10 == 0 ? QStringLiteral("-%1 dB").arg(n / 10) : QStringLiteral("-%1.%2 dB").arg(n / 10).arg(n % 10));
+QStringList CalValueEntries() { return CalValueEntries(QLocale::c()); }
+
+QStringList CalValueEntries(const QLocale& numberFormat) {
+  QStringList out;
+  for (int n = 0; n <= 31; ++n) out << numberFormat.toString(n == 0 ? 0.0 : -n / 10.0, 'g', 3) + QStringLiteral(" dB");
   return out;
 }
 

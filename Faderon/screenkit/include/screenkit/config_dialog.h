@@ -33,6 +33,19 @@ void ShowProgramCount(const fk::ControlArray<fk::OptionButton>& group, int16_t n
 // The number of programs chosen (0 to 3); -1 when no option is selected.
 int16_t ChosenProgramCount(const fk::ControlArray<fk::OptionButton>& group);
 
+// The ZK dialogs' program-count rule on their switch-mode options (0 "Momentary", 1
+// "Static"): static switching is offered with two programs only (option 2); any other count
+// selects "Momentary" and disables "Static".
+void ZkProgramCountRule(const fk::ControlArray<fk::OptionButton>& switchMode, int index);
+// The ZK dialogs' opening of both groups: number_of_programs 0 to 3 selects its option, sets
+// the record's switch mode to momentary unless it is 1 (two programs), and runs `countRule`
+// for the option as a click does; another count changes nothing. Then switch mode 0 selects
+// "Momentary" and disables "Static", 1 enables and selects "Static"; another value changes
+// nothing.
+void ShowZkProgramSwitching(const fk::ControlArray<fk::OptionButton>& count,
+                            const fk::ControlArray<fk::OptionButton>& switchMode, int16_t numberOfPrograms,
+                            int16_t& switchModeWord, const std::function<void(int index)>& countRule);
+
 // ---- Tone lists -----------------------------------------------------------------------------
 
 struct ToneTexts {

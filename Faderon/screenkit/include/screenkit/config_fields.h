@@ -12,6 +12,7 @@
 
 #include "formkit/controls.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,10 @@ fk::CheckBox* ConfigCheck(QWidget* parent, const QString& name, const QString& c
                           double width, double height = 285);
 // An empty text box of a list's height (index: its place in a control array, -1 none).
 fk::TextBox* ConfigBox(QWidget* parent, const QString& name, int index, double left, double top, double width);
+fk::Frame* ConfigFrame(QWidget* parent, const QString& caption, double left, double top, double width, double height);
+// A ConfigBox centred, in "Courier New" 9.75 unless `courier` is false.
+fk::TextBox* ConfigTextBox(QWidget* parent, const QString& name, int index, double left, double top, double width,
+                           bool courier = true);
 
 // ---- Lists, check boxes, option groups --------------------------------------------------------
 
@@ -47,8 +52,10 @@ int16_t CheckValue(const fk::CheckBox* box, int16_t kept);
 // every option of the group.
 void SetOption(const fk::ControlArray<fk::OptionButton>& group, int value);
 
-// "0 dB", "-0.1 dB" ... "-3.1 dB": the microphone calibration values.
+// "0 dB", "-0.1 dB" ... "-3.1 dB": the microphone calibration values, with a point or in a
+// number format's (the user's: its decimal separator).
 QStringList CalValueEntries();
+QStringList CalValueEntries(const QLocale& numberFormat);
 // count entries: first, first + step, ... each followed by unit.
 QStringList NumberedEntries(int first, int step, int count, const QString& unit);
 

@@ -12,6 +12,7 @@
 #include "screenkit/transducers/selector.h"
 #include "screenkit/value_texts.h"
 #include "screenkit/zk/zk12_curves.h"
+#include "zk3_dialogs/frm_zk3_config_screen.h"
 #include "zk3_screen/main_zk3_gui.h"
 #include "zk3_screen/twin_platform.h"
 
@@ -49,6 +50,7 @@ void Register(int16_t code) {
                                    s->SuppressNotLoaded = kept;
                                  },
                                  [code] { SlotOf(code)->FillFields(); }});
+  Main_ZK3_GUI::setConfigDialog(code, zk3dialogs::ShowZkConfigScreen);
 }
 
 }  // namespace

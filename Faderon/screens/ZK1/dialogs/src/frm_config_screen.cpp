@@ -27,23 +27,15 @@ zk::ZK_Config& record() { return Records().ZK1Config[activeSide()]; }
 
 fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width,
                  bool courier = true) {
-  auto* t = new fk::TextBox(parent, name, {}, index);
-  t->setAlign(fk::Align::Center);
-  if (courier) fk::setFont(t, "Courier New", 9.75);
-  fk::place(t, left, top, width, 315);
-  return t;
+  return screenkit::ConfigTextBox(parent, name, index, left, top, width, courier);
 }
 
 fk::Frame* Frame(QWidget* parent, const char* caption, double left, double top, double width, double height) {
-  auto* f = new fk::Frame(parent, "Frame", QString::fromUtf8(caption));
-  fk::place(f, left, top, width, height);
-  return f;
+  return screenkit::ConfigFrame(parent, QString::fromUtf8(caption), left, top, width, height);
 }
 
 fk::Label* Caption(QWidget* parent, const QString& text, double left, double top, double width) {
-  auto* l = new fk::Label(parent, "Label", text);
-  fk::place(l, left, top, width, 255);
-  return l;
+  return screenkit::ConfigCaption(parent, QStringLiteral("Label"), text, left, top, width);
 }
 
 }  // namespace
@@ -120,21 +112,8 @@ void FrmConfigScreen::onLoad() {
 
 void FrmConfigScreen::onActivate() {
   zk::ZK_Config& r = record();
-  const int16_t n = r.number_of_programs;
-  if (n >= 0 && n <= 3) {
-    screenkit::ShowProgramCount(OptionNumberProgram, n);
-    if (n != 1) r.program_switch_mode = 0;
-    OptionNumberProgram_Click(n + 1);
-  }
-  if (r.program_switch_mode == 0) {
-    OptionSwitchMode[0]->setValueSilently(true);
-    OptionSwitchMode[1]->setValueSilently(false);
-    OptionSwitchMode[1]->setEnabled(false);
-  } else if (r.program_switch_mode == 1) {
-    OptionSwitchMode[1]->setEnabled(true);
-    OptionSwitchMode[0]->setValueSilently(false);
-    OptionSwitchMode[1]->setValueSilently(true);
-  }
+  screenkit::ShowZkProgramSwitching(OptionNumberProgram, OptionSwitchMode, r.number_of_programs, r.program_switch_mode,
+                                    [this](int index) { OptionNumberProgram_Click(index); });
   boxes_.others[0].show(r.aux1);
   boxes_.id.show(r.MANF_ID);
   const int32_t reserve[4] = {r.MANF_reserve_1, r.MANF_reserve_2, r.MANF_reserve_3, r.MANF_reserve_4};
@@ -147,12 +126,7 @@ void FrmConfigScreen::onActivate() {
 // Static switching is offered with two programs only; two or more programs on circuit types 0
 // and 1 take trimmer 2 out of use.
 void FrmConfigScreen::OptionNumberProgram_Click(int index) {
-  if (index == 2) {
-    OptionSwitchMode[1]->setEnabled(true);
-  } else {
-    OptionSwitchMode[0]->setValueSilently(true);
-    OptionSwitchMode[1]->setEnabled(false);
-  }
+  screenkit::ZkProgramCountRule(OptionSwitchMode, index);
   if (State().CircuitType[activeSide()] < 2 && index >= 2) screen_->trimmerMapping()->freeTrimmer2();
 }
 
