@@ -73,7 +73,8 @@ class TrimmerMapModel {
   int picture(int trimmer) const { return trimmer >= 1 && trimmer <= 4 ? picture_[trimmer] : 0; }
   const std::vector<TrimRow>& rows() const { return rows_; }
   // The direction words of the side's trimmers 1 to 4 (index 0 first), as last read from its
-  // aid or closed in the dialog: the decode turns values by them.
+  // aid or closed in the dialog (or read by the decode from direction words): the decode turns
+  // values by them.
   std::array<int16_t, 4> directions{};
   // The positions the side's trimmers show (index 0 first): a decode reads them from the
   // position words, a trimmer without one keeps its own.
