@@ -44,3 +44,78 @@ TEST(TrimmerMapModelTest, RowsWithoutWordsAndAnInvertedRow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screenkit;
+
+// A grid of three trimmers whose record holds halved positions and direction words, a further
+// position word zeroed by assignments to trimmer 3, and a second record's map words.
+struct ThreeTrimmerRecord {
+  std::array<int16_t, 2> map{};     // rows 0 and 1
+  std::array<int16_t, 2> mirror{};  // the second record's
+  std::array<int16_t, 5> pos{};     // trimmers 1 to 3
+  std::array<int16_t, 5> dir{};
+  int16_t fourthPos = 0;
+  TrimMapWords words() {
+    TrimMapWords w;
+    w.map = [this](int row) { return row == 0 || row == 1 ? &map[static_cast<size_t>(row)] : nullptr; };
+    w.mirrorMap = [this](int row) { return row == 0 || row == 1 ? &mirror[static_cast<size_t>(row)] : nullptr; };
+    w.position = [this](int t) { return t >= 1 && t <= 3 ? &pos[static_cast<size_t>(t)] : nullptr; };
+    w.direction = [this](int t) { return t >= 1 && t <= 3 ? &dir[static_cast<size_t>(t)] : nullptr; };
+    w.alsoZeroed = [this](int t) { return t == 3 ? &fourthPos : nullptr; };
+    w.halvedPositions = true;
+    return w;
+  }
+};
+
+TEST(TrimmerMapModelTest, RecordOptionsOfAThreeTrimmerGrid) {
+  TrimmerMapModel m({{0, TrimValue::Plain}, {1, TrimValue::Plain}}, {1, 0}, 3);
+  ThreeTrimmerRecord r;
+  // Map word 4 names no trimmer of the grid; halves go to the even neighbour; the direction is
+  // read from its word; trimmer 4, without a word, keeps its own position.
+  r.map = {4, 2};
+  r.pos = {0, 0, 7, 0, 0};
+  r.dir = {0, 0, 1, 0, 0};
+  m.positions[3] = 5;
+  std::vector<TrimFaderValue> values = m.decode(r.words());
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].row, 1);
+  EXPECT_EQ(values[0].value, 2);  // 7 halved to 4, reversed
+  EXPECT_EQ(m.positions[1], 4);
+  EXPECT_EQ(m.positions[3], 5);
+  EXPECT_EQ(m.directions[1], 1);
+  EXPECT_EQ(m.trimmerOfFader(0), 0);
+  EXPECT_TRUE(m.unassigned(1));
+  EXPECT_FALSE(m.unassigned(4));  // no such trimmer on the grid
+  EXPECT_FALSE(m.clickParameter(r.words(), 4, 0));
+
+  // An assignment to trimmer 3 zeroes the further word; releases and assignments reach the
+  // second record, the first fader of a trimmer goes with "Not Assigned".
+  r.pos[3] = 6;
+  r.fourthPos = 8;
+  r.mirror = {0, 2};
+  EXPECT_TRUE(m.clickParameter(r.words(), 3, 0));
+  EXPECT_EQ(r.pos[3], 0);
+  EXPECT_EQ(r.fourthPos, 0);
+  EXPECT_EQ(r.map[0], 3);
+  EXPECT_EQ(r.mirror[0], 3);
+  r.pos[2] = 6;
+  r.fourthPos = 8;
+  m.clickNotAssigned(r.words(), 2);
+  EXPECT_EQ(r.map[1], 0);
+  EXPECT_EQ(r.mirror[1], 0);
+  EXPECT_EQ(r.pos[2], 0);
+  EXPECT_EQ(r.fourthPos, 8);
+
+  // A fader the screen still shows in trimmer 1's colour is released with trimmer 1.
+  m.adoptFader(1, 1);
+  EXPECT_EQ(m.trimmerOfFader(1), 1);
+  EXPECT_FALSE(m.marked(1, 1));
+  r.mirror[1] = 1;
+  m.clickNotAssigned(r.words(), 1);
+  EXPECT_EQ(m.trimmerOfFader(1), 0);
+  EXPECT_EQ(r.mirror[1], 0);
+}
+
+}  // namespace

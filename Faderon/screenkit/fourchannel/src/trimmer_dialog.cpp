@@ -1,5 +1,5 @@
-// The trimmer control mapping dialog: layout, activation, the click rules, the decode of the
-// record and the close.
+// The trimmer control mapping dialog: layout, activation, the close, and the kit's mapping
+// model (its click rules and decode) drawn on the grid and the screen.
 #include "screenkit/four_channel/trimmer_dialog.h"
 
 #include "faderon/state.h"
@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kCell = 255;
 constexpr double kTwipsPerPixel = 15;
-const QString kMarked = QStringLiteral("C");
 
 double columnX(int trimmer) { return 2280 + 480.0 * (trimmer - 1); }
 
@@ -30,21 +29,17 @@ constexpr Row kRows[4] = {{kTrimHighCut, 1, "High Cut", 960, 960},
                           {kTrimLowCut, 2, "Low Cut", 1320, 1320},
                           {kTrimThreshold, 6, "Compression Threshold", 1680, 1695},
                           {kTrimMpo, 14, "AGC-O Threshold (MPO)", 2040, 2040}};
-// The order in which the decode reads the map words: Low Cut, High Cut, MPO, Threshold.
-constexpr int kDecodeOrder[4] = {1, 0, 3, 2};
 
 int16_t clampPosition(int16_t p) { return static_cast<int16_t>(std::clamp<int>(p, 0, 6)); }
 
-}  // namespace
-
-int16_t trimmerPosition(int16_t word, bool halved) {
-  int p = word;
-  if (halved) {
-    const int q = p >= 0 ? p / 2 : -((1 - p) / 2);  // rounded down
-    p = (p - 2 * q == 1 && q % 2 != 0) ? q + 1 : q;
-  }
-  return static_cast<int16_t>(std::clamp(p, 0, 6));
+TrimmerMapModel modelOf(const TrimmerVariant& v) {
+  const TrimValue threshold = v.thresholdInverted ? TrimValue::Inverted : TrimValue::Plain;
+  // The decode reads the map words Low Cut, High Cut, MPO, Threshold.
+  return TrimmerMapModel({{kTrimHighCut}, {kTrimLowCut}, {kTrimThreshold, threshold}, {kTrimMpo}},
+                         {kTrimLowCut, kTrimHighCut, kTrimMpo, kTrimThreshold}, v.columns);
 }
+
+}  // namespace
 
 int trimRow(int param) {
   for (int r = 0; r < 4; ++r)
@@ -58,7 +53,10 @@ TrimmerValues& Trimmers() {
 }
 
 FrmTrimmer::FrmTrimmer(const TrimmerVariant& variant, TrimmerScreen screen)
-    : fk::Form(QString::fromLatin1(variant.formName)), variant_(variant), screen_(std::move(screen)) {
+    : fk::Form(QString::fromLatin1(variant.formName)),
+      variant_(variant),
+      screen_(std::move(screen)),
+      model_(modelOf(variant)) {
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   setCaption(QStringLiteral("Trimmer Control Mapping"));
@@ -66,6 +64,10 @@ FrmTrimmer::FrmTrimmer(const TrimmerVariant& variant, TrimmerScreen screen)
   fk::setBackColor(client(), fk::rgb(255, 255, 255));
   fk::place(this, 0, 0, variant_.columns > 2 ? 4440 : 3390, 4770);
   buildControls();
+  // The screen may still show an earlier dialog's assignments.
+  for (int r = 0; r < 4; ++r)
+    for (int t = 1; t <= variant_.columns; ++t)
+      if (screen_.faders[r] && fk::backColor(screen_.faders[r]) == kTrimmerColour[t]) model_.adoptFader(kTrimParams[r], t);
 }
 
 void FrmTrimmer::buildControls() {
@@ -92,12 +94,10 @@ void FrmTrimmer::buildControls() {
   for (int t = 1; t <= variant_.columns; ++t) {
     auto* na = PictTrimNotActive.add(t, makeCell("PictTrimNotActive", t, columnX(t), 480, t));
     na->onClick = [this, t] { PictTrimNotActive_Click(t); };
-    notActiveTag_[t] = kMarked;  // the designed state
     for (const Row& row : kRows) {
       const int index = 100 * t + row.param;
       auto* cell = PictTrimMap.add(index, makeCell("PictTrimMap", index, columnX(t), row.cellTop, t));
       cell->onClick = [this, index] { PictTrimMap_Click(index); };
-      cellTag_[index].clear();
     }
     // Each trimmer's two options in a container of their own, so that they exclude each other.
     auto* frame = new QWidget(client());
@@ -124,49 +124,67 @@ void FrmTrimmer::onLoad() {
 // ---- Cells ----------------------------------------------------------------------------------
 
 bool FrmTrimmer::marked(int cell) const {
-  auto it = cellTag_.find(cell);
-  return it != cellTag_.end() && it->second == kMarked;
+  const int t = cell / 100;
+  return model_.marked(t, cell - 100 * t);
 }
 
-bool FrmTrimmer::unassignedMarked(int trimmer) const {
-  return trimmer >= 1 && trimmer <= 4 && notActiveTag_[trimmer] == kMarked;
-}
+bool FrmTrimmer::unassignedMarked(int trimmer) const { return model_.unassigned(trimmer); }
 
-void FrmTrimmer::mark(fk::Canvas* cell, int trimmer, QString& tag) {
-  tag = kMarked;
+namespace {
+
+void drawCell(fk::Canvas* cell, bool marked, int trimmer) {
   if (!cell) return;
   cell->clear();
+  if (!marked) return;
   cell->setForeColor(kTrimmerMarkColour[trimmer]);
   cell->setFillColor(kTrimmerMarkColour[trimmer]);
   cell->setFillStyle(fk::FillStyle::Solid);
   cell->circle(90, 90, 30);
 }
 
-void FrmTrimmer::erase(fk::Canvas* cell, QString& tag) {
-  tag.clear();
-  if (cell) cell->clear();
+}  // namespace
+
+void FrmTrimmer::drawColumn(int t) {
+  for (int param : kTrimParams) drawCell(PictTrimMap[100 * t + param], model_.marked(t, param), t);
+  drawCell(PictTrimNotActive[t], model_.unassigned(t), t);
 }
 
 void FrmTrimmer::draw_trimmer_marks() {
-  for (int t = 1; t <= variant_.columns; ++t) {
-    for (int param : kTrimParams) {
-      QString& tag = cellTag_[100 * t + param];
-      if (tag == kMarked)
-        mark(PictTrimMap[100 * t + param], t, tag);
-      else
-        erase(PictTrimMap[100 * t + param], tag);
-    }
-    if (notActiveTag_[t] == kMarked)
-      mark(PictTrimNotActive[t], t, notActiveTag_[t]);
-    else
-      erase(PictTrimNotActive[t], notActiveTag_[t]);
-  }
+  for (int t = 1; t <= variant_.columns; ++t) drawColumn(t);
 }
 
-int FrmTrimmer::trimmerOf(int16_t word) const { return word >= 1 && word <= variant_.columns ? word : 0; }
+TrimMapWords FrmTrimmer::mapWords() const {
+  const TrimmerWords w = variant_.words();
+  const auto byRow = [](const std::array<int16_t*, 4>& words) {
+    return [words](int param) { return trimRow(param) >= 0 ? words[static_cast<size_t>(trimRow(param))] : nullptr; };
+  };
+  const auto byTrimmer = [](const std::array<int16_t*, 5>& words) {
+    return [words](int t) { return t >= 1 && t <= 4 ? words[static_cast<size_t>(t)] : nullptr; };
+  };
+  TrimMapWords m;
+  m.map = byRow(w.map);
+  m.mirrorMap = byRow(w.mirrorMap);
+  m.position = byTrimmer(w.pos);
+  m.direction = byTrimmer(w.dir);
+  m.alsoZeroed = byTrimmer(w.alsoZeroed);
+  m.halvedPositions = w.halvedPositions;
+  return m;
+}
 
-void FrmTrimmer::setPicture(int trimmer, int position) {
-  if (screen_.showPicture) screen_.showPicture(trimmer, clampPosition(static_cast<int16_t>(position)));
+std::array<int, 4> FrmTrimmer::faderTrimmers() const {
+  std::array<int, 4> t{};
+  for (int r = 0; r < 4; ++r) t[static_cast<size_t>(r)] = model_.trimmerOfFader(kTrimParams[static_cast<size_t>(r)]);
+  return t;
+}
+
+void FrmTrimmer::releaseFaders(const std::array<int, 4>& before, int t) {
+  const std::array<int, 4> now = faderTrimmers();
+  for (size_t r = 0; r < 4; ++r) {
+    fk::Fader* f = screen_.faders[r];
+    if (!f || before[r] != t || now[r] == t) continue;
+    fk::setBackColor(f, fk::syscolor::ButtonFace);
+    f->setEnabled(true);
+  }
 }
 
 // ---- Activation -----------------------------------------------------------------------------
@@ -201,7 +219,7 @@ void FrmTrimmer::onActivate() {
 
   // Marks: the grid as decoded, or every trimmer unassigned before the first decode.
   if (!screen_.gridReady || !*screen_.gridReady) {
-    for (int t = 1; t <= variant_.columns; ++t) notActiveTag_[t] = kMarked;
+    model_.startUnassigned();
     if (screen_.gridReady) *screen_.gridReady = true;
   }
   draw_trimmer_marks();
@@ -217,49 +235,23 @@ void FrmTrimmer::onActivate() {
 
 // ---- Clicks -----------------------------------------------------------------------------------
 
-void FrmTrimmer::releaseFaders(bool firstOnly) {
-  const TrimmerWords w = variant_.words();
-  for (int r = 0; r < 4; ++r) {
-    fk::Fader* f = screen_.faders[r];
-    if (!f || fk::backColor(f) != Trimmers().TrimmerColour) continue;
-    fk::setBackColor(f, fk::syscolor::ButtonFace);
-    f->setEnabled(true);
-    if (w.map[r]) *w.map[r] = 0;
-    if (w.mirrorMap[r]) *w.mirrorMap[r] = 0;
-    if (firstOnly) return;
-  }
-}
-
 void FrmTrimmer::PictTrimMap_Click(int cell) {
   const int t = cell / 100;
   const int p = cell - 100 * t;
-  const int row = trimRow(p);
-  if (t < 1 || t > variant_.columns || row < 0) return;
-  for (int other = 1; other <= variant_.columns; ++other)
-    if (marked(100 * other + p)) return;
-
-  erase(PictTrimNotActive[t], notActiveTag_[t]);
-  for (int param : kTrimParams) erase(PictTrimMap[100 * t + param], cellTag_[100 * t + param]);
-  const TrimmerWords w = variant_.words();
-  for (int16_t* word : w.map)
-    if (word && *word == t) *word = 0;
-  if (t <= 4 && w.pos[t]) *w.pos[t] = 0;
-  if (t <= 4 && w.alsoZeroed[t]) *w.alsoZeroed[t] = 0;
+  const std::array<int, 4> before = faderTrimmers();
+  if (!model_.clickParameter(mapWords(), t, p)) return;
   Trimmers().TrimmerColour = kTrimmerColour[t];
-  releaseFaders(false);
-
-  mark(PictTrimMap[cell], t, cellTag_[cell]);
+  releaseFaders(before, t);
+  drawColumn(t);
   if (fk::Canvas* pic = (*screen_.pictures)[t]) {
     pic->setVisible(true);
     pic->setProperty("Tag", QString::number(p));
   }
   if (fk::Label* label = (*screen_.labels)[t]) label->setVisible(true);
-  if (fk::Fader* f = screen_.faders[row]) {
+  if (fk::Fader* f = screen_.faders[static_cast<size_t>(trimRow(p))]) {
     fk::setBackColor(f, Trimmers().TrimmerColour);
     f->setEnabled(false);
   }
-  if (w.map[row]) *w.map[row] = static_cast<int16_t>(t);
-  if (w.mirrorMap[row]) *w.mirrorMap[row] = static_cast<int16_t>(t);
   if (variant_.simulationEnables && faderon::State().SimulationMode)
     for (fk::Fader* f : screen_.faders)
       if (f) f->setEnabled(true);
@@ -267,71 +259,51 @@ void FrmTrimmer::PictTrimMap_Click(int cell) {
 
 void FrmTrimmer::PictTrimNotActive_Click(int t) {
   if (t < 1 || t > variant_.columns) return;
-  mark(PictTrimNotActive[t], t, notActiveTag_[t]);
+  const std::array<int, 4> before = faderTrimmers();
+  model_.clickNotAssigned(mapWords(), t);
   if (fk::Canvas* pic = (*screen_.pictures)[t]) pic->setVisible(false);
   if (fk::Label* label = (*screen_.labels)[t]) label->setVisible(false);
   Trimmers().TrimmerColour = kTrimmerColour[t];
-  for (int param : kTrimParams) erase(PictTrimMap[100 * t + param], cellTag_[100 * t + param]);
-  const TrimmerWords w = variant_.words();
-  for (int16_t* word : w.map)
-    if (word && *word == t) *word = 0;
-  if (t <= 4 && w.pos[t]) *w.pos[t] = 0;
-  releaseFaders(true);
+  drawColumn(t);
+  releaseFaders(before, t);
 }
 
 // ---- Decode -----------------------------------------------------------------------------------
 
 void FrmTrimmer::decode_trimmer_condition(bool updateFaders) {
   TrimmerValues& tv = Trimmers();
-  const TrimmerWords w = variant_.words();
-  for (int n = 1; n <= variant_.offered; ++n) {
-    if (w.pos[n]) tv.TrimmerPositions[n] = trimmerPosition(*w.pos[n], w.halvedPositions);
-    if (w.dir[n]) tv.TrimmerDirections[n] = *w.dir[n];
+  for (size_t t = 1; t <= 4; ++t) {
+    model_.positions[t - 1] = tv.TrimmerPositions[t];
+    model_.directions[t - 1] = tv.TrimmerDirections[t];
   }
+  const std::vector<TrimFaderValue> values = model_.decode(mapWords());
+  for (size_t t = 1; t <= 4; ++t) {
+    tv.TrimmerPositions[t] = model_.positions[t - 1];
+    tv.TrimmerDirections[t] = model_.directions[t - 1];
+  }
+
   for (fk::Fader* f : screen_.faders) {
     if (!f) continue;
     fk::setBackColor(f, fk::syscolor::ButtonFace);
     f->setEnabled(true);
   }
-  for (int t = 1; t <= variant_.columns; ++t) {
-    notActiveTag_[t] = kMarked;
-    for (int param : kTrimParams) cellTag_[100 * t + param].clear();
-    if (fk::Canvas* pic = (*screen_.pictures)[t]) pic->setProperty("Tag", QString());
-  }
-
-  const bool setValues = !variant_.fadersOnRequest || updateFaders;
-  for (int row : kDecodeOrder) {
-    const int t = w.map[row] ? trimmerOf(*w.map[row]) : 0;
-    if (t == 0) continue;
-    const int p = kTrimParams[row];
-    if (fk::Canvas* pic = (*screen_.pictures)[t]) pic->setProperty("Tag", QString::number(p));
-    cellTag_[100 * t + p] = kMarked;
-    fk::Fader* f = screen_.faders[row];
-    if (setValues && f) {
-      int v = clampPosition(tv.TrimmerPositions[t]);
-      if (p == kTrimThreshold && variant_.thresholdInverted) v = 6 - v;
-      if (tv.TrimmerDirections[t] == 1) v = 6 - v;
-      f->setValue(v);
-    }
-  }
+  if (!variant_.fadersOnRequest || updateFaders)
+    for (const TrimFaderValue& v : values)
+      if (fk::Fader* f = screen_.faders[static_cast<size_t>(trimRow(v.row))]) f->setValue(v.value);
 
   for (int t = 1; t <= variant_.columns; ++t) {
-    for (int param : kTrimParams)
-      if (marked(100 * t + param)) notActiveTag_[t].clear();
+    const int param = model_.parameterOf(t);
     fk::Canvas* pic = (*screen_.pictures)[t];
     fk::Label* label = (*screen_.labels)[t];
-    if (pic) pic->setVisible(false);
-    if (label) label->setVisible(false);
+    if (pic) pic->setProperty("Tag", param >= 0 ? QString::number(param) : QString());
+    const bool shown = model_.indicatorShown(t);
+    if (pic) pic->setVisible(shown);
+    if (label) label->setVisible(shown);
     tv.TrimmerColour = kTrimmerColour[t];
-    if (notActiveTag_[t] != kMarked) {
-      if (pic) pic->setVisible(true);
-      if (label) label->setVisible(true);
-      setPicture(t, tv.TrimmerPositions[t]);
-    }
-    const int row = pic ? trimRow(pic->property("Tag").toString().isEmpty() ? -1 : pic->property("Tag").toInt()) : -1;
-    if (row >= 0 && screen_.faders[row]) {
-      fk::setBackColor(screen_.faders[row], tv.TrimmerColour);
-      screen_.faders[row]->setEnabled(false);
+    if (shown && screen_.showPicture) screen_.showPicture(t, clampPosition(model_.positions[static_cast<size_t>(t - 1)]));
+    if (fk::Fader* f = param >= 0 ? screen_.faders[static_cast<size_t>(trimRow(param))] : nullptr) {
+      fk::setBackColor(f, tv.TrimmerColour);
+      f->setEnabled(false);
     }
     if (variant_.simulationEnables && faderon::State().SimulationMode)
       for (fk::Fader* f : screen_.faders)

@@ -318,3 +318,22 @@ TEST_F(TrimmerDialogTest, Kelvade450RowHidesT4AndTheThresholdRowAndNeedsItsPlatf
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrimmerDialogTest, ANewDialogTakesOverTheFadersItsScreenStillShows) {
+  make(Veltra4Trimmers());
+  v4().MAP_LC = 2;
+  dialog_->decode_trimmer_condition(true);
+  ASSERT_TRUE(assigned(LC, 2));
+  // The screen keeps its faders; the next dialog starts with every trimmer unassigned.
+  FrmTrimmer& d = make(Veltra4Trimmers());
+  EXPECT_FALSE(d.marked(201));
+  d.PictTrimMap_Click(214);
+  EXPECT_TRUE(released(LC));
+  EXPECT_TRUE(assigned(MPO, 2));
+  EXPECT_EQ(v4().MAP_LC, 0);
+  EXPECT_EQ(v4().MAP_MPO, 2);
+}
+
+}  // namespace

@@ -6,7 +6,8 @@
 // parameter's fader takes the trimmer's colour and is disabled.
 //
 // One dialog serves every platform; a TrimmerVariant row gives what differs (trimmers offered,
-// width, record words, when fader values are set, the simulation rule).
+// width, record words, when fader values are set, the simulation rule). The click rules and the
+// decode are the kit's trimmer mapping model; the dialog draws it on its grid and its screen.
 #pragma once
 
 #include "formkit/canvas.h"
@@ -14,12 +15,12 @@
 #include "formkit/controls.h"
 #include "formkit/fader.h"
 #include "formkit/form.h"
+#include "screenkit/trimmer_map_model.h"
 #include "screenkit/trimmer_pictures.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 
 namespace screenkit {
 
@@ -49,10 +50,6 @@ struct TrimmerWords {
   // A trimmer whose column the activation hides (0: every offered column shown).
   int hiddenColumn = 0;
 };
-
-// The position a position word stands for (halved to even when the record holds halves),
-// within the trimmer's pictures 0 to 6.
-int16_t trimmerPosition(int16_t word, bool halved);
 
 struct TrimmerVariant {
   const char* formName;
@@ -129,20 +126,19 @@ class FrmTrimmer : public fk::Form {
 
  private:
   void buildControls();
-  // Every cell drawn as its tag says: a dot of the trimmer's mark colour when marked.
+  // Every cell drawn as the model says: a dot of the trimmer's mark colour when marked.
   void draw_trimmer_marks();
-  void mark(fk::Canvas* cell, int trimmer, QString& tag);
-  void erase(fk::Canvas* cell, QString& tag);
-  // The trimmer named by a map word, 0 when it names none of the grid's.
-  int trimmerOf(int16_t word) const;
-  // The release of a trimmer's former parameter (all faders of its colour, or the first).
-  void releaseFaders(bool firstOnly);
-  void setPicture(int trimmer, int position);
+  void drawColumn(int trimmer);
+  // The model's view of the active side's words.
+  TrimMapWords mapWords() const;
+  // The trimmer each row's fader belongs to in the model.
+  std::array<int, 4> faderTrimmers() const;
+  // The faders that were the trimmer's before a click and are no more: face colour, enabled.
+  void releaseFaders(const std::array<int, 4>& before, int trimmer);
 
   const TrimmerVariant& variant_;
   TrimmerScreen screen_;
-  std::map<int, QString> cellTag_;         // parameter cells
-  std::array<QString, 5> notActiveTag_{};  // not-assigned cells
+  TrimmerMapModel model_;
 };
 
 }  // namespace screenkit
