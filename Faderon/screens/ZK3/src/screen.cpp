@@ -262,18 +262,12 @@ void Main_ZK3_GUI::select_saved_mic() { micSelector_->selectSaved(); }
 // A choice hands the table over and refreshes without the not-loaded notice.
 void Main_ZK3_GUI::ComboMic_Click() {
   micSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 void Main_ZK3_GUI::ComboReceiver_Click() {
   recSelector_->chosen(true, ScreenReady);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  refreshWithoutNotice();
 }
 
 // The newly selected side gets both tables, microphone first.
