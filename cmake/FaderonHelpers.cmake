@@ -16,48 +16,39 @@ function(faderon_add_subdirs)
 endfunction()
 
 # faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
-#                  [ENV <VAR=value...>] [GUI])
+#                  [ENV <VAR=value...>] [SHARDS <n>] [GUI])
 # DEPENDS names what the test loads at run time (libraries, aid modules, programs).
-# A GoogleTest executable registered with CTest. Every test case runs with its own, fresh
-# per-user folders under the build tree, and window tests run offscreen.
+# A GoogleTest program registered with CTest as one test (or SHARDS tests, each with its share
+# of the cases). Its main (test_main.cpp) runs every case in a process of its own with fresh
+# per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
+# unless ENV says otherwise.
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
+  cmake_parse_arguments(T "GUI" "SHARDS" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} faderon_test_main Threads::Threads)
+  # Test code itself is compiled unoptimised (still with the sanitizers): its assertion
+  # macros cost far more to optimise than they gain, and what it tests is built as configured.
+  target_compile_options(${name} PRIVATE -O0)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  # Test cases of one executable run in parallel, so each case gets its own folders:
-  # @HOME@ is replaced per case by the script below, which runs after test discovery
-  # (a list-valued property does not survive gtest_discover_tests' PROPERTIES).
-  set(root ${CMAKE_BINARY_DIR}/testhome/${name})
-  set(env
-      "HOME=@HOME@"
-      "XDG_CONFIG_HOME=@HOME@/config"
-      "XDG_DATA_HOME=@HOME@/data"
-      "FADERON_TEST_TMP=@HOME@/tmp"
-      "FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      "FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-      "QT_QPA_PLATFORM=offscreen"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0"
-      ${T_ENV})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
-  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${env_script}
-       "foreach(t IN LISTS ${name}_TESTS)\n"
-       "  string(MAKE_C_IDENTIFIER \"\${t}\" id)\n"
-       "  set(home \"${root}/\${id}\")\n"
-       "  file(REMOVE_RECURSE \"\${home}\")\n"
-       "  file(MAKE_DIRECTORY \"\${home}/config\" \"\${home}/data\" \"\${home}/tmp\")\n"
-       "  set(env [==[${env}]==])\n"
-       "  string(REPLACE \"@HOME@\" \"\${home}\" env \"\${env}\")\n"
-       "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"\${env}\")\n"
-       "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    if(T_SHARDS GREATER 1)
+      set(test ${name}.${shard})
+    endif()
+    set(home ${CMAKE_BINARY_DIR}/testhome/${test})
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 3600 ENVIRONMENT
+        "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;FADERON_CLOCK=virtual;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
+  endforeach()
 endfunction()
 
 # faderon_add_bench(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>])

@@ -1,0 +1,184 @@
+// Main of every test program: each selected case runs in a child process of its own, forked
+// after start-up, with freshly emptied per-user folders. Cases stay as isolated as when each
+// ran as a program of its own, while loading, sanitizer start-up and static set-up are paid
+// once per program. A case that fails, crashes or hangs is named in the output.
+//
+// FADERON_TEST_CASE_TIMEOUT (seconds, default 300) bounds each case; FADERON_TEST_FORK=0 runs
+// the cases in this process, one after another. GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX
+// split the cases between programs as GoogleTest does.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool anyMatch(std::string_view patterns, std::string_view name) {
+  while (true) {
+    const size_t colon = patterns.find(':');
+    if (globMatch(patterns.substr(0, colon), name)) return true;
+    if (colon == std::string_view::npos) return false;
+    patterns.remove_prefix(colon + 1);
+  }
+}
+
+// The filter as GoogleTest reads it: positive patterns, then '-' and negative patterns.
+bool selected(const std::string& filter, const std::string& name) {
+  const size_t dash = filter.find('-');
+  const std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+  const std::string negative = dash == std::string::npos ? "" : filter.substr(dash + 1);
+  if (!anyMatch(positive.empty() ? "*" : positive, name)) return false;
+  return negative.empty() || !anyMatch(negative, name);
+}
+
+bool disabled(const std::string& suite, const std::string& test) {
+  auto starts = [](const std::string& s) { return s.rfind("DISABLED_", 0) == 0; };
+  const size_t slash = suite.rfind('/');
+  return starts(test) || starts(slash == std::string::npos ? suite : suite.substr(slash + 1));
+}
+
+// Empties the per-user folders the test environment names, so each case starts as on a
+// fresh account.
+void freshFolders() {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return;
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  fs::create_directories(home, ec);
+  for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "FADERON_TEST_TMP"}) {
+    if (const char* dir = std::getenv(var); dir && *dir) fs::create_directories(dir, ec);
+  }
+}
+
+std::string describe(int status, bool timedOut, int timeout) {
+  if (timedOut) return "did not end within " + std::to_string(timeout) + " s";
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return "exit code " + std::to_string(WEXITSTATUS(status));
+  return "";
+}
+
+int runForked(const std::vector<std::string>& cases) {
+  const char* limit = std::getenv("FADERON_TEST_CASE_TIMEOUT");
+  const int timeout = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 300;
+  std::vector<std::string> failed;
+  const auto start = std::chrono::steady_clock::now();
+  std::printf("[==========] Running %zu tests, each in a process of its own.\n", cases.size());
+  for (const std::string& name : cases) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::perror("fork");
+      return 1;
+    }
+    if (pid == 0) {
+      freshFolders();
+      GTEST_FLAG_SET(filter, name);
+      GTEST_FLAG_SET(brief, true);
+      std::exit(RUN_ALL_TESTS());
+    }
+    int status = 0;
+    bool timedOut = false;
+    const auto deadline = begin + std::chrono::seconds(timeout);
+    while (true) {
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        timedOut = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - begin).count();
+    const std::string why = describe(status, timedOut, timeout);
+    if (why.empty()) {
+      std::printf("[       OK ] %s (%ld ms)\n", name.c_str(), ms);
+    } else {
+      std::printf("[  FAILED  ] %s (%ld ms): %s\n", name.c_str(), ms, why.c_str());
+      failed.push_back(name);
+    }
+  }
+  const long total = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start).count();
+  std::printf("[==========] %zu tests ran. (%ld ms total)\n", cases.size(), total);
+  std::printf("[  PASSED  ] %zu tests.\n", cases.size() - failed.size());
+  if (!failed.empty()) {
+    std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());
+    for (const std::string& name : failed) std::printf("[  FAILED  ] %s\n", name.c_str());
+  }
+  std::fflush(stdout);
+  return failed.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  const char* fork = std::getenv("FADERON_TEST_FORK");
+  if (GTEST_FLAG_GET(list_tests) || (fork && std::strcmp(fork, "0") == 0)) return RUN_ALL_TESTS();
+
+  const std::string filter = GTEST_FLAG_GET(filter);
+  const bool alsoDisabled = GTEST_FLAG_GET(also_run_disabled_tests);
+  // Sharding as GoogleTest does it, taken here so that each child runs its one case.
+  const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+  const char* index = std::getenv("GTEST_SHARD_INDEX");
+  const int shards = total ? std::max(1, std::atoi(total)) : 1;
+  const int shard = index ? std::atoi(index) : 0;
+  unsetenv("GTEST_TOTAL_SHARDS");
+  unsetenv("GTEST_SHARD_INDEX");
+  int position = 0;
+  std::vector<std::string> cases;
+  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *unit.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const testing::TestInfo& info = *suite.GetTestInfo(t);
+      const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+      if (!alsoDisabled && disabled(info.test_suite_name(), info.name())) continue;
+      if (selected(filter, name) && position++ % shards == shard) cases.push_back(name);
+    }
+  }
+  return runForked(cases);
+}
