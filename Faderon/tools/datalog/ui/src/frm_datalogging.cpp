@@ -1,5 +1,7 @@
 #include "datalog_ui/frm_datalogging.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -25,6 +27,48 @@ constexpr int16_t kTamsel = 70;
 // percentages 25 to 0 of a box 3345 twips high in which 30 % fills the height.
 constexpr double kSideLabelTops[6] = {928, 1485, 2043, 2600, 3158, 3715};
 
+// Draws a histogram's bottom label with each number centred under the bar it names, whatever
+// the font; a label without bars is drawn as it stands.
+class BarScale : public QObject {
+ public:
+  BarScale(fk::Label* label, QWidget* box) : QObject(label), box_(box) {
+    setObjectName(QStringLiteral("dlBarScale"));
+    label->installEventFilter(this);
+  }
+  double (*centre)(int) = nullptr;
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint || !centre) return false;
+    auto* label = static_cast<QLabel*>(o);
+    QPainter p(label);
+    p.setFont(label->font());
+    p.setPen(label->palette().color(QPalette::WindowText));
+    const QFontMetrics fm(label->font());
+    const int offset = box_->x() - label->x();
+    for (const QString& token : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      int digits = 0;
+      while (digits < token.size() && token[digits].isDigit()) ++digits;
+      if (digits == 0) continue;
+      const int w = fm.horizontalAdvance(token);
+      const int numberWidth = fm.horizontalAdvance(token.left(digits));
+      int x = static_cast<int>(std::lround(offset + centre(token.left(digits).toInt()) - numberWidth / 2.0));
+      x = std::clamp(x, 0, std::max(0, label->width() - w));
+      p.drawText(QRect(x, 0, w, label->height()), Qt::AlignLeft | Qt::AlignTop, token);
+    }
+    return true;
+  }
+
+ private:
+  QWidget* box_;
+};
+
+// The average label inside a graph: as wide as its text, on the graph's colour, so that a tall
+// bar runs behind it and leaves it readable.
+void FitNote(fk::Label* note, QWidget* box) {
+  const int room = std::max(1, box->width() - note->x());
+  note->resize(std::min(room, note->fontMetrics().horizontalAdvance(note->text()) + 4), note->height());
+}
+
 fk::Label* MakeLabel(QWidget* parent, const char* name, const QString& caption, double left, double top,
                      double width, int index = -1) {
   auto* label = new fk::Label(parent, name, caption, index);
@@ -38,6 +82,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCaption(QStringLiteral("Data Logging"));
   fk::place(this, 60, 450, 14775, 12510);
+  fk::setFont(this, "MS Sans Serif", 8.25);  // the dialog font; the buttons' captions fit it
 
   // ---- Left panel ----
   FrameLeft = new fk::Frame(this, "FrameLeft");
@@ -68,6 +113,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   fk::place(cmdReset, 1200, 10080, 1695, 375);
   cmdGet_FB_Data = new fk::CommandButton(FrameLeft, "cmdGet_FB_Data", "Get Feedback Data");
   fk::place(cmdGet_FB_Data, 3120, 10080, 1575, 375);
+  fk::setFont(cmdGet_FB_Data, "MS Sans Serif", 7.5);  // the narrower button
 
   // ---- Right panel ----
   FrameRight = new fk::Frame(this, "FrameRight");
@@ -96,9 +142,13 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
     fk::Label* bottom = lb_bottom.add(i, MakeLabel(frame, "lb_bottom", Q(texts.bottom), 480, 3840, 7335, i));
     bottom->setWordWrap(false);
     fk::setFont(bottom, bottom->font().family(), 7);
+    (new BarScale(bottom, box))->centre = texts.barCentre;
     lblHours.add(i, MakeLabel(frame, "lblHours", Q(texts.axisTitle), 480, 4110, 7185, i))->setAlign(fk::Align::Center);
     fk::Label* note = lblTopNote1.add(i, MakeLabel(box, "lblTopNote1", Q(texts.average), 120, 60, 5000, i));
     fk::setForeColor(note, 0xFFFFFF);
+    fk::setBackColor(note, kBlue);
+    note->setWordWrap(false);
+    FitNote(note, box);
     note->setVisible(texts.averageVisible);
     for (int k = 0; k < 6; ++k)
       lbl_Percent.add(6 * i + k + 1, MakeLabel(frame, "lbl_Percent", Q(texts.sides[k]), 40, kSideLabelTops[k], 420,
@@ -253,7 +303,12 @@ void frmDatalogging::ShowFrameTexts(int frame, const FrameTexts& texts) {
   lblHours[frame]->setCaption(Q(texts.axisTitle));
   lblHours[frame]->setVisible(texts.axisTitleVisible);
   lb_bottom[frame]->setCaption(Q(texts.bottom));
+  if (auto* found = lb_bottom[frame]->findChild<QObject*>(QStringLiteral("dlBarScale"), Qt::FindDirectChildrenOnly)) {
+    static_cast<BarScale*>(found)->centre = texts.barCentre;
+    lb_bottom[frame]->update();
+  }
   lblTopNote1[frame]->setCaption(Q(texts.average));
+  FitNote(lblTopNote1[frame], dl_Graph[frame]);
   lblTopNote1[frame]->setVisible(texts.averageVisible);
   for (int k = 0; k < 6; ++k) {
     fk::Label* side = lbl_Percent[6 * frame + k + 1];
@@ -277,6 +332,7 @@ void frmDatalogging::DrawWearingHistogram() {
   const Histogram h = WearingTimeHistogram(dl_Graph[0]->scaleHeight());
   DrawBars(dl_Graph[0], h);
   lblTopNote1[0]->setCaption(Q(h.average));
+  FitNote(lblTopNote1[0], dl_Graph[0]);
 }
 
 void frmDatalogging::DrawVCHistogram() {
@@ -286,6 +342,7 @@ void frmDatalogging::DrawVCHistogram() {
   const Histogram h = VCSettingHistogram(dl_Graph[1]->scaleHeight());
   DrawBars(dl_Graph[1], h);
   lblTopNote1[1]->setCaption(Q(h.average));
+  FitNote(lblTopNote1[1], dl_Graph[1]);
 }
 
 void frmDatalogging::SetupPieChart() {
