@@ -20,6 +20,7 @@ dlgVolumeAdjust::dlgVolumeAdjust(HybridDrivers& hybrid)
   lblDbValue->setAlign(fk::Align::Center);
   fk::setFont(lblDbValue, "MS Sans Serif", 10, true);  // the line fits the box's height
   fk::place(lblDbValue, 3960, 3120, 1095, 255);
+  lblDbValue->lower();  // the fader's end, which the readout's box meets, stays on top
   Label1 = new fk::Label(c, "Label1", QStringLiteral("Matrix Gain"));
   Label1->setAlign(fk::Align::Center);
   fk::setFont(Label1, "MS Sans Serif", 9.75, true);

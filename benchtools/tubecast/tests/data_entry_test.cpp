@@ -205,6 +205,7 @@ TEST_F(DataEntry, SweepButtonTextInTheDialogFontWithRoomToItsEdges) {
   EXPECT_FALSE(b->font().bold());
   EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 16, b->width());
   EXPECT_TRUE(fk::clippedControls(d).isEmpty()) << fk::clippedControls(d).join("|").toStdString();
+  EXPECT_TRUE(fk::layoutFaults(d).isEmpty()) << fk::layoutFaults(d).join("|").toStdString();
   d->commandReturn->click();
 }
 
@@ -224,6 +225,7 @@ TEST_F(DataEntry, MatrixGainDialogWithoutAmplifier) {
   EXPECT_EQ(lines[9], "       has background noise (rare).");
   for (int empty : {1, 3, 5, 7, 10}) EXPECT_TRUE(lines[empty].isEmpty()) << empty;
   EXPECT_TRUE(fk::clippedControls(v).isEmpty()) << fk::clippedControls(v).join("|").toStdString();
+  EXPECT_TRUE(fk::layoutFaults(v).isEmpty()) << fk::layoutFaults(v).join("|").toStdString();
   const fs::path shots = fs::path(std::getenv("FADERON_BIN_DIR")).parent_path() / "screenshots";
   fs::create_directories(shots);
   EXPECT_TRUE(fk::grabToPng(v, QString::fromStdString((shots / "tubecast_matrix_gain.png").string())));

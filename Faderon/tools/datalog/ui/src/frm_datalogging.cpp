@@ -1,7 +1,5 @@
 #include "datalog_ui/frm_datalogging.h"
 
-#include <QEvent>
-#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "datalog/lines.h"
 #include "datalog/parse.h"
 #include "faderon/state.h"
+#include "faderon_tools/word_scale.h"
 #include "screenkit/tool_dialogs.h"
 
 namespace datalog {
@@ -27,40 +26,23 @@ constexpr int16_t kTamsel = 70;
 // percentages 25 to 0 of a box 3345 twips high in which 30 % fills the height.
 constexpr double kSideLabelTops[6] = {928, 1485, 2043, 2600, 3158, 3715};
 
-// Draws a histogram's bottom label with each number centred under the bar it names, whatever
-// the font; a label without bars is drawn as it stands.
-class BarScale : public QObject {
- public:
-  BarScale(fk::Label* label, QWidget* box) : QObject(label), box_(box) {
-    setObjectName(QStringLiteral("dlBarScale"));
-    label->installEventFilter(this);
+// A histogram's bottom numbers each under the bar it names; a frame without bars shows its
+// label as it stands.
+void PlaceBottomNumbers(fk::Label* label, QWidget* box, double (*barCentre)(int)) {
+  if (!barCentre) {
+    faderon::tools::WordScale::install(label, {});
+    return;
   }
-  double (*centre)(int) = nullptr;
-
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::Paint || !centre) return false;
-    auto* label = static_cast<QLabel*>(o);
-    QPainter p(label);
-    p.setFont(label->font());
-    p.setPen(label->palette().color(QPalette::WindowText));
-    const QFontMetrics fm(label->font());
-    const int offset = box_->x() - label->x();
-    for (const QString& token : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      int digits = 0;
-      while (digits < token.size() && token[digits].isDigit()) ++digits;
-      if (digits == 0) continue;
-      const int w = fm.horizontalAdvance(token);
-      const int numberWidth = fm.horizontalAdvance(token.left(digits));
-      int x = static_cast<int>(std::lround(offset + centre(token.left(digits).toInt()) - numberWidth / 2.0));
-      x = std::clamp(x, 0, std::max(0, label->width() - w));
-      p.drawText(QRect(x, 0, w, label->height()), Qt::AlignLeft | Qt::AlignTop, token);
-    }
-    return true;
-  }
-
- private:
-  QWidget* box_;
-};
+  faderon::tools::WordScale::install(label, [label, box, barCentre](int, const QString& word) -> std::optional<double> {
+    int digits = 0;
+    while (digits < word.size() && word[digits].isDigit()) ++digits;
+    if (digits == 0) return std::nullopt;
+    // The number, not a sign after it, stands over the bar.
+    const double shift = (label->fontMetrics().horizontalAdvance(word) -
+                          label->fontMetrics().horizontalAdvance(word.left(digits))) / 2.0;
+    return box->x() - label->x() + barCentre(word.left(digits).toInt()) + shift;
+  });
+}
 
 // The average label inside a graph: as wide as its text, on the graph's colour, so that a tall
 // bar runs behind it and leaves it readable.
@@ -91,7 +73,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   fk::place(FrameEventOptions, 360, 120, 4335, 1575);
   auto option = [&](const char* name, const char* caption, double left, double top) {
     auto* o = new fk::OptionButton(FrameEventOptions, name, caption);
-    fk::place(o, left, top, left < 2000 ? 2020 : 2120, 255);
+    fk::place(o, left, top, left < 2000 ? 1900 : 2120, 255);  // the left column ends before the right
     return o;
   };
   optAllEvents = option("optAllEvents", "All Events", 240, 240);
@@ -142,7 +124,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
     fk::Label* bottom = lb_bottom.add(i, MakeLabel(frame, "lb_bottom", Q(texts.bottom), 480, 3840, 7335, i));
     bottom->setWordWrap(false);
     fk::setFont(bottom, bottom->font().family(), 7);
-    (new BarScale(bottom, box))->centre = texts.barCentre;
+    PlaceBottomNumbers(bottom, box, texts.barCentre);
     lblHours.add(i, MakeLabel(frame, "lblHours", Q(texts.axisTitle), 480, 4110, 7185, i))->setAlign(fk::Align::Center);
     fk::Label* note = lblTopNote1.add(i, MakeLabel(box, "lblTopNote1", Q(texts.average), 120, 60, 5000, i));
     fk::setForeColor(note, 0xFFFFFF);
@@ -155,6 +137,9 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
                                                6 * i + k + 1));
   }
 
+  // The pie's frame lies over the top edge of the first histogram frame, not under it.
+  FramePie->raise();
+
   cmdGetDatalogging->onClick = [this] { cmdGetDatalogging_Click(); };
   cmdReset->onClick = [this] { cmdReset_Click(); };
   cmdGet_FB_Data->onClick = [this] { cmdGet_FB_Data_Click(); };
@@ -166,6 +151,15 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   lstDataLogging->onClick = [this] { update(); };
   picPieChart->onClick = [this] { picPieChart_Click(); };
   optAllEvents->setValueSilently(true);
+}
+
+// The two panels fill the window's inside: their designed sizes are those of the whole window.
+void frmDatalogging::onResize() {
+  const double w = scaleWidth(), h = scaleHeight();
+  if (!FrameLeft || !FrameRight || w <= 0 || h <= 0) return;
+  fk::setHeight(FrameLeft, std::min(12495.0, h));
+  fk::setWidth(FrameRight, std::min(8055.0, w - fk::left(FrameRight)));
+  fk::setHeight(FrameRight, std::min(12495.0, h));
 }
 
 void frmDatalogging::onLoad() {
@@ -303,10 +297,7 @@ void frmDatalogging::ShowFrameTexts(int frame, const FrameTexts& texts) {
   lblHours[frame]->setCaption(Q(texts.axisTitle));
   lblHours[frame]->setVisible(texts.axisTitleVisible);
   lb_bottom[frame]->setCaption(Q(texts.bottom));
-  if (auto* found = lb_bottom[frame]->findChild<QObject*>(QStringLiteral("dlBarScale"), Qt::FindDirectChildrenOnly)) {
-    static_cast<BarScale*>(found)->centre = texts.barCentre;
-    lb_bottom[frame]->update();
-  }
+  PlaceBottomNumbers(lb_bottom[frame], dl_Graph[frame], texts.barCentre);
   lblTopNote1[frame]->setCaption(Q(texts.average));
   FitNote(lblTopNote1[frame], dl_Graph[frame]);
   lblTopNote1[frame]->setVisible(texts.averageVisible);

@@ -156,6 +156,7 @@ TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverage
     w.cmdGetDatalogging->click();
     fk::processEvents();
     EXPECT_TRUE(fk::clippedControls(&w).isEmpty()) << fk::clippedControls(&w).join("|").toStdString();
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
     for (fk::OptionButton* o : {w.optAllEvents, w.optVC_Events, w.optLowBatt, w.optPB_Events, w.optPowerOnEvents}) {
       const int need = o->fontMetrics().horizontalAdvance(o->text()) +
                        o->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, o) +
@@ -198,6 +199,12 @@ TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverage
     EXPECT_GT(white, 0);
     const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
     EXPECT_TRUE(fk::grabToPng(&w, dir + "/datalog_viewer_tall_bar.png"));
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
+    // The larger pie and the charts' own redraws keep it so.
+    w.picPieChart_Click();
+    w.dl_Graph_Click(0);
+    w.dl_Graph_Click(1);
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
   });
   EXPECT_TRUE(script->messages().isEmpty());
 }
@@ -212,6 +219,7 @@ TEST_F(DataLogWindow, HiproReadListsTheAidsLogAndAFailedReadShowsOneBox) {
                                      "PB Event :Time = 610 ( 101.67 hours) :Pgm Pos = 2 :VC Pos = 12"}));
     EXPECT_EQ(w.lblTotalEvents->caption(), "Total Events: 3");
     EXPECT_EQ(w.lblPushButtonEvents->caption(), "PushButton Events: 1");
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
 
     // A wrong check word, then no reply: one box each, the last parse's tables kept.
     aid_->set_log_check_override(true, 1);
@@ -341,6 +349,7 @@ TEST_F(DataLogWindow, TamselOverTheFerrinStandInListsItsCoefficients) {
     EXPECT_EQ(lines[3], "Event 3   0   0.0000");
     EXPECT_TRUE(w.lblTotalEvents->caption().startsWith("10*Log Sum of COEF squared -"));
     EXPECT_TRUE(fk::clippedControls(&w).isEmpty()) << fk::clippedControls(&w).join("|").toStdString();
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
     call("Ferrin_Close");
   });
   ASSERT_TRUE(screenkit::openToolDialog(screenkit::ToolDialog::DataLog, nullptr));
