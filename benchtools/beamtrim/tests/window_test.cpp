@@ -205,6 +205,7 @@ TEST_F(BeamtrimWindow, AutomaticStartAndCalibration) {
   const QString dir = QString::fromUtf8(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(fk::grabToPng(form.get(), dir + "/frmBeamtrim.png"));
+  EXPECT_TRUE(fk::layoutFaults(form.get()).isEmpty()) << fk::layoutFaults(form.get()).join("|").toStdString();
 }
 
 TEST_F(BeamtrimWindow, InstrumentStateFallback) {

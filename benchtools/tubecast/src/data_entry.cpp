@@ -114,6 +114,7 @@ formLoadFONIXData::formLoadFONIXData(Globals& g, FonixDataState& state, HybridDr
   fk::setFont(automatic, "MS Sans Serif", 8.25);
   fk::place(automatic, 120, 360, 7000, 1500);
   SetupRunSweep = new fk::CommandButton(frmAutomatic, "SetupRunSweep", QStringLiteral("Setup And Run Sweep"));
+  fk::setFont(SetupRunSweep, "MS Sans Serif", 8.25);  // not the frame's heading font
   fk::place(SetupRunSweep, 120, 2040, 3000, 495);
 
   FR_Graph = new fk::Canvas(c, "FR_Graph");

@@ -2,6 +2,8 @@
 
 #include "formkit/color.h"
 
+#include <algorithm>
+
 namespace tubecast {
 
 namespace sg = screenkit::graphs;
@@ -45,9 +47,13 @@ void DrawResponseGrid(fk::Canvas& p, bool differenceScale) {
   p.setFontSize(10);
   const std::pair<int, const char*> kFrequencies[] = {{40, "250"},   {88, "500"},   {131, "1000"},
                                                       {179, "2000"}, {227, "4000"}, {270, "8000"}};
-  for (const auto& [x, text] : kFrequencies) p.printAt(x, g.bottom + 3, QString::fromLatin1(text));
+  // The frequencies below the lowest difference label, the axis title below them: no text
+  // shares a line with another.
+  const double frequencyTop = std::max<double>(g.bottom + 3, 12 + 32 * 10 + p.textHeight());
+  for (const auto& [x, text] : kFrequencies) p.printAt(x, frequencyTop, QString::fromLatin1(text));
+  const double titleTop = frequencyTop + p.textHeight();
   p.setFontSize(8);
-  p.printAt(119, 356, QStringLiteral("Frequency (Hz)"));
+  p.printAt(119, titleTop, QStringLiteral("Frequency (Hz)"));
 }
 
 sg::PlottedCurve DrawLevelCurve(fk::Canvas& p, const Curve& values, fk::VbColor colour) {

@@ -12,13 +12,15 @@ dlgVolumeAdjust::dlgVolumeAdjust(HybridDrivers& hybrid)
   QWidget* c = client();
   lblMainMessage = new fk::Label(c, "lblMainMessage");
   lblMainMessage->setWordWrap(true);
+  fk::setFont(lblMainMessage, "MS Sans Serif", 7.5);  // the advice's fourteen lines fit the box
   fk::place(lblMainMessage, 360, 240, 5175, 2535);
   sldrMatrixGain = new fk::Fader(c, "sldrMatrixGain", Qt::Horizontal);
   fk::place(sldrMatrixGain, 1200, 3000, 2775, 630);
   lblDbValue = new fk::Label(c, "lblDbValue", QStringLiteral("-47 dB"));
   lblDbValue->setAlign(fk::Align::Center);
-  fk::setFont(lblDbValue, "MS Sans Serif", 12, true);
+  fk::setFont(lblDbValue, "MS Sans Serif", 10, true);  // the line fits the box's height
   fk::place(lblDbValue, 3960, 3120, 1095, 255);
+  lblDbValue->lower();  // the fader's end, which the readout's box meets, stays on top
   Label1 = new fk::Label(c, "Label1", QStringLiteral("Matrix Gain"));
   Label1->setAlign(fk::Align::Center);
   fk::setFont(Label1, "MS Sans Serif", 9.75, true);
@@ -34,7 +36,7 @@ dlgVolumeAdjust::dlgVolumeAdjust(HybridDrivers& hybrid)
 }
 
 void dlgVolumeAdjust::onLoad() {
-  const char cr = '\r';
+  const char cr = '\n';  // a label breaks its lines at line feeds
   QString text;
   text += QStringLiteral("Make sure the aid is well sealed to the coupler!") + cr + cr;
   text += QStringLiteral("For creating models operating at the middle of the aid's designed gain is a good rule of thumb. ") + cr + cr;

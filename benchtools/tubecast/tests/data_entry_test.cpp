@@ -195,6 +195,20 @@ TEST_F(DataEntry, NoDataStateShowsEmptyBoxes) {
   form->fonix().fonixConnected = false;
 }
 
+// "Setup And Run Sweep" takes the window's dialog font, not its frame's heading font, and its
+// text keeps clear of the button's edges.
+TEST_F(DataEntry, SweepButtonTextInTheDialogFontWithRoomToItsEdges) {
+  Start();
+  formLoadFONIXData* d = Open(2);
+  fk::CommandButton* b = d->SetupRunSweep;
+  EXPECT_DOUBLE_EQ(b->font().pointSizeF(), 8.25);
+  EXPECT_FALSE(b->font().bold());
+  EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 16, b->width());
+  EXPECT_TRUE(fk::clippedControls(d).isEmpty()) << fk::clippedControls(d).join("|").toStdString();
+  EXPECT_TRUE(fk::layoutFaults(d).isEmpty()) << fk::layoutFaults(d).join("|").toStdString();
+  d->commandReturn->click();
+}
+
 TEST_F(DataEntry, MatrixGainDialogWithoutAmplifier) {
   Start();
   formLoadFONIXData* d = Open(2);
@@ -203,7 +217,18 @@ TEST_F(DataEntry, MatrixGainDialogWithoutAmplifier) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->sldrMatrixGain->value(), 0);
   EXPECT_EQ(v->lblDbValue->caption(), "0 dB");
-  EXPECT_TRUE(v->lblMainMessage->caption().startsWith("Make sure the aid is well sealed to the coupler!\r\r"));
+  // The advice keeps its line breaks and fits its box.
+  const QStringList lines = v->lblMainMessage->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 12) << v->lblMainMessage->text().toStdString();
+  EXPECT_EQ(lines[0], "Make sure the aid is well sealed to the coupler!");
+  EXPECT_EQ(lines[6], "   1) You are seeing sharp spikes due to feedback (too much gain).");
+  EXPECT_EQ(lines[9], "       has background noise (rare).");
+  for (int empty : {1, 3, 5, 7, 10}) EXPECT_TRUE(lines[empty].isEmpty()) << empty;
+  EXPECT_TRUE(fk::clippedControls(v).isEmpty()) << fk::clippedControls(v).join("|").toStdString();
+  EXPECT_TRUE(fk::layoutFaults(v).isEmpty()) << fk::layoutFaults(v).join("|").toStdString();
+  const fs::path shots = fs::path(std::getenv("FADERON_BIN_DIR")).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  EXPECT_TRUE(fk::grabToPng(v, QString::fromStdString((shots / "tubecast_matrix_gain.png").string())));
   testing::InstallFakeDrivers();
   v->OKButton->click();
   EXPECT_TRUE(Fakes().calls().empty());

@@ -179,6 +179,7 @@ TEST_F(TubecastEndToEnd, SweepToReceiverTable) {
   const fs::path shots = fs::path(std::getenv("FADERON_BIN_DIR")).parent_path() / "screenshots";
   fs::create_directories(shots);
   EXPECT_TRUE(fk::grabToPng(d, QString::fromStdString((shots / "tubecast_data_entry.png").string())));
+  EXPECT_TRUE(fk::layoutFaults(d).isEmpty()) << fk::layoutFaults(d).join("|").toStdString();
   d->commandReturn->click();
   fk::processEvents();
   EXPECT_TRUE(form->isVisible());
@@ -188,6 +189,7 @@ TEST_F(TubecastEndToEnd, SweepToReceiverTable) {
   EXPECT_NE(form->receiverTable, (std::array<float, kGridPoints>{}));
   EXPECT_GT(std::count(form->lastGraph.modelled.drawn.begin(), form->lastGraph.modelled.drawn.end(), true), 0);
   EXPECT_TRUE(fk::grabToPng(form.get(), QString::fromStdString((shots / "tubecast_receiver_model.png").string())));
+  EXPECT_TRUE(fk::layoutFaults(form.get()).isEmpty()) << fk::layoutFaults(form.get()).join("|").toStdString();
   form->unload();
   form.reset();
   sim.stop();

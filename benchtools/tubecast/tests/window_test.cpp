@@ -206,6 +206,7 @@ TEST_F(Window, ConnectionOutcomes) {
   fk::grabToPng(form.get(), QString::fromStdString(
                                 (fs::path(std::getenv("FADERON_BIN_DIR")).parent_path() / "screenshots" /
                                  "tubecast_connected.png").string()));
+  EXPECT_TRUE(fk::layoutFaults(form.get()).isEmpty()) << fk::layoutFaults(form.get()).join("|").toStdString();
 
   testing::InstallFakeDrivers();
   Fakes().aids[1] = {2, 1, 0};
@@ -222,6 +223,7 @@ TEST_F(Window, ConnectionOutcomes) {
   EXPECT_EQ(form->ProgrammerStatus->fillColor(), fk::rgb(255, 0, 0));
   EXPECT_EQ(form->PgmrAndTestDeviceIndicatortext->caption(), "Unable to Connect");
   EXPECT_FALSE(form->cmbHybridSelect->isVisible());
+  EXPECT_TRUE(fk::layoutFaults(form.get()).isEmpty()) << fk::layoutFaults(form.get()).join("|").toStdString();
 }
 
 TEST_F(Window, GraphCurves) {

@@ -127,6 +127,7 @@ QBrush Canvas::brush() const {
 void Canvas::clear() {
   ensureImage();
   image_.fill(toQColor(back_));
+  printed_.clear();
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ = mode_ == ScaleMode::User ? sy1_ : 0;
   update();
@@ -219,6 +220,7 @@ void Canvas::print(const QString& text) {
   p.setPen(toQColor(fore_));
   p.drawText(QRectF(at.x(), at.y(), fm.horizontalAdvance(text) + 4, fm.height() + 2),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+  if (!text.isEmpty()) printed_.push_back({text, QRectF(at.x(), at.y(), fm.horizontalAdvance(text), fm.height())});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
   update();

@@ -1,5 +1,9 @@
 #include "formkit/testing.h"
 
+#include "formkit/canvas.h"
+#include "formkit/controls.h"
+#include "formkit/form.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,10 +14,17 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace fk {
 
@@ -127,6 +138,227 @@ QStringList clippedControls(QWidget* form) {
       // List entries mark no access key: an ampersand is drawn as it stands.
       if (list->fontMetrics().horizontalAdvance(list->currentText()) > field.width())
         report(w, list->currentText());
+    }
+  }
+  return out;
+}
+
+// --- layout check ------------------------------------------------------------------------
+
+namespace {
+
+// Controls that hold no controls of the form (their own parts are not controls).
+bool isLeaf(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const QProgressBar*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QMenuBar*>(w) ||
+         dynamic_cast<const UpDown*>(w) || dynamic_cast<const LineShape*>(w) || dynamic_cast<const Shape*>(w);
+}
+
+void collectControls(QWidget* container, const QWidget* root, QList<QWidget*>& out) {
+  for (QObject* o : container->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || !w->isVisibleTo(root)) continue;
+    out << w;
+    if (!isLeaf(w)) collectControls(w, root, out);
+  }
+}
+
+// A control the user works with the mouse.
+bool isWorked(const QWidget* w) {
+  if (auto* label = dynamic_cast<const Label*>(w)) return static_cast<bool>(label->onClick);
+  if (auto* picture = dynamic_cast<const Canvas*>(w))
+    return picture->onClick || picture->onMouseDown || picture->onMouseUp;
+  if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) return false;
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
+}
+
+QRect rectIn(const QWidget* w, const QWidget* root) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }
+
+// The part of a control its containers and the window leave visible, in the root's pixels.
+QRect visibleRect(const QWidget* w, const QWidget* root) {
+  QRect r = rectIn(w, root);
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    r &= rectIn(p, root);
+    if (p == root) break;
+  }
+  return r;
+}
+
+// Whether `b` is stacked above `a` where they meet (neither holds the other).
+bool stackedAbove(const QWidget* b, const QWidget* a) {
+  QList<const QWidget*> chainA;
+  for (const QWidget* x = a; x; x = x->parentWidget()) chainA << x;
+  const QWidget* branchB = b;
+  for (const QWidget* x = b->parentWidget(); x; x = x->parentWidget()) {
+    const qsizetype i = chainA.indexOf(x);
+    if (i > 0) {
+      const QObjectList& kids = x->children();
+      return kids.indexOf(const_cast<QWidget*>(branchB)) > kids.indexOf(const_cast<QWidget*>(chainA[i - 1]));
+    }
+    branchB = x;
+  }
+  return false;
+}
+
+struct ShownText {
+  const QWidget* owner;
+  QString name;
+  QString text;
+  QRect rect;  // in the root's pixels
+  bool cut;    // does not fit the owner's box
+};
+
+QRect placed(const QRect& room, int w, int h, Qt::Alignment align) {
+  return QStyle::alignedRect(Qt::LeftToRight, align, QSize(w, h), room);
+}
+
+// The text a control shows and where it draws it, in its own pixels.
+std::optional<ShownText> textOf(const QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  auto lines = [](const QString& t) { return static_cast<int>(t.count(QLatin1Char('\n'))) + 1; };
+  if (auto* label = qobject_cast<const QLabel*>(w)) {
+    const QString text = label->text();
+    if (text.isEmpty() || label->textFormat() == Qt::RichText) return std::nullopt;
+    const QRect room = label->contentsRect();
+    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect need = fm.boundingRect(room, flags, text);
+    return ShownText{w, {}, text, need, need.width() > room.width() || need.height() > room.height()};
+  }
+  if (auto* box = qobject_cast<const QAbstractButton*>(w);
+      box && (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))) {
+    if (box->text().isEmpty()) return std::nullopt;
+    QRect room = box->rect();
+    room.setLeft(box->width() - textRoom(box));
+    const QString shown = shownText(box->text());
+    if (box->findChild<QObject*>(QStringLiteral("fkCaptionWrap"), Qt::FindDirectChildrenOnly)) {
+      const QRect need = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+      return ShownText{w, {}, box->text(), need, need.width() > room.width() || need.height() > room.height()};
+    }
+    const int width = textWidth(box, box->text());
+    const int height = fm.height() * lines(shown);
+    return ShownText{w, {}, box->text(), placed(room, width, height, Qt::AlignLeft | Qt::AlignVCenter),
+                     width > room.width() || height > room.height()};
+  }
+  if (auto* button = qobject_cast<const QPushButton*>(w)) {
+    if (button->text().isEmpty()) return std::nullopt;
+    const int width = textWidth(button, button->text());
+    const int height = fm.height() * lines(button->text());
+    return ShownText{w, {}, button->text(), placed(button->rect(), width, height, Qt::AlignCenter),
+                     width + 6 > button->width() || height > button->height()};
+  }
+  if (auto* frame = qobject_cast<const QGroupBox*>(w)) {
+    if (frame->title().isEmpty()) return std::nullopt;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+    const int width = textWidth(frame, frame->title());
+    return ShownText{w, {}, frame->title(), placed(label, width, fm.height(), Qt::AlignLeft | Qt::AlignVCenter),
+                     width + 12 > frame->width()};
+  }
+  if (auto* list = qobject_cast<const QComboBox*>(w)) {
+    if (list->currentText().isEmpty()) return std::nullopt;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int width = fm.horizontalAdvance(list->currentText());
+    return ShownText{w, {}, list->currentText(), placed(field, width, fm.height(), Qt::AlignLeft | Qt::AlignVCenter),
+                     width > field.width()};
+  }
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return std::nullopt;
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    const QRect room = edit->rect().adjusted(frame + 2 + margins.left(), frame + margins.top(),
+                                             -(frame + 2 + margins.right()), -(frame + margins.bottom()));
+    const int width = fm.horizontalAdvance(edit->text());
+    const Qt::Alignment align = (edit->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    return ShownText{w, {}, edit->text(), placed(room, width, fm.height(), align),
+                     width > room.width() || fm.height() > edit->height()};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QStringList layoutFaults(QWidget* form) {
+  QStringList out;
+  QWidget* root = form;
+  if (auto* f = dynamic_cast<Form*>(form)) root = f->client();
+  auto containerName = [&](const QWidget* c) { return c == root ? form->objectName() : nameOf(c); };
+  auto quoted = [](const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'); };
+
+  QList<QWidget*> controls;
+  collectControls(root, root, controls);
+
+  // Places.
+  for (const QWidget* w : controls) {
+    const QWidget* container = w->parentWidget();
+    if (!container->rect().contains(w->geometry()))
+      out << QStringLiteral("outside: %1 in %2").arg(nameOf(w), containerName(container));
+  }
+
+  // Texts, with what pictures printed.
+  QList<ShownText> texts;
+  for (const QWidget* w : controls) {
+    if (auto t = textOf(w)) {
+      t->name = nameOf(w);
+      t->rect.translate(w->mapTo(root, QPoint(0, 0)));
+      texts << *t;
+    }
+    if (auto* picture = dynamic_cast<const Canvas*>(w)) {
+      for (const Canvas::PrintedText& p : picture->printedTexts()) {
+        const QRect box = p.box.toRect();
+        texts << ShownText{w, nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text,
+                           box.translated(w->mapTo(root, QPoint(0, 0))), !picture->rect().contains(box)};
+      }
+    }
+  }
+  for (const ShownText& t : texts) {
+    if (t.cut || !visibleRect(t.owner, root).contains(t.rect))
+      out << QStringLiteral("clipped: %1").arg(dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text));
+  }
+
+  // Controls under others.
+  for (const QWidget* a : controls) {
+    QRect area;
+    if (isWorked(a)) {
+      if (!a->isEnabled()) continue;
+      area = visibleRect(a, root);
+    } else if (qobject_cast<const QLabel*>(a)) {
+      for (const ShownText& t : texts)
+        if (t.owner == a) area = t.rect & visibleRect(a, root);
+    }
+    if (area.isEmpty()) continue;
+    for (const QWidget* b : controls) {
+      if (b == a || b->testAttribute(Qt::WA_TransparentForMouseEvents) || b->isAncestorOf(a) || a->isAncestorOf(b))
+        continue;
+      // Over a label's text, a see-through label shows its own text (an overlap if they meet).
+      if (!isWorked(a) && qobject_cast<const QLabel*>(b) && !b->autoFillBackground()) continue;
+      if (stackedAbove(b, a) && visibleRect(b, root).intersects(area))
+        out << QStringLiteral("covered: %1 under %2").arg(nameOf(a), nameOf(b));
+    }
+  }
+
+  // Texts over texts.
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const QRect ri = texts[i].rect & visibleRect(texts[i].owner, root);
+    for (qsizetype j = i + 1; j < texts.size(); ++j) {
+      const QRect rj = texts[j].rect & visibleRect(texts[j].owner, root);
+      if (!ri.intersects(rj)) continue;
+      auto label = [&](const ShownText& t) {
+        return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text);
+      };
+      out << QStringLiteral("overlap: %1 / %2").arg(label(texts[i]), label(texts[j]));
     }
   }
   return out;

@@ -63,6 +63,12 @@ void FourChannelScreen::onLoad() {
   if (s.SimulationMode) resetBothSides();
   init_settings();
   for (int t = 1; t <= kTrimmers; ++t) showTrimmer(t, 0);
+  // The trimmers the aid does not have never show; the decode shows and hides the others.
+  const TrimmerVariant* variant = trimmerVariant();
+  for (int t = variant ? variant->columns + 1 : 1; t <= kTrimmers; ++t) {
+    if (trimmer[t]) trimmer[t]->setVisible(false);
+    if (LblTrim[t]) LblTrim[t]->setVisible(false);
+  }
   MultiCurveMode = false;
   InputLevel = 50;
   InputLevelFader->setValue(4);

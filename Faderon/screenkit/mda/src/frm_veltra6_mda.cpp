@@ -171,8 +171,10 @@ void frm_Veltra6_MDA::build_mda_controls() {
   ManfIDTB = HeaderBox(this, "ManfIDTB", 2 * kColumn + kHeaderLabel, 100, 600, true, manfTip);
   ManfIDTB->onChange = [box = ManfIDTB] { KeepDecimalDigits(box, 4); };
   const char* modelTip = "Valid Range: -32768 to 32767";
+  // The model id takes up to six digits and a sign: its box is wider, its label shorter.
   ModelIDLabel = HeaderLabel(this, "ModelIDLabel", "Model ID: ", 3 * kColumn, 150, modelTip);
-  ModelIDTB = HeaderBox(this, "ModelIDTB", 3 * kColumn + kHeaderLabel, 100, 600, true, modelTip);
+  fk::setWidth(ModelIDLabel, kHeaderLabel - 300);
+  ModelIDTB = HeaderBox(this, "ModelIDTB", 3 * kColumn + kHeaderLabel - 300, 100, 900, true, modelTip);
   AlgVer_Label = HeaderLabel(this, "AlgVer_Label", "Firmware Ver: ", 0, 435, nullptr);
   AlgVer_TB = HeaderBox(this, "AlgVer_TB", kHeaderLabel, 385, 600, false, nullptr);
 

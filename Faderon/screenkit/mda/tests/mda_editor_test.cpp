@@ -110,6 +110,16 @@ TEST_F(MdaEditorTest, Veltra4ElementsAreThirtyTwoBitAndANegativeOneIsRefusedUnti
     EXPECT_EQ(f.MDA[1]->text(), "FFFFFFFF");
     EXPECT_EQ(f.MDA[93]->text(), "FFFF");
 
+    // The header boxes show their longest values whole, beside their labels.
+    for (const char* model : {"16388", "-32768", "100000"}) {
+      f.ModelIDTB->setText(QString::fromLatin1(model));
+      for (const QString& fault : fk::layoutFaults(&f))
+        EXPECT_FALSE(fault.contains("IDTB") || fault.contains("IDLabel") || fault.contains("LayoutVersion") ||
+                     fault.contains("PassCode"))
+            << fault.toStdString();
+    }
+    f.ModelIDTB->setText("100000");
+
     // The negative element fails the check: nothing stored or sent, the base kept.
     const Veltra4_MDA before = Records().Veltra4MDA[0];
     f.LayoutVersionTB->setText("3");

@@ -150,20 +150,23 @@ void Main_Brisko_GUI::buildLayout() {
   fk::place(fraVCMode, 5940, 3150, 1125, 840);
   OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "No VC", 0, 90, 240, 990));
   OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "Linear", 1, 90, 510, 990));
-  FrameVCG = small(new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control ")));
-  fk::place(FrameVCG, 5940, 4185, 1440, 2880);
-  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 90, 300, 300, 2000, 0, 31);
+  // The frame keeps its designed width: its caption stands inside it, on two lines.
+  FrameVCG = small(new fk::Frame(this, "FrameVCG"));
+  fk::place(FrameVCG, 5940, 4185, 1125, 2880);
+  label(FrameVCG, "lblVCGCaption", "Volume Control ", 90, 120, 945, 420);
+  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 90, 600, 300, 1800, 0, 31);
   SldrVCG->setEnabled(false);
-  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 420, 300, 680, 240);
-  LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "mid dB", 420, 1180, 680, 240);
-  LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "- xx dB", 420, 2060, 680, 240);
-  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 90, 2480, 1000, 240);
+  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 420, 600, 660, 240);
+  LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "mid dB", 420, 1380, 660, 240);
+  LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "- xx dB", 420, 2160, 660, 240);
+  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 90, 2520, 960, 240);
   FrameVCG->setVisible(false);
 
   // ---- MPO, compression, channel key ---------------------------------------------------------
   label(this, "lblMpoCaption", "MPO", 7500, 4150, 600, 240);
   SldrMPO = placedFader(this, "SldrMPO", Qt::Vertical, -1, 7560, 4395, 375, 1215, 0, 11);
-  lblMPOFaderon = label(this, "lblMPOFaderon", "", 7140, 5640, 1000, 420);
+  // Two lines in the smaller type between the volume-control frame and the input/output graph.
+  lblMPOFaderon = small(label(this, "lblMPOFaderon", "", 7140, 5640, 1000, 420));
   lblMPOFaderon->setWordWrap(true);
   for (int c = 0; c < 4; ++c) {
     auto* line = Line.add(23 + c, new fk::LineShape(this, QStringLiteral("Line%1").arg(23 + c)));

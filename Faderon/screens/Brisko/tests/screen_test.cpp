@@ -2,6 +2,7 @@
 // stand-in with a virtual Brisko aid on each side.
 #include "brisko_fixture.h"
 #include "faderon/error_text.h"
+#include "formkit/geometry.h"
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
@@ -94,6 +95,39 @@ TEST_F(BriskoScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   QDir().mkpath(dir);
   EXPECT_TRUE(fk::grabToPng(screen_, dir + "/brisko_screen.png"));
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
+}
+
+// At MPO level 1, the aid's default, the MPO label reads whole beside the volume-control frame
+// (at its designed width) and clear of the input/output graph, in simulation and with aids read
+// over HI-PRO, on both sides.
+TEST_F(BriskoScreenTest, MpoLabelReadsWholeBesideTheVolumeControlFrame) {
+  for (const bool hipro : {false, true}) {
+    SCOPED_TRACE(hipro ? "HI-PRO" : "simulation");
+    if (hipro) {
+      closeScreen();
+      Driver().Close();
+      startHipro();
+    } else {
+      startSimulation();
+    }
+    fk::ScopedScript script;
+    open();
+    for (const char* side : {"left", "right"}) {
+      press(side);
+      const int s = State().ActiveEar;
+      Records().BriskoConfig[s].VC_MAP = 1;
+      Records().BriskoParams[s].MPO_level[State().CurrentProgram] = 1;
+      screen_->display_values();
+      ASSERT_EQ(screen_->lblMPOFaderon->caption(), "MAX Undistorted");
+      ASSERT_TRUE(screen_->FrameVCG->isVisibleTo(screen_));
+      EXPECT_DOUBLE_EQ(fk::width(screen_->FrameVCG), 1125);
+      const QRect label = screen_->lblMPOFaderon->geometry();
+      EXPECT_FALSE(label.intersects(screen_->FrameVCG->geometry())) << side;
+      EXPECT_FALSE(label.intersects(screen_->IO_Curve_Graph->geometry())) << side;
+      for (const QString& fault : fk::layoutFaults(screen_))
+        EXPECT_FALSE(fault.contains("MPO") || fault.contains("VCG")) << fault.toStdString();
+    }
+  }
 }
 
 TEST_F(BriskoScreenTest, HiproReadsOnceKeepsEachSidesProgramLoadsLocksAndReopens) {

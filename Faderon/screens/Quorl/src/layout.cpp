@@ -194,7 +194,9 @@ void Main_Quorl_GUI::buildLayout() {
   PicQuorl = new fk::Canvas(this, "PicQuorl");
   fk::place(PicQuorl, 4150, 8600, 1500, 900);
   PicQuorlNR = new fk::Canvas(this, "PicQuorlNR");
-  fk::place(PicQuorlNR, 12960, 10650, 1500, 400);
+  // At its left edge, in the free part of the toolbar's band before the name frame: the graphs
+  // fill the column below it down to the status bar.
+  fk::place(PicQuorlNR, 12960, 40, 600, 380);
   PicKlvd = new fk::Canvas(this, "PicKlvd");
   fk::place(PicKlvd, 4150, 8600, 1500, 900);
   Picture2 = new fk::Canvas(this, "Picture2");

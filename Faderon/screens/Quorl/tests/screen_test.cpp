@@ -5,6 +5,7 @@
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
+#include "formkit/geometry.h"
 #include "quorl_fixture.h"
 #include "screenkit/testing/screen_fixture.h"
 #include "screenkit/texts.h"
@@ -135,6 +136,32 @@ TEST_F(QuorlScreenTest, OpensInSimulationWithEachPlatformsDefaultsAndRefusesTheD
     EXPECT_TRUE(fk::grabToPng(screen_->IO_Curve_Graph, screenshotDir() + "/" + p.shot + "_io.png"));
     EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
     TearDown();
+  }
+}
+
+// The QuorlNR picture stands at its left edge, inside the window and over no control: the
+// status bar's panels stay readable, in simulation and with aids read over HI-PRO, both sides.
+TEST_F(QuorlScreenTest, TheQuorlNRPictureCoversNoControl) {
+  for (const bool hipro : {false, true}) {
+    SCOPED_TRACE(hipro ? "HI-PRO" : "simulation");
+    if (hipro) {
+      TearDown();
+      SetUp();
+      startHipro(7);
+    } else {
+      startSimulation(7);
+    }
+    fk::ScopedScript script;
+    open();
+    for (const char* side : {"left", "right"}) {
+      press(side);
+      fk::Canvas* pic = screen_->PicQuorlNR;
+      ASSERT_TRUE(pic->isVisibleTo(screen_));
+      EXPECT_DOUBLE_EQ(fk::left(pic), 12960);
+      EXPECT_FALSE(pic->geometry().intersects(screen_->StatusBar1->geometry())) << side;
+      for (const QString& fault : fk::layoutFaults(screen_))
+        EXPECT_FALSE(fault.contains("PicQuorlNR") || fault.contains("StatusBar1")) << fault.toStdString();
+    }
   }
 }
 

@@ -105,6 +105,47 @@ TEST_F(Veltra4ScreenTest, OpensInSimulationWithClearedDefaultsAndNoBusTraffic) {
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
 }
 
+// The aid has two trimmers: pictures and labels of trimmers 3 and 4 never show, those of 1
+// and 2 while mapped, in simulation and with aids read over HI-PRO, on both sides.
+TEST_F(Veltra4ScreenTest, OnlyTheAidsTwoTrimmersShow) {
+  for (const bool hipro : {false, true}) {
+    SCOPED_TRACE(hipro ? "HI-PRO" : "simulation");
+    if (hipro) {
+      closeScreen();
+      Driver().Close();
+      startHipro();
+    } else {
+      startSimulation();
+    }
+    fk::ScopedScript script;
+    open();
+    for (const char* side : {"left", "right"}) {
+      press(side);
+      auto shown = [this] {
+        QStringList out;
+        for (int t = 1; t <= 4; ++t) {
+          if (screen_->trimmer[t]->isVisibleTo(screen_)) out << QStringLiteral("trimmer%1").arg(t);
+          if (screen_->LblTrim[t]->isVisibleTo(screen_)) out << screen_->LblTrim[t]->caption();
+        }
+        return out;
+      };
+      const int s = State().ActiveEar;
+      Records().Veltra4Config[s].MAP_HC = 0;
+      Records().Veltra4Config[s].MAP_LC = 0;
+      Records().Veltra4Config[s].MAP_MPO = 0;
+      Records().Veltra4Config[s].MAP_TK = 0;
+      screen_->display_values();
+      EXPECT_EQ(shown(), QStringList{}) << side;
+      Records().Veltra4Config[s].MAP_HC = 1;
+      Records().Veltra4Config[s].MAP_LC = 2;
+      screen_->display_values();
+      EXPECT_EQ(shown(), (QStringList{"trimmer1", "trimmer 1", "trimmer2", "trimmer 2"})) << side;
+      for (const QString& fault : fk::layoutFaults(screen_))
+        EXPECT_FALSE(fault.contains("trimmer") || fault.contains("LblTrim")) << fault.toStdString();
+    }
+  }
+}
+
 TEST_F(Veltra4ScreenTest, ProgramFilesTablesAndDialogKeysInSimulation) {
   startSimulation();
   fk::ScopedScript script;

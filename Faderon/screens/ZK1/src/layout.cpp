@@ -4,6 +4,8 @@
 #include "screenkit/trimmer_pictures.h"
 #include "zk1_screen/main_zk1_gui.h"
 
+#include <cmath>
+
 namespace zk1screen {
 namespace {
 
@@ -60,6 +62,29 @@ fk::Fader* captioned(Main_ZK1_GUI* s, QWidget* parent, const char* name, Qt::Ori
     label(parent, QStringLiteral("lbl%1Caption").arg(QString::fromUtf8(name)), QString::fromUtf8(caption), l, t, labelW,
           240);
   return placedFader(parent, QString::fromUtf8(name), o, -1, l, t + 260, o == Qt::Horizontal ? faderW : 400, h, 0, max);
+}
+
+// A time-constant mode's picture: one, two or three attack-and-release envelopes side by side.
+void drawTimeConstantMode(fk::Canvas* c, int envelopes) {
+  c->setBackColor(fk::rgb(255, 255, 255));
+  c->clear();
+  c->setScale(0, 0, 100, 30);
+  c->setForeColor(fk::rgb(0, 0, 0));
+  c->line(2, 26, 98, 26);
+  const double span = 96.0 / envelopes;
+  for (int e = 0; e < envelopes; ++e) {
+    const double x0 = 2 + span * e + 3;
+    const double w = span - 6;
+    c->line(x0, 26, x0 + 0.1 * w, 4);
+    double px = x0 + 0.1 * w, py = 4;
+    for (int k = 1; k <= 6; ++k) {
+      const double x = x0 + 0.1 * w + 0.9 * w * k / 6.0;
+      const double y = 26 - 22 * std::pow(0.55, k);
+      c->line(px, py, x, y);
+      px = x;
+      py = y;
+    }
+  }
 }
 
 fk::Frame* frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
@@ -133,8 +158,10 @@ void Main_ZK1_GUI::buildLayout() {
   InputLevelFaderon = placedFader(this, "InputLevelFaderon", Qt::Horizontal, -1, 1260, 8500, 4545, 300, 0, 14);
   for (int k = 0; k < 8; ++k)
     lblInputScale.add(k, label(this, "lblInputScale", QString::number(30 + 10 * k), 1260 + 600 * k, 8820, 450, 240, k));
-  lblInputLevelCaption = label(this, "lblInputLevelCaption", "Input Level - dB SPL", 2500, 9080, 2200, 240);
-  LbLInputLevel = label(this, "LbLInputLevel", "", 1260, 9080, 1200, 240);
+  // The fader's caption on the left, the level it sets on the right, side by side under the scale.
+  lblInputLevelCaption = label(this, "lblInputLevelCaption", "Input Level - dB SPL", 1260, 9080, 2100, 240);
+  LbLInputLevel = label(this, "LbLInputLevel", "", 3400, 9080, 2405, 240);
+  LbLInputLevel->setAlign(fk::Align::Right);
   LbLInputLevel->setVisible(false);
 
   FrameDisplayMode = frame(this, "FrameDisplayMode", "Display Mode", 5950, 2940, 2050, 900);
@@ -166,8 +193,8 @@ void Main_ZK1_GUI::buildLayout() {
   SldrVCG->setEnabled(false);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 1050, 900, 240);
-  LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1800, 900, 240);
-  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 2020, 1300, 240);
+  LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1740, 900, 240);
+  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 2010, 1300, 240);
   FrameVCG->setVisible(false);
 
   FrameTG = frame(this, "FrameTG", "", 120, 3000, 1100, 1700);
@@ -206,6 +233,7 @@ void Main_ZK1_GUI::buildLayout() {
       fk::place(holder, 100 + 1230 * i, 1850, 1150, 520);
       auto* c = modes.add(i, new fk::Canvas(holder, high ? "pictHFmode" : "pictLFmode", i));
       fk::place(c, 100, 200, 950, 260);
+      drawTimeConstantMode(c, i + 1);
     }
   };
   channel("FrameHighChannel", "High Channel", 2880, true);

@@ -9,6 +9,8 @@
 #include "zk1_dialogs/frm_trimmer_mapping.h"
 #include "zk1_fixture.h"
 
+#include <QImage>
+#include <QStyle>
 #include <QTextStream>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ class Zk1ScreenTest : public testsupport::Zk1Fixture {
       if (r.kind == fk::ScriptedResponder::Kind::Message) t << r.message.title;
     return t;
   }
+  void checkModePicturesAndInputLevel();
 };
 
 TEST_F(Zk1ScreenTest, InputCaptionsFollowTheCircuitType) {
@@ -441,6 +444,60 @@ TEST_F(Zk1ScreenTest, SaveFrArrayWritesNinetySevenLinesAndACancelNothing) {
   EXPECT_TRUE(script->messages().isEmpty());
 }
 
+// What a user reads on both sides: the time-constant mode pictures drawn (one, two, three
+// envelopes), and in multi-curve mode the input-level label whole and clear of the fader's
+// caption and scale, at both ends of the fader.
+void Zk1ScreenTest::checkModePicturesAndInputLevel() {
+  for (const char* side : {"left", "right"}) {
+    SCOPED_TRACE(side);
+    press(side);
+    for (auto* pictures : {&screen_->pictHFmode, &screen_->pictLFmode}) {
+      QList<QImage> images;
+      for (int i = 0; i < 3; ++i) {
+        const QImage image = (*pictures)[i]->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(ink, image.width()) << i;
+        for (const QImage& other : images) EXPECT_NE(image, other) << i;
+        images << image;
+      }
+    }
+    if (!screen_->MultiCurveMode) press("multicurve");
+    ASSERT_TRUE(screen_->MultiCurveMode);
+    fk::Label* level = screen_->LbLInputLevel;
+    ASSERT_TRUE(level->isVisibleTo(screen_));
+    auto textRect = [](fk::Label* l) {
+      return l->style()->itemTextRect(l->fontMetrics(), l->contentsRect(), l->alignment(), true, l->text())
+          .translated(l->pos());
+    };
+    for (const int position : {-1, 0, 14}) {
+      if (position >= 0) screen_->InputLevelFaderon->setValue(position);
+      const QRect text = textRect(level);
+      EXPECT_LE(text.width(), level->contentsRect().width()) << level->text().toStdString();
+      EXPECT_FALSE(text.intersects(textRect(screen_->lblInputLevelCaption))) << level->text().toStdString();
+      for (const auto& [k, scale] : screen_->lblInputScale) EXPECT_FALSE(text.intersects(textRect(scale))) << k;
+      EXPECT_FALSE(level->geometry().intersects(screen_->InputLevelFaderon->geometry()));
+      for (const QString& clipped : fk::clippedControls(screen_))
+        EXPECT_FALSE(clipped.startsWith("LbLInputLevel") || clipped.startsWith("lblInputLevelCaption"))
+            << clipped.toStdString();
+    }
+  }
+}
+
+TEST_F(Zk1ScreenTest, ModePicturesAndInputLevelInSimulation) {
+  startSimulation();
+  open();
+  checkModePicturesAndInputLevel();
+}
+
+TEST_F(Zk1ScreenTest, ModePicturesAndInputLevelWithAidsOverHipro) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  checkModePicturesAndInputLevel();
+}
+
 TEST_F(Zk1ScreenTest, Screenshots) {
   startSimulation();
   open();
@@ -457,6 +514,8 @@ TEST_F(Zk1ScreenTest, Screenshots) {
   EXPECT_TRUE(fk::grabToPng(screen_->FR_Graph, dir + "/Main_ZK1_GUI_FR_Graph.png"));
   EXPECT_TRUE(fk::grabToPng(screen_->IO_Curve_Graph, dir + "/Main_ZK1_GUI_IO_Curve_Graph.png"));
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
+  for (const QString& fault : fk::layoutFaults(screen_))
+    EXPECT_FALSE(fault.contains("VCG") || fault.contains("mode")) << fault.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "formkit/geometry.h"
 #include "faderon_tools/modal_tool.h"
+#include "faderon_tools/word_scale.h"
 #include "screenkit/tool_dialogs.h"
 
 namespace faderon::tools {
@@ -24,12 +25,18 @@ frmAutofit::frmAutofit() : fk::Form(QStringLiteral("frmAutofit")) {
                              "250hz        500hz       750hz        1khz       1.5khz        2khz        "
                              "3khz        6khz        8khz");
   fk::place(lblAllFreq, 120, 120, 9720, 360);
-  fk::setFont(lblAllFreq, arial, 12, true);
+  fk::setFont(lblAllFreq, arial, 10, true);  // the spaced-out text fits the window's width
   for (int i = 0; i < kLists; ++i) {
     auto* list = cbLossInDB.add(i, new fk::ComboBox(this, "cbLossInDB", i));
     fk::place(list, 120 + (kListWidth + kListGap) * i, 600, kListWidth, 360);
     fk::setFont(list, arial, 11.25, true);
   }
+  // Each frequency over its list, whatever the font's widths.
+  WordScale::install(lblAllFreq, [this](int i, const QString&) -> std::optional<double> {
+    if (i >= kLists) return std::nullopt;
+    const QWidget* list = cbLossInDB[i];
+    return list->x() + list->width() / 2.0 - lblAllFreq->x();
+  });
   lblDB = new fk::Label(this, "lblDB", "Enter Loss in dB");
   fk::place(lblDB, 120, 1140, 3000, 360);
   fk::setFont(lblDB, arial, 12, true);

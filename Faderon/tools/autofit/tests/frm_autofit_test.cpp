@@ -8,7 +8,10 @@
 #include "formkit/testing.h"
 #include "screenkit/tool_dialogs.h"
 
+#include <QImage>
 #include <QStringList>
+
+#include <vector>
 
 #include <cstring>
 #include <functional>
@@ -51,6 +54,32 @@ TEST_F(AutofitFormTest, ListsRunFrom105ToNAAndStartEmptyOnEveryShowing) {
       EXPECT_EQ(list->listIndex(), -1) << i;
       list->setListIndex(3);
     }
+    // Each frequency stands over its list: the ink of the heading falls into nine runs, run i
+    // centred over list i.
+    const QImage heading = f.lblAllFreq->grab().toImage();
+    std::vector<std::pair<int, int>> runs;
+    int last = -100;
+    for (int x = 0; x < heading.width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < heading.height() && !ink; ++y) ink = qGray(heading.pixel(x, y)) < 128;
+      if (!ink) continue;
+      const int at = x + f.lblAllFreq->x();
+      if (x - last > 4) runs.push_back({at, at});
+      runs.back().second = at;
+      last = x;
+    }
+    ASSERT_EQ(runs.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+      const QRect list = f.cbLossInDB[i]->geometry();
+      EXPECT_NEAR((runs[i].first + runs[i].second) / 2.0, list.center().x(), 3) << i;
+    }
+    // Empty and with the longest entry chosen, nothing is cut, covered or outside.
+    EXPECT_TRUE(fk::layoutFaults(&f).isEmpty()) << fk::layoutFaults(&f).join("|").toStdString();
+    for (const auto& [i, list] : f.cbLossInDB) list->setListIndex(list->listCount() - 1);
+    EXPECT_TRUE(fk::layoutFaults(&f).isEmpty()) << fk::layoutFaults(&f).join("|").toStdString();
+    for (const auto& [i, list] : f.cbLossInDB) list->setListIndex(0);
+    EXPECT_TRUE(fk::layoutFaults(&f).isEmpty()) << fk::layoutFaults(&f).join("|").toStdString();
+    for (const auto& [i, list] : f.cbLossInDB) list->setListIndex(3);
     f.cmdAutofit->click();  // no action
     EXPECT_TRUE(f.isLoaded());
     EXPECT_EQ(f.cbLossInDB[0]->listIndex(), 3);

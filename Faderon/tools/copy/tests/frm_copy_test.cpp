@@ -196,6 +196,7 @@ TEST_F(CopyDialogTest, SideCopyAndUndoReturnToEachOpening) {
     QDir().mkpath(dir);
     d.cmdCopyLeft->click();
     EXPECT_TRUE(fk::grabToPng(&d, dir + "/frmCopy.png"));
+    EXPECT_TRUE(fk::layoutFaults(&d).isEmpty()) << fk::layoutFaults(&d).join("|").toStdString();
   });
 }
 

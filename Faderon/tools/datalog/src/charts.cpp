@@ -37,6 +37,9 @@ PieChart ProgramUsagePie() {
   return chart;
 }
 
+double WearingBarCentre(int hours) { return 30.0 * hours + 13; }
+double VCBarCentre(int position) { return 16.0 * position + 8.5; }
+
 Histogram WearingTimeHistogram(double scaleHeight) {
   const DataLogState& d = DataLog();
   const double a = RoundEven(scaleHeight);
@@ -47,7 +50,7 @@ Histogram WearingTimeHistogram(double scaleHeight) {
   Histogram h;
   for (int i = 0; i <= 15; ++i) {
     const double q = RoundEven(d.WearingHistogram[i] * f);
-    h.bars.push_back({30.0 * i + 6, 30.0 * i + 20, RoundEven(a - q * step), a});
+    h.bars.push_back({WearingBarCentre(i) - 7, WearingBarCentre(i) + 7, RoundEven(a - q * step), a});
   }
   const double hours = d.LogClock / 6.0;
   const double average = d.CountPB > 0 ? hours / d.CountPB : 0;
@@ -73,7 +76,8 @@ Histogram VCSettingHistogram(double scaleHeight) {
   const double f = settings > 0 ? 100 / settings : 0;
   Histogram h;
   for (int i = 0; i < 30; ++i)
-    h.bars.push_back({16.0 * i + 5, 16.0 * i + 12, RoundEven(scaleHeight - step * bins[i] * f), RoundEven(scaleHeight)});
+    h.bars.push_back({VCBarCentre(i) - 3.5, VCBarCentre(i) + 3.5, RoundEven(scaleHeight - step * bins[i] * f),
+                      RoundEven(scaleHeight)});
   const long long average = d.CountVC > 0 ? static_cast<long long>(RoundEven(weighted / d.CountVC)) : 0;
   h.average = "Average VC Setting " + std::to_string(average);
   return h;
@@ -107,6 +111,7 @@ FrameTexts WearingFrameTexts() {
   t.sides = {" 25", " 20", " 15", " 10", "   5", "   0"};
   t.average = "Average Time Per Wearing";
   t.averageVisible = false;
+  t.barCentre = &WearingBarCentre;
   return t;
 }
 
@@ -118,6 +123,7 @@ FrameTexts VCFrameTexts() {
   t.sides = {" 25", " 20", " 15", " 10", "   5", "   0"};
   t.average = "Average VC Setting";
   t.averageVisible = true;
+  t.barCentre = &VCBarCentre;
   return t;
 }
 

@@ -203,6 +203,7 @@ TEST_F(ToneCheckerTest, Veltra8PlaysThroughItsAidAndTheCloseBoxEndsValidationMod
     const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
     QDir().mkpath(dir);
     EXPECT_TRUE(fk::grabToPng(&d, dir + "/frmToneChecker.png"));
+    EXPECT_TRUE(fk::layoutFaults(&d).isEmpty()) << fk::layoutFaults(&d).join("|").toStdString();
   });
   EXPECT_EQ(aid.validationMode(), 0);
 }

@@ -9,6 +9,8 @@
 #include <QBrush>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QPen>
 #include <QWidget>
 
@@ -81,6 +83,13 @@ class Canvas : public QWidget {
   double textWidth(const QString& text) const;
   double textHeight(const QString& text = QStringLiteral("X")) const;
 
+  // The texts printed since the last clear(), with the pixel box each takes (for layout checks).
+  struct PrintedText {
+    QString text;
+    QRectF box;
+  };
+  const QList<PrintedText>& printedTexts() const { return printed_; }
+
   // Shows a picture (scaled to the canvas).
   void setPicture(const QImage& picture);
   // The drawing as it stands.
@@ -105,6 +114,7 @@ class Canvas : public QWidget {
   QBrush brush() const;
 
   mutable QImage image_;
+  QList<PrintedText> printed_;
   ScaleMode mode_ = ScaleMode::Pixels;
   double sx1_ = 0, sy1_ = 0, sx2_ = 1, sy2_ = 1;
   VbColor back_ = syscolor::ButtonFace;

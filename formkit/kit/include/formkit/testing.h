@@ -41,4 +41,19 @@ void processEvents();
 // Each entry names the control ("Label3[2]") and its text.
 QStringList clippedControls(QWidget* form);
 
+// Every layout fault of a shown form, one line each:
+//   "outside: X in Y"       a visible control X does not lie wholly inside its container Y
+//                           (the form's client area for controls placed on the form);
+//   "covered: X under Y"    an enabled control X that the user works (button, fader, list,
+//                           text box, up-down, clickable label or picture), or the text of a
+//                           label, lies partly under a visible control Y stacked above it;
+//                           controls inside X (a frame's children) and controls that let the
+//                           mouse through (lines) cover nothing;
+//   "clipped: X \"text\""   the text does not fit its box, or is cut by a container or the
+//                           window;
+//   "overlap: X \"a\" / Y \"b\""  two texts share pixels.
+// Texts are those clippedControls() sees, text boxes, and what pictures printed since their
+// last clear ("PicName:\"8000\"" names such a text).
+QStringList layoutFaults(QWidget* form);
+
 }  // namespace fk

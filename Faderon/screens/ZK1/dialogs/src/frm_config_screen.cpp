@@ -45,7 +45,7 @@ FrmConfigScreen::FrmConfigScreen(zk1screen::Main_ZK1_GUI* screen)
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCentreOnOwner(true);
   setCaption(QStringLiteral("Configuration and ID data"));
-  fk::place(this, 0, 0, 8400, 5300);
+  fk::place(this, 0, 0, 8760, 5300);
   buildControls();
 }
 
@@ -64,7 +64,7 @@ void FrmConfigScreen::buildControls() {
   fk::place(OptionSwitchMode[1], 120, 570, 2000, 255);
   OptionSwitchMode[0]->setValueSilently(true);
 
-  fra = Frame(this, "Manufacturer's ID Code (0-255 decimal)", 120, 2880, 3600, 720);
+  fra = Frame(this, "Manufacturer's ID Code (0-255 decimal)", 120, 2880, 3900, 720);
   TxtManfID = Box(fra, "TxtManfID", -1, 120, 300, 1200);
   TxtManfID->setTextSilently(QStringLiteral("0"));
   TxtManfID->onLostFocus = [this] { TxtManfID_LostFocus(); };
@@ -73,7 +73,7 @@ void FrmConfigScreen::buildControls() {
   TxtAux1 = Box(this, "TxtAux1", -1, 1080, 3750, 1200, false);
   TxtAux1->setTextSilently(QStringLiteral("0"));
 
-  fra = Frame(this, "Manufacturer's Reserved Space (hex data)", 3840, 120, 4320, 1920);
+  fra = Frame(this, "Manufacturer's Reserved Space (hex data)", 4140, 120, 4320, 1920);
   for (int k = 1; k <= 4; ++k) {
     const double top = 300 + 390.0 * (k - 1);
     Caption(fra, QStringLiteral("Word %1").arg(k), 120, top + 30, 900);
@@ -82,7 +82,7 @@ void FrmConfigScreen::buildControls() {
     box->onChange = [box] { screenkit::TrimHexWord(box, 4, true); };
   }
 
-  fra = Frame(this, "KVO Reserved Space (hex data)", 3840, 2160, 4320, 1560);
+  fra = Frame(this, "KVO Reserved Space (hex data)", 4140, 2160, 4320, 1560);
   for (int k = 1; k <= 2; ++k) {
     const double top = 300 + 390.0 * (k - 1);
     Caption(fra, QStringLiteral("Word %1").arg(k), 120, top + 30, 900);
@@ -94,7 +94,7 @@ void FrmConfigScreen::buildControls() {
   };
 
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Close Window");
-  fk::place(CmdCloseWindow, 2400, 4320, 3600, 495);
+  fk::place(CmdCloseWindow, 2580, 4320, 3600, 495);
   CmdCloseWindow->onClick = [this] { CmdCloseWindow_Click(); };
 
   boxes_.id = ZkWordBox(TxtManfID, ZkWordForm::ManufacturerId, QStringLiteral("Manufacturer ID"));

@@ -126,13 +126,23 @@ void FrmTrimmerMapping::buildControls() {
   RowLabel(this, "Label8", "rotation forward", -1, 5040);
   RowLabel(this, "Label9", "rotation reverse", -1, 5400);
   LbVCMode.add(10, RowLabel(this, "LbVCMode", "Volume Control", 10, 6120));
-  const char* heads[3] = {"None", "Linear", "Non-Linear"};
+  // The heads side by side without sharing room: "None" centred over its cell, "Linear" ending
+  // with its cell, "Non-Linear" ending short of the window's right edge.
+  struct Head {
+    const char* caption;
+    double left, width;
+    fk::Align align;
+  };
+  const Head heads[3] = {{"None", 2280 + kCell / 2 - 360, 720, fk::Align::Center},
+                         {"Linear", 2280 + kCell / 2 + 360, 3000 + kCell - (2280 + kCell / 2 + 360), fk::Align::Right},
+                         {"Non-Linear", 3300, 870, fk::Align::Right}};
   for (int k = 0; k < 3; ++k) {
     const double x = 2280 + 720.0 * k;
-    auto* head = LbVCMode.add(k, new fk::Label(this, "LbVCMode", heads[k], k));
-    head->setAlign(fk::Align::Center);
-    fk::setFont(head, "MS Sans Serif", 8.25);
-    fk::place(head, std::min(x + kCell / 2 - 480, 4200.0 - 960), 5880, 960, 255);
+    auto* head = LbVCMode.add(k, new fk::Label(this, "LbVCMode", heads[k].caption, k));
+    head->setAlign(heads[k].align);
+    head->setWordWrap(false);
+    fk::setFont(head, "MS Sans Serif", 7.5);
+    fk::place(head, heads[k].left, 5880, heads[k].width, 255);
     auto* cell = PictVCMode.add(k, makeCell("PictVCMode", k, x, 6120, kCyan));
     cell->onClick = [this, k] { PictVCMode_Click(k); };
   }

@@ -317,6 +317,7 @@ TEST_F(Zk1ConfigTest, Screenshot) {
     const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
     QDir().mkpath(dir);
     EXPECT_TRUE(fk::grabToPng(&f, dir + "/zk1_config_screen.png"));
+    EXPECT_TRUE(fk::clippedControls(&f).isEmpty()) << fk::clippedControls(&f).join("|").toStdString();
     f.unload(fk::UnloadMode::ControlMenu);
   });
 }

@@ -216,6 +216,25 @@ TEST_F(Zk1MappingTest, Screenshot) {
   QDir().mkpath(dir);
   EXPECT_TRUE(fk::grabToPng(mapping(), dir + "/zk1_trimmer_mapping.png"));
   EXPECT_TRUE(fk::grabToPng(screen_, dir + "/zk1_screen_mapped.png"));
+
+  // The volume-control heads "None", "Linear", "Non-Linear" stand apart, each whole, each
+  // over its cell.
+  QRect previous;
+  for (int k = 0; k < 3; ++k) {
+    fk::Label* head = mapping()->LbVCMode[k];
+    const QRect text = head->style()
+                           ->itemTextRect(head->fontMetrics(), head->contentsRect(), head->alignment(), true,
+                                          head->text())
+                           .translated(head->pos());
+    EXPECT_TRUE(head->parentWidget()->rect().contains(text)) << k;
+    EXPECT_LE(text.width(), head->contentsRect().width()) << k;
+    if (k > 0) EXPECT_LT(previous.right() + 2, text.left()) << k;
+    const QRect cell = mapping()->PictVCMode[k]->geometry();
+    EXPECT_TRUE(text.left() <= cell.center().x() + cell.width() && cell.center().x() - cell.width() <= text.right()) << k;
+    previous = text;
+  }
+  for (const QString& clipped : fk::clippedControls(mapping()))
+    EXPECT_FALSE(clipped.startsWith("LbVCMode")) << clipped.toStdString();
 }
 
 }  // namespace

@@ -81,7 +81,14 @@ struct FrameTexts {
   // Tops (twips) the first and the fifth side label move to; -1: their own places.
   int topSideLabelTop = -1;
   int bottomSideLabelTop = -1;
+  // Where the bottom label's number n stands: the centre (pixels of the box) of the bar it
+  // names; none: the text as it stands.
+  double (*barCentre)(int n) = nullptr;
 };
+// Centre of the wearing-time bar of n hours (15: 15 hours or more) and of the volume-control
+// bar of position n, in pixels of their boxes.
+double WearingBarCentre(int hours);
+double VCBarCentre(int position);
 // Frame 0 (wearing times) and frame 1 (volume control) as designed; frame 1's bottom labels
 // after its first draw; frame 0 as the feedback view shows it.
 FrameTexts WearingFrameTexts();

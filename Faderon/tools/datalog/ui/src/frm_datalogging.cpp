@@ -9,6 +9,7 @@
 #include "datalog/lines.h"
 #include "datalog/parse.h"
 #include "faderon/state.h"
+#include "faderon_tools/word_scale.h"
 #include "screenkit/tool_dialogs.h"
 
 namespace datalog {
@@ -25,6 +26,31 @@ constexpr int16_t kTamsel = 70;
 // percentages 25 to 0 of a box 3345 twips high in which 30 % fills the height.
 constexpr double kSideLabelTops[6] = {928, 1485, 2043, 2600, 3158, 3715};
 
+// A histogram's bottom numbers each under the bar it names; a frame without bars shows its
+// label as it stands.
+void PlaceBottomNumbers(fk::Label* label, QWidget* box, double (*barCentre)(int)) {
+  if (!barCentre) {
+    faderon::tools::WordScale::install(label, {});
+    return;
+  }
+  faderon::tools::WordScale::install(label, [label, box, barCentre](int, const QString& word) -> std::optional<double> {
+    int digits = 0;
+    while (digits < word.size() && word[digits].isDigit()) ++digits;
+    if (digits == 0) return std::nullopt;
+    // The number, not a sign after it, stands over the bar.
+    const double shift = (label->fontMetrics().horizontalAdvance(word) -
+                          label->fontMetrics().horizontalAdvance(word.left(digits))) / 2.0;
+    return box->x() - label->x() + barCentre(word.left(digits).toInt()) + shift;
+  });
+}
+
+// The average label inside a graph: as wide as its text, on the graph's colour, so that a tall
+// bar runs behind it and leaves it readable.
+void FitNote(fk::Label* note, QWidget* box) {
+  const int room = std::max(1, box->width() - note->x());
+  note->resize(std::min(room, note->fontMetrics().horizontalAdvance(note->text()) + 4), note->height());
+}
+
 fk::Label* MakeLabel(QWidget* parent, const char* name, const QString& caption, double left, double top,
                      double width, int index = -1) {
   auto* label = new fk::Label(parent, name, caption, index);
@@ -38,6 +64,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCaption(QStringLiteral("Data Logging"));
   fk::place(this, 60, 450, 14775, 12510);
+  fk::setFont(this, "MS Sans Serif", 8.25);  // the dialog font; the buttons' captions fit it
 
   // ---- Left panel ----
   FrameLeft = new fk::Frame(this, "FrameLeft");
@@ -46,7 +73,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   fk::place(FrameEventOptions, 360, 120, 4335, 1575);
   auto option = [&](const char* name, const char* caption, double left, double top) {
     auto* o = new fk::OptionButton(FrameEventOptions, name, caption);
-    fk::place(o, left, top, left < 2000 ? 2020 : 2120, 255);
+    fk::place(o, left, top, left < 2000 ? 1900 : 2120, 255);  // the left column ends before the right
     return o;
   };
   optAllEvents = option("optAllEvents", "All Events", 240, 240);
@@ -68,6 +95,7 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   fk::place(cmdReset, 1200, 10080, 1695, 375);
   cmdGet_FB_Data = new fk::CommandButton(FrameLeft, "cmdGet_FB_Data", "Get Feedback Data");
   fk::place(cmdGet_FB_Data, 3120, 10080, 1575, 375);
+  fk::setFont(cmdGet_FB_Data, "MS Sans Serif", 7.5);  // the narrower button
 
   // ---- Right panel ----
   FrameRight = new fk::Frame(this, "FrameRight");
@@ -96,14 +124,21 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
     fk::Label* bottom = lb_bottom.add(i, MakeLabel(frame, "lb_bottom", Q(texts.bottom), 480, 3840, 7335, i));
     bottom->setWordWrap(false);
     fk::setFont(bottom, bottom->font().family(), 7);
+    PlaceBottomNumbers(bottom, box, texts.barCentre);
     lblHours.add(i, MakeLabel(frame, "lblHours", Q(texts.axisTitle), 480, 4110, 7185, i))->setAlign(fk::Align::Center);
     fk::Label* note = lblTopNote1.add(i, MakeLabel(box, "lblTopNote1", Q(texts.average), 120, 60, 5000, i));
     fk::setForeColor(note, 0xFFFFFF);
+    fk::setBackColor(note, kBlue);
+    note->setWordWrap(false);
+    FitNote(note, box);
     note->setVisible(texts.averageVisible);
     for (int k = 0; k < 6; ++k)
       lbl_Percent.add(6 * i + k + 1, MakeLabel(frame, "lbl_Percent", Q(texts.sides[k]), 40, kSideLabelTops[k], 420,
                                                6 * i + k + 1));
   }
+
+  // The pie's frame lies over the top edge of the first histogram frame, not under it.
+  FramePie->raise();
 
   cmdGetDatalogging->onClick = [this] { cmdGetDatalogging_Click(); };
   cmdReset->onClick = [this] { cmdReset_Click(); };
@@ -116,6 +151,15 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   lstDataLogging->onClick = [this] { update(); };
   picPieChart->onClick = [this] { picPieChart_Click(); };
   optAllEvents->setValueSilently(true);
+}
+
+// The two panels fill the window's inside: their designed sizes are those of the whole window.
+void frmDatalogging::onResize() {
+  const double w = scaleWidth(), h = scaleHeight();
+  if (!FrameLeft || !FrameRight || w <= 0 || h <= 0) return;
+  fk::setHeight(FrameLeft, std::min(12495.0, h));
+  fk::setWidth(FrameRight, std::min(8055.0, w - fk::left(FrameRight)));
+  fk::setHeight(FrameRight, std::min(12495.0, h));
 }
 
 void frmDatalogging::onLoad() {
@@ -253,7 +297,9 @@ void frmDatalogging::ShowFrameTexts(int frame, const FrameTexts& texts) {
   lblHours[frame]->setCaption(Q(texts.axisTitle));
   lblHours[frame]->setVisible(texts.axisTitleVisible);
   lb_bottom[frame]->setCaption(Q(texts.bottom));
+  PlaceBottomNumbers(lb_bottom[frame], dl_Graph[frame], texts.barCentre);
   lblTopNote1[frame]->setCaption(Q(texts.average));
+  FitNote(lblTopNote1[frame], dl_Graph[frame]);
   lblTopNote1[frame]->setVisible(texts.averageVisible);
   for (int k = 0; k < 6; ++k) {
     fk::Label* side = lbl_Percent[6 * frame + k + 1];
@@ -277,6 +323,7 @@ void frmDatalogging::DrawWearingHistogram() {
   const Histogram h = WearingTimeHistogram(dl_Graph[0]->scaleHeight());
   DrawBars(dl_Graph[0], h);
   lblTopNote1[0]->setCaption(Q(h.average));
+  FitNote(lblTopNote1[0], dl_Graph[0]);
 }
 
 void frmDatalogging::DrawVCHistogram() {
@@ -286,6 +333,7 @@ void frmDatalogging::DrawVCHistogram() {
   const Histogram h = VCSettingHistogram(dl_Graph[1]->scaleHeight());
   DrawBars(dl_Graph[1], h);
   lblTopNote1[1]->setCaption(Q(h.average));
+  FitNote(lblTopNote1[1], dl_Graph[1]);
 }
 
 void frmDatalogging::SetupPieChart() {

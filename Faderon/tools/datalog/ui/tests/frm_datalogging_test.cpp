@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QStyle>
 
 #include <cstdlib>
 
@@ -126,6 +128,87 @@ TEST_F(DataLogWindow, SimulatedReadShowsTheGoldenTotalsListsAndCharts) {
   EXPECT_TRUE(script->messages().isEmpty());
 }
 
+// Spans of ink (columns with dark pixels) of a widget as drawn, gaps of more than 3 pixels
+// apart, in the coordinates of `box`.
+std::vector<std::pair<int, int>> InkSpans(QWidget* w, QWidget* box) {
+  const QImage image = w->grab().toImage();
+  std::vector<std::pair<int, int>> spans;
+  int last = -100;
+  for (int x = 0; x < image.width(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+    if (!ink) continue;
+    const int at = x + w->x() - box->x();
+    if (x - last > 3) spans.push_back({at, at});
+    spans.back().second = at;
+    last = x;
+  }
+  return spans;
+}
+
+// The viewer's layout as read: options clear of the buttons, every caption whole, each bottom
+// number under its bar, and the average label readable over a bar that reaches it.
+TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverageReadable) {
+  startSimulation();
+  open();
+  fk::ScopedScript script;
+  withViewer([&](frmDatalogging& w) {
+    w.cmdGetDatalogging->click();
+    fk::processEvents();
+    EXPECT_TRUE(fk::clippedControls(&w).isEmpty()) << fk::clippedControls(&w).join("|").toStdString();
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
+    for (fk::OptionButton* o : {w.optAllEvents, w.optVC_Events, w.optLowBatt, w.optPB_Events, w.optPowerOnEvents}) {
+      const int need = o->fontMetrics().horizontalAdvance(o->text()) +
+                       o->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, o) +
+                       o->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, o);
+      const QRect used(o->pos(), QSize(need, o->height()));
+      for (QWidget* other : std::initializer_list<QWidget*>{w.cmdGetDatalogging, w.optPB_Events, w.optPowerOnEvents})
+        if (other != o) EXPECT_FALSE(used.intersects(other->geometry())) << o->text().toStdString();
+    }
+
+    // Wearing times: "0" to "15<" under bars 0 to 15; volume control: 1, 3 ... 27 under theirs.
+    const auto wearing = InkSpans(w.lb_bottom[0], w.dl_Graph[0]);
+    ASSERT_EQ(wearing.size(), 16u);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_TRUE(wearing[i].first - 1 <= WearingBarCentre(i) && WearingBarCentre(i) <= wearing[i].second + 1)
+          << i << ": " << wearing[i].first << "-" << wearing[i].second;
+    const auto vc = InkSpans(w.lb_bottom[1], w.dl_Graph[1]);
+    ASSERT_EQ(vc.size(), 14u);
+    for (int k = 0; k < 14; ++k)
+      EXPECT_TRUE(vc[k].first - 1 <= VCBarCentre(2 * k + 1) && VCBarCentre(2 * k + 1) <= vc[k].second + 1)
+          << 2 * k + 1 << ": " << vc[k].first << "-" << vc[k].second;
+
+    // Every setting at position 2: its bar runs to the top, behind the average label.
+    for (auto& program : DataLog().VCCounts) program.fill(0);
+    DataLog().VCCounts[0][2] = 10;
+    w.DrawVCHistogram();
+    fk::processEvents();
+    fk::Label* note = w.lblTopNote1[1];
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_LE(note->x(), VCBarCentre(2));
+    // Where the bar passes behind the label, the label's ground, not the bar, surrounds its
+    // white letters.
+    const QImage shown = w.dl_Graph[1]->grab().toImage();
+    int blue = 0, white = 0;
+    for (int y = note->y(); y < note->y() + note->height(); ++y)
+      for (int x = static_cast<int>(VCBarCentre(2) - 3); x <= VCBarCentre(2) + 3; ++x) {
+        blue += shown.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+        white += qGray(shown.pixel(x, y)) > 160 ? 1 : 0;
+      }
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(white, 0);
+    const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+    EXPECT_TRUE(fk::grabToPng(&w, dir + "/datalog_viewer_tall_bar.png"));
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
+    // The larger pie and the charts' own redraws keep it so.
+    w.picPieChart_Click();
+    w.dl_Graph_Click(0);
+    w.dl_Graph_Click(1);
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
+  });
+  EXPECT_TRUE(script->messages().isEmpty());
+}
+
 TEST_F(DataLogWindow, HiproReadListsTheAidsLogAndAFailedReadShowsOneBox) {
   startHiproWithLog();
   fk::ScopedScript script;
@@ -136,6 +219,7 @@ TEST_F(DataLogWindow, HiproReadListsTheAidsLogAndAFailedReadShowsOneBox) {
                                      "PB Event :Time = 610 ( 101.67 hours) :Pgm Pos = 2 :VC Pos = 12"}));
     EXPECT_EQ(w.lblTotalEvents->caption(), "Total Events: 3");
     EXPECT_EQ(w.lblPushButtonEvents->caption(), "PushButton Events: 1");
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
 
     // A wrong check word, then no reply: one box each, the last parse's tables kept.
     aid_->set_log_check_override(true, 1);
@@ -264,6 +348,8 @@ TEST_F(DataLogWindow, TamselOverTheFerrinStandInListsItsCoefficients) {
     EXPECT_EQ(lines[1], "Event 1   600   0.0001");
     EXPECT_EQ(lines[3], "Event 3   0   0.0000");
     EXPECT_TRUE(w.lblTotalEvents->caption().startsWith("10*Log Sum of COEF squared -"));
+    EXPECT_TRUE(fk::clippedControls(&w).isEmpty()) << fk::clippedControls(&w).join("|").toStdString();
+    EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
     call("Ferrin_Close");
   });
   ASSERT_TRUE(screenkit::openToolDialog(screenkit::ToolDialog::DataLog, nullptr));

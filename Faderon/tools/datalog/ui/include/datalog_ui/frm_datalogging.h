@@ -23,7 +23,7 @@ class frmDatalogging : public fk::Form {
   frmDatalogging();
 
   // Left panel.
-  fk::Frame* FrameLeft;
+  fk::Frame* FrameLeft = nullptr;
   fk::Frame* FrameEventOptions;
   fk::OptionButton* optAllEvents;
   fk::OptionButton* optVC_Events;
@@ -42,7 +42,7 @@ class frmDatalogging : public fk::Form {
   fk::CommandButton* cmdGet_FB_Data;
 
   // Right panel: the pie and the two histogram frames.
-  fk::Frame* FrameRight;
+  fk::Frame* FrameRight = nullptr;
   fk::Frame* FramePie;
   fk::Canvas* picPieChart;
   fk::Label* lblPieTitle;
@@ -77,6 +77,7 @@ class frmDatalogging : public fk::Form {
 
  protected:
   void onLoad() override;
+  void onResize() override;
 
  private:
   // Reads and parses the active side's log; false (after its message) when the read failed.
