@@ -8,7 +8,9 @@
 #include "faderon/ui/frm_selection.h"
 #include "faderon/ui/startup.h"
 #include "faderon_records/record_sets.h"
+#include "formkit/controls.h"
 #include "formkit/dialogs.h"
+#include "formkit/form.h"
 #include "formkit/testing.h"
 #include "screenkit/fitting_screen.h"
 #include "screens.h"
@@ -19,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -29,6 +32,7 @@ struct Case {
   const char* name;
   int option;    // the circuit option of the selection window
   int16_t code;  // the platform whose screen it opens
+  int entries;   // in each transducer list: the ten fixed tables, or the one generic model
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -68,7 +72,7 @@ class FirstStart : public ::testing::TestWithParam<Case> {
   fk::ScopedScript script_;
 };
 
-TEST_P(FirstStart, TheScreenDrawsItsCurvesOnBothSidesFromItsFirstOpening) {
+TEST_P(FirstStart, TheScreenListsTheTransducersAndDrawsWithThemFromItsFirstOpening) {
   const Case& c = GetParam();
   auto* selection = faderon::SelectionWindow();
   fk::clickAsUser(selection->optCircuitSelection[c.option]);
@@ -79,10 +83,26 @@ TEST_P(FirstStart, TheScreenDrawsItsCurvesOnBothSidesFromItsFirstOpening) {
   screen_ = dynamic_cast<screenkit::FittingScreen*>(entry->form());
   ASSERT_TRUE(screen_ && screen_->isVisible());
 
-  EXPECT_GT(spread(screen_->ResponseCurves[0]), 10.0f) << "left side at its first opening";
+  for (const char* name : {"ComboMic", "ComboReceiver"}) {
+    auto* list = fk::find<fk::ComboBox>(screen_, QString::fromLatin1(name));
+    ASSERT_NE(list, nullptr) << name;
+    EXPECT_EQ(list->listCount(), c.entries) << name;
+    EXPECT_EQ(list->listIndex(), 0) << name;
+  }
+
+  // A side switch hands the chosen transducers to the side again: the first opening must
+  // already have drawn with them.
+  const screenkit::Curve opened = screen_->ResponseCurves[0];
+  EXPECT_GT(spread(opened), 10.0f);
   ASSERT_TRUE(screen_->pressKey(QStringLiteral("right")));
   fk::processEvents();
   EXPECT_GT(spread(screen_->ResponseCurves[1]), 10.0f) << "right side";
+  ASSERT_TRUE(screen_->pressKey(QStringLiteral("left")));
+  fk::processEvents();
+  float moved = 0.0f;
+  for (size_t i = 0; i < opened.size(); ++i)
+    moved = std::max(moved, std::abs(opened[i] - screen_->ResponseCurves[0][i]));
+  EXPECT_LT(moved, 0.01f) << "the left response changed after a side switch";
 
   // Nothing is said about missing or refused transducer tables.
   for (const QString& m : script_->messages())
@@ -92,10 +112,11 @@ TEST_P(FirstStart, TheScreenDrawsItsCurvesOnBothSidesFromItsFirstOpening) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryScreen, FirstStart,
-    ::testing::Values(Case{"ZK1", 0, 1}, Case{"Quorl", 1, 5}, Case{"ZK2", 2, 2}, Case{"ZK3", 3, 3},
-                      Case{"Brisko", 4, 4}, Case{"Ferrin", 5, 6}, Case{"QuorlNR", 6, 7}, Case{"Tamsel", 7, 6},
-                      Case{"Kelvade150", 8, 9}, Case{"Kelvade450", 10, 11}, Case{"Veltra6", 11, 12},
-                      Case{"Veltra4", 12, 13}, Case{"Veltra8", 13, 14}),
+    ::testing::Values(Case{"ZK1", 0, 1, 10}, Case{"Quorl", 1, 5, 10}, Case{"ZK2", 2, 2, 10},
+                      Case{"ZK3", 3, 3, 10}, Case{"Brisko", 4, 4, 10}, Case{"Ferrin", 5, 6, 1},
+                      Case{"QuorlNR", 6, 7, 10}, Case{"Tamsel", 7, 6, 1}, Case{"Kelvade150", 8, 9, 10},
+                      Case{"Kelvade450", 10, 11, 10}, Case{"Veltra6", 11, 12, 1}, Case{"Veltra4", 12, 13, 10},
+                      Case{"Veltra8", 13, 14, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

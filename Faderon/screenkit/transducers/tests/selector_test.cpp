@@ -171,7 +171,8 @@ TEST_F(SelectorTest, MissingOrEmptyModelFolders) {
 
 TEST_F(SelectorTest, MoreThanTheCapGivesOneNotice) {
   fs::create_directories(dir / "Mic Models");
-  for (int i = 0; i <= kModelListCap; ++i) write(dir / "Mic Models" / ("m" + std::to_string(10000 + i)), "");
+  write(dir / "Mic Models" / "m10000", table("First", 65, -50));  // read as the one shown
+  for (int i = 1; i <= kModelListCap; ++i) write(dir / "Mic Models" / ("m" + std::to_string(10000 + i)), "");
   fk::ScopedScript script;
   auto sel = make(Kind::Mic, false);
   sel->populateModels();
