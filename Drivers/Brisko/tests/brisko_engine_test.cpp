@@ -512,7 +512,7 @@ TEST(BriskoSetters, ConfigLimitsAndWriteGuard) {
   EXPECT_EQ(r.c().test, 0);
 }
 
-TEST(BriskoSetters, DefaultsFillTheCurrentSideOnly) {
+TEST(BriskoSetters, DefaultsFillTheCurrentSidesRecordsAndBothSidesCurves) {
   q::Engine e{brisko::traits(), dcommon::LinkConfig{}};
   e.params[0][0] = 9;
   e.config[0][0] = 2;
@@ -535,7 +535,10 @@ TEST(BriskoSetters, DefaultsFillTheCurrentSideOnly) {
   EXPECT_EQ(e.sides.mic[1][30], -53.0f);
   EXPECT_FLOAT_EQ(e.sides.rec[1][0], 106.2f);
   EXPECT_FLOAT_EQ(e.sides.rec[1][64], 66.7f);
-  EXPECT_EQ(e.sides.rec[0][0], 0.0f);
+  // The other side keeps its records but gets the built-in curves as well.
+  EXPECT_EQ(e.sides.mic[0][30], -53.0f);
+  EXPECT_FLOAT_EQ(e.sides.rec[0][0], 106.2f);
+  EXPECT_FLOAT_EQ(e.sides.rec[0][64], 66.7f);
 
   // The test settings go into programs 0-3 of the side; program 4 keeps its own.
   ASSERT_EQ(e.set_to_test(1, 0), 0);

@@ -56,7 +56,9 @@ void Engine::init_defaults() {
   std::memcpy(scratch_params, params[side()], t_.param_bytes);
   std::memcpy(scratch_config, config[side()], t_.config.size);
   if (t_.defaults_current_side) {
-    shared::set_default_curves(sides, side(), 10.0f, t_.default_mic);
+    // Only the records are the current side's: a side left without curves would model near
+    // silence until the caller hands some over.
+    for (int s = 0; s < 2; ++s) shared::set_default_curves(sides, s, 10.0f, t_.default_mic);
   } else {
     shared::set_default_curves(sides, 10.0f);  // the Quorl line's receivers lie 10 dB higher
     if (t_.default_mic != nullptr)

@@ -239,7 +239,7 @@ struct Traits {
   uint32_t read_pause_ms = kReadPauseMs;
   bool tone_count_in_page = true;  // TestTone also writes the count into the page field
   bool boot_status_on_no_reply = true;  // Detect: an unanswered own identity asks the boot status
-  bool defaults_current_side = false;   // the defaults step fills the current side only
+  bool defaults_current_side = false;   // the defaults step fills the current side's records only
   const float* default_mic = nullptr;   // 65 points; null: the shared default curve
   // 16-bit configuration words taken by Set_config only with the guard value, besides the
   // reserved words of `guarded`.

@@ -99,11 +99,15 @@ void Selector::populateModels() {
   }
   if (list_->listCount() == 0) return;  // an empty folder: nothing to select
   list_->setListIndex(0);
-  if (std::string* remembered = remembered_ ? remembered_() : nullptr) selectModel(*remembered);
+  std::string* remembered = remembered_ ? remembered_() : nullptr;
+  if (remembered && selectModel(*remembered)) return;
+  // No remembered model listed (a fresh account, or the file is gone): the entry shown is
+  // the choice, so its curve reaches the driver before the screen's first model run.
+  loadModel();
 }
 
-void Selector::selectModel(const std::string& name) {
-  if (name.empty()) return;
+bool Selector::selectModel(const std::string& name) {
+  if (name.empty()) return false;
   for (int i = 0; i < list_->listCount(); ++i) {
     if (s(list_->list(i)) == name) {
       if (list_->listIndex() == i) {
@@ -112,9 +116,10 @@ void Selector::selectModel(const std::string& name) {
         list_->setListIndex(i);
       }
       loadModel();
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 bool Selector::loadModel() {

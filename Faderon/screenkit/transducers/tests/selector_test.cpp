@@ -115,13 +115,36 @@ TEST_F(SelectorTest, ModelFoldersReadTheRememberedFileAndRefuseBadOnes) {
   EXPECT_EQ(handed, (std::vector<float>{-50}));
   EXPECT_EQ(remembered, "a.txt");
 
-  // A remembered file that is gone: the first entry stays, nothing is read.
+}
+
+// With no remembered model listed, the screen is not ready yet, so the click handling reads
+// nothing: the first entry, which the list shows, is still read and handed over.
+TEST_F(SelectorTest, ModelFoldersWithoutARememberedModelHandOverTheFirstEntry) {
+  fs::create_directories(dir / "Rec Models");
+  write(dir / "Rec Models" / "Generic receiver.txt", table("Generic receiver", 65, 105));
+  write(dir / "Rec Models" / "z.txt", table("Z", 65, 90));
+  for (const char* before : {"", "gone.txt"}) {
+    SCOPED_TRACE(before);
+    auto sel = make(Kind::Receiver, false);
+    handed.clear();
+    remembered = before;
+    sel->populateModels();
+    EXPECT_EQ(handed, (std::vector<float>{105}));
+    EXPECT_EQ(combo->listIndex(), 0);
+    EXPECT_EQ(remembered, "Generic receiver.txt");
+  }
+
+  // A first entry that is refused is reported and hands nothing over.
+  write(dir / "Rec Models" / "Generic receiver.txt", table("Generic receiver", 3, 105));
+  fk::ScopedScript script;
+  auto sel = make(Kind::Receiver, false);
   handed.clear();
-  remembered = "gone.txt";
-  ready = false;
+  remembered.clear();
   sel->populateModels();
   EXPECT_TRUE(handed.empty());
-  EXPECT_EQ(remembered, "gone.txt");
+  EXPECT_TRUE(remembered.empty());
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_TRUE(script->messages()[0].startsWith("LoadRecModel( ")) << script->messages()[0].toStdString();
 }
 
 TEST_F(SelectorTest, MissingOrEmptyModelFolders) {
@@ -148,7 +171,8 @@ TEST_F(SelectorTest, MissingOrEmptyModelFolders) {
 
 TEST_F(SelectorTest, MoreThanTheCapGivesOneNotice) {
   fs::create_directories(dir / "Mic Models");
-  for (int i = 0; i <= kModelListCap; ++i) write(dir / "Mic Models" / ("m" + std::to_string(10000 + i)), "");
+  write(dir / "Mic Models" / "m10000", table("First", 65, -50));  // read as the one shown
+  for (int i = 1; i <= kModelListCap; ++i) write(dir / "Mic Models" / ("m" + std::to_string(10000 + i)), "");
   fk::ScopedScript script;
   auto sel = make(Kind::Mic, false);
   sel->populateModels();

@@ -61,11 +61,12 @@ class Selector {
   void selectSaved();
 
   // Model folders: lists the folder's files (at most 5000, with a notice beyond), makes the
-  // first current, then selectModel(remembered name).
+  // first current, then selectModel(remembered name); when that name is empty or not listed,
+  // the first entry is read and handed over (and remembered).
   void populateModels();
-  // Makes the entry equal to name current and reads it; an empty or unknown name does
-  // nothing, so the driver keeps its curve.
-  void selectModel(const std::string& name);
+  // Makes the entry equal to name current and reads it; false for an empty or unknown name,
+  // which changes nothing.
+  bool selectModel(const std::string& name);
   // Reads the current entry's model file and hands it over; false when there is no entry or
   // the file was refused.
   bool loadModel();
