@@ -21,7 +21,7 @@ endfunction()
 # A GoogleTest program registered with CTest as one test (or SHARDS tests, each with its share
 # of the cases). Its main (test_main.cpp) runs every case in a process of its own with fresh
 # per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
-# unless ENV says otherwise.
+# unless ENV sets FADERON_CLOCK ("real" for tests that talk to a device over a serial line).
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
@@ -38,6 +38,9 @@ function(faderon_add_test name)
   if(NOT T_SHARDS)
     set(T_SHARDS 1)
   endif()
+  if(NOT "${T_ENV}" MATCHES "FADERON_CLOCK=")
+    list(PREPEND T_ENV FADERON_CLOCK=virtual)
+  endif()
   math(EXPR last "${T_SHARDS} - 1")
   foreach(shard RANGE ${last})
     set(test ${name})
@@ -47,7 +50,7 @@ function(faderon_add_test name)
     set(home ${CMAKE_BINARY_DIR}/testhome/${test})
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES TIMEOUT 3600 ENVIRONMENT
-        "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;FADERON_CLOCK=virtual;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
+        "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
   endforeach()
 endfunction()
 
