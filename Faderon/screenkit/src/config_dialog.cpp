@@ -79,6 +79,10 @@ bool Chosen(int value, const QString& control) {
 
 bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
+  // An unread aid is written only when the user says so; else nothing changes and the dialog
+  // stays open.
+  if (c.loadToAid && !ConfirmUnreadWrite(WriteAct::Load)) return false;
+  const int16_t side = s.ActiveEar == 1 ? 1 : 0;
   if (c.guardWord) OpenWriteGuard(*c.guardWord);
   s.LastResult = c.setConfig ? c.setConfig() : int16_t{0};
   if (s.LastResult != 0) {
@@ -98,7 +102,9 @@ bool RunConfigClose(const ConfigClose& c) {
   if (c.commit) c.commit();
 
   const auto load = [&] {
-    if (!s.SimulationMode && c.loadToAid) s.LastResult = c.loadToAid(-2, 0);
+    if (s.SimulationMode || !c.loadToAid) return;
+    s.LastResult = c.loadToAid(-2, 0);
+    if (s.LastResult == 0) MarkSideWritten(side);
   };
   if (c.loadFirst) load();
   const int16_t n = c.numberOfPrograms;

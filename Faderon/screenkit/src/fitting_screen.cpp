@@ -95,6 +95,36 @@ QString sectionWord(DeviceOp op, Section section, const Sections& asked) {
   return QString();
 }
 
+bool SideUnread(int16_t side) {
+  const auto& s = faderon::State();
+  if (s.SimulationMode) return false;
+  return side == 1 ? s.RightPresent && !s.RightRead : s.LeftPresent && !s.LeftRead;
+}
+
+QString unreadWriteQuestion(int16_t side, WriteAct act) {
+  const QString aid = side == 1 ? QStringLiteral("The right aid") : QStringLiteral("The left aid");
+  if (act == WriteAct::Lock)
+    return aid + QStringLiteral(
+                     " has not been read. Locking would make the settings it holds permanent, and they may "
+                     "differ from those shown on the screen. Lock anyway?");
+  return aid + QStringLiteral(
+                   " has not been read. Loading would replace its settings with those shown on the screen. "
+                   "Load anyway?");
+}
+
+bool ConfirmUnreadWrite(WriteAct act) {
+  const int16_t side = faderon::State().ActiveEar == 1 ? 1 : 0;
+  if (!SideUnread(side)) return true;
+  return fk::msgBox(unreadWriteQuestion(side, act), fk::MsgButtons::YesNo, fk::MsgIcon::Exclamation,
+                    QStringLiteral("Hearing Aid Not Read"), 1) == fk::MsgAnswer::Yes;
+}
+
+void MarkSideWritten(int16_t side) {
+  if (!SideUnread(side)) return;
+  auto& s = faderon::State();
+  (side == 1 ? s.RightRead : s.LeftRead) = true;
+}
+
 int16_t FittingScreen::readSection(Section section, int16_t side, int32_t passCode,
                                    bool& passCodeRefused) {
   (void)passCode;
@@ -141,7 +171,11 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
     code = finishRead(side);
     s.LastResult = code;
   }
+  const bool readsSettings = sections.params || sections.config;
+  if (readsSettings) autoWriteDeclined_[side] = false;
   if (code != 0) {
+    // The aid may now hold anything: it counts as unread until a read or a load succeeds.
+    if (readsSettings) (side == 1 ? s.RightRead : s.LeftRead) = false;
     if (passCodeRefused && !rules_.passCodeRefusalBox)
       setStatus(1, describeFailure(DeviceOp::Read, code, texts_.readBoxPrefix, texts_.writeOtherTail, text::kLocked).panel);
     else
@@ -169,6 +203,15 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
 }
 
 int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
+  const int16_t side = faderon::State().RLChannel == 1 ? 1 : 0;
+  const bool settings = sections.params || sections.config;
+  if (settings && !ConfirmUnreadWrite(WriteAct::Load)) return kWriteDeclined;
+  const int16_t code = writeSections(sections, pages);
+  if (settings && code == 0) MarkSideWritten(side);
+  return code;
+}
+
+int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages) {
   auto& s = faderon::State();
   if (s.SimulationMode && !rules_.handInSimulation) return 0;
   setStatus(1, text::kLoading);
@@ -222,6 +265,7 @@ int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
 int16_t FittingScreen::Lock_HA(const Sections& sections) {
   auto& s = faderon::State();
   if (s.SimulationMode) return 0;
+  if ((sections.params || sections.config) && !ConfirmUnreadWrite(WriteAct::Lock)) return kWriteDeclined;
   setStatus(1, text::kStoring);
   s.LastResult = 0;
   int16_t code = 0;
@@ -352,7 +396,19 @@ void FittingScreen::markChanged() {
   }
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.
-  if (AutoWrite && ScreenReady && !displaying_) Write_HA(rules_.autoWrite, -2);
+  if (!AutoWrite || !ScreenReady || displaying_) return;
+  const bool settings = rules_.autoWrite.params || rules_.autoWrite.config;
+  if (settings && SideUnread(static_cast<int16_t>(side))) {
+    // Asked once: a refusal keeps auto-write off for the side until it is read or loaded.
+    if (autoWriteDeclined_[side] || !ConfirmUnreadWrite(WriteAct::Load)) {
+      autoWriteDeclined_[side] = true;
+      return;
+    }
+  }
+  if (writeSections(rules_.autoWrite, -2) == 0 && settings) {
+    MarkSideWritten(static_cast<int16_t>(side));
+    autoWriteDeclined_[side] = false;
+  }
 }
 
 void FittingScreen::display_values(bool onRead) {
@@ -461,12 +517,15 @@ void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) 
     readFailed = Read_HA(asked) != 0;
     if (readFailed) AutoWrite = false;
   }
-  if (rules_.switchOnSideSelect) {
-    if (!readFailed) {
-      const bool justRead = JustRead[to];
-      switch_programs(s.CurrentProgram, false, true);
-      if (readNow) JustRead[to] = justRead;
-    }
+  if (readFailed) {
+    // The side named in the status bar is shown whatever the read gave; its outcome stays.
+    const QString outcome = status(1);
+    display_values();
+    setStatus(1, outcome);
+  } else if (rules_.switchOnSideSelect) {
+    const bool justRead = JustRead[to];
+    switch_programs(s.CurrentProgram, false, true);
+    if (readNow) JustRead[to] = justRead;
   } else if (!readNow) {
     display_values();
   }

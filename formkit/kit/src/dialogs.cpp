@@ -68,7 +68,8 @@ class WindowResponder : public Responder {
     QMessageBox::StandardButtons all;
     for (const B& b : buttons) all |= b.button;
     box.setStandardButtons(all);
-    box.setDefaultButton(buttons.front().button);
+    const size_t preset = static_cast<size_t>(r.defaultButton) < buttons.size() ? static_cast<size_t>(r.defaultButton) : 0;
+    box.setDefaultButton(buttons[preset].button);
     int chosen = box.exec();
     for (const B& b : buttons)
       if (chosen == b.button) return b.answer;
@@ -112,8 +113,9 @@ std::shared_ptr<Responder> responder() {
 
 void setResponder(std::shared_ptr<Responder> r) { g_responder = std::move(r); }
 
-MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
   MessageRequest r;
+  r.defaultButton = defaultButton;
   r.text = text;
   r.title = title;
   r.buttons = buttons;
@@ -168,13 +170,17 @@ MsgAnswer ScriptedResponder::message(const MessageRequest& request) {
     messageAnswers_.pop_front();
     return a;
   }
+  std::vector<MsgAnswer> answers;
   switch (request.buttons) {
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-    case MsgButtons::YesNoCancel:
-    case MsgButtons::YesNo: return MsgAnswer::Yes;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    default: return MsgAnswer::OK;
+    case MsgButtons::OKCancel: answers = {MsgAnswer::OK, MsgAnswer::Cancel}; break;
+    case MsgButtons::AbortRetryIgnore: answers = {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore}; break;
+    case MsgButtons::YesNoCancel: answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel}; break;
+    case MsgButtons::YesNo: answers = {MsgAnswer::Yes, MsgAnswer::No}; break;
+    case MsgButtons::RetryCancel: answers = {MsgAnswer::Retry, MsgAnswer::Cancel}; break;
+    default: answers = {MsgAnswer::OK}; break;
   }
+  const size_t preset = static_cast<size_t>(request.defaultButton);
+  return preset < answers.size() ? answers[preset] : answers.front();
 }
 
 std::optional<QString> ScriptedResponder::input(const InputRequest& request) {

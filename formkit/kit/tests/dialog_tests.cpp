@@ -11,10 +11,14 @@ TEST_F(DialogTest, ScriptedMessageBoxesRecordTextsAndGiveAnswers) {
   script->answer(fk::MsgAnswer::Cancel);
   EXPECT_EQ(fk::msgBox("Mismatched pair", fk::MsgButtons::OKCancel), fk::MsgAnswer::Cancel);
   EXPECT_EQ(fk::msgBox("Save?", fk::MsgButtons::YesNo, fk::MsgIcon::Question, "Faderon"), fk::MsgAnswer::Yes);
+  // Unanswered, a box gives its default button: the first unless another is named.
+  EXPECT_EQ(fk::msgBox("Overwrite?", fk::MsgButtons::YesNo, fk::MsgIcon::None, {}, 1), fk::MsgAnswer::No);
+  EXPECT_EQ(fk::msgBox("Retry?", fk::MsgButtons::AbortRetryIgnore, fk::MsgIcon::None, {}, 2), fk::MsgAnswer::Ignore);
 
-  EXPECT_EQ(script->messages(), (QStringList{firstRun, "Mismatched pair", "Save?"}));
+  EXPECT_EQ(script->messages(), (QStringList{firstRun, "Mismatched pair", "Save?", "Overwrite?", "Retry?"}));
   const auto& r = script->records();
-  ASSERT_EQ(r.size(), 3u);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[3].message.defaultButton, 1);
   EXPECT_EQ(r[1].message.buttons, fk::MsgButtons::OKCancel);
   EXPECT_EQ(r[2].message.title, "Faderon");
   EXPECT_EQ(r[2].message.icon, fk::MsgIcon::Question);

@@ -141,6 +141,8 @@ void EightChannelScreen::onActivate() {
 
 void EightChannelScreen::LoadDefault() {
   auto& s = State();
+  // An unread aid would lose the programs it holds: asked first; declined, nothing changes.
+  if (!ConfirmUnreadWrite(WriteAct::Load)) return;
   const int side = s.ActiveEar == 1 ? 1 : 0;
   const int p = s.CurrentProgram;
   paramElement(side, kInputMux, p) = 0;
@@ -159,6 +161,7 @@ void EightChannelScreen::LoadDefault() {
   // Nothing is loaded into an aid in simulation, as read, load and lock are refused there.
   if (s.SimulationMode) return;
   s.LastResult = loadChangedPages();
+  if (s.LastResult == 0) MarkSideWritten(static_cast<int16_t>(side));
 }
 
 }  // namespace screenkit

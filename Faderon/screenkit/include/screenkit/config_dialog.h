@@ -103,8 +103,9 @@ struct ConfigClose {
   std::function<bool(int16_t code)> reportedByLoad;
 };
 
-// Runs the close after the dialog's own checks: the copy to the driver (a refusal is shown
-// and nothing is committed: false, the dialog stays open), the commit, the program buttons,
+// Runs the close after the dialog's own checks: the question before writing an unread aid
+// (declined: nothing changes, false, the dialog stays open), the copy to the driver (a
+// refusal is shown and nothing is committed: false, the dialog stays open), the commit, the program buttons,
 // program 1 when the edited program is gone, the load of the changed pages outside simulation
 // and its report. True: the dialog closes.
 bool RunConfigClose(const ConfigClose& close);

@@ -139,6 +139,25 @@ struct ScreenRules {
 // "Config and ", "MDA ").
 QString sectionWord(DeviceOp op, Section section, const Sections& asked);
 
+// ---- Writes to an aid the screen has not read ---------------------------------------------
+// Such an aid holds settings the screen never showed; a write would replace them unseen.
+
+enum class WriteAct { Load, Lock };
+// What Write_HA and Lock_HA return when the user declined the write (nothing was sent).
+inline constexpr int16_t kWriteDeclined = -1;
+
+// The side's aid is present (outside simulation) and has not been read since its detection,
+// or its last read failed.
+bool SideUnread(int16_t side);
+// The question asked before such a write: "The right aid has not been read. Loading would
+// replace its settings with those shown on the screen. Load anyway?"
+QString unreadWriteQuestion(int16_t side, WriteAct act);
+// Before a write to the active side: when it is unread, the question (Yes / No, No the
+// default). True when the write may go on.
+bool ConfirmUnreadWrite(WriteAct act);
+// After a load to the side succeeded: the aid holds what the screen shows, as after a read.
+void MarkSideWritten(int16_t side);
+
 class FittingScreen : public fk::Form {
  public:
   FittingScreen(const QString& name, ScreenTexts texts);
@@ -180,11 +199,12 @@ class FittingScreen : public fk::Form {
   int16_t Read_HA() { return Read_HA(rules_.readKey); }
   // Hands the sections' records to the driver and loads them (pages -1 all, -2 changed)
   // into the aid. A refused record stops it before anything is loaded. Returns the outcome
-  // (0 success; a correction in simulation, where nothing is loaded).
+  // (0 success; a correction in simulation, where nothing is loaded; kWriteDeclined when the
+  // side is unread and the user declined).
   int16_t Write_HA(const Sections& sections, int16_t pages = -1);
   int16_t Write_HA(int16_t pages) { return Write_HA(rules_.loadKey, pages); }
   // Stores the sections loaded in the aid's memory and turns the audio on. Returns the
-  // outcome.
+  // outcome (kWriteDeclined as Write_HA).
   int16_t Lock_HA(const Sections& sections);
   int16_t Lock_HA() { return Lock_HA(rules_.lockKey); }
   // Computes the active side's response at the input level (no device input or output).
@@ -372,12 +392,16 @@ class FittingScreen : public fk::Form {
   Sections readingSections_;
 
  private:
+  // Write_HA after the question.
+  int16_t writeSections(const Sections& sections, int16_t pages);
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
   bool exiting_ = false;
   bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes
   bool modelErrorShown_ = false;  // its model failure was shown
+  // Per side: auto-write declined for the unread side; it stays off until a read or a load.
+  std::array<bool, 2> autoWriteDeclined_{};
 };
 
 // Where a screen goes when it closes, and how the program ends after it. By default the

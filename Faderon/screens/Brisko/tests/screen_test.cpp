@@ -235,7 +235,8 @@ TEST_F(BriskoScreenTest, FailedReadsAndLocksAsTabled) {
       {"Brisko_Lock", 6, "lock", "Check Sum Status Error - Program Not Saved", "Lock Error #6\r " + words6},
   };
   for (const Row& r : rows) {
-    State().LeftRead = false;
+    // Reads start from an unread side, the lock from a read one (an unread one asks first).
+    State().LeftRead = std::string(r.key) != "read";
     Records().BriskoParams[0].matrix_gain[0] = 33;
     const brisko::Brisko_Config config = Records().BriskoConfig[0];
     FailingDriver::code = r.code;
@@ -248,7 +249,7 @@ TEST_F(BriskoScreenTest, FailedReadsAndLocksAsTabled) {
     EXPECT_EQ(script->records()[0].message.title, text::kErrorTitle);
     EXPECT_EQ(Records().BriskoParams[0].matrix_gain[0], 33);
     EXPECT_EQ(0, std::memcmp(&config, &Records().BriskoConfig[0], sizeof config));
-    EXPECT_FALSE(State().LeftRead);
+    EXPECT_EQ(State().LeftRead, std::string(r.key) != "read");  // a failed lock leaves it read
     if (QString(r.key) == "read") EXPECT_FALSE(screen_->AutoWrite);
     faderon::device::UnbindDrivers();
   }

@@ -539,6 +539,9 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
     script().code = c.code;
     script().calls.clear();
     boxes->clear();
+    // The write cases start from a read aid: after the failed reads above it would be asked
+    // about first.
+    if (std::string(c.key) != "read") State().LeftRead = true;
     press(c.key);
     EXPECT_EQ(screen_->status(1), c.panel);
     EXPECT_EQ(boxes->messages(), c.messages);

@@ -364,6 +364,8 @@ TEST_F(Veltra4ScreenTest, FailuresShowTheirTextsInPanelAndBox) {
   for (const Case& c : cases) {
     failEntry(c.entry, c.code);
     script->clear();
+    // The write cases start from a read aid: after the failed reads it would be asked about first.
+    if (std::string(c.key) != "read") State().LeftRead = true;
     press(c.key);
     EXPECT_EQ(screen_->status(1), c.panel) << c.entry << " " << c.code;
     EXPECT_EQ(script->messages(), QStringList{c.box}) << c.entry << " " << c.code;

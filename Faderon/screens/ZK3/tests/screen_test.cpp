@@ -230,6 +230,7 @@ TEST_P(TwinScreenTest, AFailedReadChangesNoRecordAndABadActiveProgramBecomesTheF
   // An aid of two programs: an active program outside 0 to 3, or beyond its program count,
   // edits program 1.
   records().numberOfPrograms(0) = 1;
+  script->answer(fk::MsgAnswer::Yes);  // the unread aid is loaded on the user's word
   press("load");
   const std::pair<int16_t, int16_t> cases[] = {{7, 0}, {-1, 0}, {2, 0}, {1, 1}};
   for (const auto& [active, edited] : cases) {
@@ -274,6 +275,8 @@ TEST_P(TwinScreenTest, FailureTextsByOperationAndCode) {
     cases[1].box = zk3() ? "Write Error #" + n + "\r " + words : "Error #" + n + "\r " + cases[1].panel;
     for (const Case& c : cases) {
       script->clear();
+      // The write cases start from a read aid: after the failed read it would be asked about first.
+      if (std::string(c.key) != "read") State().LeftRead = true;
       driver().answerOnce(entry(c.failing), code);
       press(c.key);
       EXPECT_EQ(screen_->status(1), c.panel) << c.key << " " << code;

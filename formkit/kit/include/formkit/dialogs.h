@@ -23,6 +23,7 @@ struct MessageRequest {
   QString title;  // empty: the program's title
   MsgButtons buttons = MsgButtons::OK;
   MsgIcon icon = MsgIcon::None;
+  int defaultButton = 0;  // the button Enter presses: 0 the first, 1 the second, ...
 };
 
 struct InputRequest {
@@ -50,9 +51,10 @@ class Responder {
   virtual std::optional<QString> file(const FileRequest& request) = 0;
 };
 
-// Shows a message box; returns the button chosen.
+// Shows a message box; returns the button chosen (defaultButton: the index of the button
+// Enter presses).
 MsgAnswer msgBox(const QString& text, MsgButtons buttons = MsgButtons::OK,
-                 MsgIcon icon = MsgIcon::None, const QString& title = {});
+                 MsgIcon icon = MsgIcon::None, const QString& title = {}, int defaultButton = 0);
 // Shows an input box; returns the text entered, or an empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
                  bool* cancelled = nullptr);
@@ -78,7 +80,7 @@ QStringList toQtFilters(const QString& filter);
 std::shared_ptr<Responder> responder();
 void setResponder(std::shared_ptr<Responder> r);  // nullptr: real dialogs
 
-// Records every request; answers from the scripted queues, else with the default: the first
+// Records every request; answers from the scripted queues, else with the default: the default
 // button of a message box, the default text of an input box, a cancelled file dialog.
 class ScriptedResponder : public Responder {
  public:

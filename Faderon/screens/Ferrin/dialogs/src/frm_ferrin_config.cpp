@@ -9,6 +9,7 @@
 #include "ferrin_screen/ferrin_driver.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
+#include "screenkit/fitting_screen.h"
 
 #include <QFontDatabase>
 #include <QPointer>
@@ -497,6 +498,8 @@ void frmFerrinConfig::cmdSaveNoWrite_Click() {
 
 void frmFerrinConfig::CmdSaveAndWrite_Click() {
   if (!manufacturer_.filled()) return;
+  // An unread aid is written only when the user says so; else nothing changes.
+  if (!screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   update_program_buttons(0);
 
@@ -510,7 +513,8 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
   if (steps.run([&] { return d.Set_config(1, &c); })) screenkit::CloseWriteGuard(c.WriteGuard);
   steps.run([&] { return d.SetVC_Start(r.FerrinVcStart[side]); });
-  if (!s.SimulationMode) steps.run([] { return faderon::LoadToAid_Ferrin(-2, -1); });
+  if (!s.SimulationMode && steps.run([] { return faderon::LoadToAid_Ferrin(-2, -1); }))
+    screenkit::MarkSideWritten(static_cast<int16_t>(side));
   steps.report(QStringLiteral("Write Error #"));
   closeToScreen();
 }
@@ -519,6 +523,7 @@ void frmFerrinConfig::cmdCancel_Click() { unload(); }
 
 void frmFerrinConfig::cmdVerify_Click() {
   if (!manufacturer_.filled()) return;
+  if (!screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   const faderon::ProcessState& s = faderon::State();
   if (s.SimulationMode) return;
@@ -534,7 +539,8 @@ void frmFerrinConfig::cmdVerify_Click() {
     r.FerrinVerifyConfig = c;
   }
   steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
-  steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
+  if (steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); }))
+    screenkit::MarkSideWritten(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
   steps.run([&] { return d.Read(-1); });
   Ferrin_Config readBack{};
   if (steps.run([&] { return d.Get_config(1, &readBack); })) {
