@@ -306,6 +306,28 @@ TEST_F(BriskoConfigTest, FewerProgramsThanTheEditedOneSwitchToTheFirst) {
   }
 }
 
+// The graphs show the settings the dialog leaves as soon as it closes.
+TEST_F(BriskoConfigTest, TheCloseRedrawsTheCurvesAtOnce) {
+  startSimulation();
+  open();
+  record().VC_MAP = 1;
+  record().VC_pos = 8;
+  record().VC_Range = 0;
+  screen_->display_values();
+  const screenkit::Curve before = screen_->ResponseCurves[0];
+  fk::ScopedScript script;
+  configure([&](frmBriskoConfig& f) {
+    f.optVC_Range[4]->setValue(true);
+    f.CmdCloseWindow->click();
+  });
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  ASSERT_EQ(record().VC_Range, 4);
+  const screenkit::Curve shown = screen_->ResponseCurves[0];
+  EXPECT_NE(shown, before);
+  screen_->modeller(screen_->InputLevel);
+  EXPECT_EQ(screen_->ResponseCurves[0], shown);
+}
+
 TEST_F(BriskoConfigTest, SimulationLoadsNothingAndKeepsTheAidsManufacturer) {
   ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
   aid_[0] = aids::attach_brisko(0);
