@@ -3,6 +3,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "programfiles/defaults.h"
 #include "programfiles/line_format.h"
 #include "programfiles/program_files.h"
 #include "test_support.h"
