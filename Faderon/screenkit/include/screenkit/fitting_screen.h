@@ -375,6 +375,7 @@ class FittingScreen : public fk::Form {
  private:
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
+  fk::FileDialog responseDialog_;  // Save Response's file dialog
   bool exiting_ = false;
   bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes
