@@ -590,6 +590,8 @@ TEST_F(FerrinScreenTest, ChannelCaptionsStayOnTheCurrentChannel) {
     EXPECT_TRUE(screen_->MPOValue[0]->caption().startsWith("MPO Ch 1 = ")) << after;
   };
   expectChannel1("opening");
+  Records().FerrinConfig[0].number_of_programs = 3;
+  screen_->display_values();
   press("prog2");
   expectChannel1("program key");
   const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/captions.pgm";
