@@ -23,6 +23,25 @@ void SetWord(void* block, uint16_t offset, int16_t value) {
   std::memcpy(static_cast<unsigned char*>(block) + offset, &value, sizeof value);
 }
 
+bool& LimitsChecked() {
+  static bool checked = true;
+  return checked;
+}
+
+// The first value the limits refuse: "key = value" (with its program), or empty.
+std::string OutsideLimits(const FormatSpec& spec, const char* key, int16_t value, int slot) {
+  if (!LimitsChecked()) return {};
+  for (const KeyLimit& limit : spec.limits) {
+    if (std::strcmp(limit.key, key) != 0) continue;
+    if (value >= limit.low && value <= limit.high) return {};
+    std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
+    if (slot >= 0) words += " in program " + std::to_string(slot + 1);
+    return words + ", where " + std::to_string(limit.low) + " to " + std::to_string(limit.high) +
+           " is allowed";
+  }
+  return {};
+}
+
 bool Wanted(Read read, int16_t readCalibration) {
   return read == Read::Yes || (read == Read::Calibration && readCalibration != 0);
 }
@@ -50,6 +69,8 @@ int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
 }
 
 }  // namespace
+
+void SetValueLimitsCheckedImpl(bool checked) { LimitsChecked() = checked; }
 
 void ShowFileError(const char* text, const std::string& path, const RunTimeError& error,
                    bool writing) {
@@ -133,12 +154,14 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
   }
 
   RunTimeError error;
+  std::string refused;  // the first value outside the platform's limits
   for (const ConfigKey& key : spec.config) {
     if (key.block == Block::Constant || !Wanted(key.read, readCalibration)) continue;
     const char* name = key.key;
     if (key.fallback && !PgmHasNth(key.key, 0)) name = key.fallback;
     const int16_t value = PgmLookup(name, &error);
     if (error.failed()) break;
+    if (refused.empty()) refused = OutsideLimits(spec, key.key, value, -1);
     SetWord(work.ptr[int(key.block)], key.offset, value);
   }
   for (int16_t slot = 0; slot < spec.slots && !error.failed(); ++slot) {
@@ -146,11 +169,19 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
       if (!Wanted(key.read, readCalibration)) continue;
       const int16_t value = PgmLookupNth(key.key, slot, &error);
       if (error.failed()) break;
+      if (refused.empty()) refused = OutsideLimits(spec, key.key, value, slot);
       SetWord(work.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot), value);
     }
   }
   if (error.failed()) {
     ShowFileError(error_text, path, error);
+    return PgmResult::Failed;
+  }
+  if (!refused.empty()) {
+    // Nothing reaches the driver or the records: the file is not opened.
+    ShowFileError(error_text, path,
+                  RunTimeError{zkBadArgument, faderon::ErrorText(zkBadArgument),
+                               "holds a value the aid does not accept: " + refused});
     return PgmResult::Failed;
   }
 
@@ -229,3 +260,7 @@ PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::s
 }
 
 }  // namespace programfiles::detail
+
+namespace programfiles {
+void SetValueLimitsChecked(bool checked) { detail::SetValueLimitsCheckedImpl(checked); }
+}  // namespace programfiles

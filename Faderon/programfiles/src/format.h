@@ -62,6 +62,14 @@ enum class Separator : uint8_t {
 
 enum class Call : uint8_t { Params, Config, Config2, VcStart };
 
+// The values a key may hold: the range of the control that shows it, which is the range the
+// aid takes. A reader refuses a file with a value outside, naming the key.
+struct KeyLimit {
+  const char* key;  // as written, without " = "
+  int16_t low;
+  int16_t high;
+};
+
 struct VersionCheck {
   bool enabled = false;
   int16_t low = 0;
@@ -85,6 +93,8 @@ struct FormatSpec {
   std::span<const Call> calls;
   bool redraw;
   bool reset_program;
+  // The platform's limits where the driver checks nothing (empty: the driver's check only).
+  std::span<const KeyLimit> limits = {};
 };
 
 // The active side's records that a format touches.

@@ -15,6 +15,7 @@ using detail::Blocks;
 using detail::Call;
 using detail::ConfigKey;
 using detail::FormatSpec;
+using detail::KeyLimit;
 using detail::kAllVariants;
 using detail::kVariantA;
 using detail::kVariantB;
@@ -39,6 +40,30 @@ using detail::VersionCheck;
   K("BEQ4_gain", BEQ4_gain) K("BEQ5_gain", BEQ5_gain) K("BEQ6_gain", BEQ6_gain)           \
   K("BEQ7_gain", BEQ7_gain) K("BEQ8_gain", BEQ8_gain) K("BEQ9_gain", BEQ9_gain)           \
   K("BEQ10_gain", BEQ10_gain) K("BEQ11_gain", BEQ11_gain) K("BEQ12_gain", BEQ12_gain)
+
+// Limit rows: every key of a macro list takes the same range.
+#define BEQ_LIMITS(LOW, HIGH)                                                                  \
+  KeyLimit{"BEQ1", LOW, HIGH}, KeyLimit{"BEQ2", LOW, HIGH}, KeyLimit{"BEQ3", LOW, HIGH},        \
+      KeyLimit{"BEQ4", LOW, HIGH}, KeyLimit{"BEQ5", LOW, HIGH}, KeyLimit{"BEQ6", LOW, HIGH},    \
+      KeyLimit{"BEQ7", LOW, HIGH}, KeyLimit{"BEQ8", LOW, HIGH}, KeyLimit{"BEQ9", LOW, HIGH},    \
+      KeyLimit{"BEQ10", LOW, HIGH}, KeyLimit{"BEQ11", LOW, HIGH}, KeyLimit{"BEQ12", LOW, HIGH},
+#define BEQ_GAIN_LIMITS(LOW, HIGH)                                                                   \
+  KeyLimit{"BEQ1_gain", LOW, HIGH}, KeyLimit{"BEQ2_gain", LOW, HIGH}, KeyLimit{"BEQ3_gain", LOW, HIGH}, \
+      KeyLimit{"BEQ4_gain", LOW, HIGH}, KeyLimit{"BEQ5_gain", LOW, HIGH},                          \
+      KeyLimit{"BEQ6_gain", LOW, HIGH}, KeyLimit{"BEQ7_gain", LOW, HIGH},                          \
+      KeyLimit{"BEQ8_gain", LOW, HIGH}, KeyLimit{"BEQ9_gain", LOW, HIGH},                          \
+      KeyLimit{"BEQ10_gain", LOW, HIGH}, KeyLimit{"BEQ11_gain", LOW, HIGH},                        \
+      KeyLimit{"BEQ12_gain", LOW, HIGH},
+// Keys C1_<suffix> .. C<n>_<suffix>.
+#define CH6_LIMITS(SUFFIX, LOW, HIGH)                                                       \
+  KeyLimit{"C1_" SUFFIX, LOW, HIGH}, KeyLimit{"C2_" SUFFIX, LOW, HIGH},                     \
+      KeyLimit{"C3_" SUFFIX, LOW, HIGH}, KeyLimit{"C4_" SUFFIX, LOW, HIGH},                 \
+      KeyLimit{"C5_" SUFFIX, LOW, HIGH}, KeyLimit{"C6_" SUFFIX, LOW, HIGH},
+#define CH8_LIMITS(SUFFIX, LOW, HIGH) \
+  CH6_LIMITS(SUFFIX, LOW, HIGH) KeyLimit{"C7_" SUFFIX, LOW, HIGH}, KeyLimit{"C8_" SUFFIX, LOW, HIGH},
+
+// The nine compression modes of every screen's list.
+constexpr int16_t kLastCompressionMode = 8;
 
 constexpr Call kParamsThenConfig[] = {Call::Params, Call::Config};
 constexpr Call kParamsThenConfig2[] = {Call::Params, Call::Config2};
@@ -94,18 +119,29 @@ constexpr FormatSpec kSpec{nullptr, "Mirb 2CH", "Error opening Mirb 2CH program 
   K("BEQ11", BEQ11) K("BEQ12", BEQ12) K("Matrix Gain", Matrix_Gain) K("MPO_level", MPO_level) \
   K("FBC", FBC)
 
+// The ZK2 and ZK3 screen's controls.
+#define ZK_LIMITS(LAST_KEY)                                                                    \
+  KeyLimit{"input_mux", 0, 3}, KeyLimit{"preamp_gain", 0, 3}, KeyLimit{"Channel A Ratio", 0, 15}, \
+      KeyLimit{"Channel B Ratio", 0, 15}, KeyLimit{"Channel C Ratio", 0, 15},                  \
+      KeyLimit{"Channel D Ratio", 0, 15}, KeyLimit{"Channel A threshold", 0, 6},               \
+      KeyLimit{"Channel B threshold", 0, 6}, KeyLimit{"Channel C threshold", 0, 6},            \
+      KeyLimit{"Channel D threshold", 0, 6}, KeyLimit{"Time Constant", 0, kLastCompressionMode}, \
+      KeyLimit{LAST_KEY, 0, 3}, BEQ_LIMITS(0, 15) KeyLimit{"Matrix Gain", 0, 47},              \
+      KeyLimit{"MPO_level", 0, 6}, KeyLimit{"FBC", 0, 1},
+
 namespace zk2 {
 using Cfg = zk::ZK2_Config;
 using Prm = zk::ZK2_Params;
 constexpr ConfigKey kConfig[] = {
     CK("VC_MAP", VC_MAP) CK("VC_pos", VC_pos) CK("number_of_programs", number_of_programs)
-    CK("program_switch_mode", program_switch_mode) CK("Dir Spacing", Dir_Spacing)
+    CK("program_switch_mode", program_switch_mode) CK_CAL("Dir Spacing", Dir_Spacing)
     CK("Output Mode", Output_Mode) CK("Switch Tone", Switch_Tone)};
 constexpr ParamKey kParams[] = {ZK_CHANNEL_KEYS(PK) PK("Expansion", Expansion) ZK_TAIL_KEYS(PK)};
+constexpr KeyLimit kLimits[] = {ZK_LIMITS("Expansion")};
 constexpr FormatSpec kSpec{"ZK2 Parameters", "Mirb 4CH",
                            "Error opening Mirb 4CH program file. Error #", false, Separator::None,
                            4, kConfig, kParams, nullptr, ValueKind::Integer, {}, Driver::ZK2,
-                           kParamsThenConfig, true, true};
+                           kParamsThenConfig, true, true, kLimits};
 }  // namespace zk2
 
 namespace zk3spec {
@@ -113,16 +149,17 @@ using Cfg = zk3::ZK3_Config;
 using Prm = zk3::ZK3_Params;
 constexpr ConfigKey kConfig[] = {
     CK("VC_MAP", VC_MAP) CK("VC_pos", VC_pos) CK("number_of_programs", number_of_programs)
-    CK("program_switch_mode", program_switch_mode) CK("Dir Spacing", Dir_Spacing)
+    CK("program_switch_mode", program_switch_mode) CK_CAL("Dir Spacing", Dir_Spacing)
     CK("Output Mode", Output_Mode) CK("Switch Tone", Switch_Tone)
     CK("Low Batt Warning", Low_Batt_Warning) CK("Tone Level", Tone_Level)
     CK("Tone Frequency", Tone_Frequency)};
 constexpr ParamKey kParams[] = {ZK_CHANNEL_KEYS(PK) PK("Noise Reduction", Noise_Reduction)
                                     ZK_TAIL_KEYS(PK)};
+constexpr KeyLimit kLimits[] = {ZK_LIMITS("Noise Reduction")};
 constexpr FormatSpec kSpec{"ZK3 Parameters", "Mirb NR/NR+",
                            "Error opening Mirb NR/NR+ program file. Error #", false,
                            Separator::None, 4, kConfig, kParams, nullptr, ValueKind::Integer, {},
-                           Driver::ZK3, kParamsThenConfig, true, true};
+                           Driver::ZK3, kParamsThenConfig, true, true, kLimits};
 }  // namespace zk3spec
 
 // ---- Brisko --------------------------------------------------------------------------------
@@ -131,7 +168,7 @@ using Cfg = brisko::Brisko_Config;
 using Prm = brisko::Brisko_Params;
 constexpr ConfigKey kConfig[] = {
     CK("VC_MAP", VC_MAP) CK("VC_pos", VC_pos) CK("number_of_programs", number_of_programs)
-    CK("program_switch_mode", program_switch_mode) CK("Dir Spacing", Dir_Spacing)
+    CK("program_switch_mode", program_switch_mode) CK_CAL("Dir Spacing", Dir_Spacing)
     CK("Output Mode", OutMode) CK("Switch Tone", Switch_Tone)
     CK("Low Batt Warning", Low_Batt_Warning) CK("Tone Level", Tone_Level)
     CK("Tone Frequency", Tone_Frequency) CK("Power On Delay", Power_On_Delay)
@@ -295,10 +332,17 @@ constexpr ParamKey kParams[] = {
     PK("BEQ1", BEQ1) PK("BEQ2", BEQ2) PK("BEQ3", BEQ3) PK("BEQ4", BEQ4) PK("BEQ5", BEQ5)
     PK("BEQ6", BEQ6) PK("BEQ7", BEQ7) PK("BEQ8", BEQ8) PK("BEQ9", BEQ9) PK("BEQ10", BEQ10)
     PK("BEQ11", BEQ11) PK("BEQ12", BEQ12) CHANNEL8_KEYS(PK)};
+// The eight-channel screen's controls (the Veltra8 driver's own limits).
+constexpr KeyLimit kLimits[] = {
+    BEQ_LIMITS(0, 20) CH8_LIMITS("MPO", 0, 15) CH8_LIMITS("Ratio", 0, 15) CH8_LIMITS("TK", 0, 7)
+    KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47},
+    KeyLimit{"Noise_Reduction", 0, 4}, KeyLimit{"preamp_gain0", 0, 7},
+    KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"TimeConstants", 0, kLastCompressionMode}};
 constexpr FormatSpec kSpec{"Ferrin Parameters", "Ferrin or Tamsel",
                            "Error opening Ferrin program file. Error #", false, Separator::Marker,
                            5, kConfig, kParams, nullptr, ValueKind::Integer,
-                           VersionCheck{true, 0, 2}, Driver::Ferrin, kFerrinCalls, true, true};
+                           VersionCheck{true, 0, 2}, Driver::Ferrin, kFerrinCalls, true, true,
+                           kLimits};
 }  // namespace ferrinspec
 
 // ---- Kelvade450 ----------------------------------------------------------------------------
@@ -322,10 +366,18 @@ constexpr ParamKey kParams[] = {
     PK("Low_Cut", Low_Cut) PK("matrix_gain", matrix_gain) PK_CAL("Mic_Cal", Mic_Cal)
     PK("MPO_level", MPO_level) PK("Noise_Reduction", Noise_Reduction)
     PK("preamp_gain0", preamp_gain0) PK("preamp_gain1", preamp_gain1) PK("threshold", threshold)};
+// The four-channel screen's controls.
+constexpr KeyLimit kLimits[] = {
+    KeyLimit{"TimeConstants", 0, kLastCompressionMode}, BEQ_GAIN_LIMITS(0, 15)
+    KeyLimit{"CA_ratio", 0, 6}, KeyLimit{"CB_ratio", 0, 6}, KeyLimit{"CC_ratio", 0, 6},
+    KeyLimit{"CD_ratio", 0, 6}, KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"High_Cut", 0, 6},
+    KeyLimit{"input_mux", 0, 5}, KeyLimit{"Low_Cut", 0, 6}, KeyLimit{"matrix_gain", 0, 47},
+    KeyLimit{"MPO_level", 0, 6}, KeyLimit{"Noise_Reduction", 0, 3}, KeyLimit{"preamp_gain0", 0, 7},
+    KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"threshold", 0, 6}};
 constexpr FormatSpec kSpec{"Kelvade450 Parameters", "Kelvade 450",
                            "Error opening program file. Error #", false, Separator::Listing, 5,
                            kConfig, kParams, nullptr, ValueKind::Integer, {}, Driver::Count, {},
-                           false, false};
+                           false, false, kLimits};
 }  // namespace klvd450spec
 
 // ---- Veltra4 -------------------------------------------------------------------------------
@@ -335,7 +387,7 @@ using Prm = veltra4::Veltra4_Params;
 constexpr ConfigKey kConfig[] = {
     ConfigKey{"FileFormatVersion", Block::Constant, 0, Read::No, kAllVariants, 0},
     CK("ATC", ATC) CK("Auto_Save", Auto_Save) CK_CAL("Cal_Input", Cal_Input)
-    CK("Dir_Spacing", Dir_Spacing) CK("Low_Batt_Warning", Low_Batt_Warning)
+    CK_CAL("Dir_Spacing", Dir_Spacing) CK("Low_Batt_Warning", Low_Batt_Warning)
     CK("MAP_HC", MAP_HC) CK("MAP_LC", MAP_LC) CK("MAP_MPO", MAP_MPO) CK("MAP_TK", MAP_TK)
     CK_CAL("Mic_Cal", Mic_Cal) CK("number_of_programs", number_of_programs)
     CK("Out_Mode", Out_Mode) CK("Power_On_Delay", Power_On_Delay)
@@ -353,10 +405,18 @@ constexpr ParamKey kParams[] = {
     PK("Low_Cut", Low_Cut) PK("matrix_gain", matrix_gain) PK("MPO_level", MPO_level)
     PK("Noise_Reduction", Noise_Reduction) PK("preamp_gain0", preamp_gain0)
     PK("preamp_gain1", preamp_gain1) PK("threshold", threshold)};
+// The four-channel screen's controls (seven inputs).
+constexpr KeyLimit kLimits[] = {
+    KeyLimit{"Time_Constants", 0, kLastCompressionMode}, BEQ_GAIN_LIMITS(0, 15)
+    KeyLimit{"C1_ratio", 0, 6}, KeyLimit{"C2_ratio", 0, 6}, KeyLimit{"C3_ratio", 0, 6},
+    KeyLimit{"C4_ratio", 0, 6}, KeyLimit{"Expansion_Enable", 0, 1}, KeyLimit{"FBC_Enable", 0, 1},
+    KeyLimit{"High_Cut", 0, 6}, KeyLimit{"input_mux", 0, 6}, KeyLimit{"Low_Cut", 0, 6},
+    KeyLimit{"matrix_gain", 0, 47}, KeyLimit{"MPO_level", 0, 6}, KeyLimit{"Noise_Reduction", 0, 3},
+    KeyLimit{"preamp_gain0", 0, 7}, KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"threshold", 0, 6}};
 constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
                            "Error opening program file. Error #", false, Separator::Listing, 5,
                            kConfig, kParams, nullptr, ValueKind::Integer,
-                           VersionCheck{true, 0, 0}, Driver::Count, {}, false, false};
+                           VersionCheck{true, 0, 0}, Driver::Count, {}, false, false, kLimits};
 }  // namespace veltra4spec
 
 // ---- Veltra6 -------------------------------------------------------------------------------
@@ -368,7 +428,7 @@ constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
       ConfigKey{"Veltra6ParameterStyle", Block::Constant, 0, Read::No, kAllVariants, STYLE},   \
       CK("Auto_Telecoil_Enable", Auto_Telecoil_Enable)                                         \
       ConfigKey{"AutoSave", Block::AutoSave, 0, Read::Yes, kVariantB},                         \
-      CK_CAL("Cal_Input", Cal_Input) CK("Dir_Spacing", Dir_Spacing)                            \
+      CK_CAL("Cal_Input", Cal_Input) CK_CAL("Dir_Spacing", Dir_Spacing)                            \
       CK("Low_Battery_Warning", Low_Battery_Warning) CK_CAL("Mic_Cal", Mic_Cal)                \
       CK("number_of_programs", number_of_programs) CK("Output_Mode", Output_Mode)              \
       CK("Power_On_Delay", Power_On_Delay) CK("Power_On_Level", Power_On_Level)                \
@@ -402,6 +462,20 @@ constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
   K("TimeConstants4", TimeConstants4) K("TimeConstants5", TimeConstants5)                  \
   K("TimeConstants6", TimeConstants6)
 
+// The Veltra6 screen's controls shared by both views.
+#define VELTRA6_LIMITS                                                                          \
+  CH6_LIMITS("ExpTK", 0, 15) CH6_LIMITS("MPO", 0, 11) CH6_LIMITS("TK", 0, 15)                    \
+  KeyLimit{"Exp_Attack", 0, 7}, KeyLimit{"Exp_Ratio", 0, 3}, KeyLimit{"Exp_Release", 0, 7},       \
+      KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47}, \
+      KeyLimit{"MPO_Attack", 0, 3}, KeyLimit{"MPO_Release", 0, 3},                              \
+      KeyLimit{"Noise_Reduction", 0, 3}, KeyLimit{"preamp_gain0", 0, 7},                        \
+      KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"TimeConstants1", 0, kLastCompressionMode},      \
+      KeyLimit{"TimeConstants2", 0, kLastCompressionMode},                                      \
+      KeyLimit{"TimeConstants3", 0, kLastCompressionMode},                                      \
+      KeyLimit{"TimeConstants4", 0, kLastCompressionMode},                                      \
+      KeyLimit{"TimeConstants5", 0, kLastCompressionMode},                                      \
+      KeyLimit{"TimeConstants6", 0, kLastCompressionMode},
+
 constexpr const char* kVeltra6Words = "Veltra6";
 constexpr const char* kVeltra6Error = "Error opening Veltra6 program file. Error #";
 
@@ -413,10 +487,11 @@ constexpr ParamKey kParams[] = {
     BEQ_GAIN_KEYS(PK) V6_EXPTK_MPO(PK) V6_MPO(PK) PK("C1_Ratio", C1_Ratio) PK("C2_Ratio", C2_Ratio)
     PK("C3_Ratio", C3_Ratio) PK("C4_Ratio", C4_Ratio) PK("C5_Ratio", C5_Ratio)
     PK("C6_Ratio", C6_Ratio) V6_TK(PK) V6_TAIL(PK)};
+constexpr KeyLimit kLimits[] = {VELTRA6_LIMITS BEQ_GAIN_LIMITS(0, 20) CH6_LIMITS("Ratio", 0, 15)};
 constexpr FormatSpec kSpec{"Veltra6 Parameters", kVeltra6Words,
                            "Error opening Veltra6 Classic program file. Error #", true,
                            Separator::Listing, 5, kConfig, kParams, nullptr, ValueKind::Real,
-                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false};
+                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false, kLimits};
 }  // namespace veltra6classic
 
 namespace veltra6highlow {
@@ -433,10 +508,11 @@ constexpr ParamKey kParams[] = {
     PK("C1_LowGain", C1_LowGain) PK("C2_LowGain", C2_LowGain) PK("C3_LowGain", C3_LowGain)
     PK("C4_LowGain", C4_LowGain) PK("C5_LowGain", C5_LowGain) PK("C6_LowGain", C6_LowGain)
     V6_MPO(PK) V6_TK(PK) V6_TAIL(PK)};
+constexpr KeyLimit kLimits[] = {VELTRA6_LIMITS BEQ_GAIN_LIMITS(0, 20)};
 constexpr FormatSpec kSpec{"Veltra6 Parameters", kVeltra6Words,
                            "Error opening Veltra6 High/Low program file. Error #", true,
                            Separator::Listing, 5, kConfig, kParams, nullptr, ValueKind::Real,
-                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false};
+                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false, kLimits};
 }  // namespace veltra6highlow
 
 // The frame of ReadPgm_Veltra6 before the view is chosen: its own error text.
@@ -593,21 +669,21 @@ PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
     return PgmResult::Failed;
   }
   if (style == 0) {
-    faderon::ShowOkMessage({"Veltra6 native parameters file found: Not supported!", "Notice",
-                            faderon::MessageIcon::Exclamation});
+    faderon::ShowOkMessage({"Veltra6 native parameters file found: Not supported!\r\r" + path,
+                            "Notice", faderon::MessageIcon::Exclamation});
     return PgmResult::HeaderMismatch;
   }
   if (!high_low && style != 1) {
     faderon::ShowOkMessage(
         {"You are in Classic parameters mode, but the file you chose is High/Low gain style. "
-         "You need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+         "You need to change your Veltra6 Paradigm in 'Preferences' to open this file.\r\r" + path,
          "", faderon::MessageIcon::None});
     return PgmResult::HeaderMismatch;
   }
   if (high_low && style != 2) {
     faderon::ShowOkMessage(
         {"You are in High/Low parameters mode, but the file you chose is of Classic style. You "
-         "need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+         "need to change your Veltra6 Paradigm in 'Preferences' to open this file.\r\r" + path,
          "", faderon::MessageIcon::None});
     return PgmResult::HeaderMismatch;
   }

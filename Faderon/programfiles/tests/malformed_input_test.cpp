@@ -3,6 +3,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "programfiles/defaults.h"
 #include "programfiles/line_format.h"
 #include "programfiles/program_files.h"
 #include "test_support.h"
@@ -124,21 +125,21 @@ std::vector<Refused> RefusedRows() {
          return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1",
                         "\"Veltra6ParameterStyle = \",0");
        },
-       V6, "Veltra6 native parameters file found: Not supported!", "Notice",
+       V6, "Veltra6 native parameters file found: Not supported!\r\r%p", "Notice",
        PgmResult::HeaderMismatch, [] {}, faderon::MessageIcon::Exclamation},
       {"Veltra6StyleMissing",
        [] {
          return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1\r\n", "");
        },
-       V6, "Veltra6 native parameters file found: Not supported!", "Notice",
+       V6, "Veltra6 native parameters file found: Not supported!\r\r%p", "Notice",
        PgmResult::HeaderMismatch, [] {}, faderon::MessageIcon::Exclamation},
       {"Veltra6HighLowFileInClassicMode", [] { return Fixture("veltra6_highlow_v2.pgm"); }, V6,
        "You are in Classic parameters mode, but the file you chose is High/Low gain style. You "
-       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.\r\r%p",
        "", PgmResult::HeaderMismatch},
       {"Veltra6ClassicFileInHighLowMode", [] { return Fixture("veltra6_classic_v1.pgm"); }, V6,
        "You are in High/Low parameters mode, but the file you chose is of Classic style. You "
-       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.",
+       "need to change your Veltra6 Paradigm in 'Preferences' to open this file.\r\r%p",
        "", PgmResult::HeaderMismatch, [] { faderon::State().useHighLowParadigm = true; }},
       {"Veltra6LateOverflow",
        [] {
@@ -362,6 +363,100 @@ TEST_F(Refusal, EveryReaderNamesItsPlatform) {
                                       row.error + "62 : Input past end of file");
       EXPECT_EQ(messages[1].title, "");
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file written from a platform's default records, with one value outside its control's
+// range: refused before anything reaches the driver or the records, naming the file and the
+// first value refused.
+TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
+  struct Row {
+    const char* name;
+    std::function<void()> defaults;  // the right side's records of the platform
+    std::function<PgmResult(const std::string&)> write, read;
+    const char* key;
+    int program;  // from 0
+    const char* value;
+    std::string refused;  // what the message names
+    const char* error;
+  };
+  auto& r = faderon::Records();
+  const auto ferrin = [&r] {
+    DefaultParams_8ch(r.FerrinParams[1]);
+    DefaultConfig_Ferrin(r.FerrinConfig[1], 1);
+  };
+  const auto veltra4 = [&r] {
+    DefaultParams_Veltra4(r.Veltra4Params[1]);
+    DefaultConfig_Veltra4(r.Veltra4Config[1], 1);
+  };
+  const auto zk2 = [&r] {
+    DefaultParams_ZK2(r.ZK2Params[1]);
+    DefaultConfig_ZK2(r.ZK2Config[1], 1);
+  };
+  const auto writeFerrin = [](const std::string& p) { return WritePgm_Ferrin(p); };
+  const auto readFerrin = [](const std::string& p) { return ReadPgm_Ferrin(p); };
+  const auto writeVeltra4 = [](const std::string& p) { return WritePgm_Veltra4(p); };
+  const auto readVeltra4 = [](const std::string& p) { return ReadPgm_Veltra4(p); };
+  const std::string ferrinError = "Error opening Ferrin program file. Error #3 : ";
+  const std::string veltra4Error = "Error opening program file. Error #3 : ";
+  const std::string zk2Error = "Error opening Mirb 4CH program file. Error #3 : ";
+  const Row rows[] = {
+      {"FerrinBandHigh", ferrin, writeFerrin, readFerrin, "BEQ2", 0, "25",
+       "\"BEQ2\" = 25 in program 1, where 0 to 20 is allowed", ferrinError.c_str()},
+      {"FerrinBandNegative", ferrin, writeFerrin, readFerrin, "BEQ2", 3, "-5",
+       "\"BEQ2\" = -5 in program 4, where 0 to 20 is allowed", ferrinError.c_str()},
+      {"FerrinGain", ferrin, writeFerrin, readFerrin, "matrix_gain", 1, "77",
+       "\"matrix_gain\" = 77 in program 2, where 0 to 47 is allowed", ferrinError.c_str()},
+      {"FerrinInput", ferrin, writeFerrin, readFerrin, "input_mux", 0, "30",
+       "\"input_mux\" = 30 in program 1, where 0 to 15 is allowed", ferrinError.c_str()},
+      {"FerrinCompressionMode", ferrin, writeFerrin, readFerrin, "TimeConstants", 4, "20",
+       "\"TimeConstants\" = 20 in program 5, where 0 to 8 is allowed", ferrinError.c_str()},
+      {"Veltra4Gain", veltra4, writeVeltra4, readVeltra4, "matrix_gain", 0, "99",
+       "\"matrix_gain\" = 99 in program 1, where 0 to 47 is allowed", veltra4Error.c_str()},
+      {"Veltra4Band", veltra4, writeVeltra4, readVeltra4, "BEQ1_gain", 2, "-5",
+       "\"BEQ1_gain\" = -5 in program 3, where 0 to 15 is allowed", veltra4Error.c_str()},
+      {"Veltra4CompressionMode", veltra4, writeVeltra4, readVeltra4, "Time_Constants", 0, "12",
+       "\"Time_Constants\" = 12, where 0 to 8 is allowed", veltra4Error.c_str()},
+      {"ZK2Gain", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Matrix Gain", 0, "99",
+       "\"Matrix Gain\" = 99 in program 1, where 0 to 47 is allowed", zk2Error.c_str()},
+      {"ZK2Ratio", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Channel A Ratio", 1, "40",
+       "\"Channel A Ratio\" = 40 in program 2, where 0 to 15 is allowed", zk2Error.c_str()},
+  };
+  SetValueLimitsChecked(true);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    faderon::State() = faderon::ProcessState{};
+    faderon::State().ActiveEar = 1;
+    faderon::Records() = faderon::RecordSets{};
+    row.defaults();
+    const std::string good = Path("good.pgm");
+    ASSERT_EQ(row.write(good), PgmResult::Done);
+    // The file as written opens.
+    messages.clear();
+    ASSERT_EQ(row.read(good), PgmResult::Done);
+    ASSERT_TRUE(messages.empty()) << messages[0].text;
+
+    faderon::State().CurrentProgram = 3;
+    faderon::State().LastResult = 42;
+    const faderon::RecordSets before = faderon::Records();
+    messages.clear();
+    calls.clear();
+    redraws = 0;
+    const std::string path =
+        File("bad.pgm", SetValue(pgmtest::ReadBytes(good), row.key, row.program, row.value));
+    EXPECT_EQ(row.read(path), PgmResult::Failed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "The program file " + path + " holds a value the aid does not accept: " +
+                                    row.refused + ".\r\r" + row.error +
+                                    "Programming Error, Invalid Argument Passed.");
+    EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(faderon::State().CurrentProgram, 3);
   }
 }
 

@@ -64,13 +64,13 @@ const Case kCases[] = {
      {"trim_pos_1", "trim_pos_2", "trim_pos_3", "trim_pos_4"}, {}, {"0:params", "0:config"}, false, true},
     {"ZK2", "zk2.pgm", [] {}, WritePgm_ZK2, [](auto& p, int16_t) { return ReadPgm_ZK2(p); },
      [](RecordSets& r, int s) { return std::vector<Rec>{R(r.ZK2Config[s], 1000), R(r.ZK2Params[s], 2000)}; },
-     {}, {}, {"1:params", "1:config"}, true, true},
+     {"Dir Spacing"}, {}, {"1:params", "1:config"}, true, true},
     {"ZK3", "zk3.pgm", [] {}, WritePgm_ZK3, [](auto& p, int16_t) { return ReadPgm_ZK3(p); },
      [](RecordSets& r, int s) { return std::vector<Rec>{R(r.ZK3Config[s], 1000), R(r.ZK3Params[s], 2000)}; },
-     {}, {}, {"2:params", "2:config"}, true, true},
+     {"Dir Spacing"}, {}, {"2:params", "2:config"}, true, true},
     {"Brisko", "brisko.pgm", [] {}, WritePgm_Brisko, [](auto& p, int16_t) { return ReadPgm_Brisko(p); },
      [](RecordSets& r, int s) { return std::vector<Rec>{R(r.BriskoConfig[s], 1000), R(r.BriskoParams[s], 2000)}; },
-     {"AlgVer Major", "AlgVer Minor"}, {}, {"3:params", "3:config"}, true, true},
+     {"AlgVer Major", "AlgVer Minor", "Dir Spacing"}, {}, {"3:params", "3:config"}, true, true},
     {"Quorl", "quorl.pgm", [] {}, WritePgm_Quorl, [](auto& p, int16_t) { return ReadPgm_Quorl(p); },
      [](RecordSets& r, int s) { return std::vector<Rec>{R(r.QuorlConfig[s], 1000), R(r.QuorlParams[s], 2000)}; },
      {}, {}, {"4:params", "4:config"}, true, true},
@@ -119,28 +119,28 @@ const Case kCases[] = {
      false, false},
     {"Veltra4", "veltra4.pgm", [] {}, WritePgm_Veltra4, ReadPgm_Veltra4,
      [](RecordSets& r, int s) { return std::vector<Rec>{R(r.Veltra4Config[s], 1000), R(r.Veltra4Params[s], 2000)}; },
-     {}, {"Cal_Input", "Mic_Cal"}, {}, false, false},
+     {}, {"Cal_Input", "Mic_Cal", "Dir_Spacing"}, {}, false, false},
     {"Veltra6ClassicV2", "veltra6_classic_v2.pgm", [] {},
      [](auto& p) { return WritePgm_Veltra6(p, 1); }, ReadPgm_Veltra6,
      [](RecordSets& r, int s) {
        return std::vector<Rec>{R(r.Veltra6Config[s], 1000), R(r.Veltra6Params[s], 2000),
                                R(r.AutoSaveFlag[s], 31), R(r.Veltra6HighLowParams[s], kQ)};
      },
-     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal"}, {}, false, false},
+     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal", "Dir_Spacing"}, {}, false, false},
     {"Veltra6ClassicV1", "veltra6_classic_v1.pgm", [] { faderon::State().OrigPgmFormat = true; },
      [](auto& p) { return WritePgm_Veltra6(p, 1); }, ReadPgm_Veltra6,
      [](RecordSets& r, int s) {
        // A version-1 file has no AutoSave line: the flag reads 0, not the pattern.
        return std::vector<Rec>{R(r.Veltra6Config[s], 1000), R(r.Veltra6Params[s], 2000)};
      },
-     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal"}, {}, false, false},
+     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal", "Dir_Spacing"}, {}, false, false},
     {"Veltra6HighLowV2", "veltra6_highlow_v2.pgm", [] { faderon::State().useHighLowParadigm = true; },
      [](auto& p) { return WritePgm_Veltra6(p, 2); }, ReadPgm_Veltra6,
      [](RecordSets& r, int s) {
        return std::vector<Rec>{R(r.Veltra6Config[s], 1000), R(r.Veltra6HighLowParams[s], 2000),
                                R(r.AutoSaveFlag[s], 31), R(r.Veltra6Params[s], 3000)};
      },
-     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal"}, {}, false, false},
+     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal", "Dir_Spacing"}, {}, false, false},
     {"Veltra6HighLowV1", "veltra6_highlow_v1.pgm",
      [] {
        faderon::State().useHighLowParadigm = true;
@@ -151,7 +151,7 @@ const Case kCases[] = {
        return std::vector<Rec>{R(r.Veltra6Config[s], 1000), R(r.Veltra6HighLowParams[s], 2000),
                                R(r.Veltra6Params[s], 3000)};
      },
-     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal"}, {}, false, false},
+     {"ActiveProgram", "VcPosition"}, {"Cal_Input", "Mic_Cal", "Dir_Spacing"}, {}, false, false},
 };
 
 class RoundTrip : public pgmtest::ProgramFileTest,

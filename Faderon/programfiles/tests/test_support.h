@@ -17,6 +17,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "programfiles/handover.h"
+#include "programfiles/program_files.h"
 
 namespace pgmtest {
 
@@ -70,6 +71,8 @@ class ProgramFileTest : public ::testing::Test {
     faderon::State() = faderon::ProcessState{};
     faderon::SetOkMessageSink([this](const faderon::OkMessage& m) { messages.push_back(m); });
     programfiles::ResetHandovers();
+    // The fixtures hold a pattern of values outside every platform's limits.
+    programfiles::SetValueLimitsChecked(false);
     for (int d = 0; d < static_cast<int>(programfiles::Driver::Count); ++d) {
       auto driver = static_cast<programfiles::Driver>(d);
       auto& table = programfiles::Handover(driver);
@@ -100,6 +103,7 @@ class ProgramFileTest : public ::testing::Test {
     faderon::SetOkMessageSink({});
     programfiles::ResetHandovers();
     programfiles::SetRedrawHook({});
+    programfiles::SetValueLimitsChecked(true);
   }
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }

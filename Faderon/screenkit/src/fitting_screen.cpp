@@ -438,6 +438,8 @@ void FittingScreen::display_values(bool onRead) {
   const int16_t pressed = s.CurrentProgram >= 0 && s.CurrentProgram <= 4 ? s.CurrentProgram : 0;
   if (rules_.programOutsideToFirst) s.CurrentProgram = pressed;
   if (auto* b = programButton(pressed)) b->setValue(true);
+  // Panel 4 names the program shown, whatever changed it (a key, a dialog, a file, a read).
+  setStatus(4, programPanelText(pressed));
 
   // At most one curve mode is on.
   if (MultiCurveMode && Show5080) MultiCurveMode = Show5080 = false;

@@ -9,11 +9,14 @@ namespace screenkit {
 void FittingScreen::saveResponse(bool output) {
   auto& s = faderon::State();
   setStatus(1, QStringLiteral("Saving Response to Disk . . ."));
-  ComDialSaveProgram.title = QStringLiteral("Save a Response");
-  ComDialSaveProgram.filter = QStringLiteral("Response Data files (*.txt)|*.txt");
-  ComDialSaveProgram.showSave();
-  ProgramFileName = ComDialSaveProgram.fileName;
-  if (!ProgramFileName.isEmpty()) {
+  // A dialog of its own: it never offers the program file, and the response is appended to a
+  // file that exists, so choosing one asks nothing about replacing it.
+  responseDialog_.title = QStringLiteral("Save a Response");
+  responseDialog_.filter = QStringLiteral("Response Data files (*.txt)|*.txt");
+  responseDialog_.confirmOverwrite = false;
+  responseDialog_.showSave();
+  const QString fileName = responseDialog_.fileName;
+  if (!fileName.isEmpty()) {
     // The main curve as shown: at 80 dB SPL in the 50/80 view, else at the input level; the
     // side's own curve (what the graphs last computed) is left alone.
     const int16_t level = Show5080 ? int16_t{80} : InputLevel;
@@ -25,7 +28,7 @@ void FittingScreen::saveResponse(bool output) {
     if (code != 0) {
       errorBox(modelErrorText(code));
     } else {
-      const std::string path = ProgramFileName.toStdString();
+      const std::string path = fileName.toStdString();
       std::error_code failed;
       for (float v : curve) {
         const float shown = output ? v : v - static_cast<float>(level);
@@ -33,7 +36,7 @@ void FittingScreen::saveResponse(bool output) {
         if (failed) break;
       }
       if (failed)
-        errorBox(QStringLiteral("The response could not be saved to ") + ProgramFileName + QStringLiteral(": ") +
+        errorBox(QStringLiteral("The response could not be saved to ") + fileName + QStringLiteral(": ") +
                  QString::fromStdString(failed.message()));
     }
   }

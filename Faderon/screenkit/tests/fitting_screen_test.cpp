@@ -201,6 +201,22 @@ TEST_F(FittingScreenTest, ProgramButtonsFollowTheSetup) {
   EXPECT_TRUE(screen->programButton(4)->value());  // pressed though hidden
 }
 
+// Whatever changed the program (a dialog, a file, a read), showing the records names it.
+TEST_F(FittingScreenTest, PanelFourNamesTheProgramShown) {
+  screen->setup = {3, true, false};
+  const struct {
+    int16_t program;
+    const char* panel;
+  } cases[] = {{0, "Edit Program 1"}, {2, "Edit Program 3"}, {3, "Edit Program 4"},
+               {4, "Edit Auto TC"},   {9, "Edit Program 1"}};
+  for (const auto& c : cases) {
+    screen->setStatus(4, "stale");
+    State().CurrentProgram = c.program;
+    screen->display_values();
+    EXPECT_EQ(screen->status(4), QString(c.panel)) << c.program;
+  }
+}
+
 TEST_F(FittingScreenTest, StaticSwitchAlertNamesTheProgram) {
   screen->setup = {3, false, true};
   for (auto [key, pn] : {std::pair{"prog2", "P2"}, {"prog1", "P1"}, {"prog4", "P2"}}) {

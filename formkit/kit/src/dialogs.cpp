@@ -95,7 +95,9 @@ class WindowResponder : public Responder {
     QString filters = toQtFilters(r.filter).join(QLatin1String(";;"));
     QString chosen = r.kind == FileDialogKind::Open
                          ? QFileDialog::getOpenFileName(dialogParent(), r.title, start, filters)
-                         : QFileDialog::getSaveFileName(dialogParent(), r.title, start, filters);
+                         : QFileDialog::getSaveFileName(dialogParent(), r.title, start, filters, nullptr,
+                                                        r.confirmOverwrite ? QFileDialog::Options()
+                                                                           : QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
   }
@@ -131,7 +133,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 bool FileDialog::run(FileDialogKind kind) {
-  FileRequest r{kind, title, filter, initialDir, fileName};
+  FileRequest r{kind, title, filter, initialDir, fileName, confirmOverwrite};
   std::optional<QString> answer = responder()->file(r);
   fileName = answer.value_or(QString());
   return answer.has_value();

@@ -5,13 +5,18 @@
 // message boxes (faderon::ShowOkMessage) and return whether the file was read or written in
 // full. A reader that stops changes no record; readers that hand the records to a driver
 // do so before taking them into Faderon's records, so values that the driver refuses are
-// reported and not taken.
+// reported and not taken. Microphone spacing and calibration stay with the aid: a reader takes
+// them from a file only when asked to (readCalibration), the ZK and Brisko readers never.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace programfiles {
+
+// Whether the readers check values against the platforms' limits (on by default). Tests of the
+// key tables, whose files hold a pattern of values outside every limit, turn it off.
+void SetValueLimitsChecked(bool checked);
 
 enum class PgmResult : uint8_t {
   Done,            // read (or written) in full

@@ -34,6 +34,11 @@ void EightChannelScreen::FillFields() {
   show_channel_captions(CurrentCompressionChannel);
 }
 
+void EightChannelScreen::refreshFaderTexts() {
+  FittingScreen::refreshFaderTexts();
+  show_channel_captions(CurrentCompressionChannel);
+}
+
 void EightChannelScreen::showSettings() {
   Display_VC_Settings();
   chkFBEnable->setValue(paramElement(activeSide(), kFBCEnable, State().CurrentProgram));
@@ -48,6 +53,7 @@ void EightChannelScreen::drawGraphs() {
 }
 
 void EightChannelScreen::repaintModel() {
+  show_channel_captions(CurrentCompressionChannel);
   modeller(InputLevel);
   draw_FR_graph(State().ActiveEar);
   draw_IO_graph();

@@ -209,8 +209,9 @@ class FittingScreen : public fk::Form {
   int16_t Lock_HA() { return Lock_HA(rules_.lockKey); }
   // Computes the active side's response at the input level (no device input or output).
   void modeller(int16_t level);
-  // Side and program buttons, curve-mode buttons, the screen's own settings, then one refresh
-  // (onRead: right after a read, so that refresh shows no not-loaded notice).
+  // Side and program buttons (panel 4 naming the program shown), curve-mode buttons, the
+  // screen's own settings, then one refresh (onRead: right after a read, so that refresh shows
+  // no not-loaded notice).
   void display_values(bool onRead = false);
   // Makes `program` the edited one (alert for a static switch when asked; sendToAid switches
   // the aid to it).
@@ -396,6 +397,7 @@ class FittingScreen : public fk::Form {
   int16_t writeSections(const Sections& sections, int16_t pages);
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
+  fk::FileDialog responseDialog_;  // Save Response's file dialog
   bool exiting_ = false;
   bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes

@@ -160,6 +160,10 @@ void Main_Brisko_GUI::Form_Paint() {
   drawGraphs();
 }
 
+// A read's protection of the status text belongs to the side read: another side's first change
+// says the program is not loaded.
+void Main_Brisko_GUI::sideChanging(int16_t, int16_t) { SuppressNotLoaded = false; }
+
 // A side change makes the side's kept program the edited one as a program key does (the alert
 // naming the program shown); then both transducer tables go to the side.
 void Main_Brisko_GUI::afterSideSelected() {
@@ -220,8 +224,11 @@ void Main_Brisko_GUI::writeDefaultRecords() {
 
 // ---- Program files, dialogs, About ----------------------------------------------------------
 
-// The reader shows the file's records itself (the redraw hook) and starts on program 1.
-void Main_Brisko_GUI::readProgramFile(const std::string& path) { programfiles::ReadPgm_Brisko(path); }
+// The reader shows the file's records itself (the redraw hook) and starts on program 1, which
+// becomes the driver's and the aid's active program too.
+void Main_Brisko_GUI::readProgramFile(const std::string& path) {
+  if (programfiles::ReadPgm_Brisko(path) == programfiles::PgmResult::Done) switch_programs(0, false, true);
+}
 void Main_Brisko_GUI::writeProgramFile(const std::string& path) { programfiles::WritePgm_Brisko(path); }
 
 void Main_Brisko_GUI::go_configID() {
@@ -231,6 +238,8 @@ void Main_Brisko_GUI::go_configID() {
   }
   ConfigDialog()(this);
   Display_VC_Settings();
+  // The curves of the settings the dialog left (e.g. another volume-control range) at once.
+  Form_Paint();
 }
 
 void Main_Brisko_GUI::showAbout() {

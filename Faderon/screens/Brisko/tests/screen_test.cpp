@@ -369,4 +369,40 @@ TEST_F(BriskoScreenTest, ProgramFilesSaveAndOpenTheActiveSide) {
   EXPECT_EQ(screen_->status(1), QString());
 }
 
+
+// A file opens on program 1, which the driver and the aid then play too.
+TEST_F(BriskoScreenTest, AnOpenedFileMakesProgramOneActiveInTheAid) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  const QString file = program_ + "/active.pgm";
+  script->answerFile(file);
+  press("saveprogram");
+  Records().BriskoConfig[0].number_of_programs = 3;
+  press("prog2");
+  ASSERT_EQ(aid_[0]->audio_program(), 1);
+  script->answerFile(file);
+  press("openprogram");
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+  int16_t active = -1;
+  ASSERT_EQ(Driver().Get_active_program(&active), 0);
+  EXPECT_EQ(active, 0);
+  EXPECT_EQ(aid_[0]->audio_program(), 0);
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+}
+
+// A read protects the status text of the side read only.
+TEST_F(BriskoScreenTest, AReadOfOneSideLeavesTheOtherSidesChangesNotLoaded) {
+  startHipro();
+  fk::ScopedScript script;
+  open();
+  press("right");
+  ASSERT_EQ(reads(aid_[1]), 1);
+  EXPECT_EQ(screen_->status(1), text::kReadOk);
+  press("left");
+  screen_->vsldEQ[3]->setValue(screen_->vsldEQ[3]->value() == 4 ? 5 : 4);
+  EXPECT_EQ(screen_->status(1), text::kNotLoaded);
+}
+
 }  // namespace

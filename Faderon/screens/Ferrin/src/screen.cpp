@@ -297,8 +297,8 @@ void Main_ZRV_GUI::go_configID() {
   auto& config = Records().FerrinConfig[side];
   if (config.WriteGuard == static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD) && handConfig(side) == 0)
     screenkit::CloseWriteGuard(config.WriteGuard);
-  repaintModel();
   CurrentCompressionChannel = channel;
+  repaintModel();
 }
 
 void Main_ZRV_GUI::cmdLoadSpecial_Click() {

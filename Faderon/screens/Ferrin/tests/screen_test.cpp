@@ -579,3 +579,28 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
 }
 
 }  // namespace
+
+// The channel captions follow the current channel through every refresh of the records, never
+// the last channel whose fader text was refreshed.
+TEST_F(FerrinScreenTest, ChannelCaptionsStayOnTheCurrentChannel) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  ASSERT_EQ(screen_->CurrentCompressionChannel, 0);
+  auto expectChannel1 = [this](const char* after) {
+    EXPECT_EQ(screen_->lblThreshold[0]->caption(), "TK for Channel 1") << after;
+    EXPECT_TRUE(screen_->CompressionRatio[0]->caption().startsWith("Ch 1 Compression Ratio")) << after;
+    EXPECT_TRUE(screen_->MPOValue[0]->caption().startsWith("MPO Ch 1 = ")) << after;
+  };
+  expectChannel1("opening");
+  Records().FerrinConfig[0].number_of_programs = 3;
+  screen_->display_values();
+  press("prog2");
+  expectChannel1("program key");
+  const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/captions.pgm";
+  script->answerFile(path);
+  press("saveprogram");
+  script->answerFile(path);
+  press("openprogram");
+  expectChannel1("program file");
+}

@@ -141,8 +141,8 @@ void Main_Klvd450_GUI::writeDefaultRecords() { Klvd450ResetParams(); }
 
 // Whatever the file gave, the screen starts again on program 1.
 void Main_Klvd450_GUI::readProgramFile(const std::string& path) {
-  programfiles::ReadPgm_Klvd450(path);
-  switch_programs(0, false, true);
+  // A file refused opens nothing: the program shown stays.
+  if (programfiles::ReadPgm_Klvd450(path) == programfiles::PgmResult::Done) switch_programs(0, false, true);
 }
 
 void Main_Klvd450_GUI::writeProgramFile(const std::string& path) { programfiles::WritePgm_Klvd450(path); }

@@ -276,11 +276,20 @@ TEST_F(Klvd450ControlsTest, ARightSideTableReachesTheRightSideOnlyAndSavesAppend
   // Two saves of the curve shown (output at 50 dB SPL; the graphs left the side's curve
   // elsewhere): 130 lines.
   const QString file = program_ + "/response.txt";
+  // A program file saved before: the response's dialog neither offers it nor replaces a file.
+  const QString programFile = program_ + "/fit.pgm";
+  script->answerFile(programFile);
+  press("saveprogram");
   screen_->draw_IO_graph();
   for (int n = 0; n < 2; ++n) {
     script->answerFile(file);
     ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());
+    const fk::FileRequest& asked = script->records().back().file;
+    EXPECT_EQ(asked.title, "Save a Response");
+    EXPECT_FALSE(asked.fileName.contains("fit.pgm")) << asked.fileName.toStdString();
+    EXPECT_FALSE(asked.confirmOverwrite);
   }
+  EXPECT_EQ(screen_->ProgramFileName, programFile);
   EXPECT_TRUE(screen_->status(1).isEmpty());
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -140,13 +140,14 @@ TEST_F(Klvd450ScreenTest, HiproReadsOnceEditsLoadsLocksAndReadsBack) {
   screen_->display_values();
   EXPECT_EQ(State().CurrentProgram, 0);
   EXPECT_EQ(pressedProgram(), "prog1");
-  // The read key on the telecoil program: its hidden button is the pressed one, panel 4 stays.
+  // The read key on the telecoil program: its hidden button is the pressed one, panel 4 names
+  // it.
   screen_->switch_programs(4, false, true);
-  screen_->setStatus(4, "kept");
+  screen_->setStatus(4, "stale");
   press("read");
   EXPECT_EQ(State().CurrentProgram, 4);
   EXPECT_EQ(pressedProgram(), "AutoTelecoilPgm");
-  EXPECT_EQ(screen_->status(4), "kept");
+  EXPECT_EQ(screen_->status(4), text::kEditAutoTc);
   EXPECT_EQ(screen_->status(1), text::kReadOk);
   screen_->switch_programs(2, false, true);
 

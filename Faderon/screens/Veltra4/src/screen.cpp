@@ -392,8 +392,8 @@ void Main_Veltra4_GUI::writeDefaultRecords() { Veltra4ResetParams(); }
 
 // Whatever the file gave, the screen starts again on program 1 (the calibration words stay).
 void Main_Veltra4_GUI::readProgramFile(const std::string& path) {
-  programfiles::ReadPgm_Veltra4(path, 0);
-  switch_programs(0, false, true);
+  // A file refused opens nothing: the program shown stays.
+  if (programfiles::ReadPgm_Veltra4(path, 0) == programfiles::PgmResult::Done) switch_programs(0, false, true);
 }
 
 void Main_Veltra4_GUI::writeProgramFile(const std::string& path) { programfiles::WritePgm_Veltra4(path); }

@@ -26,6 +26,8 @@ void Main_Veltra6_GUI::wireTransducers() {
   recSelector_->setAllTablesRequired(true);
   ComboMic->onClick = [this] { ComboMic_Click(); };
   ComboReceiver->onClick = [this] { ComboReceiver_Click(); };
+  // Ticked, every change is loaded into the aid at once.
+  CheckboxAutowrite->onClick = [this] { AutoWrite = CheckboxAutowrite->value() == 1; };
 }
 
 void Main_Veltra6_GUI::load_receiver_tables() {

@@ -345,3 +345,13 @@ TEST_F(Veltra6GraphsScreenTest, GraphsOfAKnownRecordAndTheirScreenshots) {
 }
 
 }  // namespace
+
+TEST_P(Veltra6ControlsTest, AutoWriteBoxTurnsAutoWriteOnAndOff) {
+  fk::ScopedScript script;
+  open();
+  ASSERT_FALSE(screen_->AutoWrite);
+  screen_->CheckboxAutowrite->click();
+  EXPECT_TRUE(screen_->AutoWrite);
+  screen_->CheckboxAutowrite->click();
+  EXPECT_FALSE(screen_->AutoWrite);
+}

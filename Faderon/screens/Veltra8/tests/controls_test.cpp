@@ -389,6 +389,9 @@ TEST_F(Veltra8ControlsTest, ConfigurationKeyRedrawsAndKeepsTheChannelShown) {
   ASSERT_TRUE(screen_->pressKey("config_id"));
   ASSERT_TRUE(driven);
   EXPECT_EQ(screen_->CurrentCompressionChannel, channel);
+  // The captions name the channel kept, not the one the focus passed over.
+  EXPECT_EQ(screen_->lblThreshold[0]->caption(), "TK for Channel 1");
+  EXPECT_TRUE(screen_->CompressionRatio[0]->caption().startsWith("Ch 1 Compression Ratio"));
   EXPECT_GT(expectResponsePlotted(0, true), 30);
   // The input-level scale and caption under their own names.
   EXPECT_EQ(fk::find<fk::Label>(screen_, "Label33", 1)->caption(), "Input Level - dB SPL");

@@ -40,6 +40,8 @@ struct FileRequest {
   QString filter;  // "Description|*.ext|Other|*.a;*.b"
   QString initialDir;
   QString fileName;  // the name the dialog starts with
+  // A save dialog asks before it names an existing file (false: the caller appends to it).
+  bool confirmOverwrite = true;
 };
 
 class Responder {
@@ -66,6 +68,8 @@ class FileDialog {
   QString filter;
   QString initialDir;
   QString fileName;
+  // showSave asks before it names an existing file (false: the caller appends to it).
+  bool confirmOverwrite = true;
   // True when a file was chosen (then in fileName); on cancel fileName becomes empty.
   bool showOpen();
   bool showSave();

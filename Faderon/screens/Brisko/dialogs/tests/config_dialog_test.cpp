@@ -6,6 +6,7 @@
 #include "brisko_dialogs/frm_brisko_config.h"
 #include "driver_api/write_guard.h"
 #include "formkit/toolbar.h"
+#include "screenkit/texts.h"
 
 #include <QDir>
 
@@ -145,7 +146,8 @@ TEST_F(BriskoConfigTest, OpensWithTheRecordAndTheTitleBarKeepsOnlyWhatIsWrittenA
   EXPECT_EQ(0, std::memcmp(&expected, &record(), sizeof expected));
   EXPECT_TRUE(State().CalibrationChanged);  // kept until the next opening
   EXPECT_EQ(screen_->LabelVCGMiddle->caption(), "-6.5 dB");  // the screen shows the new range
-  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  // The graphs are redrawn at once: the model refuses the manufacturer word beyond 16 bits.
+  EXPECT_EQ(script->messages(), QStringList{"Model Calculation Error Number 3 " + screenkit::errorWords(3)});
 }
 
 TEST_F(BriskoConfigTest, StaticSwitchingIsOfferedOnlyWithTwoPrograms) {
@@ -304,6 +306,28 @@ TEST_F(BriskoConfigTest, FewerProgramsThanTheEditedOneSwitchToTheFirst) {
     EXPECT_EQ(record().number_of_programs, k.chosen - 1);
     EXPECT_EQ(record().Auto_Tcoil, k.autoTelecoil ? 1 : 0);
   }
+}
+
+// The graphs show the settings the dialog leaves as soon as it closes.
+TEST_F(BriskoConfigTest, TheCloseRedrawsTheCurvesAtOnce) {
+  startSimulation();
+  open();
+  record().VC_MAP = 1;
+  record().VC_pos = 8;
+  record().VC_Range = 0;
+  screen_->display_values();
+  const screenkit::Curve before = screen_->ResponseCurves[0];
+  fk::ScopedScript script;
+  configure([&](frmBriskoConfig& f) {
+    f.optVC_Range[4]->setValue(true);
+    f.CmdCloseWindow->click();
+  });
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  ASSERT_EQ(record().VC_Range, 4);
+  const screenkit::Curve shown = screen_->ResponseCurves[0];
+  EXPECT_NE(shown, before);
+  screen_->modeller(screen_->InputLevel);
+  EXPECT_EQ(screen_->ResponseCurves[0], shown);
 }
 
 TEST_F(BriskoConfigTest, SimulationLoadsNothingAndKeepsTheAidsManufacturer) {

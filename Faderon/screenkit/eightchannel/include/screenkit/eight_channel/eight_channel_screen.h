@@ -132,12 +132,16 @@ class EightChannelScreen : public FittingScreen {
 
   // ---- Public procedures -------------------------------------------------------------------
   void FillFields() override;
+  // The kit's fader texts, then the captions of the current channel (each fader's handler
+  // captions its own channel).
+  void refreshFaderTexts() override;
   virtual void Display_VC_Settings() = 0;
   void display_Gain_adjuster(int16_t side, int16_t eqLeft, int16_t compLeft, int16_t detailsLeft);
   // A fixed parameter set for the edited program, handed to the driver and loaded into the
   // aid (the load never in simulation).
   void LoadDefault();
-  // Computes the model and redraws the graphs (after a dialog of the screen closed).
+  // Captions the current channel, computes the model and redraws the graphs (after a dialog
+  // of the screen closed).
   void repaintModel();
   void load_receiver_tables();
   void load_mic_tables();
