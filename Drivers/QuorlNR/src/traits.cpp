@@ -53,11 +53,13 @@ constexpr dcommon::ImageField kExtra[] = {
 
 
 // Response model and AutoFit: 200 Hz at Low_Cut 0, narrow volume-control steps and 3-dB MPO
-// steps at platform id 22; the output limit is fitted first.
+// steps at platform id 22; the output limit is fitted first. A digital or rocker control
+// named by VC_Mode (second configuration layout) takes the later firmware's steps.
 constexpr int16_t kId22[] = {22};
 constexpr LineModel kModel{.profile = &dcommon::model::kKelvade450Profile, .low_cut_code0_hz = 200,
                            .narrow_vc_ids = kId22, .mpo_3db_ids = kId22, .narrow_reserve_ids = kId22,
-                           .mpo_start = LineModel::kMpoZero, .mpo_first = true, .vc_pos_cleared = false};
+                           .mpo_start = LineModel::kMpoZero, .mpo_first = true, .vc_pos_cleared = false,
+                           .vc_kind = offsetof(QuorlNR_Config2, VC_Mode)};
 
 const Traits kTraits{
     .name = "QuorlNR",

@@ -49,7 +49,9 @@ model::ModelInputs Engine::model_inputs(int s) {
   in.matrix_db = -static_cast<float>(code(m.matrix_gain, 47));
   if (cfg(m.vc_map) == 1) {
     const int range = cfg(m.vc_range);
-    const float step = t_.vc_mode && vc_mode[s & 1] == 1 ? model::stepped_vc_step(range)
+    const int kind = lm.vc_kind >= 0 ? cfg(static_cast<uint16_t>(lm.vc_kind)) : 0;
+    const float step = kind == 1 || kind == 2                 ? model::digital_vc_step(range)
+                       : t_.vc_mode && vc_mode[s & 1] == 1 ? model::stepped_vc_step(range)
                        : contains(lm.narrow_vc_ids, id)  ? model::narrow_vc_step(range)
                                                          : model::analog_vc_step(range);
     in.vc_db = static_cast<float>(cfg(m.vc_pos)) * step;

@@ -104,6 +104,7 @@ float narrow_vc_step(int range) {
   return range >= 0 && range <= 3 ? k[range] : -0.25f;
 }
 float stepped_vc_step(int range) { return range == 0 || range == 1 ? -3.0f : -2.0f; }
+float digital_vc_step(int range) { return range == 0 || range == 1 ? -4.0f : range == 2 ? -3.0f : -2.0f; }
 float notch_db(int row, int band) { return row >= 1 && row <= 6 && band == 10 - row ? -10.0f : 0.0f; }
 
 float grid_frequency(int i) {

@@ -138,6 +138,35 @@ TEST(QuorlLineModel, VolumeControlSteps) {
   }
 }
 
+// QuorlNR's second configuration layout names a digital (1) or rocker (2) control: 4, 4, 3, 2
+// and 2 dB per position by range, whatever Set_VC_Mode said; a linear one (0) keeps the rules
+// above.
+TEST(QuorlLineModel, SecondFirmwareSteppedControls) {
+  struct Case {
+    int16_t kind, vc_mode, range;
+    float step;
+  };
+  const Case cases[] = {{1, 0, 0, -4.0f}, {2, 1, 1, -4.0f}, {1, 1, 2, -3.0f}, {2, 0, 3, -2.0f},
+                        {1, 0, 4, -2.0f}, {0, 1, 0, -3.0f}, {0, 0, 2, -0.9375f}};
+  const uint16_t kind_offset = static_cast<uint16_t>(quorlnr::traits().model->vc_kind);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " mode " + std::to_string(c.vc_mode) + " range " +
+                 std::to_string(c.range));
+    Rig r("QuorlNR");
+    r.e.vc_mode[0] = c.vc_mode;
+    r.c(kind_offset) = c.kind;
+    r.p(r.m().matrix_gain) = 47;
+    r.c(r.m().vc_map) = 1;
+    r.c(r.m().vc_range) = c.range;
+    r.c(r.m().vc_pos) = 0;
+    const Curve top = r.at(50);
+    r.c(r.m().vc_pos) = 5;
+    const Curve turned = r.at(50);
+    for (int k : {0, 32, 64}) EXPECT_NEAR(turned[k] - top[k], 5 * c.step, 1e-3) << k;
+  }
+  for (const char* other : {"Quorl", "QuorlDP8", "Kelvade"}) EXPECT_LT(traits_of(other).model->vc_kind, 0) << other;
+}
+
 // MPO_level counts in 3-dB steps for QuorlNR at id 22 and Quorl at id 15, else in 4-dB steps.
 TEST(QuorlLineModel, OutputLimitSteps) {
   struct Case {

@@ -5,6 +5,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "screenkit/fitting_screen.h"
+#include "screenkit/texts.h"
 
 namespace screenkit {
 
@@ -101,10 +102,12 @@ bool RunConfigClose(const ConfigClose& c) {
   if (c.guardWord) CloseWriteGuard(*c.guardWord);
   if (c.commit) c.commit();
 
+  bool loadFailed = false;
   const auto load = [&] {
     if (s.SimulationMode || !c.loadToAid) return;
     s.LastResult = c.loadToAid(-2, 0);
     if (s.LastResult == 0) MarkSideWritten(side);
+    loadFailed = s.LastResult != 0;
   };
   if (c.loadFirst) load();
   const int16_t n = c.numberOfPrograms;
@@ -116,12 +119,15 @@ bool RunConfigClose(const ConfigClose& c) {
   }
   if (s.CurrentProgram > n) {
     s.CurrentProgram = 0;
+    if (c.screen) c.screen->setStatus(4, programPanelText(0));
     if (s.LastResult == 0 && c.setActiveProgram) s.LastResult = c.setActiveProgram(0);
     if (c.screen && (!c.loadFirst || s.LastResult == 0)) c.screen->display_values();
   }
   if (c.screen && s.CurrentProgram >= 0 && s.CurrentProgram <= 3)
     if (auto* b = c.screen->programButton(s.CurrentProgram)) b->setValue(true);
   if (!c.loadFirst) load();
+  // The aid no longer holds what the screen shows.
+  if (loadFailed && c.screen) c.screen->setStatus(1, text::kNotLoaded);
   if (c.beforeReport) c.beforeReport();
   const int16_t code = s.LastResult;
   if (code != 0 && !(c.reportedByLoad && c.reportedByLoad(code)))

@@ -349,6 +349,7 @@ graphs::IoGraphRequest FittingScreen::ioGraphRequest(bool output) {
   };
   r.row = &ResponseCurves[s.ActiveEar == 1 ? 1 : 0];
   r.inputLevel = InputLevel;
+  r.zeroAfterFailure = rules_.ioGraphZeroAfterFailure;
   return r;
 }
 
@@ -421,14 +422,20 @@ void FittingScreen::display_values(bool onRead) {
   setStatus(3, right ? text::kRightSide : text::kLeftSide);
 
   const ProgramSetup setup = programSetup(right ? 1 : 0);
-  for (int16_t p = 0; p < 5; ++p)
-    if (auto* b = programButton(p)) b->setValue(false);
-  for (int16_t p = 0; p < 4; ++p)
-    if (auto* b = programButton(p)) b->setVisible(false);
+  const bool countKnown = setup.numberOfPrograms >= 0 && setup.numberOfPrograms <= 3;
+  const bool keepButtons = rules_.programButtonsKeptOutsideCount && !countKnown;
+  if (!keepButtons) {
+    for (int16_t p = 0; p < 5; ++p)
+      if (auto* b = programButton(p)) b->setValue(false);
+    for (int16_t p = 0; p < 4; ++p)
+      if (auto* b = programButton(p)) b->setVisible(false);
+  }
   if (auto* b = programButton(4)) b->setVisible(setup.autoTelecoil);
-  if (setup.numberOfPrograms >= 0 && setup.numberOfPrograms <= 3)
+  if (countKnown)
     for (int16_t p = 0; p <= setup.numberOfPrograms; ++p)
       if (auto* b = programButton(p)) b->setVisible(true);
+  if (rules_.programButtonsKeptOutsideCount)
+    if (auto* b = programButton(0)) b->setVisible(true);
   if (rules_.hiddenProgramToFirst && setup.numberOfPrograms >= 0 &&
       (s.CurrentProgram < 0 || s.CurrentProgram > setup.numberOfPrograms)) {
     s.CurrentProgram = 0;
@@ -437,7 +444,8 @@ void FittingScreen::display_values(bool onRead) {
   }
   const int16_t pressed = s.CurrentProgram >= 0 && s.CurrentProgram <= 4 ? s.CurrentProgram : 0;
   if (rules_.programOutsideToFirst) s.CurrentProgram = pressed;
-  if (auto* b = programButton(pressed)) b->setValue(true);
+  if (!keepButtons)
+    if (auto* b = programButton(pressed)) b->setValue(true);
   // Panel 4 names the program shown, whatever changed it (a key, a dialog, a file, a read).
   setStatus(4, programPanelText(pressed));
 
@@ -580,8 +588,9 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     ComDialSaveProgram.showOpen();
     ProgramFileName = ComDialSaveProgram.fileName;
     if (!ProgramFileName.isEmpty()) {
+      // A file read makes program 1 the edited one; a refused file leaves the edited program.
       readProgramFile(ProgramFileName.toStdString());
-      setStatus(4, programPanelText(0));
+      setStatus(4, programPanelText(s.CurrentProgram));
     }
     programFileShown();
     setStatus(1, QString());
@@ -738,7 +747,7 @@ void FittingScreen::onUnload(bool& cancel) {
 }
 
 void FittingScreen::showFirmwareAbout(const std::function<int16_t(int16_t&, int16_t&)>& detect,
-                                      const std::function<int16_t()>& audioOn) {
+                                      const std::function<int16_t()>& audioOn, bool reportAudioOn) {
   auto& s = faderon::State();
   const QString title = QString::fromStdString(s.ProgrammerTitle);
   const QString aboutTitle = QStringLiteral("About ") + title;
@@ -752,12 +761,12 @@ void FittingScreen::showFirmwareAbout(const std::function<int16_t(int16_t&, int1
   const int16_t code = detect(major, minor);
   s.LastResult = code;
   QString firmware = QStringLiteral("0.0");
-  if (code != 0) {
-    fk::msgBox("error #" + QString::number(code) + " " + errorWords(code));
-  } else {
+  if (code == 0) {
     firmware = QStringLiteral("%1.%2").arg(major).arg(minor);
     s.LastResult = audioOn();
   }
+  if (code != 0 || (reportAudioOn && s.LastResult != 0))
+    fk::msgBox("error #" + QString::number(s.LastResult) + " " + errorWords(s.LastResult));
   fk::msgBox(title + " Version " + version + "\rFirmware Version " + firmware, fk::MsgButtons::OK, fk::MsgIcon::None,
              aboutTitle);
 }

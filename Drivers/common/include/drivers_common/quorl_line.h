@@ -166,7 +166,8 @@ struct ImageMap {
 // ---- The response model and AutoFit: each driver's rules as data ---------------------------------
 // The model reads the fields the ImageMap names (program fields and configuration offsets);
 // Kelvade's notch applies where the record has FB_Notch (ImageMap::fb_notch), the stepped volume
-// control where the driver has Set_VC_Mode (Traits::vc_mode) and the side's VC mode is 1.
+// control where the driver has Set_VC_Mode (Traits::vc_mode) and the side's VC mode is 1, and
+// the later firmware's digital or rocker steps where the record says so (LineModel::vc_kind).
 struct LineModel {
   const model::Profile* profile;  // shaping and first-band offset
   float low_cut_code0_hz;         // corner of Low_Cut 0 (the other codes are the common table)
@@ -178,6 +179,9 @@ struct LineModel {
   bool mpo_first;       // the output limit is fitted before the gain, in the side's MPO steps
   bool vc_pos_cleared;  // VC_pos is 0 after the fit
   int16_t trimmer_variant_id = -1;  // ManID that selects the fit with trimmer start values
+  // Offset of the configuration word of the control's kind on the later firmware (0 linear,
+  // 1 digital, 2 rocker; -1: the records have none): 1 and 2 step by model::digital_vc_step.
+  int32_t vc_kind = -1;
   // A driver whose records and fit differ from the line's (Brisko, CorvaneEG) gives its own
   // inputs and fit; the profile and the shared model computation stay (null: the line's rules).
   model::ModelInputs (*inputs)(Engine& engine, int side) = nullptr;

@@ -39,6 +39,9 @@ float analog_vc_step(int range);
 float narrow_vc_step(int range);
 // Stepped volume control: -3 dB per position for range 0 and 1, else -2.
 float stepped_vc_step(int range);
+// The digital and rocker controls of the later firmware: -4 dB per position for range 0 and 1,
+// -3 for range 2, else -2.
+float digital_vc_step(int range);
 // Feedback-notch attenuation in dB of band (0..15) for notch row 0..6: row n takes 10 dB out
 // of band 10 - n.
 float notch_db(int row, int band);

@@ -51,6 +51,25 @@ TEST_F(SelectionOverHipro, DetectFindsAVeltra8Pair) {
   EXPECT_TRUE(w->picRL[0]->isVisible() && w->picRL[1]->isVisible());
 }
 
+// The identity aids of the ZK family are found as their own platforms: id_zk3 (chip 6,
+// firmware 4.0) as ZK3, id_zk2 as ZK2.
+TEST_F(SelectionOverHipro, ZkIdentityAidsAreTheirOwnPlatforms) {
+  auto* w = StartWithAids("left=id_zk3;right=id_zk3;boxes=hipro");
+  w->cmdDetect->click();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(State().PlatformCode, (std::array<int16_t, 2>{3, 3}));
+  EXPECT_TRUE(w->optCircuitSelection[3]->value());
+  EXPECT_EQ(w->lblLeftVersion->caption(), QStringLiteral("Amp ver: 4.0"));
+}
+
+TEST_F(SelectionOverHipro, ZkTwoIdentityAidIsAZkTwo) {
+  auto* w = StartWithAids("left=id_zk2;right=id_zk2;boxes=hipro");
+  w->cmdDetect->click();
+  EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
+  EXPECT_EQ(State().PlatformCode, (std::array<int16_t, 2>{2, 2}));
+  EXPECT_TRUE(w->optCircuitSelection[2]->value());
+}
+
 TEST_F(SelectionOverHipro, OnlyARightAidIsShownInRed) {
   auto* w = StartWithAids("right=veltra8;boxes=hipro");
   w->cmdDetect->click();

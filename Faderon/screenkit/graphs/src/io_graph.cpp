@@ -87,7 +87,9 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
     }
     p->setFontSize(8);
   }
-  if (!r.model || !r.row || !r.model(30)) return result;
+  if (!r.model || !r.row) return result;
+  const bool firstRan = r.model(30);
+  if (!firstRan && !r.zeroAfterFailure) return result;
 
   std::vector<fk::VbColor> colours = r.colours.empty() ? eightChannelColours() : r.colours;
   const size_t channels = std::min(r.channelPoints.size(), colours.size());
@@ -97,7 +99,9 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
   bool inputLevelSeen = false;
   for (int k = 0; k < kIoLevels; ++k) {
     const int16_t level = static_cast<int16_t>(30 + 5 * k);
-    if (k > 0) r.model(level);  // later runs are not tested: a failed run leaves the row as it was
+    // Unless zeroAfterFailure, later runs are not tested: a failed run leaves the row as it was.
+    const bool ran = k == 0 ? firstRan : r.model(level);
+    if (!ran && r.zeroAfterFailure) break;
     for (size_t ch = 0; ch < channels; ++ch) {
       const size_t point = static_cast<size_t>(r.channelPoints[ch]);
       float v = point < r.row->size() ? (*r.row)[point] : 0.0f;

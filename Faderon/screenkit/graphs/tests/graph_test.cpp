@@ -216,6 +216,45 @@ TEST_F(GraphTest, InputOutputGraphPlotsTheChannelPointsOfEveryLevel) {
   EXPECT_EQ(io0->pixel(30, 26), before);
 }
 
+// With zeroAfterFailure a failed run ends the table: the values from its level on stay 0 and
+// the pictures are drawn anew, also when the first run fails.
+TEST_F(GraphTest, InputOutputGraphPlotsZerosFromAFailedRun) {
+  Curve row{};
+  int16_t failFrom = 60;
+  std::vector<int16_t> levels;
+  IoGraphRequest r;
+  r.row = &row;
+  r.zeroAfterFailure = true;
+  r.output = false;
+  r.model = [&](int16_t level) {
+    levels.push_back(level);
+    if (level >= failFrom) return false;
+    row.fill(static_cast<float>(level) + 20.0f);
+    return true;
+  };
+  IoGraphResult res = drawIoGraph({io0}, r);
+  ASSERT_TRUE(res.drawn);
+  EXPECT_EQ(levels, (std::vector<int16_t>{30, 35, 40, 45, 50, 55, 60}));  // none after the failure
+  for (int k = 0; k < kIoLevels; ++k) EXPECT_FLOAT_EQ(res.table[0][static_cast<size_t>(k)], k < 6 ? 20.0f : 0.0f) << k;
+
+  // A good drawing, then one whose first run fails: the old curve is gone.
+  r.output = true;
+  failFrom = 1000;
+  res = drawIoGraph({io0}, r);
+  const IoGeometry g = ioGeometry(15);
+  const auto pts = ioCurvePoints(g, valueScale(true), res.table[0]);
+  const QPoint onCurve((pts[2].first + pts[3].first) / 2, (pts[2].second + pts[3].second) / 2);
+  const QRgb lastChannel = colourOf(eightChannelColours()[7]);  // every channel alike: the last on top
+  ASSERT_EQ(at(*io0, onCurve), lastChannel);
+  failFrom = 0;
+  levels.clear();
+  res = drawIoGraph({io0}, r);
+  EXPECT_TRUE(res.drawn);
+  for (const auto& channel : res.table)
+    for (float v : channel) EXPECT_EQ(v, 0.0f);
+  EXPECT_NE(at(*io0, onCurve), lastChannel);
+}
+
 TEST_F(GraphTest, LegendCodesOutsideTheTableDrawNothing) {
   fr->clear();
   QRgb face = fr->pixel(100, 100);

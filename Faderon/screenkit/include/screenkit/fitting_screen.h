@@ -123,8 +123,14 @@ struct ScreenRules {
   // display_values makes an edited program whose button is hidden (beyond the program
   // count, after a copy or a file) program 1, edited and active.
   bool hiddenProgramToFirst = false;
+  // display_values always shows "prog1", and a program count outside 0 to 3 leaves the
+  // program buttons as they are (else such a count shows none of "prog1" to "prog4").
+  bool programButtonsKeptOutsideCount = false;
   // A failed model step is kept in LastResult only (no box).
   bool silentModelErrors = false;
+  // The input/output graph is drawn also when a model run fails: the values from the failed
+  // level on are 0 (else a failed first run leaves the graph as it was).
+  bool ioGraphZeroAfterFailure = false;
   // The audio turned on after a lock counts as part of the lock: its failure is a lock
   // failure ("Lock Error #").
   bool audioOnFailsLock = false;
@@ -359,9 +365,10 @@ class FittingScreen : public fk::Form {
   // The About box of a screen without extra lines: in simulation it says so; otherwise
   // detect reads the identity (into the scratch record, never the side's own: the re-detect
   // before a load compares against that) and gives its firmware version, and the audio is
-  // turned on again after a good detection.
+  // turned on again after a good detection (reportAudioOn: its failure gets the error box
+  // before the About box, as a failed detection does).
   void showFirmwareAbout(const std::function<int16_t(int16_t& major, int16_t& minor)>& detect,
-                         const std::function<int16_t()>& audioOn);
+                         const std::function<int16_t()>& audioOn, bool reportAudioOn = false);
   // Keys the kit does not know.
   virtual void otherKey(const QString& key);
   // switch_programs asked for the static-switch alert of a switch to `program` (default:

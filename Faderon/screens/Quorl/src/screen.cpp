@@ -65,6 +65,7 @@ Main_Quorl_GUI::Main_Quorl_GUI()
                                 QStringLiteral("Error #")}) {
   rules_.displayLeavesReady = true;
   rules_.sharedProgram = true;
+  rules_.ioGraphZeroAfterFailure = true;
   rules_.readKey = {true, false, false};  // the read key reads the parameters only
   buildLayout();
   wireControls();
@@ -338,7 +339,7 @@ void Main_Quorl_GUI::afterFillFields() {
 void Main_Quorl_GUI::showAbout() {
   showFirmwareAbout(
       [this](int16_t& major, int16_t& minor) { return platform().detect(faderon::kScratchIdentity, major, minor); },
-      [this] { return platform().audioOn(State().CurrentProgram); });
+      [this] { return platform().audioOn(State().CurrentProgram); }, true);
 }
 
 }  // namespace quorlscreen

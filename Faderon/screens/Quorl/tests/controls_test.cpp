@@ -1,6 +1,8 @@
 // The controls of Main_Quorl_GUI against the real drivers: what each writes on each platform,
 // the labels, adjust-all, the volume-control display and the transducer lists.
 #include "faderon_device/device.h"
+#include "formkit/formkit.h"
+#include "formkit/menu.h"
 #include "quorl_fixture.h"
 #include "screenkit/texts.h"
 
@@ -40,6 +42,19 @@ int16_t RecSpy(const float* c) {
   return gReal.rec(c);
 }
 int16_t ModelFails(int16_t, void*) { return 5; }
+int16_t AudioOnFails(int16_t) { return 8; }
+// The model fails at 30 dB SPL only.
+int16_t ModelFailsAt30(int16_t level, void* out) { return level == 30 ? 5 : gRealFrArray(level, out); }
+
+// Pixels of a colour on a picture.
+int PixelsOf(const fk::Canvas& c, fk::VbColor colour) {
+  const QImage image = c.image();
+  const QRgb rgb = fk::toQColor(colour).rgb();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == rgb ? 1 : 0;
+  return n;
+}
 
 class QuorlControlsTest : public testsupport::QuorlFixture {
  protected:
@@ -351,6 +366,68 @@ TEST_F(QuorlControlsTest, AFailingModelShowsOneBoxPerChange) {
   screen_->SldrLow_Cut->setValue(4);  // the low cut refreshes like the others
   EXPECT_EQ(script->messages(), QStringList{"Model Calculation Error Number 5 " + screenkit::errorWords(5)});
   EXPECT_EQ(Records().QuorlParams[0].Low_Cut[0], 4);
+}
+
+// QuorlNR 2.x in simulation: the setting shown beside the digital or rocker control is what the
+// curve loses, whatever kind the driver was last told.
+TEST_F(QuorlControlsTest, TheCurveDropsByTheSettingShownForTheSecondFirmwaresSteppedControls) {
+  const struct {
+    int16_t mode, range, position;
+    const char* setting;
+  } cases[] = {{1, 0, 12, "-48.0 dB"}, {2, 2, 10, "-30.0 dB"}, {2, 4, 5, "-10.0 dB"}};
+  State().RockerVC = true;  // the driver is told of a stepped control
+  startSimulation(7);
+  State().AmpVersion = {2, 0, 2, 0};
+  open();
+  const QuorlFamilyPlatform& p = platform_for(7);
+  *param_word(p, 0, Param::matrix_gain, 0) = 47;  // far below the output limit
+  *param_word(p, 0, Param::CRL, 0) = 0;
+  *param_word(p, 0, Param::CRH, 0) = 0;
+  auto& c2 = Records().QuorlNRConfig2[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    c2.VC_MAP = 1;
+    c2.VC_Mode = c.mode;
+    c2.VC_Range = c.range;
+    c2.VC_pos = 0;
+    screen_->display_values();
+    const screenkit::Curve top = screen_->ResponseCurves[0];
+    c2.VC_pos = c.position;
+    screen_->display_values();
+    EXPECT_EQ(screen_->LabelVCGSetting->caption(), c.setting);
+    for (int k : {0, 32, 64})
+      EXPECT_NEAR(screen_->ResponseCurves[0][k] - top[k], screen_->VCSettingDb, 1e-3) << k;
+  }
+}
+
+// A failed Audio_on after a good detection gets its error box before the About box.
+TEST_F(QuorlControlsTest, AboutReportsAFailedAudioOnFirst) {
+  startHipro(5);
+  open();
+  substitute(5, {{"Audio_on", reinterpret_cast<void*>(&AudioOnFails)}});
+  fk::ScopedScript script;
+  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  EXPECT_EQ(shown(*script), (QStringList{"error #8 " + screenkit::errorWords(8),
+                                         "Quorl Programmer Version " + screenkit::programVersionNumbers() +
+                                             "\rFirmware Version 2.1"}));
+  EXPECT_EQ(script->records().back().message.title, "About Quorl Programmer");
+  EXPECT_EQ(State().LastResult, 8);
+}
+
+// A model run that fails at 30 dB SPL: the input/output graph is drawn again with zeros (below
+// the output scale), and no curve of before stays on it.
+TEST_F(QuorlControlsTest, TheInputOutputGraphIsClearedWhenItsFirstModelRunFails) {
+  startSimulation(5);
+  open();
+  const fk::VbColor lowChannel = fk::rgb(0, 128, 0);
+  ASSERT_GT(PixelsOf(*screen_->IO_Curve_Graph, lowChannel), 0);
+  gRealFrArray = reinterpret_cast<int16_t (*)(int16_t, void*)>(
+      faderon::device::detail::FindEntry(platform_for(5).driver, "Get_FR_array"));
+  substitute(5, {{"Get_FR_array", reinterpret_cast<void*>(&ModelFailsAt30)}});
+  fk::ScopedScript script;
+  screen_->vsldEQ[2]->setValue(3);
+  EXPECT_EQ(script->messages(), QStringList{"Model Calculation Error Number 5 " + screenkit::errorWords(5)});
+  EXPECT_EQ(PixelsOf(*screen_->IO_Curve_Graph, lowChannel), 0);
 }
 
 }  // namespace

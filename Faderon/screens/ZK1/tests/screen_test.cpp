@@ -424,6 +424,36 @@ TEST_F(Zk1ScreenTest, ProgramFilesOpenSaveAndCancel) {
   EXPECT_EQ(script->records().back().file.title, "Select a Mirb 2CH Program file");
 }
 
+// Panel 4 names the edited program: program 1 after a file was read, the program as it was
+// after a file was refused.
+TEST_F(Zk1ScreenTest, PanelFourNamesTheProgramEditedAfterAProgramFile) {
+  startSimulation();
+  open();
+  Records().ZK1Config[0].number_of_programs = 3;
+  screen_->display_values();
+  const QString good = program_ + "/good.pgm";
+  fk::ScopedScript script;
+  script->answerFile(good);
+  press("saveprogram");
+  const QString cut = program_ + "/cut.pgm";
+  QFile f(cut);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\"number_of_programs = \",3\r\n");
+  f.close();
+
+  press("prog3");
+  script->clear();
+  script->answerFile(cut);
+  press("openprogram");
+  EXPECT_FALSE(script->messages().isEmpty());  // the refusal
+  EXPECT_EQ(State().CurrentProgram, 2);
+  EXPECT_EQ(screen_->status(4), "Edit Program 3");
+  script->answerFile(good);
+  press("openprogram");
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+}
+
 TEST_F(Zk1ScreenTest, SaveFrArrayWritesNinetySevenLinesAndACancelNothing) {
   startSimulation();
   open();

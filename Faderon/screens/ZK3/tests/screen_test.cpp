@@ -146,6 +146,28 @@ TEST_P(TwinScreenTest, ProgramAndSideKeys) {
   EXPECT_EQ(script->messages(), zk3() ? QStringList{} : QStringList{text::kDisabled});
 }
 
+// A program count outside 0 to 3 (a program file can hold any) leaves the program buttons as
+// they were; "prog1" is always shown.
+TEST_P(TwinScreenTest, AProgramCountOutsideTheOptionsLeavesTheProgramButtons) {
+  startSimulation();
+  open();
+  records().numberOfPrograms(0) = 2;
+  screen_->display_values();
+  press("prog2");
+  for (int16_t count : {9, -1}) {
+    SCOPED_TRACE(count);
+    records().numberOfPrograms(0) = count;
+    screen_->display_values();
+    EXPECT_EQ(visiblePrograms(), (QStringList{"prog1", "prog2", "prog3"}));
+    EXPECT_TRUE(screen_->programButton(1)->value());
+    EXPECT_EQ(State().CurrentProgram, 1);
+  }
+  // Even a screen that showed no button shows "prog1".
+  screen_->programButton(0)->setVisible(false);
+  screen_->display_values();
+  EXPECT_EQ(visiblePrograms(), (QStringList{"prog1", "prog2", "prog3"}));
+}
+
 TEST_P(TwinScreenTest, OpensReadingOnceThenLoadsLocksAndReopensOnTheAidsProgram) {
   startHipro();
   fk::ScopedScript script;

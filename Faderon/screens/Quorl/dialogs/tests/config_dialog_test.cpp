@@ -270,6 +270,24 @@ TEST_F(QuorlConfigTest, FewerProgramsReturnToTheFirstOnTheSidesOwnDriver) {
   EXPECT_EQ(visiblePrograms(), (QStringList{"prog1", "prog2"}));
 }
 
+// Leaving the automatic-telecoil program for program 1: panel 4 names the program shown.
+TEST_F(QuorlConfigTest, LeavingTheAutoTelecoilProgramNamesProgramOneInPanelFour) {
+  startSimulation(5);
+  open();
+  field(Field::number_of_programs) = 3;
+  field(Field::ATC) = 1;
+  screen_->display_values();
+  press("AutoTelecoilPgm");
+  ASSERT_EQ(screen_->status(4), "Edit Auto TC");
+  configure([&](frmQuorlConfig& f) {
+    f.OptionNumberProgram[2]->setValue(true);
+    f.CmdCloseWindow->click();
+  });
+  EXPECT_EQ(State().CurrentProgram, 0);
+  EXPECT_TRUE(screen_->programButton(0)->value());
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
+}
+
 TEST_F(QuorlConfigTest, TheCloseLoadsTheChangedPagesIntoTheAid) {
   startHipro(7, 1, 1);
   open();
@@ -308,6 +326,7 @@ TEST_F(QuorlConfigTest, TheCloseLoadsTheChangedPagesIntoTheAid) {
   EXPECT_EQ(script->records().back().message.title, "Config Error");
   EXPECT_EQ(held()[Field::Tone_Level], 1);
   EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  EXPECT_EQ(screen_->status(1), "This Program is NOT LOADED into Hearing Aid");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "faderon/error_text.h"
 #include "vbus/vbus.h"
 #include "formkit/toolbar.h"
+#include "screenkit/texts.h"
 #include "zk1_dialogs/frm_config_screen.h"
 #include "zk1_dialogs/frm_trimmer_mapping.h"
 
@@ -238,10 +239,13 @@ TEST_F(Zk1ConfigTest, AFailedLoadIsReportedOnceWhateverItsCode) {
   // The driver's refusal of the load, a code of 16 or more.
   fk::ScopedScript script;
   driver().answerOnce("ZK_load", 20);
+  ASSERT_EQ(screen_->status(1), screenkit::text::kReadOk);
   configure([&](FrmConfigScreen& f) { f.CmdCloseWindow->click(); });
   ASSERT_EQ(script->records().size(), 1u);
   EXPECT_EQ(script->records()[0].message.text, "Error #20 " + QString::fromStdString(faderon::ErrorText(20)));
   EXPECT_EQ(script->records()[0].message.title, "Config Error");
+  // The aid does not hold what the screen shows.
+  EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
 
   // Another manufacturer's aid: the device layer's box alone; the dialog closes all the same.
   script->clear();
@@ -271,6 +275,7 @@ TEST_F(Zk1ConfigTest, FewerProgramsMakeProgramOneCurrentOnAidAndScreen) {
   EXPECT_EQ(State().CurrentProgram, 0);
   EXPECT_EQ(visiblePrograms(), (QStringList{"prog1", "prog2"}));
   EXPECT_TRUE(screen_->programButton(0)->value());
+  EXPECT_EQ(screen_->status(4), "Edit Program 1");
   // Loaded first, then program 1 made active on the aid.
   const std::vector<std::string> entries = driver().entries();
   const auto load = std::find(entries.begin(), entries.end(), "ZK_load");

@@ -40,6 +40,9 @@ const char* family_name(IdFamily f);
 // The family's reply marker and a default chip code of a platform of that family.
 uint8_t family_marker(IdFamily f);
 uint16_t family_default_chip(IdFamily f);
+// What the bus module "id_<family>" reports: the default chip code with a firmware version
+// that identifies as the family's platform (ZK3: 4.0, as chip 6 below firmware 4 is a ZK2).
+IdentityValues family_defaults(IdFamily f);
 
 // Attaches an identity aid to a side of the virtual bus (the bus owns it); returns it.
 IdentityAid* attach_identity_aid(int side, IdFamily family, const IdentityValues& v);

@@ -30,8 +30,11 @@ struct IoGraphRequest {
   std::vector<int> channelPoints = eightChannelPoints();
   std::vector<fk::VbColor> colours;  // one per channel; empty: the eight channel colours
   // Runs the response model at a level into *row; false when it failed. Only the first run
-  // (30 dB SPL) is tested: when it fails nothing is drawn.
+  // (30 dB SPL) is tested: when it fails nothing is drawn (but see zeroAfterFailure).
   std::function<bool(int16_t level)> model;
+  // Every run is tested: the first that fails ends the table, whose values from its level on
+  // stay 0, and the graph is drawn all the same (no older curve stays on the picture).
+  bool zeroAfterFailure = false;
   Curve* row = nullptr;
   // The row is left holding the response at this level.
   int16_t inputLevel = 50;
