@@ -239,7 +239,9 @@ TEST(QuorlLineGantrel, TimingCheckBeforeThePage) {
   std::vector<std::pair<std::string, std::string>> libraries;  // library, export prefix
   for (const Driver& d : kDrivers) libraries.emplace_back(d.name, "");
   libraries.emplace_back("Brisko", "Brisko_");
-  for (const auto& [name, prefix] : libraries) {
+  for (const auto& library : libraries) {
+    const std::string& name = library.first;
+    const std::string& prefix = library.second;
     SCOPED_TRACE(name);
     void* h = dlopen(quorl_line_testing::library_path(name).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
