@@ -339,14 +339,14 @@ void Main_ZRV_GUI::cmdInit_Click() {
 
 void Main_ZRV_GUI::showAbout() {
   showFirmwareAbout(
-      [this](int16_t& major, int16_t& minor) {
+      [](int16_t& major, int16_t& minor) {
         auto& scratch = Records().FerrinDetect[faderon::kScratchIdentity];
         const int16_t code = Driver().Detect(&scratch);
         major = scratch.AlgVer_Major;
         minor = scratch.AlgVer_Minor;
         return code;
       },
-      [this] { return Driver().Audio_on(State().CurrentProgram); });
+      [] { return Driver().Audio_on(State().CurrentProgram); });
 }
 
 }  // namespace ferrinscreen
