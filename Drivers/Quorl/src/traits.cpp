@@ -18,7 +18,6 @@ static_assert(kParams.size() * 10 == sizeof(Quorl_Params));
 constexpr uint8_t kAccepted[] = {85, 86, 88, 89, 90};
 constexpr dcommon::StatusPattern kStatus[] = {{90, 100, 16}, {85, 200, 16}, {89, 300, 16}, {88, 400, 16}, {86, 500, 16}};
 constexpr StatusAction kActions[] = {{500, StatusAction::Own, 9}};
-constexpr uint8_t kBoth = dcommon::ImageField::kPacked | dcommon::ImageField::kReadBack;
 
 
 // Response model and AutoFit: Quorl's shaping, 100 Hz at Low_Cut 0, narrow volume-control

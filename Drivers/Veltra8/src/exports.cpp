@@ -300,8 +300,8 @@ int16_t Get_FR_array(int16_t input_level, veltra8::Veltra8_Response* response) {
 }
 
 int16_t SetRec_Saturation(float Sat_level) {
-  // Zero, a negative or a non-finite level would make every response point -inf or NaN.
-  if (!std::isfinite(Sat_level) || Sat_level <= 0.0f) return zkBadArgument;
+  // Zero, a negative, a non-finite or a vanishing level (a held point of -inf) is refused.
+  if (!v8::saturation_usable(Sat_level)) return zkBadArgument;
   st().rec_saturation[side()] = Sat_level;
   return zkOK;
 }

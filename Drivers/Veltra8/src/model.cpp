@@ -32,6 +32,15 @@ int clamp_i(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 float db_to_lin(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
+// Output limit of a channel in dB against the saturation level, by MPO code 0-15.
+float mpo_db(int code) { return code == 0 ? 1.0f : -2.0f * (code - 1); }
+
+// A point held at the limit: the level in dB before the receiver is added.
+double saturated_db(float saturation, float mpo) {
+  const double limit = static_cast<double>(saturation) * std::pow(10.0, mpo / 20.0);
+  return 20.0 * std::log10(static_cast<double>(static_cast<float>(limit) / 32000.0f));
+}
+
 void set_run(float* row, int first, std::initializer_list<float> w) {
   for (float v : w) row[first++] = v;
 }
@@ -115,7 +124,7 @@ void compute_response(int16_t level) {
     const int rc = clamp_i(code(P_C1_Ratio + c), 0, 15);
     R[c] = static_cast<float>(30.0 / ((20 - rc) * 1.5));
     const int mc = clamp_i(code(P_C1_MPO + c), 0, 15);
-    M[c] = mc == 0 ? 1.0f : -2.0f * (mc - 1);
+    M[c] = mpo_db(mc);
   }
   float Q[12];
   for (int b = 0; b < 12; ++b) Q[b] = -40.0f + 2.0f * code(P_BEQ1_gain + b);
@@ -175,12 +184,19 @@ void compute_response(int16_t level) {
       for (int b = 0; b < 12; ++b) h += g[b] * u[p] * s.weights[8 + b][p];
       const float H = static_cast<float>(h);
       const float Hdb = static_cast<float>(20.0 * std::log10(static_cast<double>(H)));
-      float o = db_to_lin(58.0f + A + V + Hdb);
-      if (o > limit) o = static_cast<float>(limit);
-      s.response[p] = static_cast<float>(20.0 * std::log10(static_cast<double>(o / 32000.0f)) +
-                                         s.rec_response[sd][p] - 21.0);
+      const float o = db_to_lin(58.0f + A + V + Hdb);
+      const double out_db = o > limit ? saturated_db(s.rec_saturation[sd], M[c])
+                                      : 20.0 * std::log10(static_cast<double>(o / 32000.0f));
+      s.response[p] = static_cast<float>(out_db + s.rec_response[sd][p] - 21.0);
     }
   }
+}
+
+bool saturation_usable(float level) {
+  if (!std::isfinite(level) || level <= 0.0f) return false;
+  for (int code = 0; code < 16; ++code)
+    if (!std::isfinite(saturated_db(level, mpo_db(code)))) return false;
+  return true;
 }
 
 int16_t ratio_to_index(float r) {

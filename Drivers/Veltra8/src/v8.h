@@ -79,6 +79,8 @@ int param_limit(int k);
 void init_defaults();
 void fill_weights();
 void compute_response(int16_t level);
+// A saturation level whose held output stays finite at every MPO code.
+bool saturation_usable(float level);
 int16_t ratio_to_index(float r);
 int16_t ratio_floor_index(float r);
 int16_t threshold_to_code(int16_t t);

@@ -123,7 +123,7 @@ TEST_P(EndToEnd, DetectReadChangeLoadLockReread) {
 
 // The driver's trace goes to standard error only when FADERON_DRIVER_TRACE asks for it.
 TEST_P(EndToEnd, TraceOnStandardErrorOnlyWhenAsked) {
-  auto run = [this] {
+  auto run = [] {
     testing::internal::CaptureStderr();
     Generic_Detect_data d{};
     EXPECT_EQ(Detect(&d), 0);

@@ -127,6 +127,30 @@ TEST_F(Exports, SaturationMustBePositiveAndFinite) {
   }
 }
 
+// A level so small that the held output vanishes (-inf dB) is refused like zero; the smallest
+// normal level is still usable. Accepted levels keep every point finite, even with every
+// channel at its lowest limit (MPO code 15).
+TEST_F(Exports, SaturationKeepsTheHeldOutputFinite) {
+  Veltra8_Params p{};
+  ASSERT_EQ(Get_params(1, &p), 0);
+  for (int16_t* mpo : {p.C1_MPO, p.C2_MPO, p.C3_MPO, p.C4_MPO, p.C5_MPO, p.C6_MPO, p.C7_MPO, p.C8_MPO})
+    mpo[0] = 15;
+  ASSERT_EQ(Set_params(1, &p), 0);
+  ASSERT_EQ(Set_active_program(0), 0);
+  const float denormal = std::numeric_limits<float>::denorm_min();
+  EXPECT_EQ(SetRec_Saturation(denormal), zkBadArgument);
+  EXPECT_EQ(SetRec_Saturation(1e-42f), zkBadArgument);
+  EXPECT_EQ(SetRec_Saturation(std::numeric_limits<float>::min()), 0);
+  for (float level : {denormal, 1e-42f, 1e-40f, 3e-40f, 1e-39f, std::numeric_limits<float>::min(), 1e-30f, 1.0f}) {
+    ASSERT_EQ(SetRec_Saturation(5000.0f), 0);
+    const bool accepted = SetRec_Saturation(level) == 0;
+    EXPECT_FLOAT_EQ(GetRec_Saturation(), accepted ? level : 5000.0f) << level;
+    Veltra8_Response r{};
+    ASSERT_EQ(Get_FR_array(60, &r), 0);
+    for (float v : r.element) ASSERT_TRUE(std::isfinite(v)) << level;
+  }
+}
+
 TEST_F(Exports, SidesKeepTheirOwnResponse) {
   Veltra8_Response mic{};
   for (float& v : mic.element) v = -40.0f;

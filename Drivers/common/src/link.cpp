@@ -2,7 +2,7 @@
 
 namespace dcommon {
 
-Link::Link(const LinkConfig& config) : lsb_no_backend_(config.lsb_no_backend) {
+Link::Link(const LinkConfig& config) {
   if (config.hipro != nullptr) hipro_ = std::make_unique<HiproBackend>(config.hipro, config.hipro_options);
   if (config.card != nullptr) card_ = std::make_unique<CardBackend>(config.card, config.card_options);
   if (config.pelvox != nullptr) noahlink_ = std::make_unique<NoahlinkBackend>(config.pelvox);

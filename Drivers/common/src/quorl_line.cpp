@@ -209,12 +209,14 @@ int16_t Engine::comm_get_status() {
 }
 
 // The records are packed before the page is judged: an invalid page still leaves the image
-// packed and sends nothing.
+// packed and sends nothing. Over the e-MiniTec send_command runs the timing check before it
+// refuses the page; in simulation the page is refused here, as nothing else would judge it.
 int16_t Engine::load(int16_t page) {
   if (!open_side()) return kNotInitialized;
   if (t_.mda != nullptr) return load_mda_page(page);
   pack_image();
-  if (page != kLoadAll && page != kLoadUpdates && (page < 0 || page >= kPrograms)) return kBadArgument;
+  const bool valid = page == kLoadAll || page == kLoadUpdates || (page >= 0 && page < kPrograms);
+  if (!valid && link_.simulation()) return kBadArgument;
   const int16_t r = send_command(kLoad, page);
   if (r == kOK) image_.remember_loaded_params(side());
   return r;

@@ -2,12 +2,15 @@
 // bus -> virtual aids of the line (which pack and check bits with their own code).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aids/identity_aid.h"
@@ -227,6 +230,48 @@ TEST(QuorlLineOtherFamilies, PlainAndForeignReads) {
   EXPECT_EQ(nr.Connected(), 10);
   nr.Close();
   vbus_configure("");
+}
+
+// Over the e-MiniTec the timing check comes before the judgement of the page: a failed check
+// answers 2 and is taken; the page is refused (3) once the check passes. In simulation an
+// invalid page is refused as well. Brisko runs the same engine under its own prefix.
+TEST(QuorlLineGantrel, TimingCheckBeforeThePage) {
+  std::vector<std::pair<std::string, std::string>> libraries;  // library, export prefix
+  for (const Driver& d : kDrivers) libraries.emplace_back(d.name, "");
+  libraries.emplace_back("Brisko", "Brisko_");
+  for (const auto& library : libraries) {
+    const std::string& name = library.first;
+    const std::string& prefix = library.second;
+    SCOPED_TRACE(name);
+    void* h = dlopen(quorl_line_testing::library_path(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    auto entry = [&](const char* f) {
+      return reinterpret_cast<int16_t (*)(int16_t)>(dlsym(h, (prefix + f).c_str()));
+    };
+    auto plain = [&](const char* f) { return reinterpret_cast<int16_t (*)()>(dlsym(h, (prefix + f).c_str())); };
+    const auto set_type = entry("Set_interface_type");
+    const auto load = entry("Load");
+    const auto initialize = plain("Initialize"), close = plain("Close");
+    ASSERT_TRUE(set_type && load && initialize && close);
+
+    ASSERT_EQ(vbus_configure("boxes=emini"), 0);
+    ASSERT_EQ(set_type(5), 0);
+    ASSERT_EQ(initialize(), 0);
+    vbus_fail_box_step(VBUS_BOX_EMINITEC, "Gantrel_GetTiming", 1, 1);
+    EXPECT_EQ(load(9), 2);
+    EXPECT_EQ(load(9), 3) << "the armed failure was taken by the first load";
+    EXPECT_EQ(load(-3), 3);
+    close();
+
+    ASSERT_EQ(set_type(2), 0);
+    ASSERT_EQ(initialize(), 0);
+    EXPECT_EQ(load(9), 3);
+    EXPECT_EQ(load(0), 0);
+    close();
+    vbus_clear_faults();
+    vbus_configure("");
+    dlclose(h);
+  }
 }
 
 }  // namespace

@@ -44,11 +44,15 @@ F record(const char* kind, F callback) {
 }
 }  // namespace
 
+using PlainCallback = void (*)(void);
+using BatteryCallback = void (*)(int32_t, int32_t, int32_t);
+using PowerOffCallback = void (*)(int32_t);
+
 #define BRIDGE_EXPORT extern "C" __attribute__((visibility("default")))
-BRIDGE_EXPORT auto nl_setSystemErrorCallback(void (*cb)(void)) { return record("system", cb); }
-BRIDGE_EXPORT auto nl_setBatteryStatusCallback(void (*cb)(int32_t, int32_t, int32_t)) { return record("battery", cb); }
-BRIDGE_EXPORT auto nl_setPowerOffCallback(void (*cb)(int32_t)) { return record("power", cb); }
-BRIDGE_EXPORT auto nl_setChannelErrorCallback(void (*cb)(void)) { return record("channel", cb); }
+BRIDGE_EXPORT PlainCallback nl_setSystemErrorCallback(PlainCallback cb) { return record("system", cb); }
+BRIDGE_EXPORT BatteryCallback nl_setBatteryStatusCallback(BatteryCallback cb) { return record("battery", cb); }
+BRIDGE_EXPORT PowerOffCallback nl_setPowerOffCallback(PowerOffCallback cb) { return record("power", cb); }
+BRIDGE_EXPORT PlainCallback nl_setChannelErrorCallback(PlainCallback cb) { return record("channel", cb); }
 
 namespace {
 

@@ -34,7 +34,6 @@ std::string SetValue(std::string text, const std::string& key, int n, const std:
 }
 
 constexpr const char* kV8 = "veltra8.pgm";
-constexpr const char* kCR = "\r\r";
 
 struct Refused {
   const char* name;

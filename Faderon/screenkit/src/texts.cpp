@@ -111,4 +111,11 @@ QString staticSwitchAlert(int16_t program) {
   return lines.join(QChar('\r'));
 }
 
+const QStringList& ratioScale16() {
+  static const QStringList captions = {"1.0 : 1",  "1.05 : 1", "1.11 : 1", " 1.18 : 1", " 1.25 : 1", "1.33 : 1",
+                                       "1.43 : 1", "1.54 : 1", "1.67 : 1", "1.82 : 1",  " 2.0 : 1",  "2.22 : 1",
+                                       "2.5 : 1",  "2.86 : 1", "3.33 : 1", "4.0 : 1"};
+  return captions;
+}
+
 }  // namespace screenkit

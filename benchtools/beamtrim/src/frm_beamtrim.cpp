@@ -180,10 +180,12 @@ void frmBeamtrim::onLoad() {
   Trapped([&] { UpdateStatus(""); });
 }
 
+// The window is the program: it ends with it.
 void frmBeamtrim::onUnload(bool&) {
   WriteSettings(settings_, settings_path_);  // a failed write keeps the previous file
   CloseDrivers();
   fonix_.CloseAnalyzer();
+  fk::endProgram();
 }
 
 void frmBeamtrim::FillComPortList() {

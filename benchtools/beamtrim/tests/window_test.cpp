@@ -40,12 +40,14 @@ class BeamtrimWindow : public ::testing::Test {
     faderon::RouteMessagesToMessageBoxes();
     sysclock::set_virtual(true);
     testing::InstallFakeDrivers();
+    fk::setEndHandler([this] { ++programEnds; });
     folder = fs::path(std::getenv("XDG_DATA_HOME")) / "Corvane";
     path = (folder / "Beamtrim.ini").string();
   }
   void TearDown() override {
     if (form && form->isLoaded()) form->unload();
     form.reset();
+    fk::setEndHandler(nullptr);
     faderon::SetMessageSink(nullptr);
     faderon::SetOkMessageSink(nullptr);
     faderon::device::UnbindDrivers();
@@ -75,6 +77,7 @@ class BeamtrimWindow : public ::testing::Test {
   Settings settings;
   testing::FakeAnalyzer* analyzer = nullptr;
   std::unique_ptr<frmBeamtrim> form;
+  int programEnds = 0;
 };
 
 TEST_F(BeamtrimWindow, SettingsRoundTrip) {
@@ -257,8 +260,20 @@ TEST_F(BeamtrimWindow, ModesAndStatus) {
   EXPECT_EQ(settings.ComPortNum, 5);
   EXPECT_EQ(settings.ProgrammerType, 5);
   EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(programEnds, 0);
   form->mnuexit_Click();
   EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(programEnds, 1) << "the program ends with its window";
+}
+
+// Closing the window from its control menu ends the program as "Exit" does.
+TEST_F(BeamtrimWindow, ClosingTheWindowEndsTheProgram) {
+  Start();
+  form->close();
+  fk::processEvents();
+  EXPECT_FALSE(form->isLoaded());
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(programEnds, 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A deterministic response model for the stand-ins. Steps mean what the fitting screens'
 // controls say they mean:
 //   matrix gain  step g -> -g dB (g clamped to 0..47) from a base gain of 60 dB
-//   equaliser    step e -> 2 (e - top) dB in its band (e clamped to 0..top): the top step is 0 dB
+//   equaliser    step e -> 2 (e - top) dB in its band (e clamped to 0..top): the top step is 0 dB;
+//                falling: step e -> 6 - 2 e dB (e clamped to 0..top): step 0 is +6 dB, 3 is 0 dB
 //   ratio        step r -> compression ratio 20 / (20 - r) (r clamped to 0..15: 1.0 to 4.0)
 //   threshold    step t -> knee at 40 + 5 t dB SPL input (t clamped to 0..12)
 //   MPO          step 0 -> off (the output stage's own limit, 140 dB SPL); step m -> ceiling
@@ -42,7 +43,7 @@ void model_response(const ModelSpec& m, int programs, const int16_t* params, int
     double gain = overall + shape;
     if (!m.eq.empty()) {
       const int e = value(m.eq[run_of(i, static_cast<int>(m.eq.size()))]);
-      gain += 2.0 * (clamp_step(e, m.eq_top) - m.eq_top);
+      gain += m.eq_falling ? 6.0 - 2.0 * clamp_step(e, m.eq_top) : 2.0 * (clamp_step(e, m.eq_top) - m.eq_top);
     }
     double output = input + gain + (mic[i] - kMicReference) + (rec[i] - kRecReference);
     if (!m.ratio.empty() && m.threshold.size() == m.ratio.size()) {

@@ -43,12 +43,14 @@ standin::DriverSpec spec() {
   zk2.record.size = sizeof(zk::ZK2_Params);
   zk2.model.matrix_gain = kMatrix2;
   zk2.model.eq = run(kBeq1, 12);
+  zk2.model.eq_falling = true;  // the ZK2 scale: "+6 dB" at step 0 down to "-24 dB" at 15
   zk2.model.ratio = run(kRatioA, 4);
   zk2.model.threshold = run(kThresholdA, 4);
   zk2.model.mpo = {kMpo2};
+  // Equaliser at "-6 dB"; the test setting flat at " 0 dB".
   zk2.defaults = values(kZk2Params, 0, {{run(kRatioA, 4), 10}, {run(kThresholdA, 4), 2},
-                                        {run(kBeq1, 12), 12}, {{kMatrix2}, 25}});
-  zk2.test_values = values(kZk2Params, 0, {{{0}, 1}, {run(kBeq1, 12), 15}, {{kMatrix2}, 25}});
+                                        {run(kBeq1, 12), 6}, {{kMatrix2}, 25}});
+  zk2.test_values = values(kZk2Params, 0, {{{0}, 1}, {run(kBeq1, 12), 3}, {{kMatrix2}, 25}});
   s.params = {zk1, zk2};
 
   standin::RecordSpec c1;

@@ -165,7 +165,8 @@ TEST_F(ZkStandIn, TypicalTransducerTablesKeepTheCurveOnTheScreensScale) {
 }
 
 // The steps move the curve as the screens label their controls: the overall-gain fader in
-// minus dB, the equaliser up for more gain, MPO 0 off and each further step a lower ceiling.
+// minus dB, the ZK2 equaliser from "+6 dB" at step 0 to "-24 dB" at 15 (a step down the fader
+// is 2 dB less), MPO 0 off and each further step a lower ceiling.
 TEST_F(ZkStandIn, StepsMoveTheCurveAsTheScreensLabelThem) {
   ASSERT_EQ(ZK_set_platform_id(5), 0);
   zk::ZK2_Params p{};
@@ -184,12 +185,22 @@ TEST_F(ZkStandIn, StepsMoveTheCurveAsTheScreensLabelThem) {
   EXPECT_FLOAT_EQ(out[32] - base[32], -10.0f);
   p.Matrix_Gain[0] = 20;
 
-  p.BEQ1[0] += 2;  // the lowest band, 2 dB per step
+  p.BEQ1[0] += 2;  // the lowest band two steps down its fader, 2 dB per step
   ASSERT_EQ(ZK2_set_params(1, &p), 0);
   ASSERT_EQ(ZK_get_FR_array(60, out), 0);
-  EXPECT_FLOAT_EQ(out[0] - base[0], 4.0f);
+  EXPECT_FLOAT_EQ(out[0] - base[0], -4.0f);
   EXPECT_FLOAT_EQ(out[64], base[64]);
-  p.BEQ1[0] -= 2;
+  const int16_t beq = p.BEQ1[0];
+  p.BEQ1[0] = 3;  // " 0 dB"
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, out), 0);
+  p.BEQ1[0] = 0;  // "+6 dB"
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, base), 0);
+  EXPECT_FLOAT_EQ(base[0] - out[0], 6.0f);
+  p.BEQ1[0] = static_cast<int16_t>(beq - 2);
+  ASSERT_EQ(ZK2_set_params(1, &p), 0);
+  ASSERT_EQ(ZK_get_FR_array(60, base), 0);
 
   float loud[65];
   ASSERT_EQ(ZK_get_FR_array(100, loud), 0);  // MPO off: nothing limits below 140 dB SPL
@@ -313,7 +324,7 @@ TEST_F(ZkStandIn, Zk2RecordsAndTestSetting) {
   ASSERT_EQ(ZK2_get_params(1, &p), 0);
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(p.Channel_A_Ratio[k], 0);
-    EXPECT_EQ(p.BEQ12[k], 15);
+    EXPECT_EQ(p.BEQ12[k], 3);  // " 0 dB"
     EXPECT_EQ(p.MPO_level[k], 0);
   }
   // Linear: output follows input one to one.

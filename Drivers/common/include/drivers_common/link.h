@@ -86,7 +86,6 @@ class Link {
  private:
   int16_t interface_ = -1;
   int16_t side_ = 0;
-  bool lsb_no_backend_ = false;
   std::unique_ptr<HiproBackend> hipro_;
   std::unique_ptr<CardBackend> card_;
   std::unique_ptr<NoahlinkBackend> noahlink_;

@@ -114,6 +114,9 @@ void EightChannelScreen::wireControls() {
     if (screenkit::openToolDialog(screenkit::ToolDialog::ToneChecker, this)) repaintModel();
   };
   cmdDatalogging->onClick = [this] { screenkit::openToolDialog(screenkit::ToolDialog::DataLog, this); };
+  cmdAutofit->onClick = [this] {
+    if (screenkit::openToolDialog(screenkit::ToolDialog::Autofit, this)) repaintModel();
+  };
 }
 
 void EightChannelScreen::show_preamp_frames(int16_t inputCode) {

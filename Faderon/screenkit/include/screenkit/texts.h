@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -77,5 +78,9 @@ QString errorWords(int16_t code);
 // A value as the screens show it: `decimals` places (-1: as short as it goes), its digits
 // padded with leading zeros to `width` characters, and never a negative zero ("-0", "-00.0").
 QString valueText(double value, int decimals = -1, int width = 0);
+
+// The scale of a 16-step ratio fader, one caption per step from the top: step v reads
+// 20 / (20 - v) : 1, "1.0 : 1" to "4.0 : 1".
+const QStringList& ratioScale16();
 
 }  // namespace screenkit

@@ -11,10 +11,13 @@ class Form;
 
 namespace screenkit {
 
-enum class ToolDialog { Copy, ToneChecker, DataLog, Autofit };
-inline constexpr int kToolDialogCount = 4;
+// ToneCheckerBeside: the tone checker modeless and without owner, beside the screen that
+// opened it (it still writes to that screen); shown again, not reloaded, while it is open.
+enum class ToolDialog { Copy, ToneChecker, DataLog, Autofit, ToneCheckerBeside };
+inline constexpr int kToolDialogCount = 5;
 
-// Shows the dialog modal with the screen as its owner and returns when it closes.
+// Shows the dialog modal with the screen as its owner and returns when it closes (the
+// modeless kinds return at once).
 using ToolDialogOpener = std::function<void(fk::Form* owner)>;
 
 // nullptr removes the dialog.

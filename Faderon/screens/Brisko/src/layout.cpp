@@ -3,6 +3,7 @@
 #include "formkit/geometry.h"
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/screen_layout.h"
+#include "screenkit/texts.h"
 
 namespace briskoscreen {
 namespace {
@@ -70,9 +71,7 @@ const QStringList kInputs = {"AI 0 - TC",      "AI 1 - Front Mic", "AI 2 - DAI",
                              "Fixed Card",     "Fixed Super",      "Fixed Hyper",    "Adaptive Card",
                              "Adaptive Super", "Adaptive Hyper",   "Filtered Card",  "Filtered super",
                              "Filtered Hyper", "MT 1",             "MT 2",           "Omni/Directional Module"};
-const QStringList kRatios = {"1.0 : 1",  "1.05 : 1", "1.11 : 1", " 1.18 : 1", " 1.25 : 1", "1.33 : 1",
-                             "1.43 : 1", "1.54 : 1", "1.67 : 1", "1.82 : 1",  " 2.0 : 1",  "2.22 : 1",
-                             "2.5 : 1",  "2.86 : 1", "3.33 : 1", "4.0 : 1"};
+const QStringList& kRatios = screenkit::ratioScale16();
 
 }  // namespace
 

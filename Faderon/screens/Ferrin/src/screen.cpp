@@ -122,10 +122,8 @@ void Main_ZRV_GUI::buildFerrinControls() {
   };
   cmdLoadSpecial->onClick = [this] { cmdLoadSpecial_Click(); };
   cmdReadSpecial->onClick = [this] { cmdReadSpecial_Click(); };
-  // The tone checker opens modal only.
-  cmdChecker->onClick = [this] {
-    if (screenkit::openToolDialog(screenkit::ToolDialog::ToneChecker, this)) repaintModel();
-  };
+  // "Tone Checker" keeps the checker open beside the screen.
+  cmdChecker->onClick = [this] { screenkit::openToolDialog(screenkit::ToolDialog::ToneCheckerBeside, this); };
   cmdInit->onClick = [this] { cmdInit_Click(); };
   for (int side = 0; side < 2; ++side)
     if (IO_Curve_Graph[side]) IO_Curve_Graph[side]->onClick = [] {};
@@ -341,14 +339,14 @@ void Main_ZRV_GUI::cmdInit_Click() {
 
 void Main_ZRV_GUI::showAbout() {
   showFirmwareAbout(
-      [this](int16_t& major, int16_t& minor) {
+      [](int16_t& major, int16_t& minor) {
         auto& scratch = Records().FerrinDetect[faderon::kScratchIdentity];
         const int16_t code = Driver().Detect(&scratch);
         major = scratch.AlgVer_Major;
         minor = scratch.AlgVer_Minor;
         return code;
       },
-      [this] { return Driver().Audio_on(State().CurrentProgram); });
+      [] { return Driver().Audio_on(State().CurrentProgram); });
 }
 
 }  // namespace ferrinscreen

@@ -20,8 +20,11 @@
 #include "screenkit/graphs/io_graph.h"
 #include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
+#include "tones_tool/frm_tone_checker.h"
 #include "vbus/vbus.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <cstdlib>
@@ -576,6 +579,52 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
   ASSERT_EQ(boxes->messages().size(), 2);
   EXPECT_EQ(boxes->messages()[0], QString::fromLatin1(faderon::kMsgAidChanged));
   EXPECT_TRUE(boxes->messages()[1].startsWith("Write Error #96\r")) << boxes->messages()[1].toStdString();
+}
+
+// "Set Tones" opens the tone checker modal and "Tone Checker" keeps it open beside the screen;
+// either way the checker writes the tone it shows into "Single Tones". A second press of
+// "Tone Checker" shows the same dialog without reloading it.
+TEST_F(FerrinScreenTest, ToneCheckerWritesIntoSingleTonesAndStaysBesideTheScreen) {
+  using faderon::tools::frmToneChecker;
+  startSimulation();
+  open();
+  State().ScreenPlatformCode = {6, 6};
+  faderon::tools::RegisterToneChecker();
+  screen_->cmdSingleTone->setEnabled(false);
+  bool ran = false;
+  fk::driveNextModal([&](fk::Form& f) {
+    ran = true;
+    EXPECT_TRUE(screen_->cmdSingleTone->isEnabled());
+    EXPECT_EQ(screen_->cmdSingleTone->caption(), QStringLiteral("250 Hz At 50 dB"));
+    f.close();
+  });
+  screen_->cmdTones->click();
+  EXPECT_TRUE(ran);
+
+  auto beside = [] {
+    frmToneChecker* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* c = dynamic_cast<frmToneChecker*>(w); c && c->isLoaded()) found = c;
+    return found;
+  };
+  EXPECT_EQ(beside(), nullptr);
+  screen_->cmdChecker->click();
+  frmToneChecker* checker = beside();
+  ASSERT_NE(checker, nullptr);
+  EXPECT_TRUE(checker->isVisible());
+  EXPECT_FALSE(checker->isShownModal());
+  checker->cbLevel[2]->setListIndex(9);
+  EXPECT_EQ(screen_->cmdSingleTone->caption(), QStringLiteral("1 kHz At 65 dB"));
+  checker->hide();
+  screen_->cmdChecker->click();
+  EXPECT_EQ(beside(), checker);
+  EXPECT_TRUE(checker->isVisible());
+  EXPECT_EQ(checker->cbLevel[2]->listIndex(), 9) << "shown again, not reloaded";
+  checker->cmdExit->click();
+  fk::processEvents();
+  EXPECT_EQ(beside(), nullptr);
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneChecker, nullptr);
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneCheckerBeside, nullptr);
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ void Main_Veltra6_GUI::wireHighLow() {
   for (int i = 0; i < 12; ++i) {
     const int n = i / 2;
     const auto index = static_cast<int16_t>(i);
-    for (auto [faders, field] : {std::pair{&sldrHighGain, kHigh[n]}, std::pair{&sldrLowGain, kLow[n]}}) {
+    for (const auto& [faders, gain] : {std::pair{&sldrHighGain, kHigh[n]}, std::pair{&sldrLowGain, kLow[n]}}) {
       fk::Fader* f = (*faders)[i];
-      f->onChange = [this, f, field, index] {
+      f->onChange = [this, f, field = gain, index] {
         if (!ScreenReady) return;
         (Records().Veltra6HighLowParams[activeSide()].*field)[program()] = static_cast<int16_t>(2 * f->value());
         process_sldr_changes();
@@ -111,9 +111,9 @@ void Main_Veltra6_GUI::wireHighLow() {
     }
   }
   for (int side = 0; side < 2; ++side) {
-    for (auto [upDown, faders, fields] : {std::tuple{udAdjAllHighGain[side], &sldrHighGain, kHigh},
+    for (const auto& [ud, bank, gains] : {std::tuple{udAdjAllHighGain[side], &sldrHighGain, kHigh},
                                           std::tuple{udAdjAllLowGain[side], &sldrLowGain, kLow}}) {
-      upDown->onChange = [this, upDown, faders, fields] {
+      ud->onChange = [this, upDown = ud, faders = bank, fields = gains] {
         if (!ScreenReady) return;
         const int d = upDown->value() > 0 ? 1 : -1;
         ScreenReady = false;

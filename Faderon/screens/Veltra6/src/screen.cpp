@@ -443,14 +443,14 @@ void Main_Veltra6_GUI::programFileShown() { display_values(false); }
 
 void Main_Veltra6_GUI::showAbout() {
   showFirmwareAbout(
-      [this](int16_t& major, int16_t& minor) {
+      [](int16_t& major, int16_t& minor) {
         auto& scratch = Records().Veltra6Detect[faderon::kScratchIdentity];
         const int16_t code = Driver().Detect(&scratch);
         major = scratch.AlgVer_Major;
         minor = scratch.AlgVer_Minor;
         return code;
       },
-      [this] { return Driver().Audio_on(State().CurrentProgram); });
+      [] { return Driver().Audio_on(State().CurrentProgram); });
 }
 
 }  // namespace veltra6screen

@@ -6,6 +6,8 @@
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
+#include "tones_tool/frm_tone_checker.h"
 #include "veltra6_aid/veltra6_aid.h"
 #include "veltra6_fixture.h"
 #include "veltra6_screen/views.h"
@@ -346,6 +348,30 @@ TEST_F(Veltra6TablesTest, HighAndLowGainsShowOnBothViewsControls) {
   EXPECT_EQ(screen_->lblHighGainValue[2]->text(), QStringLiteral("-18"));
   EXPECT_EQ(screen_->sldrLowGain[2]->value(), -4);
   EXPECT_EQ(screen_->vsldCR[2]->value(), 9);
+}
+
+// The tone checker opened by "Set Tones" enables "Single Tones" and writes the tone it shows
+// into it.
+TEST_F(Veltra6TablesTest, ToneCheckerWritesTheToneIntoSingleTones) {
+  startSimulation();
+  open();
+  State().ScreenPlatformCode = {12, 12};
+  faderon::tools::RegisterToneChecker();
+  screen_->cmdSingleTone->setEnabled(false);
+  bool ran = false;
+  fk::driveNextModal([&](fk::Form& f) {
+    ran = true;
+    auto& checker = dynamic_cast<faderon::tools::frmToneChecker&>(f);
+    EXPECT_TRUE(screen_->cmdSingleTone->isEnabled());
+    EXPECT_EQ(screen_->cmdSingleTone->caption(), QStringLiteral("250 Hz At 50 dB"));
+    checker.cbLevel[3]->setListIndex(0);
+    EXPECT_EQ(screen_->cmdSingleTone->caption(), QStringLiteral("1.5 kHz At 20 dB"));
+    f.close();
+  });
+  screen_->cmdTones->click();
+  EXPECT_TRUE(ran);
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneChecker, nullptr);
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneCheckerBeside, nullptr);
 }
 
 }  // namespace

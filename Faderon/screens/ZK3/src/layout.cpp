@@ -2,6 +2,7 @@
 #include "formkit/geometry.h"
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/screen_layout.h"
+#include "screenkit/texts.h"
 #include "zk3_screen/main_zk3_gui.h"
 #include "zk3_screen/twin_platform.h"
 
@@ -54,6 +55,14 @@ std::vector<screenkit::MenuDef> twinMenus() {
       {"mnudisplay", "&Display", {{"&MultiCurve", 11}, {"Sa&ve Response", 12}, {"&50/80 dB Display", 13}}},
       {"mnuhelp", "&Help", {{"&About", 0}}},
   };
+}
+
+// Scale marks in a smaller type.
+fk::Label* smallType(fk::Label* l) {
+  QFont f = l->font();
+  f.setPointSizeF(f.pointSizeF() * 0.8);
+  l->setFont(f);
+  return l;
 }
 
 fk::Frame* frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
@@ -142,15 +151,26 @@ void Main_ZK3_GUI::buildLayout() {
   // ---- Compression channels ------------------------------------------------------------------
   auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4900);
   label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
-  label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
-  label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
+  // ZK2: a caption beside every step of the ratio faders; ZK3: the two ends.
+  const bool fullRatioScale = p.code == 2;
+  const double ratioPitch = fullRatioScale ? 420 : 480, ratioWidth = fullRatioScale ? 360 : 400;
+  if (fullRatioScale) {
+    const QStringList& captions = screenkit::ratioScale16();
+    for (int k = 0; k < captions.size(); ++k)
+      smallType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k));
+  } else {
+    label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
+    label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
+  }
   fk::Fader** ratios[4] = {&vsldCR1, &vsldCR2, &vsldCR3, &vsldCR4};
   for (int c = 0; c < 4; ++c) {
-    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + 480 * c, 500, 400, 2400, 0, 15);
-    label(comp, "lblRatioChannel", QString(QChar('A' + c)), 200 + 480 * c, 2950, 300, 240, c);
+    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + ratioPitch * c, 500,
+                             ratioWidth, 2400, 0, 15);
+    label(comp, "lblRatioChannel", QString(QChar('A' + c)), 100 + ratioPitch * c + (fullRatioScale ? 30 : 100), 2950, 300,
+          240, c);
   }
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
-  fk::place(udAdjAllCompRatio, 2200, 1300, 300, 700);
+  fk::place(udAdjAllCompRatio, fullRatioScale ? 2450 : 2200, 1300, 300, 700);
   udAdjAllCompRatio->setRange(-10, 10);
   label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1500, 240);
   for (int c = 0; c < 4; ++c) {
@@ -182,9 +202,16 @@ void Main_ZK3_GUI::buildLayout() {
   // ---- Equaliser -------------------------------------------------------------------------------
   auto* eq = frame(this, "FrameEqualizer", "Equalizer", 120, 8850, 9800, 1850);
   const char* bands[12] = {"<250", "500", "1k", "1.5k", "2k", "2.5k", "3k", "3.5k", "4.25k", "5.25k", "6.25k", "7.25k"};
+  // ZK2: the scale "+6 dB" (step 0, top) to "-24 dB" (step 15) left of the faders, 2 dB a step.
+  const bool eqScale = p.code == 2;
+  const double eqLeft = eqScale ? 700 : 150, eqPitch = eqScale ? 580 : 620;
+  if (eqScale) {
+    const char* scale[6] = {"+6 dB", " 0 dB", "-6 dB", "-12 dB", "-18 dB", "-24 dB"};
+    for (int k = 0; k < 6; ++k) smallType(label(eq, "lblEqScale", scale[k], 100, 250 + 200 * k, 560, 200, k));
+  }
   for (int b = 1; b <= 12; ++b) {
-    vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, 150 + 620 * (b - 1), 250, 400, 1200, 0, 15));
-    label(eq, "lblEqBand", QString::fromLatin1(bands[b - 1]), 100 + 620 * (b - 1), 1500, 560, 240, b);
+    vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, eqLeft + eqPitch * (b - 1), 250, 400, 1200, 0, 15));
+    label(eq, "lblEqBand", QString::fromLatin1(bands[b - 1]), eqLeft - 50 + eqPitch * (b - 1), 1500, 560, 240, b);
   }
   udAdjAllEq = new fk::UpDown(eq, "udAdjAllEq");
   fk::place(udAdjAllEq, 7700, 350, 300, 700);

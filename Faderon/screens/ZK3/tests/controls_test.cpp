@@ -76,6 +76,44 @@ TEST_P(TwinControlsTest, LabelsOfTheFaders) {
   EXPECT_EQ(screen_->vsldEQ[12]->toolTip(), "7250 Hz");
 }
 
+// ZK2: a caption beside every step of the ratio faders and the equaliser scale "+6 dB" to
+// "-24 dB"; a step down an equaliser fader lowers its band by 2 dB. ZK3 shows the ratio ends.
+TEST_P(TwinControlsTest, RatioAndEqualiserScales) {
+  startSimulation();
+  open();
+  auto captions = [&](const char* name, int count) {
+    QStringList c;
+    for (int k = 0; k < count; ++k)
+      if (auto* l = fk::find<fk::Label>(screen_, name, k)) c << l->caption();
+    return c;
+  };
+  if (zk3()) {
+    EXPECT_TRUE(captions("lblRatioScale", 16).isEmpty());
+    EXPECT_TRUE(captions("lblEqScale", 6).isEmpty());
+    EXPECT_EQ(fk::find<fk::Label>(screen_, "lblRatioBottom")->caption(), "4.0 : 1");
+    return;
+  }
+  EXPECT_EQ(captions("lblRatioScale", 16), screenkit::ratioScale16());
+  EXPECT_EQ(captions("lblRatioScale", 16).at(10), " 2.0 : 1");
+  EXPECT_EQ(captions("lblEqScale", 6), (QStringList{"+6 dB", " 0 dB", "-6 dB", "-12 dB", "-18 dB", "-24 dB"}));
+  // Top to bottom beside the faders, as the faders run from value 0 at the top.
+  auto* top = fk::find<fk::Label>(screen_, "lblEqScale", 0);
+  auto* bottom = fk::find<fk::Label>(screen_, "lblEqScale", 5);
+  EXPECT_LT(top->y(), bottom->y());
+  EXPECT_LT(top->x() + top->width(), screen_->vsldEQ[1]->x());
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(fk::grabToPng(screen_, dir + "/Main_ZK2_GUI.png"));
+
+  screen_->vsldEQ[1]->setValue(3);  // " 0 dB"
+  const screenkit::Curve flat = screen_->ResponseCurves[0];
+  screen_->vsldEQ[1]->setValue(5);  // two steps down: "-4 dB"
+  EXPECT_FLOAT_EQ(screen_->ResponseCurves[0][0] - flat[0], -4.0f);
+  EXPECT_FLOAT_EQ(screen_->ResponseCurves[0][64], flat[64]);
+  screen_->vsldEQ[1]->setValue(0);  // "+6 dB"
+  EXPECT_FLOAT_EQ(screen_->ResponseCurves[0][0] - flat[0], 6.0f);
+}
+
 TEST_P(TwinControlsTest, VolumeGroupByKind) {
   startSimulation();
   open();

@@ -7,6 +7,7 @@
 #include "faderon_tools/register_tools.h"
 #include "formkit/testing.h"
 #include "screenkit/tool_dialogs.h"
+#include "veltra8_fixture.h"
 
 #include <QImage>
 #include <QStringList>
@@ -90,6 +91,31 @@ TEST_F(AutofitFormTest, ListsRunFrom105ToNAAndStartEmptyOnEveryShowing) {
     for (const auto& [i, list] : f.cbLossInDB) EXPECT_EQ(list->listIndex(), -1) << i;
     f.close();
   });
+}
+
+// The eight-channel screens' "Autofit" key shows the form modal over the screen.
+class AutofitFromScreenTest : public veltra8screen::testsupport::Veltra8Fixture {
+ protected:
+  void SetUp() override {
+    setUpScreen("program");
+    screenkit::setShowSelection([] {});
+    faderon::tools::RegisterTools();
+  }
+};
+
+TEST_F(AutofitFromScreenTest, AutofitKeyShowsTheFormOverTheScreen) {
+  startSimulation();
+  open();
+  bool ran = false;
+  fk::driveNextModal([&](fk::Form& f) {
+    ran = true;
+    EXPECT_NE(dynamic_cast<frmAutofit*>(&f), nullptr);
+    EXPECT_TRUE(f.isShownModal());
+    f.close();
+  });
+  screen_->cmdAutofit->click();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(screen_->isLoaded());
 }
 
 }  // namespace

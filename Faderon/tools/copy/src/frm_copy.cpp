@@ -27,12 +27,6 @@ bool sidePresent(int side) {
 // The platform of the snapshot, the whole-side copies and the undo.
 int16_t dialogPlatform() { return State().ScreenPlatformCode[State().ActiveEar == 1 ? 1 : 0]; }
 
-void setFontSize(QWidget* w, int points) {
-  QFont f = w->font();
-  f.setPointSize(points);
-  w->setFont(f);
-}
-
 QString programCaption(int16_t program, bool marked) {
   if (program == 4) return marked ? QStringLiteral("ATC*") : QStringLiteral("ATC ");
   return QStringLiteral("Pgm %1%2").arg(program + 1).arg(marked ? QStringLiteral("*") : QString());

@@ -161,12 +161,35 @@ void frmToneChecker::ud_All_dB_Change() {
   }
 }
 
+namespace {
+// The checker shown beside a screen; one at a time.
+QPointer<frmToneChecker>& besideChecker() {
+  static QPointer<frmToneChecker> form;
+  return form;
+}
+}  // namespace
+
+// The dialog is open once at a time: one beside a screen closes before the modal one opens.
 void ShowToneChecker(fk::Form* owner) {
+  if (frmToneChecker* beside = besideChecker(); beside && beside->isLoaded()) beside->unload();
   ShowToolModal<frmToneChecker>(owner, dynamic_cast<screenkit::FittingScreen*>(owner));
+}
+
+void ShowToneCheckerBeside(fk::Form* screen) {
+  QPointer<frmToneChecker>& form = besideChecker();
+  // A checker left open by a screen that has closed since belongs to no screen: it goes.
+  if (form && !form->isDisposed() && form->fittingScreen() != screen) form->unload();
+  if (!form || form->isDisposed()) {
+    form = new frmToneChecker(dynamic_cast<screenkit::FittingScreen*>(screen));
+    form->setDeleteOnUnload(true);
+  }
+  form->show();
+  form->raise();
 }
 
 void RegisterToneChecker() {
   screenkit::setToolDialog(screenkit::ToolDialog::ToneChecker, &ShowToneChecker);
+  screenkit::setToolDialog(screenkit::ToolDialog::ToneCheckerBeside, &ShowToneCheckerBeside);
 }
 
 }  // namespace faderon::tools

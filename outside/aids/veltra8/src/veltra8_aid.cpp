@@ -16,6 +16,44 @@ using vbus_bits::payload;
 using vbus_bits::set_payload;
 using vbus_bits::take;
 
+// A usage log as three weeks of wear leave it: a power-on each day (with its time word), a few
+// volume-control and program changes during the day, a low-battery warning every week, and
+// three records a log can hold that the viewer must refuse: two of an unknown type and one
+// stamped after the clock. The counter runs in 10-minute units; the events of a day carry its
+// low 10 bits, so no day spans a 1024-unit block.
+void fill_usage_log(uint32_t* log, int words) {
+  std::memset(log, 0, sizeof(uint32_t) * static_cast<size_t>(words));
+  uint32_t* ring = log + 4;
+  int w = 0, events = 0;
+  auto event = [&](uint32_t type, uint32_t program, uint32_t vc, uint32_t time) {
+    ring[w++] = (type << 17 | program << 15 | vc << 10 | (time & 0x3FF)) & 0xFFFFFF;
+    ++events;
+  };
+  uint32_t clock = 12;  // the factory's hour
+  for (uint32_t day = 0; day < 21; ++day) {
+    const uint32_t length = 72 + (day * 37) % 30;  // 12 to 17 hours
+    uint32_t start = clock;
+    if (start / 1024 != (start + length + 40) / 1024) start = (start / 1024 + 1) * 1024 + 2;
+    event(1, 0, 16, start);
+    ring[w++] = start;  // the time word
+    const uint32_t vc[3] = {18 + day % 4, 13 + day % 3, 16};
+    event(2, 0, vc[0], start + length / 8);
+    event(3, 1 + day % 3, vc[0], start + length / 4);
+    if (day == 9) event(9, 0, vc[0], start + length / 3);
+    event(2, 1 + day % 3, vc[1], start + length / 2);
+    if (day == 15) event(12, 1, vc[1], start + length / 2 + 1);
+    event(3, 0, vc[1], start + 3 * length / 4);
+    event(2, 0, vc[2], start + 7 * length / 8);
+    if (day % 7 == 6) event(4, 0, vc[2], start + length - 2);
+    clock = start + length;
+  }
+  event(2, 0, 20, clock + 20);  // after the clock
+  log[0] = 0x0C1A;              // date code
+  log[1] = clock;
+  log[2] = static_cast<uint32_t>(events);
+  log[3] = static_cast<uint32_t>(w);
+}
+
 }  // namespace
 
 Veltra8Aid::Veltra8Aid() {
@@ -34,7 +72,7 @@ Veltra8Aid::Veltra8Aid() {
   fix_checksum();
   ram_[74] = 23;
   std::memcpy(stored_, ram_, sizeof ram_);
-  for (int d = 0; d < kLogWords; ++d) log_[d] = static_cast<uint32_t>((d * 2654435761u) & 0xFFFFFF);
+  fill_usage_log(log_, kLogWords);
 }
 
 void Veltra8Aid::fix_checksum() {

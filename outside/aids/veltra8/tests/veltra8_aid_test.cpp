@@ -78,4 +78,42 @@ TEST(Veltra8Aid, DataLogCarriesItsCheckWord) {
   }
 }
 
+// The log a new aid carries reads as weeks of wear: events in time order from power-on to
+// power-on within the clock, a ring that is not full, and exactly three records to refuse.
+TEST(Veltra8Aid, UsageLogIsPlausible) {
+  aids::Veltra8Aid aid;
+  const uint32_t clock = aid.log_word(1), count = aid.log_word(2), pointer = aid.log_word(3);
+  EXPECT_GT(clock / 6, 100u) << "hours of wear";
+  EXPECT_LT(clock / 6, 1000u);
+  uint32_t base = 0, last = 0, events = 0, bad = 0, powerOns = 0, lowBattery = 0;
+  int w = 0;
+  for (; w < 500 && aid.log_word(4 + w) != 0; ++w) {
+    const uint32_t x = aid.log_word(4 + w);
+    const uint32_t type = x >> 17 & 0x3F;
+    ++events;
+    uint32_t time = base + (x & 0x3FF);
+    if (type == 1) {
+      ASSERT_LT(w + 1, 500);
+      time = aid.log_word(4 + ++w);
+      base = time / 1024 * 1024;
+      ++powerOns;
+    }
+    if (type < 1 || type > 4 || time > clock) {
+      ++bad;
+      continue;
+    }
+    if (type == 4) ++lowBattery;
+    EXPECT_GE(time, last) << "event " << events;
+    EXPECT_GT(time, 0u);
+    last = time;
+  }
+  EXPECT_EQ(events, count);
+  EXPECT_EQ(static_cast<uint32_t>(w), pointer);
+  EXPECT_LT(w, 500) << "the ring is not full";
+  EXPECT_EQ(bad, 3u);
+  EXPECT_GE(powerOns, 14u);
+  EXPECT_GE(lowBattery, 2u);
+  EXPECT_LE(last, clock);
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ struct ModelSpec {
   std::vector<int> threshold;   // one per channel
   std::vector<int> mpo;         // one per channel, or a single one
   int eq_top = 15;              // the equaliser step that means 0 dB (2 dB per step below)
+  // A falling equaliser: step 0 means +6 dB and each step 2 dB less, down to step eq_top.
+  bool eq_falling = false;
   double mpo_step = 4.0;        // dB the MPO ceiling falls per step after its "0 dB" step
 };
 

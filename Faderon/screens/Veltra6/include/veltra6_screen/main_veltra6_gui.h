@@ -135,6 +135,8 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::CommandButton* cmdTones = nullptr;  // "Set Tones"
   fk::CheckBox* CheckboxAutowrite = nullptr;  // "disable auto-write", hidden
 
+  fk::CommandButton* singleToneButton() const override { return cmdSingleTone; }
+
   // ---- Form state --------------------------------------------------------------------------
   int16_t CurrentCompressionChannel = 0;
   int16_t LeftChannelKept = 0;

@@ -37,8 +37,6 @@ class Main_Veltra8_GUI : public screenkit::EightChannelScreen {
 
   void Display_VC_Settings() override;
 
-  fk::CommandButton* singleToneButton() const override { return cmdSingleTone; }
-
  protected:
   void onLoad() override;
   void onUnload(bool& cancel) override;

@@ -23,7 +23,7 @@ using faderon::Records;
 using faderon::State;
 using veltra8screen::Driver;
 
-int32_t Word(int type, int program, int vc, int32_t time) {
+uint32_t Word(uint32_t type, uint32_t program, uint32_t vc, uint32_t time) {
   return (type << 17) | (program << 15) | (vc << 10) | (time & 0x3FF);
 }
 
@@ -58,8 +58,10 @@ class DataLogWindow : public veltra8screen::testsupport::Veltra8Fixture {
     State().Active_Programmer = 0;
     State().PlatformCode[0] = State().ScreenPlatformCode[0] = 14;
     State().LeftPresent = true;
-    const uint32_t log[] = {0x77, 700, 3, 3, Word(1, 0, 0, 0), 600, Word(2, 0, 12, 605), Word(3, 2, 12, 610)};
-    for (int d = 0; d < aids::Veltra8Aid::kLogWords; ++d) aid_->set_log_word(d, d < 8 ? log[d] : 0);
+    if (ownLog_) {
+      const uint32_t log[] = {0x77, 700, 3, 3, Word(1, 0, 0, 0), 600, Word(2, 0, 12, 605), Word(3, 2, 12, 610)};
+      for (int d = 0; d < aids::Veltra8Aid::kLogWords; ++d) aid_->set_log_word(d, d < 8 ? log[d] : 0);
+    }
     open();
   }
 
@@ -83,6 +85,7 @@ class DataLogWindow : public veltra8screen::testsupport::Veltra8Fixture {
   }
 
   aids::Veltra8Aid* aid_ = nullptr;
+  bool ownLog_ = true;  // false: the aid keeps the log it starts with
 };
 
 TEST_F(DataLogWindow, SimulatedReadShowsTheGoldenTotalsListsAndCharts) {
@@ -236,6 +239,27 @@ TEST_F(DataLogWindow, HiproReadListsTheAidsLogAndAFailedReadShowsOneBox) {
     ASSERT_EQ(script->messages().size(), 1);
     EXPECT_TRUE(script->messages()[0].startsWith("Get DataLog Error #")) << script->messages()[0].toStdString();
     EXPECT_EQ(w.lstDataLogging->listCount(), 3);
+  });
+}
+
+// The log a virtual aid starts with reads as weeks of wear: its clock in hours, its events in
+// time order, and only its three deliberately bad records refused.
+TEST_F(DataLogWindow, TheVirtualAidsOwnLogReadsAsWear) {
+  ownLog_ = false;
+  startHiproWithLog();
+  const uint32_t clock = aid_->log_word(1), events = aid_->log_word(2);
+  withViewer([&](frmDatalogging& w) {
+    w.cmdGetDatalogging->click();
+    EXPECT_EQ(w.lblTotalHours->caption(), "Total Hours: " + QString::number(static_cast<float>(clock) / 6.0f, 'f', 2));
+    EXPECT_EQ(w.lblTotalEvents->caption(), "Total Events: " + QString::number(events - 3));
+    EXPECT_GT(DataLog().CountPO, 10);
+    EXPECT_GT(DataLog().CountLB, 0);
+    int32_t last = 0;
+    for (int k = 0; k <= DataLog().LogEventNum; ++k) {
+      EXPECT_GE(DataLog().EventTimes[k], last) << k;
+      last = DataLog().EventTimes[k];
+    }
+    EXPECT_LE(last, static_cast<int32_t>(clock));
   });
 }
 

@@ -32,6 +32,8 @@ class frmToneChecker : public fk::Form {
 
   // Result of the last driver call (kept, never shown).
   int16_t lastResult() const { return result_; }
+  // The screen whose "Single Tones" button the dialog writes to.
+  screenkit::FittingScreen* fittingScreen() const { return owner_.data(); }
 
  protected:
   void onLoad() override;
@@ -57,6 +59,9 @@ class frmToneChecker : public fk::Form {
 
 // Shows frmToneChecker modal over the screen and returns when it closes.
 void ShowToneChecker(fk::Form* owner);
+// Shows frmToneChecker modeless and without owner beside the screen, which it still writes
+// to; while it is open it is shown again without reloading.
+void ShowToneCheckerBeside(fk::Form* screen);
 void RegisterToneChecker();
 
 }  // namespace faderon::tools

@@ -176,6 +176,8 @@ class EightChannelScreen : public FittingScreen {
   // Equaliser, gain, input and feature controls.
   void show_preamp_frames(int16_t inputCode);
 
+  fk::CommandButton* singleToneButton() const override { return cmdSingleTone; }
+
  protected:
   // ---- What the platform adds --------------------------------------------------------------
   // The side's parameter record as 43 x 5 words.
