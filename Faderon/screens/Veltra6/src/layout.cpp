@@ -148,19 +148,21 @@ void Main_Veltra6_GUI::buildLayout() {
     lblExpThreshold.add(side, label(comp, "lblExpThreshold", "", 100, 5200, 3100, 240, side));
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
     fk::place(io, 3300, 250, 3480, 4515);
-    auto* hl = frmHighLowControls.add(side, new fk::Frame(comp, "frmHighLowControls", QString(), side));
-    fk::place(hl, 50, 450, 3180, 2150);
+    // The High/Low panel takes the place of the ratio row in its view; at its full size it
+    // stands on the screen below the display mode.
+    auto* hl = frmHighLowControls.add(side, new fk::Frame(this, "frmHighLowControls", QString(), side));
+    fk::place(hl, 11160, 7260, 4095, 3735);
     udAdjAllHighGain.add(side, new fk::UpDown(hl, "udAdjAllHighGain", side));
-    fk::place(udAdjAllHighGain[side], 2760, 350, 250, 500);
+    fk::place(udAdjAllHighGain[side], 1395, 650, 250, 500);
     udAdjAllLowGain.add(side, new fk::UpDown(hl, "udAdjAllLowGain", side));
-    fk::place(udAdjAllLowGain[side], 2760, 1450, 250, 400);
+    fk::place(udAdjAllLowGain[side], 1395, 2870, 250, 400);
     cmdHighLowHelp.add(side, new fk::CommandButton(hl, "cmdHighLowHelp", QStringLiteral("?"), side));
-    fk::place(cmdHighLowHelp[side], 2760, 60, 300, 260);
-    lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2700, 960, 470, 220, side));
-    lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2700, 1880, 470, 220, side));
-    label(hl, "lblHLratio", "Ratio (x to 1)", 2700, 1180, 470, 220, side);
-    label(hl, "lblHighGain", " 80 dB Gain", 60, 0, 1500, 150, side);
-    lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2700, 1300, 470, 150, side));
+    fk::place(cmdHighLowHelp[side], 3600, 120, 300, 260);
+    label(hl, "lblHighGain", " 80 dB Gain", 2850, 780, 1200, 240, side);
+    lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2850, 1680, 1200, 240, side));
+    label(hl, "lblHLratio", "Ratio (x to 1)", 2850, 2160, 1200, 240, side);
+    lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2850, 2950, 1200, 240, side));
+    lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2850, 3480, 1200, 240, side));
     ExpRatio.add(side, fader(comp, "ExpRatio", Qt::Horizontal, side, 100, 6400, 2400, 300, 0, 3));
     lblExpRatio.add(side, label(comp, "lblExpRatio", "Expansion Ratio", 100, 6150, 2400, 240, side));
     udAdjAllExpTk.add(2 * side, new fk::UpDown(comp, "udAdjAllExpTk", 2 * side));
@@ -178,13 +180,13 @@ void Main_Veltra6_GUI::buildLayout() {
       lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 240, i));
       hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 5480, 480, 300, 0, 15));
       lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 240, i));
-      const double hx = 60 + c * 440;
-      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 150, 255, 800, -30, 0));
+      const double hx = (c < 3 ? 240 : 1800) + (c % 3) * 360;
+      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 120, 255, 1545, -30, 0));
       sldrHighGain[i]->setEnds(0, -30);
-      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 60, 960, 400, 220, i));
-      lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 60, 1180, 400, 220, i));
-      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 1400, 255, 460, -10, 0));
-      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 60, 1880, 400, 220, i));
+      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 52, 1680, 360, 240, i));
+      lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 52, 2160, 360, 240, i));
+      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 2640, 255, 825, -10, 0));
+      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 52, 3480, 360, 240, i));
       auto* cm = comboCompMode.add(i, new fk::ComboBox(tc, "comboCompMode", i));
       label(tc, "lblCompMode", QStringLiteral("Channel %1 Compression Mode").arg(c + 1), 200, 300 + c * 750,
             4000, 240, i);
@@ -239,6 +241,15 @@ void Main_Veltra6_GUI::layoutView() {
       bold.setBold(highLow);
       l->setFont(bold);
     }
+  }
+  // The High/Low panel replaces the compression-ratio row.
+  for (int side = 0; side < 2; ++side) {
+    CompressionRatio[side]->setVisible(!highLow);
+    udAdjAllCompRatio[side]->setVisible(!highLow);
+  }
+  for (int i = 0; i < 12; ++i) {
+    vsldCR[i]->setVisible(!highLow);
+    lblCR[i]->setVisible(!highLow);
   }
   for (int side = 0; side < 2; ++side) fk::setTop(udAdjAllEq[side], highLow ? 800 : 840);
   fk::setTop(Label15, 720 + (highLow ? 1565 : 1605));
