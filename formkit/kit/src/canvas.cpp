@@ -220,7 +220,8 @@ void Canvas::print(const QString& text) {
   p.setPen(toQColor(fore_));
   p.drawText(QRectF(at.x(), at.y(), fm.horizontalAdvance(text) + 4, fm.height() + 2),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
-  if (!text.isEmpty()) printed_.push_back({text, QRectF(at.x(), at.y(), fm.horizontalAdvance(text), fm.height())});
+  // The ink of the text: what a user sees cut at an edge or running into another text.
+  if (!text.isEmpty()) printed_.push_back({text, fm.tightBoundingRect(text).translated(at.x(), at.y() + fm.ascent())});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
   update();

@@ -165,6 +165,8 @@ void Toolbar::fit() {
 
 bool Toolbar::eventFilter(QObject* o, QEvent* e) {
   if (o == parentWidget() && e->type() == QEvent::Resize) fit();
+  // The bar stays above the controls placed on the form after it, as a docked bar does.
+  if (o == parentWidget() && e->type() == QEvent::ChildAdded) raise();
   return QWidget::eventFilter(o, e);
 }
 
@@ -244,6 +246,8 @@ void StatusBar::fit() {
 
 bool StatusBar::eventFilter(QObject* o, QEvent* e) {
   if (o == parentWidget() && e->type() == QEvent::Resize) fit();
+  // The bar stays above the controls placed on the form after it, as a docked bar does.
+  if (o == parentWidget() && e->type() == QEvent::ChildAdded) raise();
   return QWidget::eventFilter(o, e);
 }
 

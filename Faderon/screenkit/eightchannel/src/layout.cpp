@@ -32,9 +32,12 @@ void EightChannelScreen::buildLayout() {
     s->setPositions(8);
     fk::place(s, 100, 250, 3400, 350);
     (n == 0 ? SldrPAG1 : SldrPAG2) = s;
-    for (int k = 0; k < 8; ++k)
-      label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k], 100 + k * 440, 620,
-            k == 7 ? 560 : 420, 250, k);
+    for (int k = 0; k < 8; ++k) {
+      // The last mark's text ends at the fader's right end, inside the frame.
+      fk::Label* mark = label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k],
+                              k == 7 ? 2940 : 100 + k * 440, 620, k == 7 ? 600 : 420, 250, k);
+      if (k == 7) mark->setAlign(fk::Align::Right);
+    }
     ++n;
   }
   chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QString::fromUtf8("Enable Steadfold™ AFC"));

@@ -46,9 +46,12 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.printAt(6 * c + 35, y, QStringLiteral("1000"));
   p.printAt(9 * c + 35, y, QStringLiteral("2000"));
   p.printAt(12 * c + 35, y, QStringLiteral("4000"));
-  p.printAt(15 * c + 30, y, QStringLiteral("8000"));
+  // The last number and the axis title stay whole inside the picture.
+  const QString last = QStringLiteral("8000");
+  p.printAt(std::min<double>(15 * c + 30, p.scaleWidth() - p.textWidth(last)), y, last);
   p.setFontSize(8);
-  p.printAt(5 * c + 35 + at.frequencyShift, g.bottom + c, QStringLiteral("Frequency (Hz)"));
+  const QString title = QStringLiteral("Frequency (Hz)");
+  p.printAt(5 * c + 35 + at.frequencyShift, std::min<double>(g.bottom + c, p.scaleHeight() - p.textHeight(title)), title);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const 
       if (ioSegmentDrawn(g, a.second, b.second)) p.line(a.first, a.second, b.first, b.second);
     }
   }
-  // A tag far off the picture is drawn at a bounded distance (its box arithmetic stays small).
+  // A tag whose point lies off the grid is drawn at the grid's edge, clear of the axis texts.
   for (size_t ch = 0; ch < legends.size(); ++ch)
-    drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, -10000, 10000),
+    drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, g.top, g.bottom),
                     ch < r.legendCodes.size() ? r.legendCodes[ch] : 4 + static_cast<int>(ch));
 }
 

@@ -173,6 +173,8 @@ void Main_Veltra6_GUI::showSideFrames(int16_t side) {
   frameEgualizer[1 - t]->setVisible(false);
   FR_Graph[t]->setVisible(true);
   FR_Graph[1 - t]->setVisible(false);
+  FrameDisplayMode[t]->setVisible(true);
+  FrameDisplayMode[1 - t]->setVisible(false);
   InputLevelFader[1 - t]->setVisible(false);
   IO_Curve_Graph[t]->update();
 }

@@ -108,23 +108,23 @@ void Main_Veltra6_GUI::buildLayout() {
       auto* f = vsldEQ.add(i, fader(eq, "vsldEQ", Qt::Vertical, i, 200 + (b - 1) * 420, 315, 350, 1815, 0, 20));
       f->setEnds(20, 0);
     }
-    auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1815, 0, 47));
+    auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1715, 0, 47));
     gain->setEnds(47, 0);
-    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5250, 2150, 450, 220, side));
+    lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5250, 2030, 450, 240, side));
     auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
     fk::place(ud, 5780, 840, 300, 600);
     auto* vc = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", QStringLiteral("Volume Control"), side));
-    fk::place(vc, 200, 2200, 5800, 700);
-    SldrVCG.add(side, fader(vc, "SldrVCG", Qt::Horizontal, side, 900, 250, 3000, 350, 0, 31));
-    LabelVCGTop.add(side, label(vc, "LabelVCGTop", "0 dB", 100, 300, 750, 240, side));
-    LabelVCGMiddle.add(side, label(vc, "LabelVCGMiddle", "", 2000, 480, 700, 200, side));
-    LabelVCGBottom.add(side, label(vc, "LabelVCGBottom", "", 3950, 300, 800, 240, side));
-    LabelVCGSetting.add(side, label(vc, "LabelVCGSetting", "", 4800, 300, 950, 240, side));
+    fk::place(vc, 200, 2280, 5800, 700);
+    SldrVCG.add(side, fader(vc, "SldrVCG", Qt::Horizontal, side, 900, 260, 3000, 300, 0, 31));
+    LabelVCGTop.add(side, label(vc, "LabelVCGTop", "0 dB", 100, 290, 750, 240, side));
+    LabelVCGMiddle.add(side, label(vc, "LabelVCGMiddle", "", 2000, 570, 700, 100, side));
+    LabelVCGBottom.add(side, label(vc, "LabelVCGBottom", "", 3950, 290, 800, 240, side));
+    LabelVCGSetting.add(side, label(vc, "LabelVCGSetting", "", 4800, 290, 950, 240, side));
 
     // ---- Response graph, display mode and input level ------------------------------------
     auto* fr = FR_Graph.add(side, new fk::Canvas(this, "FR_Graph", side));
     fk::place(fr, 11000, 720, 4545, 5505);
-    auto* mode = new fk::Frame(this, "FrameDisplayMode", QStringLiteral("Display Mode"), side);
+    auto* mode = FrameDisplayMode.add(side, new fk::Frame(this, "FrameDisplayMode", QStringLiteral("Display Mode"), side));
     fk::place(mode, 11000, 6300, 1500, 900);
     OptGraphGain.add(side, new fk::OptionButton(mode, "OptGraphGain", QStringLiteral("Gain"), side));
     fk::place(OptGraphGain[side], 100, 250, 1300, 280);
@@ -135,55 +135,58 @@ void Main_Veltra6_GUI::buildLayout() {
     // ---- Compression: ratios, thresholds, MPO, expansion -----------------------------------
     auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
     fk::place(comp, 4040, 4130, 6860, 6900);
-    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 100, 250, 3100, 240, side));
+    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 100, 60, 3100, 480, side));
+    CompressionRatio[side]->setWordWrap(true);
     udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));
-    fk::place(udAdjAllCompRatio[side], 3250, 700, 250, 500);
+    fk::place(udAdjAllCompRatio[side], 2980, 700, 250, 500);
     MPOValue.add(side, label(comp, "MPOValue", "", 100, 2400, 3100, 240, side));
     udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
-    fk::place(udAdjAllMpo[side], 3250, 2750, 250, 500);
+    fk::place(udAdjAllMpo[side], 2980, 2750, 250, 500);
     lblThreshold.add(side, label(comp, "lblThreshold", "", 100, 4300, 3100, 240, side));
     udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
-    fk::place(udAdjAllTk[side], 3250, 4550, 250, 500);
+    fk::place(udAdjAllTk[side], 2980, 4550, 250, 500);
     lblExpThreshold.add(side, label(comp, "lblExpThreshold", "", 100, 5200, 3100, 240, side));
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
     fk::place(io, 3300, 250, 3480, 4515);
-    auto* hl = frmHighLowControls.add(side, new fk::Frame(comp, "frmHighLowControls", QString(), side));
-    fk::place(hl, 50, 450, 3180, 2150);
+    // The High/Low panel takes the place of the ratio row in its view; at its full size it
+    // stands on the screen below the display mode.
+    auto* hl = frmHighLowControls.add(side, new fk::Frame(this, "frmHighLowControls", QString(), side));
+    fk::place(hl, 11160, 7260, 4095, 3735);
     udAdjAllHighGain.add(side, new fk::UpDown(hl, "udAdjAllHighGain", side));
-    fk::place(udAdjAllHighGain[side], 2760, 350, 250, 500);
+    fk::place(udAdjAllHighGain[side], 1395, 650, 250, 500);
     udAdjAllLowGain.add(side, new fk::UpDown(hl, "udAdjAllLowGain", side));
-    fk::place(udAdjAllLowGain[side], 2760, 1450, 250, 400);
+    fk::place(udAdjAllLowGain[side], 1395, 2870, 250, 400);
     cmdHighLowHelp.add(side, new fk::CommandButton(hl, "cmdHighLowHelp", QStringLiteral("?"), side));
-    fk::place(cmdHighLowHelp[side], 2760, 60, 300, 260);
-    lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2700, 960, 470, 220, side));
-    lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2700, 1880, 470, 220, side));
-    label(hl, "lblHLratio", "Ratio (x to 1)", 2700, 1180, 470, 220, side);
-    label(hl, "lblHighGain", " 80 dB Gain", 60, 0, 1500, 150, side);
-    lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2700, 1300, 470, 150, side));
+    fk::place(cmdHighLowHelp[side], 3600, 120, 300, 260);
+    label(hl, "lblHighGain", " 80 dB Gain", 2850, 780, 1200, 240, side);
+    lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2850, 1680, 1200, 240, side));
+    label(hl, "lblHLratio", "Ratio (x to 1)", 2850, 2160, 1200, 240, side);
+    lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2850, 2950, 1200, 240, side));
+    lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2850, 3480, 1200, 240, side));
     ExpRatio.add(side, fader(comp, "ExpRatio", Qt::Horizontal, side, 100, 6400, 2400, 300, 0, 3));
     lblExpRatio.add(side, label(comp, "lblExpRatio", "Expansion Ratio", 100, 6150, 2400, 240, side));
     udAdjAllExpTk.add(2 * side, new fk::UpDown(comp, "udAdjAllExpTk", 2 * side));
-    fk::place(udAdjAllExpTk[2 * side], 3250, 5450, 250, 500);
+    fk::place(udAdjAllExpTk[2 * side], 2980, 5450, 250, 500);
     auto* tc = frmTimeConstants.add(side, new fk::Frame(this, "frmTimeConstants", QString(), side));
     fk::place(tc, 4040, 4130, 6860, 6900);
     for (int c = 0; c < 6; ++c) {
       const int i = 2 * c + side;
-      const double x = 100 + c * 520;
+      const double x = 100 + c * 480;
       vsldCR.add(i, fader(comp, "vsldCR", Qt::Vertical, i, x, 550, 400, 1500, 0, 15));
-      lblCR.add(i, label(comp, "lblCR", "", x - 25, 2080, 450, 220, i));
+      lblCR.add(i, label(comp, "lblCR", "", x - 40, 2080, 480, 240, i));
       SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, x, 2650, 400, 1300, 0, 11));
-      lblMPO.add(i, label(comp, "lblMPO", "", x - 25, 3980, 450, 220, i));
+      lblMPO.add(i, label(comp, "lblMPO", "", x - 40, 3980, 480, 240, i));
       hsldTK.add(i, fader(comp, "hsldTK", Qt::Horizontal, i, x, 4580, 480, 300, 0, 15));
-      lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 220, i));
+      lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 240, i));
       hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 5480, 480, 300, 0, 15));
-      lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 220, i));
-      const double hx = 60 + c * 440;
-      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 150, 255, 800, -30, 0));
+      lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 240, i));
+      const double hx = (c < 3 ? 240 : 1800) + (c % 3) * 360;
+      sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 120, 255, 1545, -30, 0));
       sldrHighGain[i]->setEnds(0, -30);
-      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 60, 960, 400, 220, i));
-      lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 60, 1180, 400, 220, i));
-      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 1400, 255, 460, -10, 0));
-      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 60, 1880, 400, 220, i));
+      lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 52, 1680, 360, 240, i));
+      lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 52, 2160, 360, 240, i));
+      sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 2640, 255, 825, -10, 0));
+      lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 52, 3480, 360, 240, i));
       auto* cm = comboCompMode.add(i, new fk::ComboBox(tc, "comboCompMode", i));
       label(tc, "lblCompMode", QStringLiteral("Channel %1 Compression Mode").arg(c + 1), 200, 300 + c * 750,
             4000, 240, i);
@@ -208,7 +211,8 @@ void Main_Veltra6_GUI::buildLayout() {
     }
     eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
   }
-  Label15 = label(this, "Label15", "Adjust All", 10330, 2325, 640, 420);
+  Label15 = label(this, "Label15", "Adjust All", 10410, 2325, 570, 480);
+  Label15->setWordWrap(true);
 
   tsComp = new fk::TabStrip(this, "tsComp");
   tsComp->addTab(QStringLiteral("Ratios and Thresholds"));
@@ -237,6 +241,15 @@ void Main_Veltra6_GUI::layoutView() {
       bold.setBold(highLow);
       l->setFont(bold);
     }
+  }
+  // The High/Low panel replaces the compression-ratio row.
+  for (int side = 0; side < 2; ++side) {
+    CompressionRatio[side]->setVisible(!highLow);
+    udAdjAllCompRatio[side]->setVisible(!highLow);
+  }
+  for (int i = 0; i < 12; ++i) {
+    vsldCR[i]->setVisible(!highLow);
+    lblCR[i]->setVisible(!highLow);
   }
   for (int side = 0; side < 2; ++side) fk::setTop(udAdjAllEq[side], highLow ? 800 : 840);
   fk::setTop(Label15, 720 + (highLow ? 1565 : 1605));

@@ -83,7 +83,7 @@ class Canvas : public QWidget {
   double textWidth(const QString& text) const;
   double textHeight(const QString& text = QStringLiteral("X")) const;
 
-  // The texts printed since the last clear(), with the pixel box each takes (for layout checks).
+  // The texts printed since the last clear(), with the pixels their ink covers (for layout checks).
   struct PrintedText {
     QString text;
     QRectF box;

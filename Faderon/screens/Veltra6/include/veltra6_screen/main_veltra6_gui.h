@@ -64,6 +64,7 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::Label> LabelVCGMiddle;
   fk::ControlArray<fk::Label> LabelVCGBottom;
   fk::ControlArray<fk::Label> LabelVCGSetting;
+  fk::ControlArray<fk::Frame> FrameDisplayMode;
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFader;

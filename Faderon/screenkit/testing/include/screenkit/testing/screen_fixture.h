@@ -24,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace screenkit::testing {
 
@@ -61,6 +62,48 @@ void driveKeyDialog(FittingScreen& screen, const QString& key, const std::functi
   ASSERT_TRUE(screen.pressKey(key)) << key.toStdString();
   ASSERT_TRUE(driven);
   EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+}
+
+// A state of a screen that its layout check visits: a name and how to reach it.
+struct LayoutState {
+  QString name;
+  std::function<void()> reach;
+};
+
+// The layout faults of a screen (fk::layoutFaults) on each side, in single, multi and 50/80
+// curve mode, and in each of `displays` (views, display modes) there. Each fault is listed
+// once with the first state that shows it; each side and curve mode is grabbed to
+// `<pngStem>_<side>_<mode>.png` beside the test programs.
+inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& pngStem,
+                                          const std::vector<LayoutState>& displays = {{"", [] {}}}) {
+  QStringList faults;
+  QStringList seen;
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  for (const char* side : {"left", "right"}) {
+    screen.pressKey(QString::fromLatin1(side));
+    const std::vector<LayoutState> modes = {
+        {"single", [] {}},
+        {"multi", [&] { screen.pressKey(QStringLiteral("multicurve")); }},
+        {"5080", [&] { screen.pressKey(QStringLiteral("50_80")); }}};
+    for (const LayoutState& mode : modes) {
+      mode.reach();
+      for (const LayoutState& display : displays) {
+        display.reach();
+        fk::processEvents();
+        const QString state = QStringLiteral("%1/%2%3").arg(QString::fromLatin1(side), mode.name,
+                                                            display.name.isEmpty() ? QString() : "/" + display.name);
+        for (const QString& fault : fk::layoutFaults(&screen)) {
+          if (seen.contains(fault)) continue;
+          seen << fault;
+          faults << fault + "  [" + state + "]";
+        }
+      }
+      fk::grabToPng(&screen, QStringLiteral("%1/%2_%3_%4.png").arg(dir, pngStem, QString::fromLatin1(side), mode.name));
+    }
+    screen.pressKey(QStringLiteral("50_80"));  // back to single curves
+  }
+  return faults;
 }
 
 template <class Screen>
