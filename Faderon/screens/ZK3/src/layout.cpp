@@ -65,6 +65,22 @@ fk::Label* smallType(fk::Label* l) {
   return l;
 }
 
+// A dense scale's mark: the smaller type, reduced further until a line fits the label's height.
+fk::Label* fittedType(fk::Label* l) {
+  smallType(l);
+  QFont f = l->font();
+  const QRect room = l->contentsRect();
+  auto fits = [&] {
+    const QRect need = QFontMetrics(f).boundingRect(room, static_cast<int>(l->alignment()), l->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+  };
+  while (!fits() && f.pointSizeF() > 4.0) {
+    f.setPointSizeF(f.pointSizeF() - 0.25);
+  }
+  l->setFont(f);
+  return l;
+}
+
 fk::Frame* frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   auto* f = new fk::Frame(parent, QString::fromUtf8(name), QString::fromUtf8(caption));
   fk::place(f, l, t, w, h);
@@ -157,7 +173,7 @@ void Main_ZK3_GUI::buildLayout() {
   if (fullRatioScale) {
     const QStringList& captions = screenkit::ratioScale16();
     for (int k = 0; k < captions.size(); ++k)
-      smallType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k));
+      fittedType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k));
   } else {
     label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
     label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
