@@ -58,9 +58,9 @@ std::vector<screenkit::MenuDef> twinMenus() {
 }
 
 // Scale marks in a smaller type.
-fk::Label* smallType(fk::Label* l) {
+fk::Label* smallType(fk::Label* l, double scale = 0.8) {
   QFont f = l->font();
-  f.setPointSizeF(f.pointSizeF() * 0.8);
+  f.setPointSizeF(f.pointSizeF() * scale);
   l->setFont(f);
   return l;
 }
@@ -157,7 +157,7 @@ void Main_ZK3_GUI::buildLayout() {
   if (fullRatioScale) {
     const QStringList& captions = screenkit::ratioScale16();
     for (int k = 0; k < captions.size(); ++k)
-      smallType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k));
+      smallType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k), 0.7);  // 16 in 2400
   } else {
     label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
     label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
