@@ -373,10 +373,12 @@ void LineShape::setPoints(double x1, double y1, double x2, double y2) {
   y1_ = y1;
   x2_ = x2;
   y2_ = y2;
-  // The widget covers the line's bounding box, one pen width wider on each side.
-  double padX = toTwipsX(width_), padY = toTwipsY(width_);
-  place(this, std::min(x1, x2) - padX, std::min(y1, y2) - padY, std::abs(x2 - x1) + 2 * padX,
-        std::abs(y2 - y1) + 2 * padY);
+  // The widget covers the line's bounding box, one pen width wider on each side, but not
+  // before the container's origin, where nothing shows: a line from its edge stays inside it.
+  const double padX = toTwipsX(width_), padY = toTwipsY(width_);
+  auto from = [](double low, double pad) { return low >= 0 ? std::max(0.0, low - pad) : low - pad; };
+  const double left = from(std::min(x1, x2), padX), top = from(std::min(y1, y2), padY);
+  place(this, left, top, std::max(x1, x2) + padX - left, std::max(y1, y2) + padY - top);
   update();
 }
 

@@ -33,6 +33,12 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          picture->printAt(5, 30, "250");
        },
        {}},
+      {"separator lines from the window's left and top edges",
+       [](fk::Form& f) {
+         (new fk::LineShape(&f, "Line1"))->setPoints(0, 840, 3600, 840);
+         (new fk::LineShape(&f, "Line2"))->setPoints(1500, 0, 1500, 900);
+       },
+       {}},
       {"a label running past its frame is cut there",
        [](fk::Form& f) {
          auto* frame = new fk::Frame(&f, "fraPreamp", "Preamp");

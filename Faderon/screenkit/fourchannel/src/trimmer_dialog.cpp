@@ -199,6 +199,7 @@ void FrmTrimmer::onActivate() {
     PictTrimNotActive[t]->setVisible(false);
     for (int param : kTrimParams) PictTrimMap[100 * t + param]->setVisible(false);
     for (const auto& [k, option] : RadioTdir[t]) option->setVisible(false);
+    RadioTdir[t][0]->parentWidget()->setVisible(false);  // the options' frame goes with them
   }
   const TrimmerWords w = variant_.words();
   for (int t = 1; t <= variant_.offered; ++t) {
@@ -207,6 +208,7 @@ void FrmTrimmer::onActivate() {
     PictTrimNotActive[t]->setVisible(shown);
     for (int param : kTrimParams) PictTrimMap[100 * t + param]->setVisible(shown);
     for (const auto& [k, option] : RadioTdir[t]) option->setVisible(shown);
+    RadioTdir[t][0]->parentWidget()->setVisible(shown);
   }
   if (!variant_.thresholdRow) {
     LblParameter[6]->setVisible(false);

@@ -36,7 +36,9 @@ frmVeltra4Config::frmVeltra4Config(Veltra4ConfigHooks hooks)
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCentreOnOwner(true);
   setCaption(QStringLiteral("Configuration and ID"));
-  fk::place(this, 0, 0, 8835, 6705);
+  // 780 twips wider than designed, for the right column: its widest entry,
+  // "Multifunction Pushbutton", needs a 2640-twip list with the fonts in use.
+  fk::place(this, 0, 0, 9615, 6705);
   buildControls();
 }
 
@@ -81,10 +83,10 @@ void frmVeltra4Config::buildControls() {
   cbVolumeChangeBeep = ConfigCheck(fra, "cbVolumeChangeBeep", "Enable Volume Change Tones", 120, 2460, 3240);
   lblVcStartup = ConfigCaption(fra, "lblVcStartup", "Power On Volume Control Position", 120, 2850, 3240);
   cboDigitalStartValue = ConfigList(fra, "cboDigitalStartValue", 120, 3090, 3240);
-  ckAutoSave = ConfigCheck(this, "ckAutoSave", "Autosave Digital Volume Control && Digital Program Switch", 3000, 4200, 5700);
+  ckAutoSave = ConfigCheck(this, "ckAutoSave", "Autosave Digital Volume Control && Digital Program Switch", 3000, 4200, 6480);
 
   fra = new fk::Frame(this, "Frame", "Tone Configuration");
-  fk::place(fra, 3000, 4560, 5700, 1500);
+  fk::place(fra, 3000, 4560, 6480, 1500);
   chkSwitchTones = ConfigCheck(fra, "chkSwitchTones", "Enable Program Switch  Tones", 120, 300, 3600);
   chkLowBattWarning = ConfigCheck(fra, "chkLowBattWarning", "Enable Low Battery Warning Tones", 120, 660, 3600);
   ConfigCaption(fra, "Label", "Tone Frequency", 3780, 270, 1800);
@@ -94,12 +96,12 @@ void frmVeltra4Config::buildControls() {
 
   // Right column.
   fra = new fk::Frame(this, "Frame", "Program Switch");
-  fk::place(fra, 6600, 120, 2100, 1080);
+  fk::place(fra, 6600, 120, 2880, 1080);
   ConfigCaption(fra, "Label", "Switch Mode", 120, 300, 1860);
-  cboSwitchMode = ConfigList(fra, "cboSwitchMode", 120, 540, 1860);
+  cboSwitchMode = ConfigList(fra, "cboSwitchMode", 120, 540, 2640);
 
   fra = new fk::Frame(this, "Frame", "Mic Cal");
-  fk::place(fra, 6600, 1320, 2100, 1620);
+  fk::place(fra, 6600, 1320, 2880, 1620);
   optMicFrontRear.add(0, new fk::OptionButton(fra, "optMicFrontRear", "Front Mic", 0));
   optMicFrontRear.add(1, new fk::OptionButton(fra, "optMicFrontRear", "Rear Mic", 1));
   fk::place(optMicFrontRear[0], 120, 300, 1860, 255);
@@ -108,7 +110,7 @@ void frmVeltra4Config::buildControls() {
   cbCalValue = ConfigList(fra, "cbCalValue", 120, 1200, 1860);
 
   fra = new fk::Frame(this, "Frame", "Directional");
-  fk::place(fra, 6600, 3060, 2100, 1020);
+  fk::place(fra, 6600, 3060, 2880, 1020);
   ConfigCaption(fra, "Label", "Mic Spacing", 120, 300, 1860);
   cboMicSpacing = ConfigList(fra, "cboMicSpacing", 120, 540, 1860);
 
@@ -116,7 +118,7 @@ void frmVeltra4Config::buildControls() {
   fk::place(CmdCloseWindow, 3000, 6180, 3480, 375);
   fk::setFont(CmdCloseWindow, "MS Sans Serif", 8.25, true);
   cmdCancel = new fk::CommandButton(this, "cmdCancel", "Cancel");
-  fk::place(cmdCancel, 6600, 6180, 2100, 375);
+  fk::place(cmdCancel, 6600, 6180, 2880, 375);
   fk::setFont(cmdCancel, "MS Sans Serif", 8.25, true);
 
   // The tone lists keep the entries they are made with.

@@ -83,7 +83,9 @@ frmVeltra8Config::frmVeltra8Config(ConfigScreenHooks hooks)
   setBorderStyle(fk::BorderStyle::FixedDialog);
   setCentreOnOwner(true);
   setCaption(QStringLiteral("Configuration and ID"));
-  fk::place(this, 0, 0, 8820, 9510);
+  // 360 twips wider than designed, for the volume-control column: its widest mode,
+  // "Multifunction Rocker (Digital)", needs a 3000-twip list with the fonts in use.
+  fk::place(this, 0, 0, 9180, 9510);
   buildControls();
 }
 
@@ -138,11 +140,11 @@ void frmVeltra8Config::buildControls() {
                                 "Autosave Digital Volume Control && Digital Program Switch");
   fk::place(ckAutoSave, 2760, 120, 5940, 315);
   fra = new fk::Frame(this, "Frame", "Volume Control");
-  fk::place(fra, 2760, 480, 2880, 3480);
+  fk::place(fra, 2760, 480, 3240, 3480);
   ckVcEnable = new fk::CheckBox(fra, "ckVcEnable", "Enable Volume Control");
   fk::place(ckVcEnable, 120, 300, 2640, 315);
   cboVcMode = new fk::ComboBox(fra, "cboVcMode");
-  fk::place(cboVcMode, 120, 720, 2640, 315);
+  fk::place(cboVcMode, 120, 720, 3000, 315);
   cboVcStepSize = ListRow(fra, "cboVcStepSize", "VC Step Size", 1200, 1320, 1200, &lblStepSize,
                           "lblStepSize");
   cboVcNumSteps = ListRow(fra, "cboVcNumSteps", "Number of Steps", 1680, 1320, 1200, &lblNumSteps,
@@ -154,7 +156,7 @@ void frmVeltra8Config::buildControls() {
 
   // Prompt Configuration
   fra = new fk::Frame(this, "Frame", "Prompt Configuration");
-  fk::place(fra, 2760, 4080, 5880, 2400);  // wide enough for the longest prompt modes
+  fk::place(fra, 2760, 4080, 6240, 2400);  // wide enough for the longest prompt modes
   cmbVolumePromptsMode = ListRow(fra, "cmbVolumePromptsMode", "Digital VC", 300, 1440, 4140,
                                  &lblVolumePrompts, "lblVolumePrompts");
   cmbProgramPromptsMode = ListRow(fra, "cmbProgramPromptsMode", "Program Change", 720, 1440, 4140);
@@ -163,12 +165,12 @@ void frmVeltra8Config::buildControls() {
   cboToneFreq = ListRow(fra, "cboToneFreq", "Tone Frequency", 1920, 1440, 4140);
 
   fra = new fk::Frame(this, "Frame", "Program Switch");
-  fk::place(fra, 5760, 480, 2880, 840);
+  fk::place(fra, 6120, 480, 2880, 840);
   cboSwitchMode = new fk::ComboBox(fra, "cboSwitchMode");
   fk::place(cboSwitchMode, 120, 360, 2640, 315);
 
   fra = new fk::Frame(this, "Frame", "Mic Cal");
-  fk::place(fra, 5760, 1440, 2880, 1080);
+  fk::place(fra, 6120, 1440, 2880, 1080);
   optMicFrontRear.add(0, new fk::OptionButton(fra, "optMicFrontRear", "Front Mic", 0));
   optMicFrontRear.add(1, new fk::OptionButton(fra, "optMicFrontRear", "Rear Mic", 1));
   fk::place(optMicFrontRear[0], 120, 300, 1200, 255);
@@ -176,12 +178,12 @@ void frmVeltra8Config::buildControls() {
   cbCalValue = ListRow(fra, "cbCalValue", "Cal Value", 660, 1080, 1200);
 
   fra = new fk::Frame(this, "Frame", "Directional");
-  fk::place(fra, 5760, 2640, 2880, 1320);
+  fk::place(fra, 6120, 2640, 2880, 1320);
   cboMicSpacing = ListRow(fra, "cboMicSpacing", "Mic Spacing", 300, 1320, 1200);
   cboAS_Sens = ListRow(fra, "cboAS_Sens", "Adaptive Dir Sensitivity", 780, 1320, 1200);
 
   fra = new fk::Frame(this, "Frame", "Output Stage");
-  fk::place(fra, 5280, 6600, 3360, 840);
+  fk::place(fra, 5280, 6600, 3720, 840);
   ckHP_Mode = new fk::CheckBox(fra, "ckHP_Mode", "High Power Mode");
   fk::place(ckHP_Mode, 120, 360, 3000, 315);
   ckHP_Mode->setToolTip(
@@ -189,7 +191,7 @@ void frmVeltra8Config::buildControls() {
       "output stage.");
 
   fra = new fk::Frame(this, "Frame", "");
-  fk::place(fra, 5280, 7560, 3360, 1080);
+  fk::place(fra, 5280, 7560, 3720, 1080);
   l = new fk::Label(fra, "Label", "Noise Generator Signal Level");
   fk::place(l, 120, 240, 3120, 255);
   cbNoise_Level = new fk::ComboBox(fra, "cbNoise_Level");

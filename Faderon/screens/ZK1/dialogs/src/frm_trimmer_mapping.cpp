@@ -146,15 +146,20 @@ void FrmTrimmerMapping::buildControls() {
     auto* cell = PictVCMode.add(k, makeCell("PictVCMode", k, x, 6120, kCyan));
     cell->onClick = [this, k] { PictVCMode_Click(k); };
   }
-  const double lines[4] = {0, 840, 4920, 5760};
-  for (int i = 1; i <= 3; ++i) {
-    auto* line = Line.add(i, new fk::LineShape(this, QStringLiteral("Line%1").arg(i)));
-    line->setPoints(0, lines[i], 4290, lines[i]);
-  }
+  for (int i = 1; i <= 3; ++i) Line.add(i, new fk::LineShape(this, QStringLiteral("Line%1").arg(i)));
+  placeSeparators();
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Close Window");
   fk::place(CmdCloseWindow, 120, 6600, 3960, 375);
   CmdCloseWindow->onClick = [this] { CmdCloseWindow_Click(); };
   showResonanceRow(false);
+}
+
+// The separators run across the window's client area, to its last pixel column (the window's
+// frame takes its share of the designed width once it is shown).
+void FrmTrimmerMapping::placeSeparators() {
+  const double lines[4] = {0, 840, 4920, 5760};
+  const double end = scaleWidth() - fk::toTwipsX(1);
+  for (int i = 1; i <= 3; ++i) Line[i]->setPoints(0, lines[i], end, lines[i]);
 }
 
 void FrmTrimmerMapping::onLoad() {
@@ -172,6 +177,7 @@ void FrmTrimmerMapping::showResonanceRow(bool on) {
 void FrmTrimmerMapping::onActivate() {
   auto& s = State();
   faderon::RestoreWindowPosition(this, s.TrimmerWindowPositionX, s.TrimmerWindowPositionY);
+  placeSeparators();
   const zk::ZK_Config& c = record();
   TrimmerMappingModel& m = model();
 

@@ -195,4 +195,62 @@ class ScreenFixture : public ::testing::Test {
   int selectionShown_ = 0;
 };
 
+// ---- Layout of a dialog over the choices made in it ----------------------------------------
+
+// The layout faults (fk::layoutFaults) of a shown dialog as it opens and after each choice its
+// user can make there: every entry of each enabled list, each enabled check box flipped, each
+// enabled option selected; one control at a time, set back before the next. Each fault is
+// listed once, with the first choice that shows it ("cboVcMode=Digital Control"). The dialog
+// as it opened is grabbed to `<pngStem>.png` beside the test programs.
+inline QStringList dialogLayoutFaults(fk::Form& dialog, const QString& pngStem) {
+  QStringList faults;
+  QStringList seen;
+  auto check = [&](const QString& choice) {
+    fk::processEvents();
+    for (const QString& fault : fk::layoutFaults(&dialog)) {
+      if (seen.contains(fault)) continue;
+      seen << fault;
+      faults << fault + "  [" + (choice.isEmpty() ? QStringLiteral("opened") : choice) + "]";
+    }
+  };
+  auto nameOf = [](const QWidget* w) {
+    const QVariant index = w->property("fk_index");
+    return index.isValid() ? QStringLiteral("%1[%2]").arg(w->objectName()).arg(index.toInt()) : w->objectName();
+  };
+  auto usable = [&](const QWidget* w) { return w->isVisibleTo(&dialog) && w->isEnabled(); };
+  check({});
+  const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
+  QDir().mkpath(dir);
+  fk::grabToPng(&dialog, dir + "/" + pngStem + ".png");
+
+  for (fk::ComboBox* list : dialog.findChildren<fk::ComboBox*>()) {
+    if (!usable(list)) continue;
+    const int was = list->listIndex();
+    for (int i = 0; i < list->listCount(); ++i) {
+      if (!usable(list)) break;
+      list->setListIndex(i);
+      check(nameOf(list) + "=" + list->list(i));
+    }
+    if (was >= 0 && was < list->listCount()) list->setListIndex(was);
+  }
+  for (fk::CheckBox* box : dialog.findChildren<fk::CheckBox*>()) {
+    if (!usable(box)) continue;
+    const int was = box->value();
+    box->setValue(was == 1 ? 0 : 1);
+    check(nameOf(box) + (was == 1 ? "=off" : "=on"));
+    box->setValue(was);
+  }
+  for (fk::OptionButton* option : dialog.findChildren<fk::OptionButton*>()) {
+    if (!usable(option) || option->value()) continue;
+    fk::OptionButton* was = nullptr;
+    for (fk::OptionButton* sibling : option->parentWidget()->findChildren<fk::OptionButton*>(Qt::FindDirectChildrenOnly))
+      if (sibling->value()) was = sibling;
+    option->setValue(true);
+    check(nameOf(option) + "=" + option->caption());
+    if (was) was->setValue(true);
+  }
+  check(QStringLiteral("set back"));
+  return faults;
+}
+
 }  // namespace screenkit::testing

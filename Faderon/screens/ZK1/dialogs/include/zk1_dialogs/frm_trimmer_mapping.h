@@ -68,6 +68,7 @@ class FrmTrimmerMapping : public fk::Form {
 
  private:
   void buildControls();
+  void placeSeparators();
   // The screen's faders, indicators and labels as the model says.
   void showOnScreen();
   // The options show the active side's direction words.

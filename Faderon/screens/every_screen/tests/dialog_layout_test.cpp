@@ -1,0 +1,169 @@
+// The layout check (fk::layoutFaults) on every dialog a fitting screen opens: each opened in
+// simulation and over HI-PRO with the aids' own values, in each variant of the aid, and walked
+// through the choices the user makes in it.
+#include "aids_on_screens.h"
+
+#include "brisko_dialogs/frm_brisko_config.h"
+#include "screenkit/testing/screen_fixture.h"
+#include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
+
+#include <QApplication>
+
+#include <functional>
+
+namespace {
+
+using everyscreen::State;
+
+enum class Opened { Key, Modeless, Voice };
+
+struct DialogCase {
+  const char* name;
+  int16_t code;
+  int16_t interfaceType;  // 0 HI-PRO, 2 simulation
+  Opened how;
+  const char* key;
+  std::function<void()> variant = [] {};  // the aid's variant, set before the dialog opens
+  uint16_t quorlMajor = 0;
+};
+
+constexpr int16_t kHipro = 0;
+constexpr int16_t kSim = 2;
+
+void circuit(int16_t type, bool plus, bool extendedVc) {
+  State().CircuitType = {type, type};
+  State().PlusVariant = {plus, plus};
+  State().FerrinExtendedVC = extendedVc;
+}
+
+const DialogCase kCases[] = {
+    {"Veltra8_config_sim", 14, kSim, Opened::Key, "config_id"},
+    {"Veltra8_config_hipro", 14, kHipro, Opened::Key, "config_id"},
+    {"Veltra8_voice_prompts", 14, kSim, Opened::Voice, ""},
+    {"Ferrin_config_sim", 6, kSim, Opened::Key, "config_id"},
+    {"Ferrin_config_hipro", 6, kHipro, Opened::Key, "config_id"},
+    {"Ferrin_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { circuit(10, false, true); }},
+    {"Tamsel_config_hipro", 6, kHipro, Opened::Key, "config_id", [] { circuit(70, false, false); }},
+    {"TamselPlus_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { circuit(70, true, true); }},
+    {"Veltra6_config_sim", 12, kSim, Opened::Key, "config_id"},
+    {"Veltra6_config_hipro", 12, kHipro, Opened::Key, "config_id"},
+    {"Veltra6Plus_config_hipro", 12, kHipro, Opened::Key, "config_id", [] { State().PlusVariant = {true, true}; }},
+    {"Kelvade450_config_sim", 11, kSim, Opened::Key, "config_id"},
+    {"Kelvade450_config_hipro", 11, kHipro, Opened::Key, "config_id"},
+    {"Kelvade450_trimmers_sim", 11, kSim, Opened::Modeless, "trimmer"},
+    {"Kelvade450_trimmers_hipro", 11, kHipro, Opened::Modeless, "trimmer"},
+    {"Veltra4_config_sim", 13, kSim, Opened::Key, "config_id"},
+    {"Veltra4_config_hipro", 13, kHipro, Opened::Key, "config_id"},
+    {"Veltra4_trimmers_sim", 13, kSim, Opened::Modeless, "trimmer"},
+    {"Veltra4_trimmers_hipro", 13, kHipro, Opened::Modeless, "trimmer"},
+    {"Quorl_config_sim", 5, kSim, Opened::Key, "config_id"},
+    {"Quorl_config_hipro", 5, kHipro, Opened::Key, "config_id"},
+    {"Quorl_config_hipro_firmware1", 5, kHipro, Opened::Key, "config_id", [] {}, 1},
+    {"Quorl_trimmers_hipro", 5, kHipro, Opened::Modeless, "trimmer"},
+    {"QuorlNR_config_sim", 7, kSim, Opened::Key, "config_id"},
+    {"QuorlNR_config_hipro", 7, kHipro, Opened::Key, "config_id"},
+    {"QuorlNR_config_hipro_firmware1", 7, kHipro, Opened::Key, "config_id", [] {}, 1},
+    {"QuorlNR_trimmers_sim", 7, kSim, Opened::Modeless, "trimmer"},
+    {"QuorlDP8_config_sim", 8, kSim, Opened::Key, "config_id"},
+    {"QuorlDP8_config_hipro", 8, kHipro, Opened::Key, "config_id"},
+    {"QuorlDP8_config_hipro_firmware1", 8, kHipro, Opened::Key, "config_id", [] {}, 1},
+    {"Kelvade_config_sim", 9, kSim, Opened::Key, "config_id"},
+    {"Kelvade_config_hipro", 9, kHipro, Opened::Key, "config_id"},
+    {"Kelvade_config_hipro_firmware1", 9, kHipro, Opened::Key, "config_id", [] {}, 1},
+    {"Brisko_config_sim", 4, kSim, Opened::Key, "config_id"},
+    {"Brisko_config_hipro", 4, kHipro, Opened::Key, "config_id"},
+    {"ZK1_config_sim", 1, kSim, Opened::Key, "config_id"},
+    {"ZK1_config_hipro", 1, kHipro, Opened::Key, "config_id"},
+    {"ZK1_mapping_sim", 1, kSim, Opened::Modeless, "trimmer"},
+    {"ZK1_mapping_hipro", 1, kHipro, Opened::Modeless, "trimmer"},
+    {"ZK2_config_sim", 2, kSim, Opened::Key, "config_id"},
+    {"ZK2_config_hipro", 2, kHipro, Opened::Key, "config_id"},
+    {"ZK3_config_sim", 3, kSim, Opened::Key, "config_id"},
+    {"ZK3_config_hipro", 3, kHipro, Opened::Key, "config_id"},
+};
+
+class DialogLayout : public screenkit::testing::ScreenFixture<screenkit::FittingScreen>,
+                     public ::testing::WithParamInterface<DialogCase> {
+ protected:
+  const DialogCase& c() const { return GetParam(); }
+
+  void SetUp() override {
+    resetProcess();
+    State().VersionText = "Faderon Software v1.0.0";
+    faderon::device::EnsureDriversBound();
+    makeProgramFolder();
+    writeMicAndReceiverTables();
+    everyscreen::registerScreens();
+    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+    routeSelectionAndMessages();
+  }
+  void TearDown() override {
+    closeScreen();
+    everyscreen::closePlatform(c().code);
+    briskoscreen::SetBriskoConfigDialog(nullptr);
+    dropBusAndRoutes();
+  }
+
+  void open() {
+    if (c().interfaceType == kHipro) ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+    everyscreen::startPlatform(c().code, c().interfaceType, c().quorlMajor);
+    if (HasFatalFailure()) return;
+    everyscreen::launch(c().code);
+    const faderon::ScreenEntry* entry = faderon::RegisteredScreen(c().code);
+    ASSERT_NE(entry, nullptr);
+    screen_ = dynamic_cast<screenkit::FittingScreen*>(entry->form());
+    ASSERT_TRUE(screen_ && screen_->isLoaded());
+    if (c().interfaceType == kHipro) ASSERT_TRUE(State().LeftRead) << screen_->status(1).toStdString();
+  }
+
+  // The modeless dialog the key showed.
+  fk::Form* shownDialog() const {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = dynamic_cast<fk::Form*>(w); f && f != screen_ && f->isVisible()) return f;
+    return nullptr;
+  }
+};
+
+TEST_P(DialogLayout, EveryControlReachableAndEveryTextWhole) {
+  fk::ScopedScript script;
+  open();
+  if (HasFatalFailure()) return;
+  c().variant();
+  const QString stem = QStringLiteral("dialog_%1").arg(QString::fromLatin1(c().name));
+  QStringList faults;
+  bool driven = false;
+  auto drive = [&](fk::Form& f) {
+    driven = true;
+    faults = screenkit::testing::dialogLayoutFaults(f, stem);
+    f.unload();  // closed as the window's close box does: nothing is kept
+  };
+  switch (c().how) {
+    case Opened::Key:
+      fk::driveNextModal(drive);
+      press(QString::fromLatin1(c().key));
+      break;
+    case Opened::Voice:
+      fk::driveNextModal(drive);
+      veltra8screen::ShowVoicePromptConversions(screen_);
+      break;
+    case Opened::Modeless: {
+      press(QString::fromLatin1(c().key));
+      fk::Form* dialog = shownDialog();
+      ASSERT_NE(dialog, nullptr) << "the key shows its dialog";
+      fk::activateAsUser(dialog);  // as the user's click on it does
+      fk::processEvents();
+      drive(*dialog);
+      break;
+    }
+  }
+  ASSERT_TRUE(driven) << "the dialog opened";
+  EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+  EXPECT_EQ(faults.join("\n").toStdString(), "");
+}
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogLayout, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
