@@ -41,6 +41,42 @@ std::vector<LayoutState> veltra6Displays(veltra6screen::Main_Veltra6_GUI& screen
   return out;
 }
 
+// States of one screen that its own texts or pictures change, reached on the side shown.
+std::vector<LayoutState> ownStates(screenkit::FittingScreen& screen, int16_t code) {
+  using faderon::Records;
+  using faderon::State;
+  switch (code) {
+    case 4:  // Brisko at MPO level 1, the aid's default ("MAX Undistorted"), beside the volume control
+      return {{"mpo1", [&screen] {
+                 Records().BriskoConfig[State().ActiveEar].VC_MAP = 1;
+                 Records().BriskoParams[State().ActiveEar].MPO_level[State().CurrentProgram] = 1;
+                 screen.display_values();
+               }}};
+    case 13:  // Veltra4 with both of its trimmers mapped
+      return {{"trimmers", [&screen] {
+                 auto& c = Records().Veltra4Config[State().ActiveEar];
+                 c.MAP_HC = 1;
+                 c.MAP_LC = 2;
+                 c.MAP_MPO = 0;
+                 c.MAP_TK = 0;
+                 screen.display_values();
+               }}};
+    case 1:  // ZK1 in the special mode with a volume control and the resonance boost shown
+      return {{"special", [&screen] {
+                 State().SpecialMode = true;
+                 const int side = State().ActiveEar;
+                 Records().ZK1Config[side].VC_MAP = 1;
+                 Records().ZK1Config[side].VC_pos_4 = 10;
+                 Records().ZK1Params[side].HC_ratio[0] = 4;
+                 Records().ZK1Params[side].LC_ratio[0] = 2;
+                 screen.display_values();
+                 dynamic_cast<zk1screen::Main_ZK1_GUI&>(screen).show_resonance_boost();
+               }}};
+    default:
+      return {};
+  }
+}
+
 class ScreenLayout : public everyscreen::EveryScreenFixture {};
 
 TEST_P(ScreenLayout, HoldsInEveryStateInSimulationAndOverHipro) {
@@ -54,7 +90,8 @@ TEST_P(ScreenLayout, HoldsInEveryStateInSimulationAndOverHipro) {
                                                          hipro ? "hipro" : "sim");
       if (hasViews) stem += highLow ? "_highlow" : "_classic";
       auto* veltra6 = dynamic_cast<veltra6screen::Main_Veltra6_GUI*>(screen_);
-      const std::vector<LayoutState> displays = veltra6 ? veltra6Displays(*veltra6, highLow) : graphDisplays(*screen_);
+      std::vector<LayoutState> displays = veltra6 ? veltra6Displays(*veltra6, highLow) : graphDisplays(*screen_);
+      for (LayoutState& own : ownStates(*screen_, option().code)) displays.push_back(std::move(own));
       EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
           << stem.toStdString();
     }
