@@ -27,7 +27,7 @@ fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, 
 fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
                                double t, double w) {
   auto* o = new fk::OptionButton(parent, name, caption, index);
-  fk::place(o, l, t, w, 280);
+  fk::place(o, l, t, w, kOptionHeight);
   return o;
 }
 

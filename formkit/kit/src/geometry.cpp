@@ -69,7 +69,12 @@ TwRect current(const QWidget* w) {
 void apply(QWidget* w, const TwRect& r) {
   double ox, oy;
   origin(w, ox, oy);
-  QRect px(toPixelsX(r.l - ox), toPixelsY(r.t - oy), toPixelsX(r.w), toPixelsY(r.h));
+  // A control's edges are rounded, not its size, so that controls that meet in twips meet
+  // in pixels too (neither overlaps the other) and a control inside its container stays inside.
+  const int x = toPixelsX(r.l - ox);
+  const int y = toPixelsY(r.t - oy);
+  QRect px = w->isWindow() ? QRect(x, y, toPixelsX(r.w), toPixelsY(r.h))
+                           : QRect(x, y, toPixelsX(r.l - ox + r.w) - x, toPixelsY(r.t - oy + r.h) - y);
   if (w->isWindow()) {
     w->move(px.topLeft());
     QSize extra = w->frameGeometry().size() - w->geometry().size();

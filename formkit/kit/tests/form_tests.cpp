@@ -232,6 +232,30 @@ TEST_F(FormTest, TwipsFollowTheLogicalDpiAndReadBackAsSet) {
   EXPECT_GT(fk::screenWidthPixels(), 0);
 }
 
+// Rounded by its edges, a control meets its neighbour without overlap and stays inside its
+// container wherever the twips fall between pixels.
+TEST_F(FormTest, ControlsThatMeetInTwipsMeetInPixels) {
+  fk::Frame frame(nullptr, "Frame1", "");
+  fk::place(&frame, 0, 0, 3805, 3715);
+  const struct {
+    double first, size;  // the first control's top (left) and height (width); the second starts at its end
+  } cases[] = {{250, 280}, {100, 1850}, {22, 23}, {530, 260}};
+  for (const auto& c : cases) {
+    fk::Label a(&frame, "a", "");
+    fk::Label b(&frame, "b", "");
+    fk::place(&a, 100, c.first, 1000, c.size);
+    fk::place(&b, 100, c.first + c.size, 1000, c.size);
+    EXPECT_EQ(a.geometry().bottom() + 1, b.geometry().top()) << c.first << "+" << c.size;
+    fk::place(&a, c.first, 100, c.size, 300);
+    fk::place(&b, c.first + c.size, 100, c.size, 300);
+    EXPECT_EQ(a.geometry().right() + 1, b.geometry().left()) << c.first << "+" << c.size;
+    // Ending on the container's edge: inside it.
+    fk::place(&b, 3805 - c.size, 3715 - c.size, c.size, c.size);
+    EXPECT_TRUE(frame.rect().contains(b.geometry())) << c.size;
+    EXPECT_DOUBLE_EQ(fk::height(&b), c.size);  // read back as set
+  }
+}
+
 TEST_F(FormTest, BusyPointerLastsForItsScope) {
   Log log;
   LogForm f("F", &log);

@@ -41,6 +41,9 @@ fk::Label* label(QWidget* parent, const QString& name, const QString& caption, d
 // A fader of min to max with a scale mark per value, and an option button, placed in twips.
 fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, int index, double l, double t,
                        double w, double h, int min, int max);
+// An option button's height: its caption's line, and no more than the closest rows of options
+// on the screens (245 twips apart), so that no option lies over its neighbour.
+inline constexpr double kOptionHeight = 240;
 fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
                                double t, double w);
 // Fixed captions ("lblScale") spread along a horizontal fader at l, w, one under each of its

@@ -89,10 +89,11 @@ void Main_Brisko_GUI::buildLayout() {
   fk::place(CheckSimRead, 22755, 1080, 2000, 280);
   CheckSimRead->setVisible(false);
 
-  // Static texts that the graphs cover.
-  label(this, "lblRB", "RB", 9750, 2985, 400, 240);
-  label(this, "lblLCFC", "LCFC", 9750, 3585, 600, 240);
-  label(this, "lblLowCutCorner", "Low Cut Corner", 8190, 3705, 1500, 240);
+  // Static texts that the graphs cover: never seen, so not shown (a text under a graph).
+  for (fk::Label* covered : {label(this, "lblRB", "RB", 9750, 2985, 400, 240),
+                             label(this, "lblLCFC", "LCFC", 9750, 3585, 600, 240),
+                             label(this, "lblLowCutCorner", "Low Cut Corner", 8190, 3705, 1500, 240)})
+    covered->setVisible(false);
 
   // ---- Equaliser row, overall gain, response graph ----------------------------------------
   udAdjAllEq = new fk::UpDown(this, "udAdjAllEq");

@@ -124,8 +124,6 @@ TEST_F(BriskoScreenTest, MpoLabelReadsWholeBesideTheVolumeControlFrame) {
       const QRect label = screen_->lblMPOFaderon->geometry();
       EXPECT_FALSE(label.intersects(screen_->FrameVCG->geometry())) << side;
       EXPECT_FALSE(label.intersects(screen_->IO_Curve_Graph->geometry())) << side;
-      for (const QString& fault : fk::layoutFaults(screen_))
-        EXPECT_FALSE(fault.contains("MPO") || fault.contains("VCG")) << fault.toStdString();
     }
   }
 }

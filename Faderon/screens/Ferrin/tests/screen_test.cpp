@@ -185,29 +185,6 @@ TEST_F(FerrinScreenTest, SimulationResetsBothSidesAtEachOpeningAndRefusesDeviceK
   EXPECT_TRUE(fk::grabToPng(screen_, dir + "/ferrin_screen.png"));
 }
 
-// Every control reachable and every text readable: each side, curve mode and graph display,
-// with defaults in simulation and with the aids' values read over HI-PRO.
-TEST_F(FerrinScreenTest, LayoutHoldsInEveryState) {
-  for (const bool hipro : {false, true}) {
-    if (hipro) {
-      screen_->unload();
-      State().ActiveEar = 0;
-      State().RLChannel = 0;
-      startHipro();
-    } else {
-      startSimulation();
-    }
-    fk::ScopedScript script;
-    open();
-    const std::vector<screenkit::testing::LayoutState> displays = {
-        {"gain", [this] { screen_->OptGraphGain[State().ActiveEar]->setValue(true); }},
-        {"output", [this] { screen_->OptGraphOutput[State().ActiveEar]->setValue(true); }}};
-    const QString stem = hipro ? QStringLiteral("ferrin_hipro") : QStringLiteral("ferrin_sim");
-    EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
-        << stem.toStdString();
-  }
-}
-
 TEST_F(FerrinScreenTest, TamselSideGetsTamselDefaultsListAndNote) {
   startSimulation();
   State().CircuitType = {70, 70};

@@ -143,7 +143,7 @@ void Main_Quorl_GUI::buildLayout() {
   udAdjAllEq->setRange(-10, 10);
   fk::place(udAdjAllEq, 700, 2800, 300, 600);
   label(eq, "lblAdjustAllBands", "Adjust All Bands", 1050, 3000, 1900, 240);
-  label(eq, "lblOverallGain", "Overall Gain", 5150, 120, 1350, 240);
+  label(eq, "lblOverallGain", "Overall Gain", 5250, 120, 1250, 240);
   label(eq, "lblGainTop", "0 dB", 5750, 380, 750, 240);
   label(eq, "lblGainBottom", "-47 dB", 5750, 2500, 750, 240);
   SldrMainGain = placedFader(eq, "SldrMainGain", Qt::Vertical, -1, 5250, 380, 450, 2400, 0, 47);
@@ -164,11 +164,11 @@ void Main_Quorl_GUI::buildLayout() {
 
   fraVCMode = new fk::Frame(this, "fraVCMode", QStringLiteral("VC Map"));
   fk::place(fraVCMode, 8450, 4350, 2150, 850);
-  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 2200));
-  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 2200));
+  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "VC Off", 0, 100, 250, 1950));
+  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "VC On", 1, 100, 530, 1950));
   FrameVCG = new fk::Frame(this, "FrameVCG");
   fk::place(FrameVCG, 8450, 5250, 2150, 2150);
-  Label50 = label(FrameVCG, "Label50", "Volume Control ", 100, 60, 2200, 240);
+  Label50 = label(FrameVCG, "Label50", "Volume Control ", 100, 60, 1950, 240);
   SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 330, 380, 1720, 0, 31);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 330, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "- xx dB", 650, 1800, 900, 240);
@@ -228,6 +228,7 @@ void Main_Quorl_GUI::buildLayout() {
 
   CheckboxAutowrite = new fk::CheckBox(this, "CheckboxAutowrite", QStringLiteral("disable auto-write"));
   fk::place(CheckboxAutowrite, 16920, 600, 2000, 280);
+  CheckboxAutowrite->setVisible(false);  // past the window's right edge: out of the user's reach
 }
 
 }  // namespace quorlscreen

@@ -159,8 +159,6 @@ TEST_F(QuorlScreenTest, TheQuorlNRPictureCoversNoControl) {
       ASSERT_TRUE(pic->isVisibleTo(screen_));
       EXPECT_DOUBLE_EQ(fk::left(pic), 12960);
       EXPECT_FALSE(pic->geometry().intersects(screen_->StatusBar1->geometry())) << side;
-      for (const QString& fault : fk::layoutFaults(screen_))
-        EXPECT_FALSE(fault.contains("PicQuorlNR") || fault.contains("StatusBar1")) << fault.toStdString();
     }
   }
 }

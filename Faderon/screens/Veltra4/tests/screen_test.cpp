@@ -140,8 +140,6 @@ TEST_F(Veltra4ScreenTest, OnlyTheAidsTwoTrimmersShow) {
       Records().Veltra4Config[s].MAP_LC = 2;
       screen_->display_values();
       EXPECT_EQ(shown(), (QStringList{"trimmer1", "trimmer 1", "trimmer2", "trimmer 2"})) << side;
-      for (const QString& fault : fk::layoutFaults(screen_))
-        EXPECT_FALSE(fault.contains("trimmer") || fault.contains("LblTrim")) << fault.toStdString();
     }
   }
 }

@@ -267,31 +267,6 @@ TEST_P(Veltra6ScreenTest, SelectionKeyStoresThePositionAndShowsTheSelectionWindo
   screen_ = nullptr;
 }
 
-// Every control reachable and every text readable: each side, curve mode, graph display and
-// tab, with defaults in simulation and with an aid's values read over HI-PRO.
-TEST_P(Veltra6ScreenTest, LayoutHoldsInEveryState) {
-  for (const bool hipro : {false, true}) {
-    if (hipro) {
-      screen_->unload();
-      State().ActiveEar = 0;
-      State().RLChannel = 0;
-      startHipro();
-    } else {
-      startSimulation();
-    }
-    fk::ScopedScript script;
-    open();
-    const std::vector<screenkit::testing::LayoutState> displays = {
-        {"gain", [this] { screen_->OptGraphGain[State().ActiveEar]->setValue(true); }},
-        {"output", [this] { screen_->OptGraphOutput[State().ActiveEar]->setValue(true); }},
-        {"times", [this] { screen_->tsComp->setSelectedTab(2); }},
-        {"ratios", [this] { screen_->tsComp->setSelectedTab(1); }}};
-    const QString stem = QStringLiteral("veltra6_%1_%2").arg(hipro ? "hipro" : "sim", viewName());
-    EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
-        << stem.toStdString();
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Views, Veltra6ScreenTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "HighLow" : "Classic"; });
 

@@ -119,29 +119,6 @@ TEST_F(Veltra8ScreenTest, OpensInSimulationWithDefaultsAndRefusesDeviceKeys) {
   EXPECT_TRUE(fk::grabToPng(screen_->Toolbar1, dir + "/veltra8_toolbar.png"));
 }
 
-// Every control reachable and every text readable: each side, curve mode and graph display,
-// with defaults in simulation and with the aids' values read over HI-PRO.
-TEST_F(Veltra8ScreenTest, LayoutHoldsInEveryState) {
-  for (const bool hipro : {false, true}) {
-    if (hipro) {
-      screen_->unload();
-      State().ActiveEar = 0;
-      State().RLChannel = 0;
-      startHipro();
-    } else {
-      startSimulation();
-    }
-    fk::ScopedScript script;
-    open();
-    const std::vector<screenkit::testing::LayoutState> displays = {
-        {"gain", [this] { screen_->OptGraphGain[State().ActiveEar]->setValue(true); }},
-        {"output", [this] { screen_->OptGraphOutput[State().ActiveEar]->setValue(true); }}};
-    const QString stem = hipro ? QStringLiteral("veltra8_hipro") : QStringLiteral("veltra8_sim");
-    EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
-        << stem.toStdString();
-  }
-}
-
 TEST_F(Veltra8ScreenTest, FreshProgramFolderOpensWithoutAMessage) {
   QDir(program_).removeRecursively();
   QDir().mkpath(program_);

@@ -124,7 +124,7 @@ void Main_ZK1_GUI::buildLayout() {
   SldrFBN = captioned(this, notch, "SldrFBN", Qt::Horizontal, 28, "Feedback Notch", 100, 150, 2000, 1250, 300, 6);
   lblFN = label(notch, "lblFN", "", 1400, 410, 750, 240);
   auto* cross = frame(this, "FrameCrossover", "", 4560, 2300, 2200, 600);
-  SldrCrossover = captioned(this, cross, "SldrCrossover", Qt::Horizontal, -1, "Crossover", 100, 60, 2000, 1150, 300, 6);
+  SldrCrossover = captioned(this, cross, "SldrCrossover", Qt::Horizontal, -1, "Crossover", 100, 40, 2000, 1150, 300, 6);
   lblCrossover = label(cross, "lblCrossover", "", 1300, 320, 850, 240);
 
   Label16 = label(this, "Label16", "Resonance Boost", 6900, 700, 2000, 240);

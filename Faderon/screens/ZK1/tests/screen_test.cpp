@@ -546,8 +546,6 @@ TEST_F(Zk1ScreenTest, Screenshots) {
   EXPECT_TRUE(fk::grabToPng(screen_->FR_Graph, dir + "/Main_ZK1_GUI_FR_Graph.png"));
   EXPECT_TRUE(fk::grabToPng(screen_->IO_Curve_Graph, dir + "/Main_ZK1_GUI_IO_Curve_Graph.png"));
   EXPECT_TRUE(fk::clippedControls(screen_).isEmpty()) << fk::clippedControls(screen_).join("|").toStdString();
-  for (const QString& fault : fk::layoutFaults(screen_))
-    EXPECT_FALSE(fault.contains("VCG") || fault.contains("mode")) << fault.toStdString();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "kelvade450_screen/main_klvd450_gui.h"
 #include "quorl_screen/main_quorl_gui.h"
 #include "quorl_screen/quorl_platform.h"
+#include "screenkit/testing/screen_fixture.h"
 #include "screenkit/zk/zk_entries.h"
 #include "veltra4_screen/main_veltra4_gui.h"
 #include "veltra4_screen/veltra4_driver.h"
@@ -55,27 +56,17 @@ inline void registerScreens() {
   zk3screen::RegisterZk2Screen();
 }
 
-// Both sides detected as the selection window leaves them: platform code, presence.
-inline void present(int16_t code) {
-  State().PlatformCode = {code, code};
-  State().ScreenPlatformCode = {code, code};
-  State().LeftPresent = State().RightPresent = true;
-}
-
-// Programming interface `type` (0 HI-PRO, 2 simulation) set on the driver and the driver
-// started; over HI-PRO each side detected into its identity slot, the left side selected.
+// A driver started on programming interface `type` (0 HI-PRO, 2 simulation); over HI-PRO each
+// side detected into its identity slot, the left side selected; both sides present.
 template <class Drv, class Slots>
 void startDriver(const Drv& d, int16_t (Drv::*start)() const, Slots& ids, int16_t code, int16_t type) {
+  if (type == 0) {
+    screenkit::testing::detectBothOn(d, start, ids, code);
+    return;
+  }
   ASSERT_EQ(d.Set_interface_type(type), 0);
   ASSERT_EQ((d.*start)(), 0);
-  if (type == 0) {
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(d.Set_RL_channel(side), 0);
-      ASSERT_EQ(d.Detect(&ids[side]), 0);
-    }
-    ASSERT_EQ(d.Set_RL_channel(0), 0);
-  }
-  present(code);
+  screenkit::testing::presentBoth(code);
 }
 
 inline aids::IdentityAid* identityAid(int side, aids::IdFamily family, uint16_t chip, uint16_t major,
@@ -126,7 +117,7 @@ inline void startQuorl(int16_t code, int16_t type, uint16_t major = 0) {
     }
     ASSERT_EQ(p.setSide(0), 0);
   }
-  present(code);
+  screenkit::testing::presentBoth(code);
 }
 
 inline void closeQuorl() {
@@ -163,7 +154,7 @@ inline void startZk(int16_t code, int16_t type) {
     }
     ASSERT_EQ(code == 3 ? zk3.ZK3_set_RL_channel(0) : zk.ZK_set_RL_channel(0), 0);
   }
-  present(code);
+  screenkit::testing::presentBoth(code);
 }
 
 inline void closeZk() {
@@ -182,13 +173,16 @@ inline void startPlatform(int16_t code, int16_t type, uint16_t quorlMajor = 0) {
   const bool aids = type == 0;
   switch (code) {
     case 14:
-      if (aids) ASSERT_TRUE(aids::attach_veltra8(0) && aids::attach_veltra8(1));
+      if (aids) {
+        ASSERT_TRUE(aids::attach_veltra8(0) && aids::attach_veltra8(1));
+      }
       startDriver(veltra8screen::Driver(), &veltra8screen::Veltra8Driver::InitializeDriver, Records().Veltra8Detect,
                   code, type);
       break;
     case 6:
-      if (aids)
+      if (aids) {
         ASSERT_TRUE(identityAid(0, aids::IdFamily::Ferrin, 10, 2, 1) && identityAid(1, aids::IdFamily::Ferrin, 10, 2, 1));
+      }
       startDriver(ferrinscreen::Driver(), &ferrinscreen::FerrinDriver::Initialize, Records().FerrinDetect, code, type);
       State().CircuitType = {10, 10};
       break;
@@ -201,12 +195,16 @@ inline void startPlatform(int16_t code, int16_t type, uint16_t quorlMajor = 0) {
                   code, type);
       break;
     case 11:
-      if (aids) ASSERT_TRUE(aids::attach_kelvade450(0) && aids::attach_kelvade450(1));
+      if (aids) {
+        ASSERT_TRUE(aids::attach_kelvade450(0) && aids::attach_kelvade450(1));
+      }
       startDriver(kelvade450screen::Driver(), &kelvade450screen::Kelvade450Driver::InitializeDriver,
                   Records().Klvd450Detect, code, type);
       break;
     case 13:
-      if (aids) ASSERT_TRUE(aids::attach_veltra4(0) && aids::attach_veltra4(1));
+      if (aids) {
+        ASSERT_TRUE(aids::attach_veltra4(0) && aids::attach_veltra4(1));
+      }
       startDriver(veltra4screen::Driver(), &veltra4screen::Veltra4Driver::InitializeDriver, Records().Veltra4Detect,
                   code, type);
       break;
@@ -215,7 +213,9 @@ inline void startPlatform(int16_t code, int16_t type, uint16_t quorlMajor = 0) {
     case 8:
     case 9: startQuorl(code, type, quorlMajor); break;
     case 4:
-      if (aids) ASSERT_TRUE(aids::attach_brisko(0) && aids::attach_brisko(1));
+      if (aids) {
+        ASSERT_TRUE(aids::attach_brisko(0) && aids::attach_brisko(1));
+      }
       startDriver(briskoscreen::Driver(), &briskoscreen::BriskoDriver::Initialize, Records().BriskoDetect, code, type);
       break;
     case 1:

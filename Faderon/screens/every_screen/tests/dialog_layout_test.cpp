@@ -105,15 +105,17 @@ class DialogLayout : public screenkit::testing::ScreenFixture<screenkit::Fitting
   }
 
   void open() {
-    if (c().interfaceType == kHipro) ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+    if (c().interfaceType == kHipro) {
+      ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+    }
     everyscreen::startPlatform(c().code, c().interfaceType, c().quorlMajor);
     if (HasFatalFailure()) return;
     everyscreen::launch(c().code);
-    const faderon::ScreenEntry* entry = faderon::RegisteredScreen(c().code);
-    ASSERT_NE(entry, nullptr);
-    screen_ = dynamic_cast<screenkit::FittingScreen*>(entry->form());
-    ASSERT_TRUE(screen_ && screen_->isLoaded());
-    if (c().interfaceType == kHipro) ASSERT_TRUE(State().LeftRead) << screen_->status(1).toStdString();
+    screen_ = screenkit::testing::registeredScreen(c().code);
+    ASSERT_NE(screen_, nullptr);
+    if (c().interfaceType == kHipro) {
+      ASSERT_TRUE(State().LeftRead) << screen_->status(1).toStdString();
+    }
   }
 
   // The modeless dialog the key showed.

@@ -1,50 +1,17 @@
 // Every fitting screen over HI-PRO with an aid on each side, the right side's read failing on
 // the bus: the screen shows the side it names, and loading the unread aid asks first.
-#include "aids_on_screens.h"
+#include <gtest/gtest.h>
 
-#include "screenkit/testing/screen_fixture.h"
+#include "screen_options.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using everyscreen::Records;
-using everyscreen::State;
-using Bytes = std::vector<uint8_t>;
-
-template <class... R>
-Bytes bytesOf(const R&... records) {
-  Bytes out;
-  auto add = [&out](const auto& r) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&r);
-    out.insert(out.end(), p, p + sizeof(r));
-  };
-  (add(records), ...);
-  return out;
-}
-
-struct Platform {
-  const char* name;
-  int16_t code;
-  Bytes (*rightRecords)();  // the right side's parameter record (the programs)
-};
-
-const Platform kPlatforms[] = {
-    {"Veltra8", 14, [] { return bytesOf(Records().Veltra8Params[1]); }},
-    {"Ferrin", 6, [] { return bytesOf(Records().FerrinParams[1]); }},
-    {"Veltra6", 12, [] { return bytesOf(Records().Veltra6Params[1]); }},
-    {"Kelvade450", 11, [] { return bytesOf(Records().Klvd450Params[1]); }},
-    {"Veltra4", 13, [] { return bytesOf(Records().Veltra4Params[1]); }},
-    {"Quorl", 5, [] { return bytesOf(Records().QuorlParams[1]); }},
-    {"QuorlNR", 7, [] { return bytesOf(Records().QuorlNRParams[1]); }},
-    {"QuorlDP8", 8, [] { return bytesOf(Records().QuorlDP8Params[1]); }},
-    {"Kelvade", 9, [] { return bytesOf(Records().KelvadeParams[1]); }},
-    {"Brisko", 4, [] { return bytesOf(Records().BriskoParams[1]); }},
-    {"ZK1", 1, [] { return bytesOf(Records().ZK1Params[1]); }},
-    {"ZK2", 2, [] { return bytesOf(Records().ZK2Params[1]); }},
-    {"ZK3", 3, [] { return bytesOf(Records().ZK3Params[1]); }},
-};
+using everyscreen::Bytes;
+using faderon::Records;
+using faderon::State;
 
 // Every fader the screen shows, by object name and value.
 std::vector<std::pair<QString, int>> shownFaders(const screenkit::FittingScreen& screen) {
@@ -54,43 +21,12 @@ std::vector<std::pair<QString, int>> shownFaders(const screenkit::FittingScreen&
   return out;
 }
 
-class UnreadSide : public screenkit::testing::ScreenFixture<screenkit::FittingScreen>,
-                   public ::testing::WithParamInterface<Platform> {
+class UnreadSide : public everyscreen::EveryScreenFixture {
  protected:
-  const Platform& p() const { return GetParam(); }
-
-  void SetUp() override {
-    resetProcess();
-    State().VersionText = "Faderon Software v1.0.0";
-    faderon::device::EnsureDriversBound();
-    makeProgramFolder();
-    writeMicAndReceiverTables();
-    everyscreen::registerScreens();
-    routeSelectionAndMessages();
-  }
-  void TearDown() override {
-    closeScreen();
-    everyscreen::closePlatform(p().code);
-    dropBusAndRoutes();
-  }
+  const everyscreen::ScreenOption& p() const { return option(); }
 
   // A fresh process with the aids attached and detected, the screen opened on the left side.
-  void openFresh() {
-    closeScreen();
-    everyscreen::closePlatform(p().code);
-    resetProcess();
-    State().VersionText = "Faderon Software v1.0.0";
-    ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
-    everyscreen::startPlatform(p().code, 0);
-    if (HasFatalFailure()) return;
-    everyscreen::launch(p().code);
-    const faderon::ScreenEntry* entry = faderon::RegisteredScreen(p().code);
-    ASSERT_NE(entry, nullptr);
-    screen_ = dynamic_cast<screenkit::FittingScreen*>(entry->form());
-    ASSERT_TRUE(screen_ && screen_->isLoaded());
-    ASSERT_TRUE(State().LeftRead) << screen_->status(1).toStdString();
-    ASSERT_EQ(State().ActiveEar, 0);
-  }
+  void openFresh() { open(true); }
 
   // The right side selected while its aid does not answer: the read fails, and the screen
   // shows the right side's records, not the left side's.
@@ -191,9 +127,7 @@ TEST_P(UnreadSide, YesLoadsWhatTheScreenShows) {
   EXPECT_EQ(p().rightRecords(), shown);
 }
 
-void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
-
-INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(kPlatforms),
-                         [](const ::testing::TestParamInfo<Platform>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),
+                         everyscreen::optionName);
 
 }  // namespace

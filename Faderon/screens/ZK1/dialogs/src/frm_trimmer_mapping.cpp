@@ -133,8 +133,8 @@ void FrmTrimmerMapping::buildControls() {
     double left, width;
     fk::Align align;
   };
-  const Head heads[3] = {{"None", 2280 + kCell / 2 - 360, 720, fk::Align::Center},
-                         {"Linear", 2280 + kCell / 2 + 360, 3000 + kCell - (2280 + kCell / 2 + 360), fk::Align::Right},
+  const Head heads[3] = {{"None", 2280 + kCell / 2 - 360, 705, fk::Align::Center},
+                         {"Linear", 2280 + kCell / 2 + 345, 3000 + kCell - (2280 + kCell / 2 + 345), fk::Align::Right},
                          {"Non-Linear", 3300, 870, fk::Align::Right}};
   for (int k = 0; k < 3; ++k) {
     const double x = 2280 + 720.0 * k;

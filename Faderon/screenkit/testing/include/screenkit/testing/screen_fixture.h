@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "faderon/report.h"
+#include "faderon/screen_registry.h"
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "formkit/dialogs.h"
@@ -104,6 +105,44 @@ inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& 
     screen.pressKey(QStringLiteral("50_80"));  // back to single curves
   }
   return faults;
+}
+
+// Both sides present with a platform's code, as the selection window leaves them.
+inline void presentBoth(int16_t code) {
+  faderon::State().PlatformCode = {code, code};
+  faderon::State().ScreenPlatformCode = {code, code};
+  faderon::State().LeftPresent = faderon::State().RightPresent = true;
+}
+
+// Simulation as the selection window leaves it: programmer 2, both sides present.
+inline void simulateBoth(int16_t code) {
+  faderon::State().SimulationMode = true;
+  faderon::State().Active_Programmer = 2;
+  presentBoth(code);
+}
+
+// Over HI-PRO with the aids on the bus: the driver started (start: its initialising call),
+// each side detected into its identity slot, both sides present with the platform's code and
+// the left side selected again.
+template <class Drv, class Slots>
+void detectBothOn(const Drv& driver, int16_t (Drv::*start)() const, Slots& detected, int16_t code) {
+  ASSERT_EQ(driver.Set_interface_type(0), 0);
+  ASSERT_EQ((driver.*start)(), 0);
+  for (int16_t side = 0; side < 2; ++side) {
+    ASSERT_EQ(driver.Set_RL_channel(side), 0);
+    ASSERT_EQ(driver.Detect(&detected[side]), 0);
+  }
+  ASSERT_EQ(driver.Set_RL_channel(0), 0);
+  presentBoth(code);
+}
+
+// The registered screen of a platform once its launcher has run, loaded; null otherwise.
+inline FittingScreen* registeredScreen(int16_t code) {
+  const faderon::ScreenEntry* entry = faderon::RegisteredScreen(code);
+  EXPECT_NE(entry, nullptr) << code;
+  auto* screen = entry ? dynamic_cast<FittingScreen*>(entry->form()) : nullptr;
+  EXPECT_TRUE(screen && screen->isLoaded()) << code;
+  return screen && screen->isLoaded() ? screen : nullptr;
 }
 
 template <class Screen>

@@ -1,0 +1,104 @@
+// Every fitting screen keeps each control reachable and each text readable: in simulation and
+// with both aids read over HI-PRO (their longer texts), on both sides, in each curve mode and
+// in each view and graph display the screen has.
+#include <gtest/gtest.h>
+
+#include "screen_options.h"
+
+#include <vector>
+
+namespace {
+
+using screenkit::testing::LayoutState;
+
+// The graph's display modes: "Gain"/"Output" per side (OptGraphGain/OptGraphOutput), or one
+// pair for both sides (OptGraphMode).
+std::vector<LayoutState> graphDisplays(screenkit::FittingScreen& screen) {
+  auto choose = [&screen](const char* perSide, int shared) {
+    return [&screen, perSide, shared] {
+      fk::OptionButton* b = fk::find<fk::OptionButton>(&screen, perSide, faderon::State().ActiveEar);
+      if (!b) b = fk::find<fk::OptionButton>(&screen, QStringLiteral("OptGraphMode"), shared);
+      ASSERT_NE(b, nullptr) << perSide;
+      b->setValue(true);
+    };
+  };
+  return {{"gain", choose("OptGraphGain", 0)}, {"output", choose("OptGraphOutput", 1)}};
+}
+
+// Veltra6: the compression tabs, and in the High/Low view what its value labels show.
+std::vector<LayoutState> veltra6Displays(veltra6screen::Main_Veltra6_GUI& screen, bool highLow) {
+  std::vector<LayoutState> out = graphDisplays(screen);
+  out.push_back({"times", [&screen] { screen.tsComp->setSelectedTab(2); }});
+  out.push_back({"ratios", [&screen] { screen.tsComp->setSelectedTab(1); }});
+  if (highLow) {
+    for (int type = 0; type < 3; ++type)
+      out.push_back({QStringLiteral("values%1").arg(type), [&screen, type] {
+                       screen.cmboHighLowValuesDisplayType->setListIndex(type);
+                     }});
+    out.push_back({"linear", [&screen] { screen.ckbxLowGain50orLinear->setValue(1); }});
+    out.push_back({"50dB", [&screen] { screen.ckbxLowGain50orLinear->setValue(0); }});
+  }
+  return out;
+}
+
+// States of one screen that its own texts or pictures change, reached on the side shown.
+std::vector<LayoutState> ownStates(screenkit::FittingScreen& screen, int16_t code) {
+  using faderon::Records;
+  using faderon::State;
+  switch (code) {
+    case 4:  // Brisko at MPO level 1, the aid's default ("MAX Undistorted"), beside the volume control
+      return {{"mpo1", [&screen] {
+                 Records().BriskoConfig[State().ActiveEar].VC_MAP = 1;
+                 Records().BriskoParams[State().ActiveEar].MPO_level[State().CurrentProgram] = 1;
+                 screen.display_values();
+               }}};
+    case 13:  // Veltra4 with both of its trimmers mapped
+      return {{"trimmers", [&screen] {
+                 auto& c = Records().Veltra4Config[State().ActiveEar];
+                 c.MAP_HC = 1;
+                 c.MAP_LC = 2;
+                 c.MAP_MPO = 0;
+                 c.MAP_TK = 0;
+                 screen.display_values();
+               }}};
+    case 1:  // ZK1 in the special mode with a volume control and the resonance boost shown
+      return {{"special", [&screen] {
+                 State().SpecialMode = true;
+                 const int side = State().ActiveEar;
+                 Records().ZK1Config[side].VC_MAP = 1;
+                 Records().ZK1Config[side].VC_pos_4 = 10;
+                 Records().ZK1Params[side].HC_ratio[0] = 4;
+                 Records().ZK1Params[side].LC_ratio[0] = 2;
+                 screen.display_values();
+                 dynamic_cast<zk1screen::Main_ZK1_GUI&>(screen).show_resonance_boost();
+               }}};
+    default:
+      return {};
+  }
+}
+
+class ScreenLayout : public everyscreen::EveryScreenFixture {};
+
+TEST_P(ScreenLayout, HoldsInEveryStateInSimulationAndOverHipro) {
+  const bool hasViews = option().code == 12;  // Veltra6: classic and High/Low parameters
+  for (const bool highLow : hasViews ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+    for (const bool hipro : {false, true}) {
+      fk::ScopedScript script;
+      open(hipro, [highLow] { faderon::State().useHighLowParadigm = highLow; });
+      if (HasFatalFailure()) return;
+      QString stem = QStringLiteral("layout_%1_%2").arg(QString::fromLatin1(option().name).toLower(),
+                                                         hipro ? "hipro" : "sim");
+      if (hasViews) stem += highLow ? "_highlow" : "_classic";
+      auto* veltra6 = dynamic_cast<veltra6screen::Main_Veltra6_GUI*>(screen_);
+      std::vector<LayoutState> displays = veltra6 ? veltra6Displays(*veltra6, highLow) : graphDisplays(*screen_);
+      for (LayoutState& own : ownStates(*screen_, option().code)) displays.push_back(std::move(own));
+      EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
+          << stem.toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenLayout, ::testing::ValuesIn(everyscreen::kScreenOptions),
+                         everyscreen::optionName);
+
+}  // namespace
