@@ -281,7 +281,21 @@ TEST_P(Veltra6ScreenTest, LayoutHoldsInEveryState) {
     }
     fk::ScopedScript script;
     open();
+    // The longest texts: "Moderate (10dB)", "-18dB" under every MPO fader, the last channel's
+    // ratio caption at 4.00, and three-digit output levels in the High/Low value rows.
+    auto longTexts = [this] {
+      const int s = State().ActiveEar;
+      screen_->hsldNoiseRed->setValue(2);
+      for (int c = 0; c < 6; ++c) {
+        screen_->SldrMPO[2 * c + s]->setValue(10);
+        screen_->hsldTK[2 * c + s]->setValue(15);
+        screen_->hsldExpTK[2 * c + s]->setValue(15);
+        if (screen_->vsldCR[2 * c + s]->isVisible()) screen_->vsldCR[2 * c + s]->setValue(15);
+      }
+      screen_->cmboHighLowValuesDisplayType->setListIndex(2);
+    };
     const std::vector<screenkit::testing::LayoutState> displays = {
+        {"long texts", longTexts},
         {"gain", [this] { screen_->OptGraphGain[State().ActiveEar]->setValue(true); }},
         {"output", [this] { screen_->OptGraphOutput[State().ActiveEar]->setValue(true); }},
         {"times", [this] { screen_->tsComp->setSelectedTab(2); }},
