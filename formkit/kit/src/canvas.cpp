@@ -221,7 +221,8 @@ void Canvas::print(const QString& text) {
   p.drawText(QRectF(at.x(), at.y(), fm.horizontalAdvance(text) + 4, fm.height() + 2),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
   // The ink of the text: what a user sees cut at an edge or running into another text.
-  if (!text.isEmpty()) printed_.push_back({text, fm.tightBoundingRect(text).translated(at.x(), at.y() + fm.ascent())});
+  if (!text.isEmpty()) printed_.push_back({text, fm.tightBoundingRect(text).translated(at.x(), at.y() + fm.ascent()),
+                       fm.horizontalAdvance(QLatin1Char(' '))});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
   update();

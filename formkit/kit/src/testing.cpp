@@ -212,7 +212,16 @@ struct ShownText {
   QString text;
   QRect rect;  // in the root's pixels
   bool cut;    // does not fit the owner's box
+  int blank = 0;  // the width of a blank in the text's font
 };
+
+// Whether two texts stand on one line with less than half a blank between them.
+bool runTogether(const QRect& a, int blankA, const QRect& b, int blankB) {
+  const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+  if (2 * shared < std::min(a.height(), b.height())) return false;
+  const int gap = a.right() < b.left() ? b.left() - a.right() - 1 : a.left() - b.right() - 1;
+  return 2 * gap < std::max(blankA, blankB);
+}
 
 QRect placed(const QRect& room, int w, int h, Qt::Alignment align) {
   return QStyle::alignedRect(Qt::LeftToRight, align, QSize(w, h), room);
@@ -312,6 +321,7 @@ QStringList layoutFaults(QWidget* form) {
   for (const QWidget* w : controls) {
     if (auto t = textOf(w)) {
       t->name = nameOf(w);
+      t->blank = w->fontMetrics().horizontalAdvance(QLatin1Char(' '));
       t->rect.translate(w->mapTo(root, QPoint(0, 0)));
       texts << *t;
     }
@@ -319,7 +329,8 @@ QStringList layoutFaults(QWidget* form) {
       for (const Canvas::PrintedText& p : picture->printedTexts()) {
         const QRect box = p.box.toRect();
         texts << ShownText{w, nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text,
-                           box.translated(w->mapTo(root, QPoint(0, 0))), !picture->rect().contains(box)};
+                           box.translated(w->mapTo(root, QPoint(0, 0))), !picture->rect().contains(box),
+                           qRound(p.blank)};
       }
     }
   }
@@ -349,12 +360,13 @@ QStringList layoutFaults(QWidget* form) {
     }
   }
 
-  // Texts over texts.
+  // Texts over texts, or on one line closer than half a blank, so that they read as one ("90100").
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const QRect ri = texts[i].rect & visibleRect(texts[i].owner, root);
+    if (ri.isEmpty()) continue;
     for (qsizetype j = i + 1; j < texts.size(); ++j) {
       const QRect rj = texts[j].rect & visibleRect(texts[j].owner, root);
-      if (!ri.intersects(rj)) continue;
+      if (rj.isEmpty() || (!ri.intersects(rj) && !runTogether(ri, texts[i].blank, rj, texts[j].blank))) continue;
       auto label = [&](const ShownText& t) {
         return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text);
       };

@@ -63,6 +63,23 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          fk::place(new fk::Label(&f, "lblTitle", "Frequency (Hz)"), 100, 600, 3000, 120);
        },
        {"clipped: lblTitle \"Frequency (Hz)\"", "overlap: lblScale[0] \"90\" / lblScale[1] \"100\""}},
+      {"a scale's centred marks a few pixels apart read as one number",
+       [](fk::Form& f) {
+         for (int k = 0; k < 3; ++k) {
+           auto* mark = new fk::Label(&f, "lblScale", QString::number(80 + 10 * k), k);
+           mark->setAlign(fk::Align::Center);
+           fk::place(mark, 100 + k * 307, 100, 400, 250);
+         }
+         // Printed marks: one blank apart reads as two.
+         auto* picture = new fk::Canvas(&f, "picGraph");
+         fk::place(picture, 100, 600, 3000, 900);
+         const double blank = picture->textWidth(" ");
+         picture->printAt(5, 5, "90");
+         picture->printAt(5 + picture->textWidth("90"), 5, "100");
+         picture->printAt(5, 30, "90");
+         picture->printAt(5 + picture->textWidth("90") + blank + 2, 30, "100");
+       },
+       {"overlap: lblScale[1] \"90\" / lblScale[2] \"100\"", "overlap: picGraph:\"90\" / picGraph:\"100\""}},
       {"controls stacked over controls",
        [](fk::Form& f) {
          auto* gain = new fk::Fader(&f, "vsldGain", Qt::Vertical, 0);

@@ -136,12 +136,12 @@ void EightChannelScreen::buildLayout() {
     level->setMin(0);
     level->setMax(14);
     level->setPositions(15);
-    fk::place(level, 2000, 4200, 2300, 350);
-    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps):
-    // Label34 to Label41, each indexed by side.
+    fk::place(level, 2000, 4200, 2600, 350);
+    // The scale "30" to "100" under the fader, one label per 10 dB (two fader steps), wide
+    // enough apart that "90" and "100" read as two: Label34 to Label41, each indexed by side.
     for (int k = 0; k < 8; ++k) {
       const int index = 8 * side + k;
-      auto* scale = label(eq, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k), 1875 + k * 307,
+      auto* scale = label(eq, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k), 1875 + k * 350,
                           4550, 400, 250, side);
       scale->setAlign(fk::Align::Center);
       lblInputLevelScale.add(index, scale);

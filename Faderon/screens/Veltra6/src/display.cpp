@@ -196,8 +196,12 @@ void Main_Veltra6_GUI::afterSideSelected() {
 
 void Main_Veltra6_GUI::show_input_level_labels(bool show) {
   const int s = activeSide();
-  InputLevelFader[s]->setVisible(show);
-  InputLevelFader[1 - s]->setVisible(false);
+  for (int side = 0; side < 2; ++side) {
+    const bool shown = show && side == s;
+    InputLevelFader[side]->setVisible(shown);
+    Label33[side]->setVisible(shown);
+    for (int k = 0; k < 8; ++k) lblInputLevelScale[8 * side + k]->setVisible(shown);
+  }
 }
 
 void Main_Veltra6_GUI::draw_curve_legend(int16_t x, int16_t y, int16_t kind) {

@@ -4,6 +4,7 @@
 
 #include "faderon/state.h"
 #include "formkit/geometry.h"
+#include "screenkit/four_channel_texts.h"
 #include "screenkit/screen_layout.h"
 
 namespace veltra6screen {
@@ -42,23 +43,26 @@ void Main_Veltra6_GUI::buildLayout() {
 
   // ---- Details -----------------------------------------------------------------------------
   FrameDetails = new fk::Frame(this, "FrameDetails");
-  fk::place(FrameDetails, 120, 720, 3800, 7300);
+  fk::place(FrameDetails, 120, 720, 3800, 7900);
+  // Each preamplifier frame holds its fader with the scale "0" to "30 dB" under it.
   framePAG1 = new fk::Frame(FrameDetails, "framePAG1", QStringLiteral("Preamplifier 1"));
-  fk::place(framePAG1, 100, 200, 3600, 650);
+  fk::place(framePAG1, 100, 200, 3600, 950);
   SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
+  screenkit::captionsUnder(framePAG1, screenkit::fourch::preampCaptions(), 100, 620, 3500);
   FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", QStringLiteral("Preamplifier 2"));
-  fk::place(FramePAG2, 100, 880, 3600, 650);
+  fk::place(FramePAG2, 100, 1200, 3600, 950);
   SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
+  screenkit::captionsUnder(FramePAG2, screenkit::fourch::preampCaptions(), 100, 620, 3500);
   chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable Steadfold\u2122 AFC"));
-  fk::place(chkFBEnable, 100, 1600, 3600, 300);
-  label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2000, 3600, 250);
+  fk::place(chkFBEnable, 100, 2250, 3600, 300);
+  label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2650, 3600, 250);
   cbInput = new fk::ComboBox(FrameDetails, "cbInput");
-  fk::place(cbInput, 100, 2250, 3600, 315);
-  label(FrameDetails, "lblNoiseReduction", "Noise Reduction", 100, 2700, 3600, 250);
-  hsldNoiseRed = fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal, -1, 100, 2950, 2400, 350, 0, 3);
-  lblNoiseRed = label(FrameDetails, "lblNoiseRed", "Off", 2550, 3000, 1150, 250);
+  fk::place(cbInput, 100, 2900, 3600, 315);
+  label(FrameDetails, "lblNoiseReduction", "Noise Reduction", 100, 3350, 3600, 250);
+  hsldNoiseRed = fader(FrameDetails, "hsldNoiseRed", Qt::Horizontal, -1, 100, 3600, 1700, 350, 0, 3);
+  lblNoiseRed = label(FrameDetails, "lblNoiseRed", "Off", 1850, 3650, 1850, 250);
   frameTransducers = new fk::Frame(FrameDetails, "frameTransducers");
-  fk::place(frameTransducers, 100, 3400, 3600, 1500);
+  fk::place(frameTransducers, 100, 4050, 3600, 1500);
   label(frameTransducers, "lblMicTable", "Mic Table", 100, 250, 3400, 250);
   ComboMic = new fk::ComboBox(frameTransducers, "ComboMic");
   fk::place(ComboMic, 100, 500, 3400, 315);
@@ -66,19 +70,19 @@ void Main_Veltra6_GUI::buildLayout() {
   ComboReceiver = new fk::ComboBox(frameTransducers, "ComboReceiver");
   fk::place(ComboReceiver, 100, 1100, 3400, 315);
   cmboHighLowValuesDisplayType = new fk::ComboBox(FrameDetails, "cmboHighLowValuesDisplayType");
-  fk::place(cmboHighLowValuesDisplayType, 100, 5050, 3600, 315);
+  fk::place(cmboHighLowValuesDisplayType, 100, 5700, 3600, 315);
   ckbxLowGain50orLinear = new fk::CheckBox(FrameDetails, "ckbxLowGain50orLinear", QStringLiteral("Linear Reference"));
-  fk::place(ckbxLowGain50orLinear, 100, 5450, 3600, 300);
+  fk::place(ckbxLowGain50orLinear, 100, 6100, 3600, 300);
   CheckboxAutowrite = new fk::CheckBox(FrameDetails, "CheckboxAutowrite", QStringLiteral("disable auto-write"));
-  fk::place(CheckboxAutowrite, 100, 5850, 3600, 300);
+  fk::place(CheckboxAutowrite, 100, 6500, 3600, 300);
   cmdGetIt = new fk::CommandButton(FrameDetails, "cmdGetIt", QStringLiteral("Get It"));
-  fk::place(cmdGetIt, 100, 6300, 1100, 400);
+  fk::place(cmdGetIt, 100, 6950, 1100, 400);
   cmdSingleTone = new fk::CommandButton(FrameDetails, "cmdSingleTone", QStringLiteral("Single Tones"));
-  fk::place(cmdSingleTone, 1300, 6300, 1100, 400);
+  fk::place(cmdSingleTone, 1300, 6950, 1100, 400);
   cmdAutofit = new fk::CommandButton(FrameDetails, "cmdAutofit", QStringLiteral("Autofit"));
-  fk::place(cmdAutofit, 2500, 6300, 1100, 400);
+  fk::place(cmdAutofit, 2500, 6950, 1100, 400);
   cmdTuneIt = new fk::CommandButton(FrameDetails, "cmdTuneIt", QStringLiteral("Tune"));
-  fk::place(cmdTuneIt, 100, 6800, 1100, 400);
+  fk::place(cmdTuneIt, 100, 7400, 1100, 400);
   cmdTones = new fk::CommandButton(Toolbar1, "cmdTones", QStringLiteral("Set Tones"));
   fk::place(cmdTones, 12600, 60, 1100, 390);
   cmdCopy = new fk::CommandButton(Toolbar1, "cmdCopy", QStringLiteral("Copy"));
@@ -111,8 +115,14 @@ void Main_Veltra6_GUI::buildLayout() {
     auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1715, 0, 47));
     gain->setEnds(47, 0);
     lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5250, 2030, 450, 240, side));
+    lblMatrixGain[side]->setAlign(fk::Align::Right);
+    label(eq, "lblMatrixGainDb", "dB", 5740, 2030, 400, 240, side);
+    // The fader's ends, in the small type of the range labels, right of it around the up-down.
+    for (fk::Label* end : {label(eq, "lblGainTop", "0 dB", 5700, 315, 480, 240, side),
+                           label(eq, "lblGainBottom", "-47 dB", 5700, 1790, 480, 240, side)})
+      fk::setFont(end, QStringLiteral("MS Sans Serif"), 6.75);
     auto* ud = udAdjAllEq.add(side, new fk::UpDown(eq, "udAdjAllEq", side));
-    fk::place(ud, 5780, 840, 300, 600);
+    fk::place(ud, 5780, 580, 300, 500);
     auto* vc = FrameVCG.add(side, new fk::Frame(eq, "FrameVCG", QStringLiteral("Volume Control"), side));
     fk::place(vc, 200, 2280, 5800, 700);
     SldrVCG.add(side, fader(vc, "SldrVCG", Qt::Horizontal, side, 900, 260, 3000, 300, 0, 31));
@@ -130,24 +140,40 @@ void Main_Veltra6_GUI::buildLayout() {
     fk::place(OptGraphGain[side], 100, 250, 1300, 280);
     OptGraphOutput.add(side, new fk::OptionButton(mode, "OptGraphOutput", QStringLiteral("Output"), side));
     fk::place(OptGraphOutput[side], 100, 550, 1300, 280);
-    InputLevelFader.add(side, fader(this, "InputLevelFader", Qt::Horizontal, side, 12600, 6500, 2900, 350, 0, 14));
+    InputLevelFader.add(side, fader(this, "InputLevelFader", Qt::Horizontal, side, 12600, 6520, 2900, 350, 0, 14));
+    Label33.add(side, label(this, "Label33", "Input Level - dB SPL", 12600, 6270, 2900, 240, side));
+    // "30" to "100" under the fader, each centred under its mark (two fader steps apart).
+    for (int k = 0; k < 8; ++k) {
+      auto* scale = label(this, QStringLiteral("Label%1").arg(34 + k), QString::number(30 + 10 * k),
+                          12475 + k * 393, 6870, 400, 240, side);
+      scale->setAlign(fk::Align::Center);
+      lblInputLevelScale.add(8 * side + k, scale);
+    }
 
     // ---- Compression: ratios, thresholds, MPO, expansion -----------------------------------
     auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
     fk::place(comp, 4040, 4130, 6860, 6900);
-    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 100, 60, 3100, 480, side));
+    // Ratios (left) and MPO (right) side by side, each row's fader ends labelled right of it
+    // around its up-down; thresholds below, beside the input/output graph.
+    CompressionRatio.add(side, label(comp, "CompressionRatio", "", 100, 60, 3350, 480, side));
     CompressionRatio[side]->setWordWrap(true);
     udAdjAllCompRatio.add(side, new fk::UpDown(comp, "udAdjAllCompRatio", side));
-    fk::place(udAdjAllCompRatio[side], 2980, 700, 250, 500);
-    MPOValue.add(side, label(comp, "MPOValue", "", 100, 2400, 3100, 240, side));
+    fk::place(udAdjAllCompRatio[side], 3080, 1050, 250, 500);
+    lblMinComp.add(side, label(comp, "lblMinComp", "1.0  :  1", 2960, 560, 560, 240, side));
+    lblMaxComp.add(side, label(comp, "lblMaxComp", "4.0  :  1", 2960, 1810, 560, 240, side));
+    MPOValue.add(side, label(comp, "MPOValue", "", 3560, 60, 3200, 240, side));
     udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
-    fk::place(udAdjAllMpo[side], 2980, 2750, 250, 500);
-    lblThreshold.add(side, label(comp, "lblThreshold", "", 100, 4300, 3100, 240, side));
+    fk::place(udAdjAllMpo[side], 6480, 1050, 250, 500);
+    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 6360, 560, 460, 240, side));
+    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-20 dB", 6360, 1810, 460, 240, side));
+    for (fk::Label* l : {lblMinComp[side], lblMaxComp[side], lblMinMPO[side], lblMaxMPO[side]})
+      fk::setFont(l, QStringLiteral("MS Sans Serif"), 6.75);
+    lblThreshold.add(side, label(comp, "lblThreshold", "", 100, 2420, 3100, 240, side));
     udAdjAllTk.add(side, new fk::UpDown(comp, "udAdjAllTk", side));
-    fk::place(udAdjAllTk[side], 2980, 4550, 250, 500);
-    lblExpThreshold.add(side, label(comp, "lblExpThreshold", "", 100, 5200, 3100, 240, side));
+    fk::place(udAdjAllTk[side], 2980, 2650, 250, 500);
+    lblExpThreshold.add(side, label(comp, "lblExpThreshold", "", 100, 3320, 3100, 240, side));
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
-    fk::place(io, 3300, 250, 3480, 4515);
+    fk::place(io, 3300, 2370, 3480, 4515);
     // The High/Low panel takes the place of the ratio row in its view; at its full size it
     // stands on the screen below the display mode.
     auto* hl = frmHighLowControls.add(side, new fk::Frame(this, "frmHighLowControls", QString(), side));
@@ -158,15 +184,17 @@ void Main_Veltra6_GUI::buildLayout() {
     fk::place(udAdjAllLowGain[side], 1395, 2870, 250, 400);
     cmdHighLowHelp.add(side, new fk::CommandButton(hl, "cmdHighLowHelp", QStringLiteral("?"), side));
     fk::place(cmdHighLowHelp[side], 3600, 120, 300, 260);
+    label(hl, "lblHighGaindB", "dB ", 2850, 120, 700, 240, side);
+    label(hl, "lblLowGainZero", "0 dB ", 2850, 2640, 1200, 240, side);
     label(hl, "lblHighGain", " 80 dB Gain", 2850, 780, 1200, 240, side);
     lblHighValue.add(side, label(hl, "lblHighValue", "<- Value", 2850, 1680, 1200, 240, side));
     label(hl, "lblHLratio", "Ratio (x to 1)", 2850, 2160, 1200, 240, side);
     lblLowGain.add(side, label(hl, "lblLowGain", " Linear Gain", 2850, 2950, 1200, 240, side));
     lblLowValue.add(side, label(hl, "lblLowValue", "<- Value", 2850, 3480, 1200, 240, side));
-    ExpRatio.add(side, fader(comp, "ExpRatio", Qt::Horizontal, side, 100, 6400, 2400, 300, 0, 3));
-    lblExpRatio.add(side, label(comp, "lblExpRatio", "Expansion Ratio", 100, 6150, 2400, 240, side));
+    ExpRatio.add(side, fader(comp, "ExpRatio", Qt::Horizontal, side, 100, 4520, 2400, 300, 0, 3));
+    lblExpRatio.add(side, label(comp, "lblExpRatio", "Expansion Ratio", 100, 4270, 2400, 240, side));
     udAdjAllExpTk.add(2 * side, new fk::UpDown(comp, "udAdjAllExpTk", 2 * side));
-    fk::place(udAdjAllExpTk[2 * side], 2980, 5450, 250, 500);
+    fk::place(udAdjAllExpTk[2 * side], 2980, 3550, 250, 500);
     auto* tc = frmTimeConstants.add(side, new fk::Frame(this, "frmTimeConstants", QString(), side));
     fk::place(tc, 4040, 4130, 6860, 6900);
     for (int c = 0; c < 6; ++c) {
@@ -174,12 +202,17 @@ void Main_Veltra6_GUI::buildLayout() {
       const double x = 100 + c * 480;
       vsldCR.add(i, fader(comp, "vsldCR", Qt::Vertical, i, x, 550, 400, 1500, 0, 15));
       lblCR.add(i, label(comp, "lblCR", "", x - 40, 2080, 480, 240, i));
-      SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, x, 2650, 400, 1300, 0, 11));
-      lblMPO.add(i, label(comp, "lblMPO", "", x - 40, 3980, 480, 240, i));
-      hsldTK.add(i, fader(comp, "hsldTK", Qt::Horizontal, i, x, 4580, 480, 300, 0, 15));
-      lblTK.add(i, label(comp, "lblTK", "", x, 4880, 480, 240, i));
-      hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 5480, 480, 300, 0, 15));
-      lblExpTK.add(i, label(comp, "lblExpTK", "", x, 5780, 480, 240, i));
+      SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, 3460 + x, 550, 400, 1500, 0, 11));
+      lblMPO.add(i, label(comp, "lblMPO", "", 3420 + x, 2080, 480, 240, i));
+      hsldTK.add(i, fader(comp, "hsldTK", Qt::Horizontal, i, x, 2680, 480, 300, 0, 15));
+      lblTK.add(i, label(comp, "lblTK", "", x, 2980, 480, 240, i));
+      hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 3580, 480, 300, 0, 15));
+      lblExpTK.add(i, label(comp, "lblExpTK", "", x, 3880, 480, 240, i));
+      // Six values of up to five characters in a row: a type that keeps them apart.
+      for (fk::Label* value : {lblCR[i], lblMPO[i], lblTK[i], lblExpTK[i]}) {
+        fk::setFont(value, QStringLiteral("MS Sans Serif"), 7.5);
+        value->setAlign(fk::Align::Center);
+      }
       const double hx = (c < 3 ? 240 : 1800) + (c % 3) * 360;
       sldrHighGain.add(i, fader(hl, "sldrHighGain", Qt::Vertical, i, hx, 120, 255, 1545, -30, 0));
       sldrHighGain[i]->setEnds(0, -30);
@@ -211,7 +244,7 @@ void Main_Veltra6_GUI::buildLayout() {
     }
     eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
   }
-  Label15 = label(this, "Label15", "Adjust All", 10410, 2325, 570, 480);
+  Label15 = label(this, "Label15", "Adjust All", 10410, 720 + 1100, 570, 480);
   Label15->setWordWrap(true);
 
   tsComp = new fk::TabStrip(this, "tsComp");
@@ -251,8 +284,10 @@ void Main_Veltra6_GUI::layoutView() {
     vsldCR[i]->setVisible(!highLow);
     lblCR[i]->setVisible(!highLow);
   }
-  for (int side = 0; side < 2; ++side) fk::setTop(udAdjAllEq[side], highLow ? 800 : 840);
-  fk::setTop(Label15, 720 + (highLow ? 1565 : 1605));
+  for (int side = 0; side < 2; ++side) {
+    lblMinComp[side]->setVisible(!highLow);
+    lblMaxComp[side]->setVisible(!highLow);
+  }
   const double base = 720;  // the equaliser frame's top
   fk::setTop(picRL, base + (highLow ? 740 : 240));
   fk::setTop(Label7, base + (highLow ? 740 : 240));

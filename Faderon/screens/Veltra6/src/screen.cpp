@@ -127,7 +127,8 @@ void Main_Veltra6_GUI::onLoad() {
     sldrLowGain[i]->setMax(0);
     sldrLowGain[i]->setEnds(0, -10);
     sldrLowGain[i]->setPositions(10);
-    for (fk::Label* l : {lblHighGainValue[i], lblLowGainValue[i]}) fk::setFont(l, l->font().family(), 10, true);
+    // Bold; three digits side by side at the channels' 360-twip pitch take a type below 10 points.
+    for (fk::Label* l : {lblHighGainValue[i], lblLowGainValue[i]}) fk::setFont(l, l->font().family(), 7.5, true);
   }
   layoutView();
   for (int i = 1; i <= 24; ++i) fk::setBackColor(vsldEQ[i], colours[static_cast<size_t>(((i - 1) % 12) / 2)]);

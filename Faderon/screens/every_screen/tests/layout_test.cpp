@@ -28,6 +28,18 @@ std::vector<LayoutState> graphDisplays(screenkit::FittingScreen& screen) {
 // Veltra6: the compression tabs, and in the High/Low view what its value labels show.
 std::vector<LayoutState> veltra6Displays(veltra6screen::Main_Veltra6_GUI& screen, bool highLow) {
   std::vector<LayoutState> out = graphDisplays(screen);
+  // The longest texts: "Moderate (10dB)", "-18dB" under every MPO fader, the highest ratio,
+  // threshold and expansion values.
+  out.push_back({"long texts", [&screen] {
+                   const int s = faderon::State().ActiveEar;
+                   screen.hsldNoiseRed->setValue(2);
+                   for (int c = 0; c < 6; ++c) {
+                     screen.SldrMPO[2 * c + s]->setValue(10);
+                     screen.hsldTK[2 * c + s]->setValue(15);
+                     screen.hsldExpTK[2 * c + s]->setValue(15);
+                     if (screen.vsldCR[2 * c + s]->isVisible()) screen.vsldCR[2 * c + s]->setValue(15);
+                   }
+                 }});
   out.push_back({"times", [&screen] { screen.tsComp->setSelectedTab(2); }});
   out.push_back({"ratios", [&screen] { screen.tsComp->setSelectedTab(1); }});
   if (highLow) {

@@ -87,6 +87,7 @@ class Canvas : public QWidget {
   struct PrintedText {
     QString text;
     QRectF box;
+    qreal blank = 0;  // the width of a blank in the font it was printed with
   };
   const QList<PrintedText>& printedTexts() const { return printed_; }
 

@@ -51,7 +51,8 @@ QStringList clippedControls(QWidget* form);
 //                           mouse through (lines) cover nothing;
 //   "clipped: X \"text\""   the text does not fit its box, or is cut by a container or the
 //                           window;
-//   "overlap: X \"a\" / Y \"b\""  two texts share pixels.
+//   "overlap: X \"a\" / Y \"b\""  two texts share pixels, or stand on one line with less than
+//                           half a blank between them, so that they read as one ("90100").
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
 // last clear ("PicName:\"8000\"" names such a text).
 QStringList layoutFaults(QWidget* form);

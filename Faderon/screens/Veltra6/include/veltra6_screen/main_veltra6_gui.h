@@ -68,6 +68,8 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::OptionButton> OptGraphGain;
   fk::ControlArray<fk::OptionButton> OptGraphOutput;
   fk::ControlArray<fk::Fader> InputLevelFader;
+  fk::ControlArray<fk::Label> Label33;             // "Input Level - dB SPL"
+  fk::ControlArray<fk::Label> lblInputLevelScale;  // Label34 to Label41 ("30" to "100"), 8 x side + k
   fk::ControlArray<fk::Canvas> FR_Graph;
   fk::ControlArray<fk::Frame> frmCompression;
   fk::ControlArray<fk::Frame> frmTimeConstants;
@@ -86,6 +88,10 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   fk::ControlArray<fk::UpDown> udAdjAllTk;
   fk::ControlArray<fk::UpDown> udAdjAllMpo;
   fk::ControlArray<fk::UpDown> udAdjAllExpTk;  // 0 left, 2 right
+  fk::ControlArray<fk::Label> lblMinComp;  // the ratio faders' ends
+  fk::ControlArray<fk::Label> lblMaxComp;
+  fk::ControlArray<fk::Label> lblMinMPO;  // the MPO faders' ends
+  fk::ControlArray<fk::Label> lblMaxMPO;
   fk::ControlArray<fk::Label> lblExpRatio;
   fk::ControlArray<fk::Label> lblMpoAttack;
   fk::ControlArray<fk::Label> lblMpoRelease;
