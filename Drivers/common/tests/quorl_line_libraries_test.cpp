@@ -190,7 +190,7 @@ TEST(QuorlLineLibraries, EachExportsExactlyItsSet) {
       "Get_IntFR_array", "Set_mic_response", "Set_mic_response_Int", "Set_rec_response", "Set_rec_response_Int",
       "AutoFit", "SetSystemErrorCallback", "SetBatteryStatusCallback", "SetPowerOffCallback",
       "SetChannelErrorCallback"};
-  ASSERT_EQ(common.size(), 36u);
+  ASSERT_EQ(common.size(), 37u);
   for (const Driver& d : drivers()) {
     SCOPED_TRACE(d.name);
     std::set<std::string> expected = common;
