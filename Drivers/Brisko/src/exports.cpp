@@ -46,6 +46,7 @@ int16_t Brisko_Get_params(int16_t version, Brisko_Params* params) { return ql().
 int16_t Brisko_Set_params(int16_t version, const Brisko_Params* params) { return ql().set_params(version, params); }
 int16_t Brisko_Get_config(int16_t version, Brisko_Config* config) { return ql().get_config(version, config); }
 int16_t Brisko_Set_config(int16_t version, const Brisko_Config* config) { return ql().set_config(version, config); }
+int16_t Brisko_Get_refused_value(driver_api::RefusedValue* refused) { return ql().get_refused_value(refused); }
 int16_t Brisko_SetToTest(int16_t version, int16_t manufacturer) { return ql().set_to_test(version, manufacturer); }
 int16_t Brisko_Set_platform_id(int16_t id) { return ql().set_platform_id(id); }
 int16_t Brisko_Get_active_program(int16_t* program) { return ql().get_active_program(program); }

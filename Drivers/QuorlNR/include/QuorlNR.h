@@ -8,6 +8,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/refused_value.h"
 #include "driver_api/quorl_line.h"
 #include "driver_api/records.h"
 #include "driver_api/write_guard.h"
@@ -237,6 +238,8 @@ DRIVER_EXPORT int16_t Set_interface_type(int16_t type);
 DRIVER_EXPORT int16_t Set_mic_response(const quorlnr::QuorlNR_Response* mic_array);
 // Sets the microphone response in tenths of a dB
 DRIVER_EXPORT int16_t Set_mic_response_Int(const quorlnr::QuorlNR_Response_Int* mic_array);
+// Copies out the value the last Set_params or Set_config or Set_config2 call refused with 3 (refused 0: none)
+DRIVER_EXPORT int16_t Get_refused_value(driver_api::RefusedValue* refused);
 // Sets the parameters of the current side
 DRIVER_EXPORT int16_t Set_params(int16_t dllversion, const quorlnr::QuorlNR_Params* params);
 // Sets the platform id of the current side

@@ -14,6 +14,7 @@
 
 #include "driver_api/error_codes.h"
 #include "driver_api/export.h"
+#include "driver_api/refused_value.h"
 
 namespace veltra8 {
 
@@ -284,6 +285,8 @@ DRIVER_EXPORT int16_t Lock(void);
 // ---- Records ------------------------------------------------------------------------------
 // Copies the side's parameters out (version 1, else 7).
 DRIVER_EXPORT int16_t Get_params(int16_t dllversion, veltra8::Veltra8_Params* params);
+// Copies out the value the last Set_params or Set_config call refused with 3 (refused 0: none).
+DRIVER_EXPORT int16_t Get_refused_value(driver_api::RefusedValue* refused);
 // Stores the side's parameters; 3 and nothing stored when a value is out of range.
 DRIVER_EXPORT int16_t Set_params(int16_t dllversion, const veltra8::Veltra8_Params* params);
 // Copies the side's configuration out (version 1, else 7).

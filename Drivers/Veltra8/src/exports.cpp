@@ -176,11 +176,24 @@ int16_t Get_params(int16_t dllversion, veltra8::Veltra8_Params* params) {
   return zkOK;
 }
 
+// The value the last Set_params or Set_config refused.
+static driver_api::RefusedValue& refused() {
+  static driver_api::RefusedValue value{};
+  return value;
+}
+
+int16_t Get_refused_value(driver_api::RefusedValue* out) {
+  if (!out) return zkBadArgument;
+  *out = refused();
+  return zkOK;
+}
+
 int16_t Set_params(int16_t dllversion, const veltra8::Veltra8_Params* params) {
+  refused() = {};
   if (dllversion != kVersion) return zkInvalidVersion;
   if (!params) return zkBadArgument;
   Veltra8_Params copy = *params;
-  if (clamp_params(copy, 0) != 0) return zkBadArgument;
+  if (clamp_params(copy, 0, &refused()) != 0) return zkBadArgument;
   st().params[side()] = copy;
   return zkOK;
 }
@@ -193,11 +206,12 @@ int16_t Get_config(int16_t dllversion, veltra8::Veltra8_Config* config) {
 }
 
 int16_t Set_config(int16_t dllversion, const veltra8::Veltra8_Config* config) {
+  refused() = {};
   if (dllversion != kVersion) return zkInvalidVersion;
   if (!config) return zkBadArgument;
   Veltra8_Config& stored = st().config[side()];
   Veltra8_Config in = *config;
-  if (clamp_config(in, 0) != 0) return zkBadArgument;
+  if (clamp_config(in, 0, &refused()) != 0) return zkBadArgument;
   const Veltra8_Config kept = stored;
   stored = in;
   stored.AlgVer_Major = kept.AlgVer_Major;

@@ -35,6 +35,16 @@ T clamped(T v, int32_t limit) {
   return v;
 }
 
+// Notes a refused value and answers 3.
+int16_t refuse(driver_api::RefusedValue* refused, const void* record, const void* value,
+               int32_t v, int32_t low, int32_t high) {
+  if (refused != nullptr) {
+    const auto offset = static_cast<const unsigned char*>(value) - static_cast<const unsigned char*>(record);
+    *refused = driver_api::RefusedValue{1, static_cast<uint16_t>(offset), v, low, high};
+  }
+  return zkBadArgument;
+}
+
 }  // namespace
 
 int param_limit(int k) {
@@ -50,24 +60,30 @@ int param_limit(int k) {
   return 8;  // TimeConstants
 }
 
-int16_t clamp_params(Veltra8_Params& r, uint8_t mode) {
+int16_t clamp_params(Veltra8_Params& r, uint8_t mode, driver_api::RefusedValue* refused) {
+  if (refused != nullptr) *refused = driver_api::RefusedValue{};
   for (int p = 0; p < kPrograms; ++p)
     for (int k = 0; k < kParamCount; ++k) {
       int16_t& v = param(r, k, p);
       if (!out_of_range(v, param_limit(k))) continue;
-      if (mode == 0) return zkBadArgument;
+      if (mode == 0) return refuse(refused, &r, &v, v, 0, param_limit(k));
       v = clamped(v, param_limit(k));
     }
   return zkOK;
 }
 
-int16_t clamp_config(Veltra8_Config& r, uint8_t mode) {
+int16_t clamp_config(Veltra8_Config& r, uint8_t mode, driver_api::RefusedValue* refused) {
+  if (refused != nullptr) *refused = driver_api::RefusedValue{};
   if (mode == 0) {
-    for (const auto& l : kConfigLimits)
-      if (out_of_range(config_word(r, l.word), l.limit)) return zkBadArgument;
-    for (int n = 1; n <= 10; ++n)
-      if (manf_reserve(r, n) < kManfReserveLowest || manf_reserve(r, n) > kManfReserveLimit)
-        return zkBadArgument;
+    for (const auto& l : kConfigLimits) {
+      int16_t& v = config_word(r, l.word);
+      if (out_of_range(v, l.limit)) return refuse(refused, &r, &v, v, 0, l.limit);
+    }
+    for (int n = 1; n <= 10; ++n) {
+      int32_t& v = manf_reserve(r, n);
+      if (v < kManfReserveLowest || v > kManfReserveLimit)
+        return refuse(refused, &r, &v, v, kManfReserveLowest, kManfReserveLimit);
+    }
     return zkOK;
   }
   for (const auto& l : kConfigLimits) config_word(r, l.word) = clamped(config_word(r, l.word), l.limit);

@@ -69,10 +69,11 @@ inline int32_t& manf_reserve(Veltra8_Config& c, int n) {  // n = 1..10
 inline int32_t& manf_reserve(Generic_Detect_data& d, int n) { return (&d.MANF_reserve_1)[n - 1]; }
 
 // ---- Limits -----------------------------------------------------------------------------
-// Mode 0: 3 when a value lies outside 0..limit (record unchanged), else 0.
+// Mode 0: 3 when a value lies outside 0..limit (record unchanged), else 0; the first such
+// value is noted in *refused when given (refused 0 when there is none).
 // Mode 1: every such value is brought to the nearest end of its range; 0.
-int16_t clamp_params(Veltra8_Params& r, uint8_t mode);
-int16_t clamp_config(Veltra8_Config& r, uint8_t mode);
+int16_t clamp_params(Veltra8_Params& r, uint8_t mode, driver_api::RefusedValue* refused = nullptr);
+int16_t clamp_config(Veltra8_Config& r, uint8_t mode, driver_api::RefusedValue* refused = nullptr);
 int param_limit(int k);
 
 // ---- Response model -------------------------------------------------------------------------

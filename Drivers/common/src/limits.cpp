@@ -9,11 +9,20 @@ void write_value(void* record, const FieldLimit& l, int32_t v) { set_record_valu
 }  // namespace
 
 int16_t check_limits(const void* record, std::span<const FieldLimit> table) {
+  driver_api::RefusedValue ignored{};
+  return check_limits(record, table, &ignored);
+}
+
+int16_t check_limits(const void* record, std::span<const FieldLimit> table,
+                     driver_api::RefusedValue* refused) {
+  *refused = driver_api::RefusedValue{};
   for (const FieldLimit& l : table) {
     const int32_t v = read_value(record, l);
-    const bool ok = l.set_max == FieldLimit::kWholeWord ? (v >= -32768 && v <= 65535)
-                                                        : (v >= 0 && v <= l.set_max);
-    if (!ok) return 3;
+    const int32_t lo = l.set_max == FieldLimit::kWholeWord ? -32768 : 0;
+    const int32_t hi = l.set_max == FieldLimit::kWholeWord ? 65535 : l.set_max;
+    if (v >= lo && v <= hi) continue;
+    *refused = driver_api::RefusedValue{1, l.offset, v, lo, hi};
+    return 3;
   }
   return 0;
 }

@@ -268,14 +268,25 @@ int16_t Engine::get_params(int16_t version, void* record) {
 }
 
 int16_t Engine::set_params(int16_t version, const void* record) {
+  refused_ = {};
   if (version != kVersion) return kInvalidVersion;
   if (record == nullptr) return kBadArgument;
   for (int p = 0; p < t_.checked_programs; ++p)
     for (const ParamField& f : t_.params) {
-      const int32_t v = record_value(record, param_offset(f.k, p), 2);
-      if (v < 0 || v > f.limit) return kBadArgument;
+      const uint16_t offset = param_offset(f.k, p);
+      const int32_t v = record_value(record, offset, 2);
+      if (v < 0 || v > f.limit) {
+        refused_ = driver_api::RefusedValue{1, offset, v, 0, f.limit};
+        return kBadArgument;
+      }
     }
   std::memcpy(params[side()], record, t_.param_bytes);
+  return kOK;
+}
+
+int16_t Engine::get_refused_value(driver_api::RefusedValue* out) const {
+  if (out == nullptr) return kBadArgument;
+  *out = refused_;
   return kOK;
 }
 
@@ -319,8 +330,9 @@ int16_t Engine::get_config(int16_t version, void* record) {
 
 int16_t Engine::set_config(int16_t version, const void* record) {
   if (t_.projected == nullptr) return set_config2(version, record);
+  refused_ = {};
   if (version != kVersion) return kInvalidVersion;
-  if (record == nullptr || check_limits(record, t_.projected->limits) != 0) return kBadArgument;
+  if (record == nullptr || check_limits(record, t_.projected->limits, &refused_) != 0) return kBadArgument;
   const int s = side();
   project(s);  // the reserved words kept are the current ones
   store_guarded(projected[s], *t_.projected, record);
@@ -340,8 +352,9 @@ int16_t Engine::get_config2(int16_t version, void* record) {
 }
 
 int16_t Engine::set_config2(int16_t version, const void* record) {
+  refused_ = {};
   if (version != kVersion) return kInvalidVersion;
-  if (record == nullptr || check_limits(record, t_.config.limits) != 0) return kBadArgument;
+  if (record == nullptr || check_limits(record, t_.config.limits, &refused_) != 0) return kBadArgument;
   store_guarded(config[side()], t_.config, record);
   return kOK;
 }

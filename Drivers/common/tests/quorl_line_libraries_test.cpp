@@ -186,11 +186,11 @@ TEST(QuorlLineLibraries, EachExportsExactlyItsSet) {
       "Initialize", "Close", "Set_interface_type", "Get_interface_type", "Get_last_interface_error",
       "Set_RL_channel", "Get_RL_channel", "Detect", "Connected", "Read", "Load", "Lock", "Audio_on", "Mute",
       "TestTone", "GetEEPROMData", "ResetBootStatus", "Get_params", "Set_params", "Get_config", "Set_config",
-      "SetToTest", "Set_platform_id", "Get_active_program", "Set_active_program", "Get_FR_array",
+      "Get_refused_value", "SetToTest", "Set_platform_id", "Get_active_program", "Set_active_program", "Get_FR_array",
       "Get_IntFR_array", "Set_mic_response", "Set_mic_response_Int", "Set_rec_response", "Set_rec_response_Int",
       "AutoFit", "SetSystemErrorCallback", "SetBatteryStatusCallback", "SetPowerOffCallback",
       "SetChannelErrorCallback"};
-  ASSERT_EQ(common.size(), 36u);
+  ASSERT_EQ(common.size(), 37u);
   for (const Driver& d : drivers()) {
     SCOPED_TRACE(d.name);
     std::set<std::string> expected = common;

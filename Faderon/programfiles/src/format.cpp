@@ -28,16 +28,20 @@ bool& LimitsChecked() {
   return checked;
 }
 
-// The first value the limits refuse: "key = value" (with its program), or empty.
+// A refused value in words: "key" = value (in its program), where low to high is allowed.
+std::string RefusedWords(const char* key, int32_t value, int slot, int32_t low, int32_t high) {
+  std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
+  if (slot >= 0) words += " in program " + std::to_string(slot + 1);
+  return words + ", where " + std::to_string(low) + " to " + std::to_string(high) + " is allowed";
+}
+
+// The first value the limits refuse in words, or empty.
 std::string OutsideLimits(const FormatSpec& spec, const char* key, int16_t value, int slot) {
   if (!LimitsChecked()) return {};
   for (const KeyLimit& limit : spec.limits) {
     if (std::strcmp(limit.key, key) != 0) continue;
     if (value >= limit.low && value <= limit.high) return {};
-    std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
-    if (slot >= 0) words += " in program " + std::to_string(slot + 1);
-    return words + ", where " + std::to_string(limit.low) + " to " + std::to_string(limit.high) +
-           " is allowed";
+    return RefusedWords(key, value, slot, limit.low, limit.high);
   }
   return {};
 }
@@ -66,6 +70,33 @@ int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
       return CallDriver(driver, HandoverCall::VcStart, blocks.ptr[int(Block::VcStart)]);
   }
   return zkNotInitialized;
+}
+
+// The value a driver refused in the record of `call`, in words, when the driver names it and
+// it is one the file gave; else empty.
+std::string DriverRefusal(const FormatSpec& spec, Call call, int16_t readCalibration) {
+  driver_api::RefusedValue refused{};
+  if (RefusedValueOf(spec.driver, &refused) != 0 || refused.refused == 0) return {};
+  const uint16_t at = refused.offset;
+  if (call == Call::Params) {
+    // The key whose program slots hold the offset.
+    const ParamKey* found = nullptr;
+    for (const ParamKey& key : spec.params) {
+      if (key.offset <= at && (!found || key.offset > found->offset)) found = &key;
+    }
+    if (!found || !Wanted(found->read, readCalibration)) return {};
+    const int slot = (at - found->offset) / 2;
+    if ((at - found->offset) % 2 != 0 || slot >= spec.slots) return {};
+    return RefusedWords(found->key, refused.value, slot, refused.low, refused.high);
+  }
+  if (call == Call::Config || call == Call::Config2) {
+    for (const ConfigKey& key : spec.config) {
+      if (key.block == Block::Config && key.offset == at && Wanted(key.read, readCalibration)) {
+        return RefusedWords(key.key, refused.value, -1, refused.low, refused.high);
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -192,11 +223,14 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
     if (code == zkBadArgument) {
       // The driver refused a value and kept its record: put back what the earlier calls of
       // this reading replaced, and keep Faderon's records as they are.
+      const std::string refused = DriverRefusal(spec, spec.calls[i], readCalibration);
       for (size_t j = 0; j < i; ++j) Invoke(spec.driver, spec.calls[j], blocks);
       state.LastResult = code;
       ShowFileError(error_text, path,
                     RunTimeError{code, faderon::ErrorText(code),
-                                 "holds a value the aid's driver does not accept"});
+                                 refused.empty()
+                                     ? "holds a value the aid's driver does not accept"
+                                     : "holds a value the aid does not accept: " + refused});
       return PgmResult::Failed;
     }
   }

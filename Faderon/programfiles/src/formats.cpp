@@ -100,9 +100,30 @@ constexpr ParamKey kParams[] = {
     PK("EQ4000_gain", EQ4000_gain) PK("EQ4500_gain", EQ4500_gain) PK("EQ5000_gain", EQ5000_gain)
     PK("EQ6500_gain", EQ6500_gain) PK("feedback_notch", feedback_notch)
     PK("MPO_level", MPO_level) PK("MPO_time_const", MPO_time_const) PK("aux2", aux2)};
+// The ZK1 screen's controls and the mapping dialog's words (the outside driver checks nothing).
+constexpr KeyLimit kLimits[] = {
+    KeyLimit{"HPFO_MAP", 0, 4}, KeyLimit{"HPFC_MAP", 0, 4}, KeyLimit{"LPF_MAP", 0, 4},
+    KeyLimit{"FBN_MAP", 0, 4}, KeyLimit{"HCTH_MAP", 0, 4}, KeyLimit{"LCTH_MAP", 0, 4},
+    KeyLimit{"HCR_MAP", 0, 4}, KeyLimit{"LCR_MAP", 0, 4}, KeyLimit{"TG_MAP", 0, 4},
+    KeyLimit{"MPO_MAP", 0, 4}, KeyLimit{"VC_MAP", 0, 2}, KeyLimit{"trim_dir_1", 0, 1},
+    KeyLimit{"trim_dir_2", 0, 1}, KeyLimit{"trim_dir_3", 0, 1}, KeyLimit{"trim_dir_4", 0, 1},
+    KeyLimit{"VC_pos_4", 0, 31}, KeyLimit{"number_of_programs", 0, 3},
+    KeyLimit{"program_switch_mode", 0, 1}, KeyLimit{"aux3", 0, 4},
+    KeyLimit{"input_mux", 0, 3}, KeyLimit{"preamp_gain", 0, 7}, KeyLimit{"hp_filter_corner", 0, 6},
+    KeyLimit{"hp_filter_order", 0, 3}, KeyLimit{"channel_crossover", 0, 6},
+    KeyLimit{"LC_threshold", 0, 6}, KeyLimit{"HC_threshold", 0, 6},
+    KeyLimit{"LC_time_const", 0, 15}, KeyLimit{"HC_time_const", 0, 15}, KeyLimit{"LC_ratio", 0, 6},
+    KeyLimit{"HC_ratio", 0, 6}, KeyLimit{"LC_expansion", 0, 3}, KeyLimit{"HC_expansion", 0, 3},
+    KeyLimit{"matrix_gain", 0, 47}, KeyLimit{"LP_filter_corner", 0, 6},
+    KeyLimit{"EQ1000_gain", 0, 6}, KeyLimit{"EQ1500_gain", 0, 6}, KeyLimit{"EQ2000_gain", 0, 6},
+    KeyLimit{"EQ2500_gain", 0, 6}, KeyLimit{"EQ3000_gain", 0, 6}, KeyLimit{"EQ3500_gain", 0, 6},
+    KeyLimit{"EQ4000_gain", 0, 6}, KeyLimit{"EQ4500_gain", 0, 6}, KeyLimit{"EQ5000_gain", 0, 6},
+    KeyLimit{"EQ6500_gain", 0, 6}, KeyLimit{"feedback_notch", 0, 6}, KeyLimit{"MPO_level", 0, 6},
+    KeyLimit{"MPO_time_const", 0, 1}, KeyLimit{"aux2", 0, 6}};
 constexpr FormatSpec kSpec{nullptr, "Mirb 2CH", "Error opening Mirb 2CH program file. Error #",
                            false, Separator::None, 4, kConfig, kParams, "HPFO_MAP",
-                           ValueKind::Integer, {}, Driver::ZK1, kParamsThenConfig, false, true};
+                           ValueKind::Integer, {}, Driver::ZK1, kParamsThenConfig, false, true,
+                           kLimits};
 }  // namespace zk1
 
 // ---- ZK2 and ZK3 ---------------------------------------------------------------------------

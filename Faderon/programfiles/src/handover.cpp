@@ -28,6 +28,7 @@ struct LibraryEntries {
   const char* config;
   const char* config2;
   const char* vc_start;
+  const char* refused = nullptr;
 };
 
 LibraryEntries EntriesOf(Driver driver) {
@@ -36,13 +37,19 @@ LibraryEntries EntriesOf(Driver driver) {
     case Driver::ZK2: return {DriverId::ZKdriver, "ZK2_set_params", "ZK2_set_config", nullptr, nullptr};
     case Driver::ZK3: return {DriverId::LumeqZK3, "ZK3_set_params", "ZK3_set_config", nullptr, nullptr};
     case Driver::Brisko:
-      return {DriverId::Brisko, "Brisko_Set_params", "Brisko_Set_config", nullptr, nullptr};
-    case Driver::Quorl: return {DriverId::Quorl, "Set_params", "Set_config", nullptr, nullptr};
-    case Driver::Kelvade: return {DriverId::Kelvade, "Set_params", "Set_config", nullptr, nullptr};
+      return {DriverId::Brisko, "Brisko_Set_params", "Brisko_Set_config", nullptr, nullptr,
+              "Brisko_Get_refused_value"};
+    case Driver::Quorl:
+      return {DriverId::Quorl, "Set_params", "Set_config", nullptr, nullptr, "Get_refused_value"};
+    case Driver::Kelvade:
+      return {DriverId::Kelvade, "Set_params", "Set_config", nullptr, nullptr, "Get_refused_value"};
     case Driver::QuorlNR:
-      return {DriverId::QuorlNR, "Set_params", "Set_config", "Set_config2", nullptr};
-    case Driver::QuorlDP8: return {DriverId::QuorlDP8, "Set_params", "Set_config", nullptr, nullptr};
-    case Driver::Veltra8: return {DriverId::Veltra8, "Set_params", "Set_config", nullptr, nullptr};
+      return {DriverId::QuorlNR, "Set_params", "Set_config", "Set_config2", nullptr,
+              "Get_refused_value"};
+    case Driver::QuorlDP8:
+      return {DriverId::QuorlDP8, "Set_params", "Set_config", nullptr, nullptr, "Get_refused_value"};
+    case Driver::Veltra8:
+      return {DriverId::Veltra8, "Set_params", "Set_config", nullptr, nullptr, "Get_refused_value"};
     case Driver::Ferrin:
       return {DriverId::Ferrin, "Ferrin_Set_params", "Ferrin_Set_config", nullptr,
               "Ferrin_SetVC_Start"};
@@ -82,6 +89,16 @@ int16_t CallDriver(Driver driver, HandoverCall call, void* record) {
     }
   }
   return zkNotInitialized;
+}
+
+int16_t RefusedValueOf(Driver driver, driver_api::RefusedValue* refused) {
+  const DriverHandover& table = Handover(driver);
+  if (table.Get_refused_value) return table.Get_refused_value(refused);
+  // A driver whose setters are replaced cannot be asked.
+  if (table.Set_params || table.Set_config || table.Set_config2) return zkNotInitialized;
+  const LibraryEntries lib = EntriesOf(driver);
+  if (!lib.refused) return zkNotInitialized;
+  return Entry<int16_t(driver_api::RefusedValue*)>(lib.library, lib.refused)(refused);
 }
 
 DriverHandover& Handover(Driver driver) { return Tables().at(static_cast<size_t>(driver)); }

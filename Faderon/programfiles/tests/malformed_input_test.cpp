@@ -1,8 +1,11 @@
 // Files a reader refuses, each with its message, leaving every record, the driver and the
 // screen as they were; and the inputs a reader tolerates, with what they give.
 #include <functional>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
+#include "faderon_device/binding.h"
 #include "programfiles/defaults.h"
 #include "programfiles/line_format.h"
 #include "programfiles/program_files.h"
@@ -369,10 +372,12 @@ TEST_F(Refusal, EveryReaderNamesItsPlatform) {
 
 namespace {
 
-// A file written from a platform's default records, with one value outside its control's
-// range: refused before anything reaches the driver or the records, naming the file and the
-// first value refused.
+// A file written from a platform's default records, with one value outside what the aid
+// takes: refused, naming the file and the first value refused, with the records unchanged.
+// Where the reader holds the platform's limits nothing reaches the driver; the system's own
+// drivers check the values themselves and name the one they refused.
 TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
+  using faderon::device::DriverId;
   struct Row {
     const char* name;
     std::function<void()> defaults;  // the right side's records of the platform
@@ -381,7 +386,11 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     int program;  // from 0
     const char* value;
     std::string refused;  // what the message names
-    const char* error;
+    std::string error;
+    // The driver that checks the values itself (its Get_params entry), or none.
+    std::optional<Driver> driver = std::nullopt;
+    DriverId library = DriverId::Veltra8;
+    const char* get_params = nullptr;
   };
   auto& r = faderon::Records();
   const auto ferrin = [&r] {
@@ -396,38 +405,117 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     DefaultParams_ZK2(r.ZK2Params[1]);
     DefaultConfig_ZK2(r.ZK2Config[1], 1);
   };
+  const auto zk1 = [&r] {
+    DefaultParams_ZK1(r.ZK1Params[1]);
+    DefaultConfig_ZK1(r.ZK1Config[1]);
+  };
+  const auto veltra8 = [&r] {
+    DefaultParams_8ch(r.Veltra8Params[1]);
+    DefaultConfig_Veltra8(r.Veltra8Config[1], 1);
+  };
+  const auto brisko = [&r] {
+    DefaultParams_Brisko(r.BriskoParams[1]);
+    DefaultConfig_Brisko(r.BriskoConfig[1], 1);
+  };
+  const auto quorl = [&r] {
+    DefaultParams_Quorl(r.QuorlParams[1]);
+    DefaultConfig_Quorl(r.QuorlConfig[1], 1);
+  };
+  const auto kelvade = [&r] {
+    DefaultParams_Kelvade150(r.KelvadeParams[1]);
+    DefaultConfig_Kelvade150(r.KelvadeConfig[1], 1);
+  };
+  const auto quorlnr = [&r] {
+    DefaultParams_QuorlNR(r.QuorlNRParams[1]);
+    DefaultConfig_QuorlNR(r.QuorlNRConfig[1], 1);
+    DefaultConfig_QuorlNR2(r.QuorlNRConfig2[1], 1);
+  };
+  const auto quorldp8 = [&r] {
+    DefaultParams_QuorlDP8(r.QuorlDP8Params[1]);
+    DefaultConfig_QuorlDP8(r.QuorlDP8Config[1], 1);
+  };
   const auto writeFerrin = [](const std::string& p) { return WritePgm_Ferrin(p); };
   const auto readFerrin = [](const std::string& p) { return ReadPgm_Ferrin(p); };
   const auto writeVeltra4 = [](const std::string& p) { return WritePgm_Veltra4(p); };
   const auto readVeltra4 = [](const std::string& p) { return ReadPgm_Veltra4(p); };
+  const auto readVeltra8 = [](const std::string& p) { return ReadPgm_Veltra8(p); };
   const std::string ferrinError = "Error opening Ferrin program file. Error #3 : ";
-  const std::string veltra4Error = "Error opening program file. Error #3 : ";
+  const std::string plainError = "Error opening program file. Error #3 : ";
   const std::string zk2Error = "Error opening Mirb 4CH program file. Error #3 : ";
+  const std::string zk1Error = "Error opening Mirb 2CH program file. Error #3 : ";
+  const std::string briskoError = "Error opening Brisko program file. Error #3 : ";
+  const std::string quorlError = "Error opening Quorl program file. Error #3 : ";
+  const std::string kelvadeError = "Error opening Kelvade program file. Error #3 : ";
+  const std::string quorlnrError = "Error opening Quorl NR program file. Error #3 : ";
   const Row rows[] = {
       {"FerrinBandHigh", ferrin, writeFerrin, readFerrin, "BEQ2", 0, "25",
-       "\"BEQ2\" = 25 in program 1, where 0 to 20 is allowed", ferrinError.c_str()},
+       "\"BEQ2\" = 25 in program 1, where 0 to 20 is allowed", ferrinError},
       {"FerrinBandNegative", ferrin, writeFerrin, readFerrin, "BEQ2", 3, "-5",
-       "\"BEQ2\" = -5 in program 4, where 0 to 20 is allowed", ferrinError.c_str()},
+       "\"BEQ2\" = -5 in program 4, where 0 to 20 is allowed", ferrinError},
       {"FerrinGain", ferrin, writeFerrin, readFerrin, "matrix_gain", 1, "77",
-       "\"matrix_gain\" = 77 in program 2, where 0 to 47 is allowed", ferrinError.c_str()},
+       "\"matrix_gain\" = 77 in program 2, where 0 to 47 is allowed", ferrinError},
       {"FerrinInput", ferrin, writeFerrin, readFerrin, "input_mux", 0, "30",
-       "\"input_mux\" = 30 in program 1, where 0 to 15 is allowed", ferrinError.c_str()},
+       "\"input_mux\" = 30 in program 1, where 0 to 15 is allowed", ferrinError},
       {"FerrinCompressionMode", ferrin, writeFerrin, readFerrin, "TimeConstants", 4, "20",
-       "\"TimeConstants\" = 20 in program 5, where 0 to 8 is allowed", ferrinError.c_str()},
+       "\"TimeConstants\" = 20 in program 5, where 0 to 8 is allowed", ferrinError},
       {"Veltra4Gain", veltra4, writeVeltra4, readVeltra4, "matrix_gain", 0, "99",
-       "\"matrix_gain\" = 99 in program 1, where 0 to 47 is allowed", veltra4Error.c_str()},
+       "\"matrix_gain\" = 99 in program 1, where 0 to 47 is allowed", plainError},
       {"Veltra4Band", veltra4, writeVeltra4, readVeltra4, "BEQ1_gain", 2, "-5",
-       "\"BEQ1_gain\" = -5 in program 3, where 0 to 15 is allowed", veltra4Error.c_str()},
+       "\"BEQ1_gain\" = -5 in program 3, where 0 to 15 is allowed", plainError},
       {"Veltra4CompressionMode", veltra4, writeVeltra4, readVeltra4, "Time_Constants", 0, "12",
-       "\"Time_Constants\" = 12, where 0 to 8 is allowed", veltra4Error.c_str()},
+       "\"Time_Constants\" = 12, where 0 to 8 is allowed", plainError},
       {"ZK2Gain", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Matrix Gain", 0, "99",
-       "\"Matrix Gain\" = 99 in program 1, where 0 to 47 is allowed", zk2Error.c_str()},
+       "\"Matrix Gain\" = 99 in program 1, where 0 to 47 is allowed", zk2Error},
       {"ZK2Ratio", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Channel A Ratio", 1, "40",
-       "\"Channel A Ratio\" = 40 in program 2, where 0 to 15 is allowed", zk2Error.c_str()},
+       "\"Channel A Ratio\" = 40 in program 2, where 0 to 15 is allowed", zk2Error},
+      {"ZK1Band", zk1, WritePgm_ZK1, ReadPgm_ZK1, "EQ2000_gain", 2, "9",
+       "\"EQ2000_gain\" = 9 in program 3, where 0 to 6 is allowed", zk1Error},
+      {"ZK1VolumeControl", zk1, WritePgm_ZK1, ReadPgm_ZK1, "VC_MAP", 0, "5",
+       "\"VC_MAP\" = 5, where 0 to 2 is allowed", zk1Error},
+      {"ZK1Trimmer", zk1, WritePgm_ZK1, ReadPgm_ZK1, "HCR_MAP", 0, "-1",
+       "\"HCR_MAP\" = -1, where 0 to 4 is allowed", zk1Error},
+      {"Veltra8Gain", veltra8, WritePgm_Veltra8, readVeltra8, "matrix_gain", 1, "77",
+       "\"matrix_gain\" = 77 in program 2, where 0 to 47 is allowed", plainError,
+       Driver::Veltra8, DriverId::Veltra8, "Get_params"},
+      {"Veltra8ToneLevel", veltra8, WritePgm_Veltra8, readVeltra8, "Tone_Level", 0, "9",
+       "\"Tone_Level\" = 9, where 0 to 6 is allowed", plainError, Driver::Veltra8,
+       DriverId::Veltra8, "Get_params"},
+      {"BriskoGain", brisko, WritePgm_Brisko, ReadPgm_Brisko, "Matrix Gain", 0, "60",
+       "\"Matrix Gain\" = 60 in program 1, where 0 to 47 is allowed", briskoError,
+       Driver::Brisko, DriverId::Brisko, "Brisko_Get_params"},
+      {"QuorlThreshold", quorl, WritePgm_Quorl, ReadPgm_Quorl, "threshold", 3, "-2",
+       "\"threshold\" = -2 in program 4, where 0 to 6 is allowed", quorlError, Driver::Quorl,
+       DriverId::Quorl, "Get_params"},
+      {"KelvadeNotch", kelvade, WritePgm_Kelvade, ReadPgm_Kelvade, "FB_Notch", 1, "8",
+       "\"FB_Notch\" = 8 in program 2, where 0 to 6 is allowed", kelvadeError, Driver::Kelvade,
+       DriverId::Kelvade, "Get_params"},
+      {"QuorlNRVolumeRange", quorlnr, WritePgm_QuorlNR, ReadPgm_QuorlNR, "VC Range", 0, "9",
+       "\"VC Range\" = 9, where 0 to 4 is allowed", quorlnrError, Driver::QuorlNR,
+       DriverId::QuorlNR, "Get_params"},
+      {"QuorlNR2VolumeMode", quorlnr, WritePgm_QuorlNR2, ReadPgm_QuorlNR2, "VC_Mode", 0, "5",
+       "\"VC_Mode\" = 5, where 0 to 2 is allowed", quorlnrError, Driver::QuorlNR,
+       DriverId::QuorlNR, "Get_params"},
+      {"QuorlDP8Gain", quorldp8, WritePgm_QuorlDP8, ReadPgm_QuorlDP8, "Matrix Gain", 0, "48",
+       "\"Matrix Gain\" = 48 in program 1, where 0 to 47 is allowed", quorlnrError,
+       Driver::QuorlDP8, DriverId::QuorlDP8, "Get_params"},
   };
   SetValueLimitsChecked(true);
+  const char* bin = std::getenv("FADERON_BIN_DIR");
+  faderon::device::BindDrivers(bin ? bin : "", {DriverId::Veltra8, DriverId::Brisko, DriverId::Quorl,
+                                                DriverId::Kelvade, DriverId::QuorlNR, DriverId::QuorlDP8});
+  using faderon::device::Entry;
+  // The driver's own parameter record (enough bytes for every platform's).
+  const auto driverParams = [](const Row& row) {
+    std::vector<unsigned char> bytes(1024);
+    EXPECT_EQ(Entry<int16_t(int16_t, void*)>(row.library, row.get_params)(1, bytes.data()), 0);
+    return bytes;
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    if (row.driver) {
+      ASSERT_TRUE(faderon::device::DriverInstalled(row.library));
+      Handover(*row.driver) = DriverHandover{};  // the library itself
+    }
     faderon::State() = faderon::ProcessState{};
     faderon::State().ActiveEar = 1;
     faderon::Records() = faderon::RecordSets{};
@@ -438,10 +526,12 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     messages.clear();
     ASSERT_EQ(row.read(good), PgmResult::Done);
     ASSERT_TRUE(messages.empty()) << messages[0].text;
+    ASSERT_EQ(faderon::State().LastResult, 0);
 
     faderon::State().CurrentProgram = 3;
     faderon::State().LastResult = 42;
     const faderon::RecordSets before = faderon::Records();
+    const std::vector<unsigned char> in_driver = row.driver ? driverParams(row) : std::vector<unsigned char>{};
     messages.clear();
     calls.clear();
     redraws = 0;
@@ -454,9 +544,11 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
                                     "Programming Error, Invalid Argument Passed.");
     EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
     EXPECT_TRUE(calls.empty());
+    if (row.driver) EXPECT_EQ(driverParams(row), in_driver);
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(faderon::State().CurrentProgram, 3);
   }
+  faderon::device::UnbindDrivers();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "driver_api/refused_value.h"
 #include "drivers_common/param_errors.h"
 
 namespace dcommon {
@@ -23,6 +24,9 @@ struct FieldLimit {
 
 // 0 when every value is within its set limit, else 3 (zkBadArgument).
 int16_t check_limits(const void* record, std::span<const FieldLimit> table);
+// The same, noting the first value refused in *refused (refused->refused 0 when none is).
+int16_t check_limits(const void* record, std::span<const FieldLimit> table,
+                     driver_api::RefusedValue* refused);
 // Clamps every value with a read limit to 0..read_max.
 void clamp_limits(void* record, std::span<const FieldLimit> table);
 // Brings every value into 0..set_max (a whole word into -32768..65535) in table order;

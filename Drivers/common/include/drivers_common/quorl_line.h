@@ -335,6 +335,8 @@ class Engine {
   int16_t set_to_test(int16_t version, int16_t manufacturer);
   int16_t set_platform_id(int16_t id);
   int16_t set_vc_mode(int16_t mode);
+  // The value the last Set_params, Set_config or Set_config2 call refused (3 for a null output).
+  int16_t get_refused_value(driver_api::RefusedValue* out) const;
   // Correcting setters (Traits::correcting): the caller's record takes the corrections.
   int16_t correct_params(int16_t version, void* record);
   int16_t correct_config(int16_t version, void* record);
@@ -416,6 +418,7 @@ class Engine {
   FrameScheme scheme_;
   std::vector<FieldLimit> param_limits_;  // the checked programs: set limit, read clamp
   driver_api::DetectData<void> id_scratch_ = {};
+  driver_api::RefusedValue refused_ = {};
   uint16_t id_checksum_ = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "driver_api/refused_value.h"
+
 namespace programfiles {
 
 enum class Driver : uint8_t {
@@ -32,6 +34,8 @@ struct DriverHandover {
   std::function<int16_t(int16_t version, void* record)> Set_config;
   std::function<int16_t(int16_t version, void* record)> Set_config2;  // QuorlNR only
   std::function<int16_t(int16_t value)> SetVC_Start;                   // Ferrin only
+  // The value the last setter call refused (the system's own drivers).
+  std::function<int16_t(driver_api::RefusedValue* refused)> Get_refused_value;
 };
 
 // The replacement table of one driver.
@@ -43,6 +47,9 @@ enum class HandoverCall : uint8_t { Params, Config, Config2, VcStart };
 // Makes one call: the replacement entry when set, else the library's entry. record is the
 // record of the call (VcStart: a 16-bit value).
 int16_t CallDriver(Driver driver, HandoverCall call, void* record);
+// Asks the driver which value its last setter call refused: its answer, 4 for a driver that
+// cannot tell (the outside drivers).
+int16_t RefusedValueOf(Driver driver, driver_api::RefusedValue* refused);
 
 // Redraws the open fitting screen (its display_values); the screens set it when they open.
 using RedrawHook = std::function<void()>;
