@@ -5,6 +5,7 @@
 #include "screenkit/graphs/legend.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace screenkit::graphs {
 
@@ -86,6 +87,9 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
 ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }
 
+// The height of a curve tag's box and a pixel between two.
+constexpr int kTagStep = 13;
+
 FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   FrGraphResult result;
   const FrGeometry g = frGeometry(r.twipsPerPixel);
@@ -134,7 +138,14 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     // The comparison curve never runs along the bottom line.
     result.comparison = drawPolyline(p, g, s, comparison, 7, BottomRule::SkipClamped);
     result.comparisonValues = comparison;
-    if (r.mode == CurveMode::FiftyEighty) drawCurveLegend(p, result.comparison->anchor.x(), result.comparison->anchor.y(), 2);
+    if (r.mode == CurveMode::FiftyEighty) {
+      // Where the curves meet, the "50" tag would touch the "80" tag beside it and the two read
+      // as one: it steps a tag's height below (above, at the bottom).
+      int y = result.comparison->anchor.y();
+      const int y80 = std::clamp<int32_t>(valueToY(current[3], s, g.bottom, g.span()), g.top, g.bottom);
+      if (std::abs(y - y80) < kTagStep) y = y80 + kTagStep <= g.bottom ? y80 + kTagStep : y80 - kTagStep;
+      drawCurveLegend(p, result.comparison->anchor.x(), y, 2);
+    }
   }
 
   p.setDrawStyle(fk::DrawStyle::Solid);
