@@ -1,7 +1,7 @@
 // The layout check (fk::layoutFaults) on every dialog a fitting screen opens: each opened in
 // simulation and over HI-PRO with the aids' own values, in each variant of the aid, and walked
 // through the choices the user makes in it.
-#include "aids_on_screens.h"
+#include "screen_options.h"
 
 #include "brisko_dialogs/frm_brisko_config.h"
 #include "screenkit/testing/screen_fixture.h"
@@ -82,26 +82,18 @@ const DialogCase kCases[] = {
     {"ZK3_config_hipro", 3, kHipro, Opened::Key, "config_id"},
 };
 
-class DialogLayout : public screenkit::testing::ScreenFixture<screenkit::FittingScreen>,
-                     public ::testing::WithParamInterface<DialogCase> {
+class DialogLayout : public everyscreen::EveryScreenBase<DialogCase> {
  protected:
   const DialogCase& c() const { return GetParam(); }
+  int16_t code() const override { return c().code; }
 
   void SetUp() override {
-    resetProcess();
-    State().VersionText = "Faderon Software v1.0.0";
-    faderon::device::EnsureDriversBound();
-    makeProgramFolder();
-    writeMicAndReceiverTables();
-    everyscreen::registerScreens();
+    EveryScreenBase::SetUp();
     briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
-    routeSelectionAndMessages();
   }
   void TearDown() override {
-    closeScreen();
-    everyscreen::closePlatform(c().code);
+    EveryScreenBase::TearDown();
     briskoscreen::SetBriskoConfigDialog(nullptr);
-    dropBusAndRoutes();
   }
 
   void open() {

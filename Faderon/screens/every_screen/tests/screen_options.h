@@ -50,11 +50,12 @@ inline const ScreenOption kScreenOptions[] = {
 };
 
 // Every screen registered, the program folder with the ten tables, the selection window and
-// the core's messages routed; each test brings a screen option up with open().
-class EveryScreenFixture : public screenkit::testing::ScreenFixture<screenkit::FittingScreen>,
-                           public ::testing::WithParamInterface<ScreenOption> {
+// the core's messages routed; `code()` names the platform whose drivers close after each case.
+template <class Param>
+class EveryScreenBase : public screenkit::testing::ScreenFixture<screenkit::FittingScreen>,
+                        public ::testing::WithParamInterface<Param> {
  protected:
-  const ScreenOption& option() const { return GetParam(); }
+  virtual int16_t code() const = 0;
 
   void SetUp() override {
     resetProcess();
@@ -67,9 +68,16 @@ class EveryScreenFixture : public screenkit::testing::ScreenFixture<screenkit::F
   }
   void TearDown() override {
     closeScreen();
-    closePlatform(option().code);
+    closePlatform(code());
     dropBusAndRoutes();
   }
+};
+
+// Each test brings a screen option up with open().
+class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
+ protected:
+  const ScreenOption& option() const { return GetParam(); }
+  int16_t code() const override { return option().code; }
 
   // A fresh process with the option's screen opened on the left side: over HI-PRO with the
   // aids attached, detected and the left side read, or in simulation. `prepare` runs on the

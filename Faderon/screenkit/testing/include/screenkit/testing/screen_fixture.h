@@ -211,15 +211,7 @@ class ScreenFixture : public ::testing::Test {
   // selected again.
   template <class Drv, class Slots>
   void startHiproOn(const Drv& driver, int16_t (Drv::*start)() const, Slots& detected, int16_t code) {
-    ASSERT_EQ(driver.Set_interface_type(0), 0);
-    ASSERT_EQ((driver.*start)(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(driver.Set_RL_channel(side), 0);
-      ASSERT_EQ(driver.Detect(&detected[side]), 0);
-      faderon::State().PlatformCode[side] = code;
-    }
-    ASSERT_EQ(driver.Set_RL_channel(0), 0);
-    faderon::State().LeftPresent = faderon::State().RightPresent = true;
+    detectBothOn(driver, start, detected, code);
   }
   // Whole reads of a virtual aid (each starts with page 0).
   template <class Aid>
