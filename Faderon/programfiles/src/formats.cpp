@@ -149,6 +149,11 @@ constexpr FormatSpec kSpec{nullptr, "Mirb 2CH", "Error opening Mirb 2CH program 
       KeyLimit{"Channel D threshold", 0, 6}, KeyLimit{"Time Constant", 0, kLastCompressionMode}, \
       KeyLimit{LAST_KEY, 0, 3}, BEQ_LIMITS(0, 15) KeyLimit{"Matrix Gain", 0, 47},              \
       KeyLimit{"MPO_level", 0, 6}, KeyLimit{"FBC", 0, 1},
+// Their configuration dialogs' and volume-control options ("Output Mode" is a free word).
+#define ZK_CONFIG_LIMITS                                                                       \
+  KeyLimit{"VC_MAP", 0, 1}, KeyLimit{"VC_pos", 0, 31}, KeyLimit{"number_of_programs", 0, 3},     \
+      KeyLimit{"program_switch_mode", 0, 1}, KeyLimit{"Dir Spacing", 0, 7},                    \
+      KeyLimit{"Switch Tone", 0, 1},
 
 namespace zk2 {
 using Cfg = zk::ZK2_Config;
@@ -158,7 +163,7 @@ constexpr ConfigKey kConfig[] = {
     CK("program_switch_mode", program_switch_mode) CK_CAL("Dir Spacing", Dir_Spacing)
     CK("Output Mode", Output_Mode) CK("Switch Tone", Switch_Tone)};
 constexpr ParamKey kParams[] = {ZK_CHANNEL_KEYS(PK) PK("Expansion", Expansion) ZK_TAIL_KEYS(PK)};
-constexpr KeyLimit kLimits[] = {ZK_LIMITS("Expansion")};
+constexpr KeyLimit kLimits[] = {ZK_CONFIG_LIMITS ZK_LIMITS("Expansion")};
 constexpr FormatSpec kSpec{"ZK2 Parameters", "Mirb 4CH",
                            "Error opening Mirb 4CH program file. Error #", false, Separator::None,
                            4, kConfig, kParams, nullptr, ValueKind::Integer, {}, Driver::ZK2,
@@ -176,7 +181,9 @@ constexpr ConfigKey kConfig[] = {
     CK("Tone Frequency", Tone_Frequency)};
 constexpr ParamKey kParams[] = {ZK_CHANNEL_KEYS(PK) PK("Noise Reduction", Noise_Reduction)
                                     ZK_TAIL_KEYS(PK)};
-constexpr KeyLimit kLimits[] = {ZK_LIMITS("Noise Reduction")};
+constexpr KeyLimit kLimits[] = {ZK_CONFIG_LIMITS KeyLimit{"Low Batt Warning", 0, 1},
+                                KeyLimit{"Tone Level", 0, 3}, KeyLimit{"Tone Frequency", 0, 3},
+                                ZK_LIMITS("Noise Reduction")};
 constexpr FormatSpec kSpec{"ZK3 Parameters", "Mirb NR/NR+",
                            "Error opening Mirb NR/NR+ program file. Error #", false,
                            Separator::None, 4, kConfig, kParams, nullptr, ValueKind::Integer, {},
@@ -353,8 +360,16 @@ constexpr ParamKey kParams[] = {
     PK("BEQ1", BEQ1) PK("BEQ2", BEQ2) PK("BEQ3", BEQ3) PK("BEQ4", BEQ4) PK("BEQ5", BEQ5)
     PK("BEQ6", BEQ6) PK("BEQ7", BEQ7) PK("BEQ8", BEQ8) PK("BEQ9", BEQ9) PK("BEQ10", BEQ10)
     PK("BEQ11", BEQ11) PK("BEQ12", BEQ12) CHANNEL8_KEYS(PK)};
-// The eight-channel screen's controls (the Veltra8 driver's own limits).
+// The eight-channel screen's controls (the Veltra8 driver's own limits) and the configuration
+// dialog's.
 constexpr KeyLimit kLimits[] = {
+    KeyLimit{"VC_MAP", 0, 3}, KeyLimit{"VC_Range", 0, 4}, KeyLimit{"AD_Sens", 0, 3},
+    KeyLimit{"EnableHPmode", 0, 1}, KeyLimit{"Cal_Input", 0, 1}, KeyLimit{"Mic_Cal", 0, 31},
+    KeyLimit{"Switch_Tone", 0, 1}, KeyLimit{"Switch_Mode", 0, 1},
+    KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"Tone_Level", 0, 3},
+    KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Reference", 0, 1},
+    KeyLimit{"number_of_programs", 0, 3}, KeyLimit{"Noise_Level", 0, 7}, KeyLimit{"POD", 0, 3},
+    KeyLimit{"POL", 0, 3},
     BEQ_LIMITS(0, 20) CH8_LIMITS("MPO", 0, 15) CH8_LIMITS("Ratio", 0, 15) CH8_LIMITS("TK", 0, 7)
     KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47},
     KeyLimit{"Noise_Reduction", 0, 4}, KeyLimit{"preamp_gain0", 0, 7},
@@ -387,8 +402,14 @@ constexpr ParamKey kParams[] = {
     PK("Low_Cut", Low_Cut) PK("matrix_gain", matrix_gain) PK_CAL("Mic_Cal", Mic_Cal)
     PK("MPO_level", MPO_level) PK("Noise_Reduction", Noise_Reduction)
     PK("preamp_gain0", preamp_gain0) PK("preamp_gain1", preamp_gain1) PK("threshold", threshold)};
-// The four-channel screen's controls.
+// The four-channel screen's controls and the configuration dialog's.
 constexpr KeyLimit kLimits[] = {
+    KeyLimit{"Dir_Spacing", 0, 7}, KeyLimit{"HC_MAP", 0, 4}, KeyLimit{"LC_MAP", 0, 4},
+    KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"Mic_Expansion", 0, 1}, KeyLimit{"MPO_MAP", 0, 4},
+    KeyLimit{"number_of_programs", 0, 3}, KeyLimit{"OutMode", 0, 1}, KeyLimit{"Switch_Tone", 0, 1},
+    KeyLimit{"T1_DIR", 0, 1}, KeyLimit{"T2_DIR", 0, 1}, KeyLimit{"T3_DIR", 0, 1},
+    KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Level", 0, 3}, KeyLimit{"VC_MAP", 0, 1},
+    KeyLimit{"VC_Range", 0, 4},
     KeyLimit{"TimeConstants", 0, kLastCompressionMode}, BEQ_GAIN_LIMITS(0, 15)
     KeyLimit{"CA_ratio", 0, 6}, KeyLimit{"CB_ratio", 0, 6}, KeyLimit{"CC_ratio", 0, 6},
     KeyLimit{"CD_ratio", 0, 6}, KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"High_Cut", 0, 6},
@@ -426,8 +447,21 @@ constexpr ParamKey kParams[] = {
     PK("Low_Cut", Low_Cut) PK("matrix_gain", matrix_gain) PK("MPO_level", MPO_level)
     PK("Noise_Reduction", Noise_Reduction) PK("preamp_gain0", preamp_gain0)
     PK("preamp_gain1", preamp_gain1) PK("threshold", threshold)};
-// The four-channel screen's controls (seven inputs).
+// The four-channel screen's controls (seven inputs) and the configuration dialog's. A
+// start-up program or volume position beyond what the other settings allow is the driver's
+// to correct; these bounds hold for every setting.
 constexpr KeyLimit kLimits[] = {
+    KeyLimit{"ATC", 0, 1}, KeyLimit{"Auto_Save", 0, 1}, KeyLimit{"Cal_Input", 0, 1},
+    KeyLimit{"Dir_Spacing", 0, 7}, KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"MAP_HC", 0, 2},
+    KeyLimit{"MAP_LC", 0, 2}, KeyLimit{"MAP_MPO", 0, 2}, KeyLimit{"MAP_TK", 0, 2},
+    KeyLimit{"Mic_Cal", 0, 31}, KeyLimit{"number_of_programs", 0, 3}, KeyLimit{"Out_Mode", 0, 1},
+    KeyLimit{"Power_On_Delay", 0, 3}, KeyLimit{"Power_On_Level", 0, 3},
+    KeyLimit{"Program_StartUp", 0, 3}, KeyLimit{"Switch_Mode", 0, 2},
+    KeyLimit{"Switch_Tone", 0, 1}, KeyLimit{"T1_DIR", 0, 1}, KeyLimit{"T2_DIR", 0, 1},
+    KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Level", 0, 3},
+    KeyLimit{"VC_AnalogRange", 0, 4}, KeyLimit{"VC_Beep_Enable", 0, 1},
+    KeyLimit{"VC_DigitalNumSteps", 0, 5}, KeyLimit{"VC_DigitalStepSize", 0, 5},
+    KeyLimit{"VC_Enable", 0, 1}, KeyLimit{"VC_Mode", 0, 2},
     KeyLimit{"Time_Constants", 0, kLastCompressionMode}, BEQ_GAIN_LIMITS(0, 15)
     KeyLimit{"C1_ratio", 0, 6}, KeyLimit{"C2_ratio", 0, 6}, KeyLimit{"C3_ratio", 0, 6},
     KeyLimit{"C4_ratio", 0, 6}, KeyLimit{"Expansion_Enable", 0, 1}, KeyLimit{"FBC_Enable", 0, 1},
@@ -483,8 +517,19 @@ constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
   K("TimeConstants4", TimeConstants4) K("TimeConstants5", TimeConstants5)                  \
   K("TimeConstants6", TimeConstants6)
 
-// The Veltra6 screen's controls shared by both views.
+// The Veltra6 screen's controls shared by both views, and its configuration dialog's lists.
+// The driver corrects the rest: the start-up volume position, which depends on the other
+// settings, and the volume-control mode, whose default (4) lies past the dialog's choices.
 #define VELTRA6_LIMITS                                                                          \
+  KeyLimit{"Auto_Telecoil_Enable", 0, 1}, KeyLimit{"Cal_Input", 0, 1},                          \
+      KeyLimit{"Dir_Spacing", 0, 7}, KeyLimit{"Low_Battery_Warning", 0, 1},                     \
+      KeyLimit{"Mic_Cal", 0, 31}, KeyLimit{"number_of_programs", 0, 3},                         \
+      KeyLimit{"Output_Mode", 0, 1}, KeyLimit{"Power_On_Delay", 0, 3},                          \
+      KeyLimit{"Power_On_Level", 0, 3}, KeyLimit{"Program_Beep_Enable", 0, 1},                  \
+      KeyLimit{"Program_StartUp", 0, 3}, KeyLimit{"Switch_Mode", 0, 2},                         \
+      KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Level", 0, 3},                           \
+      KeyLimit{"VC_AnalogRange", 0, 4}, KeyLimit{"VC_DigitalNumSteps", 0, 5},                   \
+      KeyLimit{"VC_DigitalStepSize", 0, 5}, KeyLimit{"VC_Enable", 0, 1},                        \
   CH6_LIMITS("ExpTK", 0, 15) CH6_LIMITS("MPO", 0, 11) CH6_LIMITS("TK", 0, 15)                    \
   KeyLimit{"Exp_Attack", 0, 7}, KeyLimit{"Exp_Ratio", 0, 3}, KeyLimit{"Exp_Release", 0, 7},       \
       KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47}, \

@@ -434,6 +434,31 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     DefaultParams_QuorlDP8(r.QuorlDP8Params[1]);
     DefaultConfig_QuorlDP8(r.QuorlDP8Config[1], 1);
   };
+  const auto zk3 = [&r] {
+    DefaultParams_ZK3(r.ZK3Params[1]);
+    DefaultConfig_ZK3(r.ZK3Config[1], 1);
+  };
+  const auto klvd450 = [&r] {
+    DefaultParams_Klvd450(r.Klvd450Params[1]);
+    DefaultConfig_Klvd450(r.Klvd450Config[1]);
+  };
+  const auto veltra6 = [&r] {
+    DefaultParams_Veltra6(r.Veltra6Params[1]);
+    DefaultConfig_Veltra6(r.Veltra6Config[1]);
+  };
+  const auto veltra6HighLow = [&r, veltra6] {
+    veltra6();
+    faderon::State().useHighLowParadigm = true;
+  };
+  const auto writeKlvd450 = [](const std::string& p) { return WritePgm_Klvd450(p); };
+  const auto readKlvd450 = [](const std::string& p) { return ReadPgm_Klvd450(p); };
+  const auto writeVeltra6 = [](const std::string& p) {
+    return WritePgm_Veltra6(p, faderon::State().useHighLowParadigm ? 2 : 1);
+  };
+  const auto readVeltra6 = [](const std::string& p) { return ReadPgm_Veltra6(p); };
+  const std::string zk3Error = "Error opening Mirb NR/NR+ program file. Error #3 : ";
+  const std::string v6ClassicError = "Error opening Veltra6 Classic program file. Error #3 : ";
+  const std::string v6HighLowError = "Error opening Veltra6 High/Low program file. Error #3 : ";
   const auto writeFerrin = [](const std::string& p) { return WritePgm_Ferrin(p); };
   const auto readFerrin = [](const std::string& p) { return ReadPgm_Ferrin(p); };
   const auto writeVeltra4 = [](const std::string& p) { return WritePgm_Veltra4(p); };
@@ -498,6 +523,61 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
       {"QuorlDP8Gain", quorldp8, WritePgm_QuorlDP8, ReadPgm_QuorlDP8, "Matrix Gain", 0, "48",
        "\"Matrix Gain\" = 48 in program 1, where 0 to 47 is allowed", quorlnrError,
        Driver::QuorlDP8, DriverId::QuorlDP8, "Get_params"},
+      // Configuration keys: a value outside the configuration dialog's choices.
+      {"FerrinPrograms", ferrin, writeFerrin, readFerrin, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", ferrinError},
+      {"FerrinVolumeControl", ferrin, writeFerrin, readFerrin, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 3 is allowed", ferrinError},
+      {"FerrinCalibration", ferrin, writeFerrin,
+       [](const std::string& p) { return ReadPgm_Ferrin(p, 1); }, "Mic_Cal", 0, "32",
+       "\"Mic_Cal\" = 32, where 0 to 31 is allowed", ferrinError},
+      {"Klvd450Programs", klvd450, writeKlvd450, readKlvd450, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", plainError},
+      {"Klvd450VolumeControl", klvd450, writeKlvd450, readKlvd450, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 1 is allowed", plainError},
+      {"Klvd450Trimmer", klvd450, writeKlvd450, readKlvd450, "MPO_MAP", 0, "-1",
+       "\"MPO_MAP\" = -1, where 0 to 4 is allowed", plainError},
+      {"Veltra4Programs", veltra4, writeVeltra4, readVeltra4, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", plainError},
+      {"Veltra4VolumeSteps", veltra4, writeVeltra4, readVeltra4, "VC_DigitalNumSteps", 0, "6",
+       "\"VC_DigitalNumSteps\" = 6, where 0 to 5 is allowed", plainError},
+      {"ZK2Programs", zk2, WritePgm_ZK2, ReadPgm_ZK2, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", zk2Error},
+      {"ZK2VolumeControl", zk2, WritePgm_ZK2, ReadPgm_ZK2, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 1 is allowed", zk2Error},
+      {"ZK3Programs", zk3, WritePgm_ZK3, ReadPgm_ZK3, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", zk3Error},
+      {"ZK3VolumeControl", zk3, WritePgm_ZK3, ReadPgm_ZK3, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 1 is allowed", zk3Error},
+      {"ZK3ToneLevel", zk3, WritePgm_ZK3, ReadPgm_ZK3, "Tone Level", 0, "4",
+       "\"Tone Level\" = 4, where 0 to 3 is allowed", zk3Error},
+      {"ZK1Programs", zk1, WritePgm_ZK1, ReadPgm_ZK1, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", zk1Error},
+      {"Veltra6Programs", veltra6, writeVeltra6, readVeltra6, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", v6ClassicError},
+      {"Veltra6HighLowSwitch", veltra6HighLow, writeVeltra6, readVeltra6, "Switch_Mode", 0, "3",
+       "\"Switch_Mode\" = 3, where 0 to 2 is allowed", v6HighLowError},
+      {"Veltra8Programs", veltra8, WritePgm_Veltra8, readVeltra8, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", plainError, Driver::Veltra8,
+       DriverId::Veltra8, "Get_params"},
+      {"BriskoPrograms", brisko, WritePgm_Brisko, ReadPgm_Brisko, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 3 is allowed", briskoError, Driver::Brisko,
+       DriverId::Brisko, "Brisko_Get_params"},
+      {"QuorlVolumeControl", quorl, WritePgm_Quorl, ReadPgm_Quorl, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 1 is allowed", quorlError, Driver::Quorl, DriverId::Quorl,
+       "Get_params"},
+      {"KelvadePrograms", kelvade, WritePgm_Kelvade, ReadPgm_Kelvade, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 4 is allowed", kelvadeError, Driver::Kelvade,
+       DriverId::Kelvade, "Get_params"},
+      {"QuorlNRPrograms", quorlnr, WritePgm_QuorlNR, ReadPgm_QuorlNR, "number_of_programs", 0, "9",
+       "\"number_of_programs\" = 9, where 0 to 4 is allowed", quorlnrError, Driver::QuorlNR,
+       DriverId::QuorlNR, "Get_params"},
+      {"QuorlNR2VolumeControl", quorlnr, WritePgm_QuorlNR2, ReadPgm_QuorlNR2, "VC_MAP", 0, "9",
+       "\"VC_MAP\" = 9, where 0 to 1 is allowed", quorlnrError, Driver::QuorlNR,
+       DriverId::QuorlNR, "Get_params"},
+      {"QuorlDP8Programs", quorldp8, WritePgm_QuorlDP8, ReadPgm_QuorlDP8, "number_of_programs", 0,
+       "9", "\"number_of_programs\" = 9, where 0 to 4 is allowed", quorlnrError,
+       Driver::QuorlDP8, DriverId::QuorlDP8, "Get_params"},
   };
   SetValueLimitsChecked(true);
   const char* bin = std::getenv("FADERON_BIN_DIR");
@@ -524,7 +604,7 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     ASSERT_EQ(row.write(good), PgmResult::Done);
     // The file as written opens.
     messages.clear();
-    ASSERT_EQ(row.read(good), PgmResult::Done);
+    ASSERT_EQ(row.read(good), PgmResult::Done) << (messages.empty() ? std::string() : messages[0].text);
     ASSERT_TRUE(messages.empty()) << messages[0].text;
     ASSERT_EQ(faderon::State().LastResult, 0);
 

@@ -47,13 +47,6 @@ void SetRedrawTarget(Main_Veltra8_GUI* screen, Main_Veltra8_GUI* leaving) {
     RedrawTarget() = nullptr;
   }
 #ifdef VELTRA8_SCREEN_HAS_PROGRAMFILES
-  auto& h = programfiles::Handover(programfiles::Driver::Veltra8);
-  h.Set_params = [](int16_t v, void* r) {
-    return Driver().Set_params(v, static_cast<const veltra8::Veltra8_Params*>(r));
-  };
-  h.Set_config = [](int16_t v, void* r) {
-    return Driver().Set_config(v, static_cast<const veltra8::Veltra8_Config*>(r));
-  };
   if (RedrawTarget())
     programfiles::SetRedrawHook([] {
       if (RedrawTarget()) RedrawTarget()->display_values();

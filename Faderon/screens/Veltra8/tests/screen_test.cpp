@@ -401,6 +401,38 @@ TEST_F(Veltra8ScreenTest, ProgramFileSavedAndOpenedAgain) {
   EXPECT_EQ(screen_->ProgramFileName, path);
 }
 
+// The driver refuses the value; the message names it as every reader's does.
+TEST_F(Veltra8ScreenTest, ProgramFileWithARefusedValueNamesIt) {
+  startSimulation();
+  fk::ScopedScript script;
+  open();
+  const QString path = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/refused.pgm";
+  script->answerFile(path);
+  press("saveprogram");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  file.close();
+  const QByteArray key = "\"number_of_programs = \",";
+  const qsizetype at = text.indexOf(key);
+  ASSERT_GE(at, 0);
+  text.replace(at + key.size(), text.indexOf("\r\n", at) - at - key.size(), "9");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+  const veltra8::Veltra8_Config before = Records().Veltra8Config[0];
+  script->clear();
+  script->answerFile(path);
+  press("openprogram");
+  ASSERT_EQ(script->messages().size(), 1);
+  EXPECT_EQ(script->messages()[0],
+            "The program file " + path +
+                " holds a value the aid does not accept: \"number_of_programs\" = 9, where 0 to 3 "
+                "is allowed.\r\rError opening program file. Error #3 : Programming Error, Invalid "
+                "Argument Passed.");
+  EXPECT_EQ(std::memcmp(&before, &Records().Veltra8Config[0], sizeof before), 0);
+}
+
 TEST_F(Veltra8ScreenTest, LoadDefaultLoadsTheFixedSetButNeverInSimulation) {
   startHipro();
   open();
