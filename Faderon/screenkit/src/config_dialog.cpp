@@ -78,6 +78,10 @@ bool Chosen(int value, const QString& control) {
   return false;
 }
 
+void ShowConfigNotLoaded(FittingScreen* screen) {
+  if (screen) screen->setStatus(1, text::kNotLoaded);
+}
+
 bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
   // An unread aid is written only when the user says so; else nothing changes and the dialog
@@ -127,7 +131,7 @@ bool RunConfigClose(const ConfigClose& c) {
     if (auto* b = c.screen->programButton(s.CurrentProgram)) b->setValue(true);
   if (!c.loadFirst) load();
   // The aid no longer holds what the screen shows.
-  if (loadFailed && c.screen) c.screen->setStatus(1, text::kNotLoaded);
+  if (loadFailed) ShowConfigNotLoaded(c.screen);
   if (c.beforeReport) c.beforeReport();
   const int16_t code = s.LastResult;
   if (code != 0 && !(c.reportedByLoad && c.reportedByLoad(code)))

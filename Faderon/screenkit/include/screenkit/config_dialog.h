@@ -110,4 +110,8 @@ struct ConfigClose {
 // and its report. True: the dialog closes.
 bool RunConfigClose(const ConfigClose& close);
 
+// After a configuration write that did not reach the aid whole: the screen's panel 1 says the
+// aid does not hold the program shown.
+void ShowConfigNotLoaded(FittingScreen* screen);
+
 }  // namespace screenkit

@@ -286,6 +286,7 @@ void Main_ZRV_GUI::go_configID() {
   hooks.Display_VC_Settings = [this] { Display_VC_Settings(); };
   hooks.showScreen = [this] { show(); };
   hooks.programButton = [this](int16_t program) { return programButton(program); };
+  hooks.screen = this;
   // The configuration dialog may move the focus over the faders; the channel shown is kept.
   const int16_t channel = CurrentCompressionChannel;
   ShowFerrinConfig(this, std::move(hooks));

@@ -9,6 +9,7 @@
 #include "ferrin_screen/ferrin_driver.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
+#include "screenkit/config_dialog.h"
 #include "screenkit/fitting_screen.h"
 
 #include <QFontDatabase>
@@ -62,6 +63,7 @@ fk::ComboBox* List(QWidget* frame, const QString& name, double left, double top,
 // the later calls are not made.
 class DriverSteps {
  public:
+  bool failed() const { return result_ != 0; }
   bool run(const std::function<int16_t()>& call) {
     if (result_ != 0) return false;
     result_ = call();
@@ -515,6 +517,8 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   steps.run([&] { return d.SetVC_Start(r.FerrinVcStart[side]); });
   if (!s.SimulationMode && steps.run([] { return faderon::LoadToAid_Ferrin(-2, -1); }))
     screenkit::MarkSideWritten(static_cast<int16_t>(side));
+  // The records already hold the settings: a failed step leaves the aid without them.
+  if (!s.SimulationMode && steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.report(QStringLiteral("Write Error #"));
   closeToScreen();
 }

@@ -19,6 +19,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/testing.h"
+#include "screenkit/texts.h"
 #include "vbus/vbus.h"
 
 #include <QDir>
@@ -670,6 +671,28 @@ TEST_F(FerrinConfigTest, ARefusedHandOverLoadsNothing) {
     EXPECT_EQ(spy().calls["Ferrin_Load"], 0);
     EXPECT_EQ(spy().calls["Ferrin_Lock"], 0);
     EXPECT_EQ(Record().POD, 3);  // the records keep what was stored
+  }
+}
+
+// Whatever step of the write fails, the records already hold the new settings and the aid
+// does not: the panel says so, as on every screen.
+TEST_F(FerrinConfigTest, AFailedWriteLeavesThePanelSayingNotLoaded) {
+  startHipro();
+  fk::ScopedScript script;
+  for (const char* entry : {"Ferrin_Set_config", "Ferrin_Load", "Ferrin_Lock"}) {
+    SCOPED_TRACE(entry);
+    InstallSpy();
+    spy().refuse = entry;
+    spy().code = 2;
+    screen_->setStatus(1, screenkit::text::kReadOk);
+    script->clear();
+    configure([](frmFerrinConfig& f) {
+      f.optPowerOnDelay[3]->setValue(true);
+      f.CmdSaveAndWrite->click();
+    });
+    ASSERT_FALSE(script->messages().isEmpty());
+    EXPECT_EQ(script->messages().back(), "Write Error #2 " + ErrorWords(2));
+    EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
   }
 }
 

@@ -22,6 +22,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace screenkit {
+class FittingScreen;
+}
+
 namespace ferrinscreen {
 
 // What the dialog calls on the Ferrin screen.
@@ -34,6 +38,8 @@ struct FerrinConfigHooks {
   std::function<void()> showScreen;
   // The screen's program buttons ("prog1" to "prog4", "AutoTelecoilPgm" for 4).
   std::function<fk::ToolbarButton*(int16_t program)> programButton;
+  // The screen whose status panel tells whether the aid holds the program shown.
+  screenkit::FittingScreen* screen = nullptr;
 };
 
 class frmFerrinConfig : public fk::Form {
