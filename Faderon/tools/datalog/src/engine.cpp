@@ -17,6 +17,7 @@ DataLogState& DataLog() {
 namespace {
 
 constexpr int32_t kTypeStep = 131072;  // one event type in bits 17-22
+constexpr int32_t kMaxTime = 0xFFFFFF;  // the largest 24-bit time
 
 void ClearCounters(DataLogState& d) { d.CountPO = d.CountVC = d.CountPB = d.CountLB = 0; }
 
@@ -181,8 +182,9 @@ Validation ValidateDataLog() {
   for (int k = 0; k <= n; ++k) {
     const int type = d.EventTypes[k], program = d.EventPrograms[k], vc = d.EventVCs[k];
     const int32_t time = d.EventTimes[k];
+    // The aid's time counter has 24 bits: a time outside them comes from a damaged word.
     const bool bad = type < 1 || type > 4 || program < 0 || program > 4 || vc < 0 || vc > 31 ||
-                     time > d.LogClock || (time == 0 && lastGood > 0);
+                     time < 0 || time > kMaxTime || time > d.LogClock || (time == 0 && lastGood > 0);
     marked[k] = bad;
     if (bad) {
       ++v.bad;
@@ -302,14 +304,14 @@ void ComputeLogStatistics() {
   for (int g = 0; g < kPrograms; ++g) std::fill(d.VCCounts[g].begin(), d.VCCounts[g].begin() + 50, 0);
 
   int cp = 0, cv = 0, s = 0;
-  int32_t lt = 0, st = -1;
-  auto changeProgram = [&](int g, int32_t t) {
+  int64_t lt = 0, st = -1;
+  auto changeProgram = [&](int g, int64_t t) {
     d.ProgramTime[cp] += t - lt;
     cp = g;
     lt = t;
   };
   for (int k = 0; k <= d.LogEventNum; ++k) {
-    const int32_t t = d.EventTimes[k];
+    const int64_t t = d.EventTimes[k];
     const int g = d.EventPrograms[k], v = d.EventVCs[k];
     switch (d.EventTypes[k]) {
       case kStartUp:

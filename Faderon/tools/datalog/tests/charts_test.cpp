@@ -11,7 +11,7 @@ namespace {
 class Charts : public ::testing::Test {
  protected:
   void SetUp() override { DataLog() = DataLogState{}; }
-  PieChart pieFor(std::array<int32_t, 6> times) {
+  PieChart pieFor(std::array<int64_t, 6> times) {
     d.ProgramTime = times;
     ComputeProgramUsage();
     return ProgramUsagePie();
@@ -26,7 +26,7 @@ TEST_F(Charts, PieSlicesRunFromJustAfterZeroToJustBeforeTheFullCircle) {
   };
   struct Case {
     const char* what;
-    std::array<int32_t, 6> times;
+    std::array<int64_t, 6> times;
     std::vector<Slice> slices;
   };
   const Case cases[] = {

@@ -219,6 +219,31 @@ TEST_F(Engine, PowerOnPeriodsProgramTimesAndVCCounts) {
   EXPECT_EQ(d.VCCounts[1][9], 1);
 }
 
+// A "Start Up" time word outside the aid's 24 bits: the parse refuses the event; statistics
+// over such times (taken without the validation) are 64-bit sums.
+TEST_F(Engine, DamagedStartUpTimesAreRefusedAndNeverOverflow) {
+  constexpr int32_t kDamaged = -2147482624;
+  ferrin::Ferrin_DataLog r = Log({Word(kStartUp, 0, 0, 0), kDamaged, Word(kPBEvent, 1, 0, 5), Word(kStartUp, 0, 0, 0),
+                                  3333, Word(kPBEvent, 2, 0, 300), Word(kStartUp, 0, 0, 0), 0x1000000},
+                                 5, 0x7FFFFFFF);
+  DecodeDataLog(r);
+  const Validation v = ValidateDataLog();
+  EXPECT_EQ(v.badEvents, 3);  // the two damaged power-ons and the event timed from the first
+  ASSERT_EQ(d.LogEventNum, 1);
+  EXPECT_EQ(d.EventTimes[0], 3333);
+  ComputeLogStatistics();
+  EXPECT_EQ(d.ProgramTime[0], 3072 + 300 - 3333);
+
+  SetEvents({{kStartUp, kDamaged}, {kPBEvent, 100, 1}, {kStartUp, 3333}, {kStartUp, kDamaged}, {kStartUp, 0x7FFFFFFF}});
+  ComputeLogStatistics();
+  EXPECT_EQ(d.PowerOnLengths[0], int64_t{3333} - kDamaged);
+  EXPECT_EQ(d.PowerOnLengths[1], int64_t{kDamaged} - (3333 - 1024));
+  EXPECT_EQ(d.PowerOnLengths[2], int64_t{0x7FFFFFFF} - kDamaged);
+  EXPECT_EQ(d.ProgramTime[0], (int64_t{100} - kDamaged) + (int64_t{kDamaged} - 3333) + (int64_t{0x7FFFFFFF} - kDamaged));
+  EXPECT_EQ(d.ProgramTime[1], 3333 - 100);
+  EXPECT_EQ(d.WearingHistogram[15], 2);
+}
+
 TEST_F(Engine, ProgramUsageShares) {
   d.ProgramTime = {50, 0, 30, 20, 0, 0};
   ComputeProgramUsage();

@@ -45,10 +45,11 @@ struct DataLogState {
 
   // Statistics: time per program (10-minute units), its share in whole percent, closed
   // power-on periods, periods per whole hour (15: 15 hours or more), volume-control settings
-  // seen per program and position.
-  std::array<int32_t, 6> ProgramTime{};
+  // seen per program and position. Times and lengths are 64-bit: a damaged log's sums do not
+  // fit 32 bits.
+  std::array<int64_t, 6> ProgramTime{};
   std::array<int16_t, 6> ProgramPercent{};
-  std::array<int32_t, kEventEntries> PowerOnLengths{};
+  std::array<int64_t, kEventEntries> PowerOnLengths{};
   std::array<int16_t, 18> WearingHistogram{};
   std::array<std::array<int32_t, 51>, 6> VCCounts{};
   // Program-usage pie: where each program's slice ends (percent), the last program used.
