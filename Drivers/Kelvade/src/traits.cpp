@@ -9,6 +9,8 @@ namespace {
 using namespace dcommon::quorl;
 using dcommon::FieldLimit;
 
+// 18 is a Kelvade 150 aid's own id (its identity answer, the defaults' id): the bench adapter
+// passes it before it selects and detects such a side.
 constexpr int16_t kIds[] = {16, 18};
 
 constexpr auto kParams = param_table(
