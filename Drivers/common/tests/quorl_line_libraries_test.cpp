@@ -104,6 +104,7 @@ const std::vector<Driver>& drivers() {
        CONFIG_OFFSETS(quorl::Quorl_Config), 3, 0, 0b0111, -65536, true, true, false, 4},
       {"QuorlDP8", 250, 104, 13, {13}, limits({5, 7, 7, 6, 6, 6, 6, 6}, {47, 6, 1, 1, 31}), 20, 8, false,
        CONFIG_OFFSETS(quorldp8::QuorlDP8_Config), 4, 0, 0b0111, 0, false, false, false, 6},
+      // Kelvade takes 18 too, a Kelvade 150 aid's own id, which the bench adapter passes.
       {"Kelvade", 260, 100, 18, {16, 18}, limits({5, 7, 7, 6, 6, 6, 1, 6, 6, 6}, {47, 6, 1, 31}), 22, 10, true,
        CONFIG_OFFSETS(kelvade::Kelvade150_Config), 3, 0, 0b0111, 0, false, true, false, 1},
   };

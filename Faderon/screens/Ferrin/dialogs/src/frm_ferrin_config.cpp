@@ -545,6 +545,7 @@ void frmFerrinConfig::cmdVerify_Click() {
   steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
   if (steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); }))
     screenkit::MarkSideWritten(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
+  if (steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.run([&] { return d.Read(-1); });
   Ferrin_Config readBack{};
   if (steps.run([&] { return d.Get_config(1, &readBack); })) {

@@ -694,6 +694,16 @@ TEST_F(FerrinConfigTest, AFailedWriteLeavesThePanelSayingNotLoaded) {
     EXPECT_EQ(script->messages().back(), "Write Error #2 " + ErrorWords(2));
     EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
   }
+  // Write and verify the same way.
+  InstallSpy();
+  spy().refuse = "Ferrin_Load";
+  spy().code = 2;
+  screen_->setStatus(1, screenkit::text::kReadOk);
+  configure([](frmFerrinConfig& f) {
+    f.cmdVerify->click();
+    f.cmdCancel->click();
+  });
+  EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
 }
 
 TEST_F(FerrinConfigTest, ASwappedAidGetsNothing) {
