@@ -167,6 +167,8 @@ inline const ScreenOption kScreenOptions[] = {
      [] {
        using C = zk::ZK2_Config;
        const auto& r = faderon::Records();
+       // The microphone spacing is a calibration word: it reaches the aid only through the
+       // write guard, which the configuration dialog opens when the user changes it.
        return joined(bytesOf(r.ZK2Params[1]), maskedBytes(r.ZK2Config[1], {F(C, VC_pos), F(C, Dir_Spacing)}));
      },
      EVERYSCREEN_OTHER_AID(ZK1Detect)},
