@@ -86,8 +86,10 @@ bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
   // An unread aid is written only when the user says so; else nothing changes and the dialog
   // stays open.
-  if (c.loadToAid && !ConfirmUnreadWrite(WriteAct::Load)) return false;
   const int16_t side = s.ActiveEar == 1 ? 1 : 0;
+  // Agreed, the unread aid gets every page: its own image is unknown.
+  const bool unread = c.loadToAid && SideUnread(side);
+  if (unread && !ConfirmUnreadWrite(WriteAct::Load)) return false;
   if (c.guardWord) OpenWriteGuard(*c.guardWord);
   s.LastResult = c.setConfig ? c.setConfig() : int16_t{0};
   if (s.LastResult != 0) {
@@ -109,8 +111,11 @@ bool RunConfigClose(const ConfigClose& c) {
   bool loadFailed = false;
   const auto load = [&] {
     if (s.SimulationMode || !c.loadToAid) return;
-    s.LastResult = c.loadToAid(-2, 0);
-    if (s.LastResult == 0) MarkSideWritten(side);
+    s.LastResult = c.loadToAid(unread ? -1 : -2, 0);
+    if (s.LastResult == 0)
+      MarkSideWritten(side);
+    else
+      MarkSideUnread(side);
     loadFailed = s.LastResult != 0;
   };
   if (c.loadFirst) load();

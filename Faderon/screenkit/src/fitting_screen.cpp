@@ -95,10 +95,28 @@ QString sectionWord(DeviceOp op, Section section, const Sections& asked) {
   return QString();
 }
 
-bool SideUnread(int16_t side) {
+namespace {
+
+constexpr uint8_t kParamsSeen = 1;
+constexpr uint8_t kConfigSeen = 2;
+
+bool& sideRead(int16_t side) {
+  auto& s = faderon::State();
+  return side == 1 ? s.RightRead : s.LeftRead;
+}
+
+uint8_t seenBits(const Sections& sections) {
+  return static_cast<uint8_t>((sections.params ? kParamsSeen : 0) | (sections.config ? kConfigSeen : 0));
+}
+
+}  // namespace
+
+bool SideUnread(int16_t side, const Sections& sections) {
   const auto& s = faderon::State();
-  if (s.SimulationMode) return false;
-  return side == 1 ? s.RightPresent && !s.RightRead : s.LeftPresent && !s.LeftRead;
+  const int16_t i = side == 1 ? 1 : 0;
+  if (s.SimulationMode || !(i == 1 ? s.RightPresent : s.LeftPresent) || sideRead(i)) return false;
+  const uint8_t asked = seenBits(sections);
+  return (s.SectionsSeen[static_cast<size_t>(i)] & asked) != asked;
 }
 
 QString unreadWriteQuestion(int16_t side, WriteAct act) {
@@ -112,17 +130,50 @@ QString unreadWriteQuestion(int16_t side, WriteAct act) {
                    "Load anyway?");
 }
 
-bool ConfirmUnreadWrite(WriteAct act) {
+bool ConfirmUnreadWrite(WriteAct act, const Sections& sections) {
   const int16_t side = faderon::State().ActiveEar == 1 ? 1 : 0;
-  if (!SideUnread(side)) return true;
+  if (!SideUnread(side, act == WriteAct::Lock ? kSettings : sections)) return true;
   return fk::msgBox(unreadWriteQuestion(side, act), fk::MsgButtons::YesNo, fk::MsgIcon::Exclamation,
                     QStringLiteral("Hearing Aid Not Read"), 1) == fk::MsgAnswer::Yes;
 }
 
-void MarkSideWritten(int16_t side) {
-  if (!SideUnread(side)) return;
-  auto& s = faderon::State();
-  (side == 1 ? s.RightRead : s.LeftRead) = true;
+void MarkSectionsRead(int16_t side, const Sections& sections) {
+  const int16_t i = side == 1 ? 1 : 0;
+  if (sideRead(i)) return;
+  auto& seen = faderon::State().SectionsSeen[static_cast<size_t>(i)];
+  seen = static_cast<uint8_t>(seen | seenBits(sections));
+  if (seen == (kParamsSeen | kConfigSeen)) {
+    sideRead(i) = true;
+    seen = 0;
+  }
+}
+
+void MarkSideWritten(int16_t side, const Sections& sections) {
+  if (faderon::State().SimulationMode) return;
+  MarkSectionsRead(side, sections);
+}
+
+void MarkSideUnread(int16_t side) {
+  const int16_t i = side == 1 ? 1 : 0;
+  sideRead(i) = false;
+  faderon::State().SectionsSeen[static_cast<size_t>(i)] = 0;
+}
+
+void MarkBothSidesUnread() {
+  MarkSideUnread(0);
+  MarkSideUnread(1);
+}
+
+Sections FittingScreen::sectionsRead(const Sections& asked) const {
+  Sections read = asked;
+  if (asked.params) read.config = true;
+  return read;
+}
+
+Sections FittingScreen::sectionsLoaded(const Sections& asked) const {
+  Sections loaded = asked;
+  if (asked.params || asked.config) loaded.params = loaded.config = true;
+  return loaded;
 }
 
 int16_t FittingScreen::readSection(Section section, int16_t side, int32_t passCode,
@@ -175,7 +226,7 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   if (readsSettings) autoWriteDeclined_[side] = false;
   if (code != 0) {
     // The aid may now hold anything: it counts as unread until a read or a load succeeds.
-    if (readsSettings) (side == 1 ? s.RightRead : s.LeftRead) = false;
+    if (readsSettings) MarkSideUnread(side);
     if (passCodeRefused && !rules_.passCodeRefusalBox)
       setStatus(1, describeFailure(DeviceOp::Read, code, texts_.readBoxPrefix, texts_.writeOtherTail, text::kLocked).panel);
     else
@@ -190,8 +241,7 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
     s.LastResult = 0;
     if (!sections.params && !sections.config) return 0;
   }
-  if (side == 0) s.LeftRead = true;
-  if (side == 1) s.RightRead = true;
+  MarkSectionsRead(side, sectionsRead(sections));
   display_values(true);
   setStatus(1, rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk);
   if (rules_.perSideJustRead)
@@ -204,10 +254,14 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
 
 int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
   const int16_t side = faderon::State().RLChannel == 1 ? 1 : 0;
-  const bool settings = sections.params || sections.config;
-  if (settings && !ConfirmUnreadWrite(WriteAct::Load)) return kWriteDeclined;
-  const int16_t code = writeSections(sections, pages);
-  if (settings && code == 0) MarkSideWritten(side);
+  const Sections loaded = sectionsLoaded(sections);
+  const bool settings = loaded.params || loaded.config;
+  // An unread aid's own image is unknown: loading the changed pages alone would leave it
+  // mixed. Once the user agrees, every page goes.
+  const bool unread = settings && SideUnread(side, loaded);
+  if (unread && !ConfirmUnreadWrite(WriteAct::Load, loaded)) return kWriteDeclined;
+  const int16_t code = writeSections(sections, unread ? int16_t{-1} : pages);
+  if (settings && code == 0) MarkSideWritten(side, loaded);
   return code;
 }
 
@@ -241,6 +295,10 @@ int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages) {
     loaded = true;
   }
   if (loaded ? code != 0 : !handed(code)) {
+    // A load that failed or was refused may have left the aid half written, or found another
+    // aid: it counts as unread. A record the driver refused sent nothing.
+    const Sections settings = sectionsLoaded(sections);
+    if (loaded && (settings.params || settings.config)) MarkSideUnread(side);
     reportFailure(DeviceOp::Write, code);
     return code;
   }
@@ -277,6 +335,8 @@ int16_t FittingScreen::Lock_HA(const Sections& sections) {
     if (code == 0) parts += sectionWord(DeviceOp::Lock, section, sections);
   }
   if (code != 0) {
+    // As a failed load: the aid may be another one, or hold anything.
+    if (sections.params || sections.config) MarkSideUnread(s.RLChannel == 1 ? 1 : 0);
     reportFailure(DeviceOp::Lock, code);
     return code;
   }
@@ -398,16 +458,19 @@ void FittingScreen::markChanged() {
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.
   if (!AutoWrite || !ScreenReady || displaying_) return;
-  const bool settings = rules_.autoWrite.params || rules_.autoWrite.config;
-  if (settings && SideUnread(static_cast<int16_t>(side))) {
+  const Sections loaded = sectionsLoaded(rules_.autoWrite);
+  const bool settings = loaded.params || loaded.config;
+  const bool unread = settings && SideUnread(static_cast<int16_t>(side), loaded);
+  if (unread) {
     // Asked once: a refusal keeps auto-write off for the side until it is read or loaded.
-    if (autoWriteDeclined_[side] || !ConfirmUnreadWrite(WriteAct::Load)) {
+    if (autoWriteDeclined_[side] || !ConfirmUnreadWrite(WriteAct::Load, loaded)) {
       autoWriteDeclined_[side] = true;
       return;
     }
   }
-  if (writeSections(rules_.autoWrite, -2) == 0 && settings) {
-    MarkSideWritten(static_cast<int16_t>(side));
+  // The unread aid gets every page, as Write_HA gives it.
+  if (writeSections(rules_.autoWrite, unread ? int16_t{-1} : int16_t{-2}) == 0 && settings) {
+    MarkSideWritten(static_cast<int16_t>(side), loaded);
     autoWriteDeclined_[side] = false;
   }
 }
@@ -488,8 +551,7 @@ void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendTo
 
 void FittingScreen::resetBothSides() {
   writeDefaultRecords();
-  faderon::State().LeftRead = false;
-  faderon::State().RightRead = false;
+  MarkBothSidesUnread();
 }
 
 void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {

@@ -32,6 +32,10 @@ const ScreenEntry* ScreenOrExplain(int16_t platformCode, const char* title) {
   }
   // A screen opens without the special mode; only a ZK1 read or its dialogs set it again.
   State().SpecialMode = false;
+  // It opens with both sides unread: the records an earlier opening left are no reading of
+  // the aids, which may have changed since.
+  State().LeftRead = State().RightRead = false;
+  State().SectionsSeen = {0, 0};
   return e;
 }
 

@@ -142,8 +142,9 @@ void EightChannelScreen::onActivate() {
 void EightChannelScreen::LoadDefault() {
   auto& s = State();
   // An unread aid would lose the programs it holds: asked first; declined, nothing changes.
-  if (!ConfirmUnreadWrite(WriteAct::Load)) return;
   const int side = s.ActiveEar == 1 ? 1 : 0;
+  const bool unread = SideUnread(static_cast<int16_t>(side));
+  if (unread && !ConfirmUnreadWrite(WriteAct::Load)) return;
   const int p = s.CurrentProgram;
   paramElement(side, kInputMux, p) = 0;
   paramElement(side, kPreampGain0, p) = 4;
@@ -160,8 +161,12 @@ void EightChannelScreen::LoadDefault() {
   s.LastResult = handParams(static_cast<int16_t>(side));
   // Nothing is loaded into an aid in simulation, as read, load and lock are refused there.
   if (s.SimulationMode) return;
-  s.LastResult = loadChangedPages();
-  if (s.LastResult == 0) MarkSideWritten(static_cast<int16_t>(side));
+  // Agreed, the unread aid gets every page: its own image is unknown.
+  s.LastResult = unread ? loadToAid(-1, 0) : loadChangedPages();
+  if (s.LastResult == 0)
+    MarkSideWritten(static_cast<int16_t>(side));
+  else
+    MarkSideUnread(static_cast<int16_t>(side));
 }
 
 }  // namespace screenkit

@@ -147,22 +147,36 @@ QString sectionWord(DeviceOp op, Section section, const Sections& asked);
 
 // ---- Writes to an aid the screen has not read ---------------------------------------------
 // Such an aid holds settings the screen never showed; a write would replace them unseen.
+// Each side's parameters and configuration count as seen on their own: read from the aid, or
+// written to it from what the screen shows, since the last detection or opening of the screen.
+// A side whose two sections are seen is read (LeftRead, RightRead).
 
 enum class WriteAct { Load, Lock };
 // What Write_HA and Lock_HA return when the user declined the write (nothing was sent).
 inline constexpr int16_t kWriteDeclined = -1;
+// The parameters and the configuration.
+inline constexpr Sections kSettings{true, true, false};
 
-// The side's aid is present (outside simulation) and has not been read since its detection,
-// or its last read failed.
-bool SideUnread(int16_t side);
+// The side's aid is present (outside simulation) and a section of `sections` (parameters,
+// configuration) is unseen on it.
+bool SideUnread(int16_t side, const Sections& sections = kSettings);
 // The question asked before such a write: "The right aid has not been read. Loading would
 // replace its settings with those shown on the screen. Load anyway?"
 QString unreadWriteQuestion(int16_t side, WriteAct act);
-// Before a write to the active side: when it is unread, the question (Yes / No, No the
-// default). True when the write may go on.
-bool ConfirmUnreadWrite(WriteAct act);
-// After a load to the side succeeded: the aid holds what the screen shows, as after a read.
-void MarkSideWritten(int16_t side);
+// Before a write of `sections` to the active side: when one of them is unseen, the question
+// (Yes / No, No the default). A lock makes all the aid holds permanent: it asks while either
+// section is unseen. True when the write may go on.
+bool ConfirmUnreadWrite(WriteAct act, const Sections& sections = kSettings);
+// After a write of `sections` to the side succeeded: the aid holds what the screen shows of
+// them, as after a read.
+void MarkSideWritten(int16_t side, const Sections& sections = kSettings);
+// The sections of a read that succeeded are seen.
+void MarkSectionsRead(int16_t side, const Sections& sections);
+// After a read or write of the side failed or was refused: the aid may hold anything (or be
+// another aid); both sections are unseen.
+void MarkSideUnread(int16_t side);
+// Both sides unread (the records no longer stand for what the aids hold).
+void MarkBothSidesUnread();
 
 class FittingScreen : public fk::Form {
  public:
@@ -305,6 +319,11 @@ class FittingScreen : public fk::Form {
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
   // Hands one section's record to the driver (default: handConfig, handParams; 0 else).
   virtual int16_t handSection(Section section, int16_t side);
+  // The settings a read of `asked` takes from the aid, and those a load of `asked` puts into
+  // it. By default the parameter read reads the whole aid, and a load of either section loads
+  // the driver's whole image, which the model step keeps equal to both records shown.
+  virtual Sections sectionsRead(const Sections& asked) const;
+  virtual Sections sectionsLoaded(const Sections& asked) const;
   // What the driver found in the records it corrected during a write (one finding a line);
   // empty when it names none.
   virtual QString correctionFindings() { return QString(); }

@@ -247,7 +247,7 @@ TEST_F(BriskoScreenTest, FailedReadsAndLocksAsTabled) {
     EXPECT_EQ(script->records()[0].message.title, text::kErrorTitle);
     EXPECT_EQ(Records().BriskoParams[0].matrix_gain[0], 33);
     EXPECT_EQ(0, std::memcmp(&config, &Records().BriskoConfig[0], sizeof config));
-    EXPECT_EQ(State().LeftRead, std::string(r.key) != "read");  // a failed lock leaves it read
+    EXPECT_FALSE(State().LeftRead);  // a failed lock, as a failed read, leaves it unread
     if (QString(r.key) == "read") EXPECT_FALSE(screen_->AutoWrite);
     faderon::device::UnbindDrivers();
   }
@@ -282,8 +282,10 @@ TEST_F(BriskoScreenTest, ASwappedAidGivesBothBoxesAlsoAfterAbout) {
     for (bool about : {false, true}) {
       if (about) ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
       aid_[0]->clear_loaded_pages();
+      State().LeftRead = true;  // each load starts from a read side: a refused one leaves it unread
       script->clear();
       press("load");
+      EXPECT_FALSE(State().LeftRead);
       const QString c = QString::number(r.code);
       EXPECT_EQ(script->messages(), (QStringList{QString::fromLatin1(faderon::kMsgAidChanged),
                                                   "Write Error #" + c + "\r Unknown Error Code #" + c}))

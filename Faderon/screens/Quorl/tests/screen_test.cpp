@@ -370,6 +370,8 @@ TEST_F(QuorlScreenTest, ASwappedAidGivesBothBoxesAlsoAfterTheAboutBox) {
   press("load");
   EXPECT_EQ(shown(*script), refused);
   EXPECT_EQ(screen_->status(1), "Critical Error #96 - No Program Written");
+  EXPECT_FALSE(State().LeftRead) << "the refused load leaves the side unread";
+  State().LeftRead = true;
   // About detects into the scratch identity: the side's own record still tells the swap.
   script->clear();
   ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());

@@ -109,8 +109,7 @@ void Main_Veltra6_GUI::onLoad() {
   ModelTransfer = true;
   JustRead = {false, false};
   // Every opening reads the active side again.
-  s.LeftRead = false;
-  s.RightRead = false;
+  screenkit::MarkBothSidesUnread();
 
   const auto& colours = screenkit::graphs::sixChannelColours();
   for (int i = 0; i < 12; ++i) {

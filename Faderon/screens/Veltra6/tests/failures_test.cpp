@@ -248,12 +248,16 @@ TEST_F(Veltra6FailuresTest, WriteAndLockFailuresAndCorrections) {
   };
   for (const auto& c : cases) {
     Answers() = {{c.call, c.code}};
+    State().LeftRead = true;
     script->clear();
     press("load");
     EXPECT_EQ(screen_->status(1), c.panel) << c.call;
     ASSERT_EQ(script->messages().size(), 1) << c.call;
     EXPECT_EQ(script->messages()[0], c.box) << c.call;
+    // A failed load leaves the side unread; a record the driver refused sent nothing.
+    EXPECT_EQ(State().LeftRead, std::string(c.call) != "LoadConfig") << c.call;
   }
+  State().LeftRead = true;
 
   // A record the driver corrected is loaded all the same, and the status says so.
   Answers() = {{"Set_paramsClassic", 90}};
@@ -273,14 +277,17 @@ TEST_F(Veltra6FailuresTest, WriteAndLockFailuresAndCorrections) {
   EXPECT_EQ(script->messages()[0], QString::fromLatin1(faderon::kMsgManfChanged));
   EXPECT_EQ(script->messages()[1], "Write Error #96\r " + words(96));
   EXPECT_EQ(screen_->status(1), QStringLiteral("Critical Error #96 - Data Not Written"));
+  EXPECT_FALSE(State().LeftRead) << "the refused load leaves the side unread";
   g_detectManf = 0;
 
   Answers() = {{"LockConfig", 8}};
+  State().LeftRead = true;
   script->clear();
   press("lock");
   EXPECT_EQ(screen_->status(1), QStringLiteral("Communication Error - Program Not Saved"));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_EQ(script->messages()[0], "Lock Error #8\r " + words(8));
+  EXPECT_FALSE(State().LeftRead) << "as after a failed load";
 }
 
 }  // namespace

@@ -213,7 +213,10 @@ TEST_P(Veltra6ScreenTest, TabClickReadsAnUnreadSideWithoutConfiguration) {
   EXPECT_EQ(script->messages()[0], QStringLiteral("Error #2\r No HI Found - No Program Read"));
   ASSERT_EQ(vbus_attach(0, "veltra6"), 0);
   screen_->tsComp->setSelectedTab(2);
-  EXPECT_TRUE(State().LeftRead);
+  // The parameters are seen now, the aid's configuration not.
+  EXPECT_FALSE(screenkit::SideUnread(0, {true, false, false}));
+  EXPECT_TRUE(screenkit::SideUnread(0, {false, true, false}));
+  EXPECT_FALSE(State().LeftRead);
   EXPECT_EQ(screen_->status(1), QStringLiteral("Read OK: Programs "));
   EXPECT_FALSE(screen_->frmCompression[0]->isVisibleTo(screen_));
   EXPECT_TRUE(screen_->frmTimeConstants[0]->isVisibleTo(screen_));

@@ -310,7 +310,9 @@ TEST_F(Zk1ScreenTest, SwappedOrMissingAidRefusesTheLoad) {
             "Connected hearing aid has changed since last detect.  Redetect the aid before loading");
   EXPECT_EQ(script->messages()[1], "Write Error #96\r Unknown Error Code #96");
   EXPECT_EQ(screen_->status(1), "Critical Error #96 - No Program Written");
+  EXPECT_FALSE(State().LeftRead) << "the refused load leaves the side unread";
 
+  State().LeftRead = true;
   script->clear();
   vbus_detach(0);
   press("load");
@@ -320,6 +322,7 @@ TEST_F(Zk1ScreenTest, SwappedOrMissingAidRefusesTheLoad) {
   EXPECT_TRUE(script->messages().last().startsWith("Write Error #98"));
 
   // A refused record loads nothing.
+  State().LeftRead = true;
   script->clear();
   attachZk1(0);
   driver().answerOnce("ZK_set_config", 3);

@@ -319,6 +319,7 @@ TEST_P(TwinScreenTest, ASwappedOrSilentAidAndARefusedRecordLoadNothing) {
     int16_t code;
   } cases[] = {{0x22, 0, 96}, {testsupport::kManufacturer, 1, 97}};
   for (const Case& c : cases) {
+    State().LeftRead = true;  // each load starts from a read side: a refused one leaves it unread
     script->clear();
     vbus_detach(0);
     aids::IdentityAid* aid = attach(0, c.manufacturer);
@@ -330,9 +331,11 @@ TEST_P(TwinScreenTest, ASwappedOrSilentAidAndARefusedRecordLoadNothing) {
     EXPECT_EQ(script->messages()[0], changed);
     EXPECT_TRUE(script->messages()[1].startsWith((zk3() ? "Write Error #" : "Error #") + QString::number(c.code)));
     EXPECT_EQ(screen_->status(1), "Critical Error #" + QString::number(c.code) + " - No Program Written");
+    EXPECT_FALSE(State().LeftRead);
   }
 
   // An aid that stops answering: the load is refused with the detection's error.
+  State().LeftRead = true;
   script->clear();
   vbus_detach(0);
   driver().clearLog();
@@ -344,6 +347,7 @@ TEST_P(TwinScreenTest, ASwappedOrSilentAidAndARefusedRecordLoadNothing) {
   // A refused record loads nothing.
   attach(0);
   for (const char* refused : {"set_config", "set_params"}) {
+    State().LeftRead = true;
     driver().answerOnce(entry(refused), 3);
     driver().clearLog();
     press("load");

@@ -6,7 +6,11 @@
 
 #include "aids_on_screens.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -25,29 +29,154 @@ Bytes bytesOf(const R&... records) {
   return out;
 }
 
+// Records of the right side as bytes, the fields the aid keeps itself zeroed: each field is
+// named by its offset and size within the record (offsetof, sizeof).
+struct Field {
+  size_t offset;
+  size_t size;
+};
+template <class R>
+Bytes maskedBytes(const R& record, std::initializer_list<Field> kept = {}) {
+  Bytes out = bytesOf(record);
+  for (const Field& f : kept) std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size, uint8_t{0});
+  return out;
+}
+#define EVERYSCREEN_FIELD(Type, member) \
+  everyscreen::Field { offsetof(Type, member), sizeof(Type::member) }
+
 struct ScreenOption {
   const char* name;
   int16_t code;
-  Bytes (*rightRecords)();  // the right side's parameter record (the programs)
+  Bytes (*rightRecords)();   // the right side's parameter record (the programs)
+  // The right side's parameter and configuration records as the screen holds them, the fields
+  // the aid keeps itself (volume and trimmer positions, versions, identity, checksums)
+  // masked: after a read they are what the aid holds, byte for byte.
+  Bytes (*rightSettings)();
+  void (*otherAid)();        // the right side's detected identity made another manufacturer's
 };
 
 inline void PrintTo(const ScreenOption& o, std::ostream* os) { *os << o.name; }
 
+// The offsets at which two settings images differ ("12 40-43"), for a failure message.
+inline std::string settingsDifference(const Bytes& aid, const Bytes& shown) {
+  if (aid.size() != shown.size()) return "sizes " + std::to_string(aid.size()) + " and " + std::to_string(shown.size());
+  std::string out;
+  for (size_t i = 0; i < aid.size();) {
+    if (aid[i] == shown[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j + 1 < aid.size() && aid[j + 1] != shown[j + 1]) ++j;
+    out += (out.empty() ? "" : " ") + std::to_string(i) + (j > i ? "-" + std::to_string(j) : "");
+    i = j + 1;
+  }
+  return out;
+}
+
+#define EVERYSCREEN_OTHER_AID(detect) [] { ++faderon::Records().detect[1].MANF_ID; }
+
+inline Bytes joined(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The fields of a configuration record that the aid keeps itself.
+#define F EVERYSCREEN_FIELD
+template <class C>
+Bytes quorlLineConfig(const C& c) {  // volume and trimmer positions, identity, checksum
+  return maskedBytes(c, {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+                         F(C, T1_POS), F(C, T2_POS), F(C, T3_POS)});
+}
+
 inline const ScreenOption kScreenOptions[] = {
-    {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); }},
-    {"Ferrin", 6, [] { return bytesOf(faderon::Records().FerrinParams[1]); }},
-    {"Veltra6", 12, [] { return bytesOf(faderon::Records().Veltra6Params[1]); }},
-    {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); }},
-    {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); }},
-    {"Quorl", 5, [] { return bytesOf(faderon::Records().QuorlParams[1]); }},
-    {"QuorlNR", 7, [] { return bytesOf(faderon::Records().QuorlNRParams[1]); }},
-    {"QuorlDP8", 8, [] { return bytesOf(faderon::Records().QuorlDP8Params[1]); }},
-    {"Kelvade", 9, [] { return bytesOf(faderon::Records().KelvadeParams[1]); }},
-    {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); }},
-    {"ZK1", 1, [] { return bytesOf(faderon::Records().ZK1Params[1]); }},
-    {"ZK2", 2, [] { return bytesOf(faderon::Records().ZK2Params[1]); }},
-    {"ZK3", 3, [] { return bytesOf(faderon::Records().ZK3Params[1]); }},
+    {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); },
+     [] {
+       using C = veltra8::Veltra8_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.Veltra8Params[1]),
+                     maskedBytes(r.Veltra8Config[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor),
+                                                      F(C, MANF_ID), F(C, PlatformID), F(C, reserved1),
+                                                      F(C, reserved2)}));
+     },
+     EVERYSCREEN_OTHER_AID(Veltra8Detect)},
+    {"Ferrin", 6, [] { return bytesOf(faderon::Records().FerrinParams[1]); },
+     [] {
+       using C = ferrin::Ferrin_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.FerrinParams[1]),
+                     maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
+     },
+     EVERYSCREEN_OTHER_AID(FerrinDetect)},
+    {"Veltra6", 12, [] { return bytesOf(faderon::Records().Veltra6Params[1]); },
+     [] { return bytesOf(faderon::Records().Veltra6Params[1], faderon::Records().Veltra6Config[1]); },
+     EVERYSCREEN_OTHER_AID(Veltra6Detect)},
+    {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); },
+     [] {
+       using C = kelvade450::Kelvade450_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.Klvd450Params[1]),
+                     maskedBytes(r.Klvd450Config[1],
+                                 {F(C, VC_Pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+                                  F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
+     },
+     EVERYSCREEN_OTHER_AID(Klvd450Detect)},
+    {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); },
+     [] { return bytesOf(faderon::Records().Veltra4Params[1], faderon::Records().Veltra4Config[1]); },
+     EVERYSCREEN_OTHER_AID(Veltra4Detect)},
+    {"Quorl", 5, [] { return bytesOf(faderon::Records().QuorlParams[1]); },
+     [] { return joined(bytesOf(faderon::Records().QuorlParams[1]), quorlLineConfig(faderon::Records().QuorlConfig[1])); },
+     EVERYSCREEN_OTHER_AID(QuorlDetect)},
+    {"QuorlNR", 7, [] { return bytesOf(faderon::Records().QuorlNRParams[1]); },
+     [] {
+       const auto& r = faderon::Records();
+       return joined(joined(bytesOf(r.QuorlNRParams[1]), quorlLineConfig(r.QuorlNRConfig[1])),
+                     quorlLineConfig(r.QuorlNRConfig2[1]));
+     },
+     EVERYSCREEN_OTHER_AID(QuorlNRDetect)},
+    {"QuorlDP8", 8, [] { return bytesOf(faderon::Records().QuorlDP8Params[1]); },
+     [] {
+       using C = quorldp8::QuorlDP8_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.QuorlDP8Params[1]),
+                     maskedBytes(r.QuorlDP8Config[1],
+                                 {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+                                  F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
+     },
+     EVERYSCREEN_OTHER_AID(QuorlDP8Detect)},
+    {"Kelvade", 9, [] { return bytesOf(faderon::Records().KelvadeParams[1]); },
+     [] { return joined(bytesOf(faderon::Records().KelvadeParams[1]), quorlLineConfig(faderon::Records().KelvadeConfig[1])); },
+     EVERYSCREEN_OTHER_AID(KelvadeDetect)},
+    {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); },
+     [] {
+       using C = brisko::Brisko_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.BriskoParams[1]),
+                     maskedBytes(r.BriskoConfig[1], {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3),
+                                                     F(C, reserved4)}));
+     },
+     EVERYSCREEN_OTHER_AID(BriskoDetect)},
+    {"ZK1", 1, [] { return bytesOf(faderon::Records().ZK1Params[1]); },
+     [] {
+       using C = zk::ZK_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.ZK1Params[1]), maskedBytes(r.ZK1Config[1], {F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
+     },
+     EVERYSCREEN_OTHER_AID(ZK1Detect)},
+    {"ZK2", 2, [] { return bytesOf(faderon::Records().ZK2Params[1]); },
+     [] {
+       using C = zk::ZK2_Config;
+       const auto& r = faderon::Records();
+       // The microphone spacing is a calibration word: it reaches the aid only through the
+       // write guard, which the configuration dialog opens when the user changes it.
+       return joined(bytesOf(r.ZK2Params[1]), maskedBytes(r.ZK2Config[1], {F(C, VC_pos), F(C, Dir_Spacing)}));
+     },
+     EVERYSCREEN_OTHER_AID(ZK1Detect)},
+    {"ZK3", 3, [] { return bytesOf(faderon::Records().ZK3Params[1]); },
+     [] { return bytesOf(faderon::Records().ZK3Params[1], faderon::Records().ZK3Config[1]); },
+     EVERYSCREEN_OTHER_AID(ZK3Detect)},
 };
+#undef F
 
 // Every screen registered, the program folder with the ten tables, the selection window and
 // the core's messages routed; `code()` names the platform whose drivers close after each case.

@@ -4,6 +4,9 @@
 
 #include "screen_options.h"
 
+#include "brisko_dialogs/frm_brisko_config.h"
+#include "formkit/testing.h"
+
 #include <cstring>
 #include <vector>
 
@@ -48,6 +51,69 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     VbusCounters c{};
     vbus_counters(&c);
     return c.frames;
+  }
+
+  // The "Hearing Aid Not Read" question gets `answer`; every other box its first button.
+  static void answerUnread(fk::ScriptedResponder& script, fk::MsgAnswer answer) {
+    script.onMessage = [&script, answer](const fk::MessageRequest& m) {
+      if (m.title == QLatin1String("Hearing Aid Not Read")) script.answer(answer);
+    };
+  }
+  static int questions(const fk::ScriptedResponder& script) {
+    int n = 0;
+    for (const auto& r : script.records())
+      if (r.message.title == QLatin1String("Hearing Aid Not Read")) ++n;
+    return n;
+  }
+
+  // Lock pressed, its question (if any) declined: true when it asked, and then nothing went out.
+  bool lockAsks(fk::ScriptedResponder& script) {
+    script.clear();
+    answerUnread(script, fk::MsgAnswer::No);
+    vbus_reset_counters();
+    press("lock");
+    const bool asked = questions(script) > 0;
+    if (asked) {
+      EXPECT_EQ(frames(), 0u);
+    }
+    return asked;
+  }
+
+  // The right aid read back on a good line: its settings, as the screen now holds them.
+  Bytes aidSettings(fk::ScriptedResponder& script) {
+    script.clear();
+    press("read");
+    EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+    return p().rightSettings();
+  }
+
+  // A Lock that does not ask may only find on the aid what the screen shows, byte for byte.
+  // Returns whether it asked.
+  bool lockAsksUnlessTheAidHoldsWhatIsShown(fk::ScriptedResponder& script) {
+    const Bytes shown = p().rightSettings();
+    const bool asked = lockAsks(script);
+    const Bytes aid = aidSettings(script);
+    if (!asked) {
+      EXPECT_EQ(aid, shown) << "locked without asking, the aid differs at " << everyscreen::settingsDifference(aid, shown);
+    }
+    return asked;
+  }
+
+  // A fader of the shown side moved by one step as the user moves it.
+  void moveAFader() {
+    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
+      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
+        continue;
+      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
+      return;
+    }
+    ADD_FAILURE() << "no fader to move";
+  }
+
+  // The right side read on a good line.
+  void readRight() {
+    press("right");
+    ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
   }
 };
 
@@ -125,6 +191,139 @@ TEST_P(UnreadSide, YesLoadsWhatTheScreenShows) {
   ASSERT_TRUE(State().RightRead);
   EXPECT_NE(p().rightRecords(), held);
   EXPECT_EQ(p().rightRecords(), shown);
+}
+
+// The configuration dialog's write after a failed read: asked first; then Lock asks unless the
+// write put every setting shown into the aid.
+TEST_P(UnreadSide, ConfigurationWriteThenLock) {
+  fk::ScopedScript script;
+  briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+  openFresh();
+  if (HasFatalFailure()) return;
+  selectRightFailing(*script);
+  bool written = false;
+  fk::driveNextModal([&](fk::Form& f) {
+    auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
+    if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
+    if (write) {
+      written = true;
+      answerUnread(*script, fk::MsgAnswer::Yes);
+      write->onClick();
+    }
+    if (f.isLoaded()) f.unload();
+  });
+  press("config_id");
+  briskoscreen::SetBriskoConfigDialog(nullptr);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
+  const bool asked = lockAsksUnlessTheAidHoldsWhatIsShown(*script);
+  // The configuration alone goes out: the aid's parameters stay unseen.
+  if (p().code == 12) {
+    EXPECT_TRUE(asked);
+  }
+}
+
+// Auto-write after a failed read: asked first; then Lock asks unless the change put every
+// setting shown into the aid.
+TEST_P(UnreadSide, AutoWriteThenLock) {
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  selectRightFailing(*script);
+  screen_->AutoWrite = true;
+  answerUnread(*script, fk::MsgAnswer::Yes);
+  vbus_reset_counters();
+  moveAFader();
+  ASSERT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
+  EXPECT_GT(frames(), 0u);
+  screen_->AutoWrite = false;
+  const bool asked = lockAsksUnlessTheAidHoldsWhatIsShown(*script);
+  // The parameters alone go out: the aid's configuration stays unseen.
+  if (p().code == 12) {
+    EXPECT_TRUE(asked);
+  }
+}
+
+// Veltra6: the compression tab re-reads the parameters of an unread side, not its
+// configuration: a Load still asks.
+TEST_P(UnreadSide, CompressionTabThenLoad) {
+  if (p().code != 12) return;
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  selectRightFailing(*script);
+  auto* tab = fk::find<fk::TabStrip>(screen_, QStringLiteral("tsComp"));
+  ASSERT_NE(tab, nullptr);
+  vbus_reset_counters();
+  tab->onClick();
+  EXPECT_GT(frames(), 0u) << "the parameters are read";
+  EXPECT_FALSE(State().RightRead);
+  script->clear();
+  answerUnread(*script, fk::MsgAnswer::No);
+  vbus_reset_counters();
+  press("load");
+  EXPECT_EQ(questions(*script), 1);
+  EXPECT_EQ(frames(), 0u);
+}
+
+// A load refused because another aid is connected: the side is unread, Lock asks.
+TEST_P(UnreadSide, RefusedLoadThenLock) {
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  readRight();
+  if (HasFatalFailure()) return;
+  p().otherAid();
+  script->clear();
+  press("load");
+  EXPECT_EQ(questions(*script), 0);
+  EXPECT_FALSE(script->messages().isEmpty()) << "the refusal is reported";
+  EXPECT_FALSE(State().RightRead);
+  EXPECT_TRUE(lockAsks(*script));
+}
+
+// A load that fails part-way leaves the aid half written: the side is unread, Lock asks.
+TEST_P(UnreadSide, LoadFailingPartWayThenLock) {
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  readRight();
+  if (HasFatalFailure()) return;
+  vbus_reset_counters();
+  press("load");
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  const uint64_t loadFrames = frames();
+  ASSERT_GT(loadFrames, 2u);
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(loadFrames / 2) + n);
+  script->clear();
+  press("load");
+  vbus_clear_faults();
+  EXPECT_FALSE(script->messages().isEmpty()) << "the failure is reported";
+  EXPECT_FALSE(State().RightRead) << screen_->status(1).toStdString();
+  EXPECT_TRUE(lockAsks(*script));
+}
+
+// A screen closed and opened again without a detection reads the aids again: the records it
+// kept are no reading of them.
+TEST_P(UnreadSide, ReopenedScreenReadsAgain) {
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  readRight();
+  if (HasFatalFailure()) return;
+  press("left");
+  press("selection");
+  ASSERT_FALSE(screen_->isLoaded());
+  everyscreen::launch(p().code);
+  screen_ = screenkit::testing::registeredScreen(p().code);
+  ASSERT_NE(screen_, nullptr);
+  EXPECT_TRUE(State().LeftRead) << "the opening reads the shown side";
+  EXPECT_FALSE(State().RightRead);
+  vbus_reset_counters();
+  script->clear();
+  press("right");
+  EXPECT_GT(frames(), 0u);
+  EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),

@@ -500,8 +500,10 @@ void frmFerrinConfig::cmdSaveNoWrite_Click() {
 
 void frmFerrinConfig::CmdSaveAndWrite_Click() {
   if (!manufacturer_.filled()) return;
-  // An unread aid is written only when the user says so; else nothing changes.
-  if (!screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
+  // An unread aid is written only when the user says so, and then with every page: its own
+  // image is unknown. Else nothing changes.
+  const bool unread = screenkit::SideUnread(static_cast<int16_t>(activeSide()));
+  if (unread && !screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   update_program_buttons(0);
 
@@ -515,8 +517,12 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
   if (steps.run([&] { return d.Set_config(1, &c); })) screenkit::CloseWriteGuard(c.WriteGuard);
   steps.run([&] { return d.SetVC_Start(r.FerrinVcStart[side]); });
-  if (!s.SimulationMode && steps.run([] { return faderon::LoadToAid_Ferrin(-2, -1); }))
+  // A load that failed leaves the aid unread; a refused hand-over sent nothing.
+  bool sent = false;
+  if (!s.SimulationMode && steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, -1); }))
     screenkit::MarkSideWritten(static_cast<int16_t>(side));
+  else if (sent)
+    screenkit::MarkSideUnread(static_cast<int16_t>(side));
   // The records already hold the settings: a failed step leaves the aid without them.
   if (!s.SimulationMode && steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.report(QStringLiteral("Write Error #"));
@@ -527,7 +533,8 @@ void frmFerrinConfig::cmdCancel_Click() { unload(); }
 
 void frmFerrinConfig::cmdVerify_Click() {
   if (!manufacturer_.filled()) return;
-  if (!screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
+  const bool unread = screenkit::SideUnread(static_cast<int16_t>(activeSide()));
+  if (unread && !screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   const faderon::ProcessState& s = faderon::State();
   if (s.SimulationMode) return;
@@ -542,9 +549,12 @@ void frmFerrinConfig::cmdVerify_Click() {
     screenkit::CloseWriteGuard(c.WriteGuard);
     r.FerrinVerifyConfig = c;
   }
-  steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); });
+  bool sent = false;
+  steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, 0); });
   if (steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); }))
     screenkit::MarkSideWritten(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
+  else if (sent)
+    screenkit::MarkSideUnread(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
   if (steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.run([&] { return d.Read(-1); });
   Ferrin_Config readBack{};

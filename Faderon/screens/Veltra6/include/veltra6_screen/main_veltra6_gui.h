@@ -208,6 +208,9 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   int16_t handConfig(int16_t side) override;
   int16_t handParams(int16_t side) override;
   int16_t handSection(screenkit::Section section, int16_t side) override;
+  // Each section is read and loaded on its own.
+  screenkit::Sections sectionsRead(const screenkit::Sections& asked) const override { return asked; }
+  screenkit::Sections sectionsLoaded(const screenkit::Sections& asked) const override { return asked; }
   int16_t handModel(int16_t side) override;
   int16_t loadToAid(int16_t pages, int16_t lockFlag) override;
   int16_t loadSections(const screenkit::Sections& sections, int16_t pages) override;

@@ -246,8 +246,10 @@ TEST_F(Zk1ConfigTest, AFailedLoadIsReportedOnceWhateverItsCode) {
   EXPECT_EQ(script->records()[0].message.title, "Config Error");
   // The aid does not hold what the screen shows.
   EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
+  EXPECT_FALSE(faderon::State().LeftRead) << "the failed load leaves the side unread";
 
   // Another manufacturer's aid: the device layer's box alone; the dialog closes all the same.
+  faderon::State().LeftRead = true;
   script->clear();
   vbus_detach(0);
   attachZk1(0, 0x22);

@@ -455,8 +455,10 @@ TEST_P(ZkConfigTest, AFailedOrRefusedLoadIsReportedAndTheDialogCloses) {
   ASSERT_EQ(script->records().size(), 1u);
   EXPECT_EQ(script->records()[0].message.text, "Write Error #20 " + QString::fromStdString(faderon::ErrorText(20)));
   EXPECT_EQ(script->records()[0].message.title, "Config Error");
+  EXPECT_FALSE(faderon::State().LeftRead) << "the failed load leaves the side unread";
 
   // Another manufacturer's aid: the device layer's box, then the dialog's.
+  faderon::State().LeftRead = true;
   script->clear();
   vbus_detach(0);
   attach(0, 0x22);
