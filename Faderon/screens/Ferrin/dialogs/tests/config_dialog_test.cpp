@@ -684,6 +684,7 @@ TEST_F(FerrinConfigTest, AFailedWriteLeavesThePanelSayingNotLoaded) {
     InstallSpy();
     spy().refuse = entry;
     spy().code = 2;
+    screenkit::MarkSectionsRead(0, screenkit::kSettings);  // as after a read
     screen_->setStatus(1, screenkit::text::kReadOk);
     script->clear();
     configure([](frmFerrinConfig& f) {
@@ -698,6 +699,7 @@ TEST_F(FerrinConfigTest, AFailedWriteLeavesThePanelSayingNotLoaded) {
   InstallSpy();
   spy().refuse = "Ferrin_Load";
   spy().code = 2;
+  screenkit::MarkSectionsRead(0, screenkit::kSettings);
   screen_->setStatus(1, screenkit::text::kReadOk);
   configure([](frmFerrinConfig& f) {
     f.cmdVerify->click();
