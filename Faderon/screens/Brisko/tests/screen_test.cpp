@@ -23,9 +23,9 @@ namespace {
 class BriskoScreenTest : public testsupport::BriskoFixture {};
 
 // The scales stand level with the thumbs they name in a readable type, the twelve equaliser
-// faders stand evenly apart with their bands under them, and the frames above the
-// input/output graph end above it.
-TEST_F(BriskoScreenTest, ScalesAndBandsAreReadableAndTheGraphCoversNoFrame) {
+// faders stand evenly apart with their bands under them, the aid's input is always shown, and
+// the frames above the input/output graph end above it.
+TEST_F(BriskoScreenTest, ScalesBandsAndInputsAreReadableAndTheGraphCoversNoFrame) {
   startSimulation();
   open();
   using screenkit::testing::scaleFaults;
@@ -48,6 +48,14 @@ TEST_F(BriskoScreenTest, ScalesAndBandsAreReadableAndTheGraphCoversNoFrame) {
     EXPECT_GT(inkLeft, lastInk + 2) << b;  // a clear space between neighbouring bands
     lastInk = inkLeft + ink;
   }
+  // The hidden input option is shown while the aid uses it.
+  Records().BriskoParams[0].input_mux[0] = 15;
+  screen_->display_values();
+  EXPECT_TRUE(screen_->OptInputMUX[15]->value() && screen_->OptInputMUX[15]->isVisibleTo(screen_));
+  Records().BriskoParams[0].input_mux[0] = 1;
+  screen_->display_values();
+  EXPECT_FALSE(screen_->OptInputMUX[15]->isVisibleTo(screen_));
+  EXPECT_TRUE(screen_->OptInputMUX[1]->value());
   for (fk::Frame* frame : {screen_->Frame5, screen_->Frame1})
     EXPECT_FALSE(frame->geometry().intersects(screen_->IO_Curve_Graph->geometry())) << frame->objectName().toStdString();
 }
