@@ -173,6 +173,8 @@ TEST_P(TwinControlsTest, VolumeGroupByKind) {
   if (zk3()) {
     EXPECT_EQ(screen_->LabelVCGSetting->caption(), "-15 dB");
   }
+  // The volume control's frame finds its room below the compression frame.
+  EXPECT_EQ(fk::layoutFaults(screen_).join("\n").toStdString(), "");
 }
 
 TEST_P(TwinControlsTest, AFaderWritesItsProgramAndSideAndRefreshesOnce) {
