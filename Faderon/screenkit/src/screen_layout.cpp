@@ -3,6 +3,8 @@
 #include "screenkit/toolbar_pictures.h"
 #include "formkit/geometry.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace screenkit {
@@ -36,6 +38,36 @@ void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t
   const double width = 600;
   for (int i = 0; i < texts.size(); ++i)
     label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220);
+}
+
+std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
+                                    const fk::Fader* fader, double l, double w, int stride, double points) {
+  std::vector<fk::Label*> out;
+  if (texts.isEmpty()) return out;
+  const int step = (fader->endValue() >= fader->startValue() ? 1 : -1) * std::max(1, stride);
+  const auto centre = [&](int k) { return fader->y() + fader->thumbCentre(fader->startValue() + step * k); };
+  const int pitch = texts.size() > 1 ? (centre(texts.size() - 1) - centre(0)) / (texts.size() - 1) : 1 << 12;
+  QFont type = parent->font();
+  if (points > 0) type.setPointSizeF(points);
+  // The height a caption's text takes, as the label draws it.
+  const auto lineHeight = [&texts](const QFont& f) {
+    int h = 0;
+    for (const QString& t : texts)
+      h = std::max(h, QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 12, 1 << 12), Qt::AlignLeft | Qt::AlignTop, t).height());
+    return h;
+  };
+  while (lineHeight(type) > pitch && type.pointSizeF() - 0.25 >= kScaleMinPoints)
+    type.setPointSizeF(type.pointSizeF() - 0.25);
+  const int height = lineHeight(type);
+  for (int k = 0; k < texts.size(); ++k) {
+    fk::Label* caption = label(parent, name, texts[k], l, 0, w, 0, k);
+    caption->setFont(type);
+    caption->setAlign(fk::Align::Right);
+    caption->setWordWrap(false);
+    caption->setGeometry(caption->x(), centre(k) - height / 2, caption->width(), height);
+    out.push_back(caption);
+  }
+  return out;
 }
 
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons) {

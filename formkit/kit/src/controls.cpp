@@ -54,6 +54,15 @@ Frame::Frame(QWidget* parent, const QString& name, const QString& caption, int i
   setName(this, name, index);
 }
 
+void Frame::setBorder(bool shown) {
+  setFlat(!shown);
+  update();
+}
+
+void Frame::paintEvent(QPaintEvent* e) {
+  if (hasBorder()) QGroupBox::paintEvent(e);
+}
+
 CommandButton::CommandButton(QWidget* parent, const QString& name, const QString& caption, int index)
     : QPushButton(caption, containerOf(parent)) {
   setName(this, name, index);
@@ -148,6 +157,25 @@ void OptionButton::mouseReleaseEvent(QMouseEvent* e) {
   if (onMouseUp)
     onMouseUp(e->button(), e->modifiers(), toTwipsX(qRound(e->position().x())),
               toTwipsY(qRound(e->position().y())));
+}
+
+namespace {
+constexpr const char* kRevealed = "fkRevealedOption";
+}  // namespace
+
+void selectShown(const ControlArray<OptionButton>& group, int value, const QString& caption) {
+  for (const auto& [index, option] : group) {
+    const bool chosen = index == value;
+    option->setValueSilently(chosen);
+    if (chosen && !option->isVisibleTo(option->parentWidget())) {
+      if (option->caption().isEmpty()) option->setCaption(caption);
+      option->setProperty(kRevealed, true);
+      option->setVisible(true);
+    } else if (!chosen && option->property(kRevealed).toBool()) {
+      option->setProperty(kRevealed, QVariant());
+      option->setVisible(false);
+    }
+  }
 }
 
 // --- ComboBox --------------------------------------------------------------------------------

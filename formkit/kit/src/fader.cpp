@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 
@@ -58,6 +60,18 @@ void Fader::setPositions(int count) {
   }
   setTickPosition(orientation() == Qt::Vertical ? QSlider::TicksRight : QSlider::TicksBelow);
   setTickInterval(std::max(1, (maximum() - minimum()) / (positions_ - 1)));
+}
+
+int Fader::thumbCentre(int v) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const bool vertical = orientation() == Qt::Vertical;
+  const int length = vertical ? handle.height() : handle.width();
+  const int start = vertical ? groove.top() : groove.left();
+  const int span = (vertical ? groove.height() : groove.width()) - length;
+  return start + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, option.upsideDown) + length / 2;
 }
 
 void Fader::mousePressEvent(QMouseEvent* e) {

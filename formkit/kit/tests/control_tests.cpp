@@ -1,6 +1,7 @@
 #include "kit_test.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDate>
 #include <QLocale>
 #include <QKeyEvent>
@@ -144,6 +145,57 @@ TEST_F(ControlTest, OptionButtonsOfAContainerExcludeEachOtherAndMayAllBeClear) {
   EXPECT_EQ(opt[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0xC0));
   fk::setForeColor(opt[0], fk::syscolor::ButtonText);
   EXPECT_EQ(fk::foreColor(opt[0]), 0x80000012u);
+}
+
+TEST_F(ControlTest, TheSelectedOptionOfAGroupIsAlwaysShown) {
+  fk::Form f("F");
+  fk::ControlArray<fk::OptionButton> opt;
+  for (int i = 0; i < 3; ++i) {
+    opt.add(i, new fk::OptionButton(&f, "opt", i == 0 ? QString() : QString("Option %1").arg(i), i));
+    fk::place(opt[i], 120, 120 + 300 * i, 1500, 285);
+  }
+  int clicks = 0;
+  opt[0]->onClick = [&clicks] { ++clicks; };
+  opt[0]->setVisible(false);
+  opt[1]->setVisible(false);
+
+  // A hidden option that holds the value is shown, captioned when it has no caption.
+  fk::selectShown(opt, 0, "Input 0");
+  EXPECT_TRUE(opt[0]->value() && opt[0]->isVisibleTo(&f));
+  EXPECT_EQ(opt[0]->caption(), "Input 0");
+  EXPECT_EQ(clicks, 0);
+  fk::selectShown(opt, 1, "Input 1");
+  EXPECT_TRUE(opt[1]->value() && opt[1]->isVisibleTo(&f));
+  EXPECT_EQ(opt[1]->caption(), "Option 1");
+  // Once another option holds the value, the options shown for it are hidden again.
+  fk::selectShown(opt, 2, "Input 2");
+  EXPECT_TRUE(opt[2]->value());
+  EXPECT_FALSE(opt[0]->isVisibleTo(&f) || opt[1]->isVisibleTo(&f));
+  // A value without an option clears the group.
+  fk::selectShown(opt, 7, "Input 7");
+  for (auto& [i, o] : opt) EXPECT_FALSE(o->value()) << i;
+  EXPECT_TRUE(opt[2]->isVisibleTo(&f));
+}
+
+TEST_F(ControlTest, ABorderlessFrameDrawsNothingOfItsOwn) {
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 3000, 2000);
+  fk::Frame framed(&f, "Frame1", "Caption");
+  fk::Frame bare(&f, "Frame2", "Caption");
+  for (fk::Frame* frame : {&framed, &bare}) fk::place(frame, 120, 120, 1500, 900);
+  bare.setBorder(false);
+  EXPECT_TRUE(framed.hasBorder());
+  EXPECT_FALSE(bare.hasBorder());
+  const auto inked = [](fk::Frame& frame) {
+    const QImage image = frame.grab().toImage();
+    const QRgb background = frame.palette().color(QPalette::Window).rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != background;
+    return n;
+  };
+  EXPECT_GT(inked(framed), 0);
+  EXPECT_EQ(inked(bare), 0);
 }
 
 TEST_F(ControlTest, FaderRangesRunEitherWayAndEveryChangeRaisesTheEvent) {

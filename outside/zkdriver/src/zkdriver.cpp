@@ -13,7 +13,7 @@ namespace {
 constexpr int kZk1Params = 29, kZk2Params = 27;
 
 // ZK1 parameter indexes.
-constexpr int kHcRatio = 7, kHcThreshold = 8, kLcRatio = 11, kLcThreshold = 12, kEq1000 = 15,
+constexpr int kInputMux = 0, kHcRatio = 7, kHcThreshold = 8, kLcRatio = 11, kLcThreshold = 12, kEq1000 = 15,
               kMatrix1 = 25, kMpo1 = 26;
 // ZK2 parameter indexes.
 constexpr int kRatioA = 2, kThresholdA = 6, kBeq1 = 12, kMatrix2 = 24, kMpo2 = 25;
@@ -34,7 +34,8 @@ standin::DriverSpec spec() {
   zk1.model.threshold = {kLcThreshold, kHcThreshold};
   zk1.model.mpo = {kMpo1};
   zk1.model.eq_top = 6;
-  zk1.defaults = values(kZk1Params, 0, {{{kLcRatio, kHcRatio}, 6}, {{kLcThreshold, kHcThreshold}, 2},
+  // Input 3, the microphone on every ZK1 circuit type (input 0 has no option on any).
+  zk1.defaults = values(kZk1Params, 0, {{{kInputMux}, 3}, {{kLcRatio, kHcRatio}, 6}, {{kLcThreshold, kHcThreshold}, 2},
                                         {run(kEq1000, 10), 5}, {{kMatrix1}, 25}});
   // The test setting: linear (ratio 0), flat (equaliser at 0 dB), MPO off.
   zk1.test_values = values(kZk1Params, 0, {{{0}, 3}, {run(kEq1000, 10), 6}, {{kMatrix1}, 25}});

@@ -234,6 +234,8 @@ TEST_F(ZkStandIn, EmulatedAidIsIdentifiedReadLoadedAndLocked) {
   EXPECT_EQ(c.AlgVer_Major, 3);
   zk::ZK_Params p{};
   ASSERT_EQ(ZK_get_params(1, &p), 0);
+  // A fresh aid uses the microphone, an input every ZK1 circuit type offers.
+  for (int16_t input : p.input_mux) EXPECT_EQ(input, 3);
   p.matrix_gain[2] = 33;
   ASSERT_EQ(ZK_set_params(1, &p), 0);
   ASSERT_EQ(ZK_load(-1), 0);

@@ -200,7 +200,10 @@ void FourChannelScreen::FillFields() {
   ckMicExpansionEnable->setValue(setting(Setting::MicExpansion) != 0 ? 1 : 0);
   const int16_t mode = setting(Setting::TimeConstants);
   comboCompMode->setListIndex(mode >= 0 && mode < comboCompMode->listCount() ? mode : -1);
-  if (fieldOf(Setting::VcMap, side())) OptVCMode[setting(Setting::VcMap) == 1 ? 1 : 0]->setValue(true);
+  // A platform without the map word has no use for the "VC Map" options: the frame is hidden.
+  const bool vcMap = fieldOf(Setting::VcMap, side()) != nullptr;
+  fraVCMode->setVisible(vcMap);
+  if (vcMap) OptVCMode[setting(Setting::VcMap) == 1 ? 1 : 0]->setValue(true);
   filling_ = false;
   // The labels follow the record's values (a value beyond a table shows its last text).
   lblKT->setCaption(thresholdText(shown(kFcThreshold)));

@@ -50,6 +50,14 @@ fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QStri
 // positions, at top t.
 void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w);
 
+// A scale beside a vertical fader: caption k (named `name`, index k) level with the thumb at
+// value k x stride from the fader's top end, right-aligned in the column l to l + w so that
+// the values line up, all in one type: `points` (0: the parent's), smaller only where the
+// captions' pitch asks, down to kScaleMinPoints.
+inline constexpr double kScaleMinPoints = 6.75;
+std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
+                                    const fk::Fader* fader, double l, double w, int stride = 1, double points = 0);
+
 // Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);
 // Builds the status bar `StatusBar1` with panels of the given widths (twips).

@@ -219,7 +219,8 @@ void Main_Brisko_GUI::FillFields() {
   for (int i = 0; i < 4; ++i) OptInputMUX[i]->setValueSilently(false);
   for (int i = 0; i < 3; ++i) OptDirMode[i]->setValueSilently(false);
   FraDirectMode->setVisible(false);
-  screenkit::SetOption(OptInputMUX, param(kInputMux));
+  // The hidden "Omni/Directional Module" is shown while the aid uses it.
+  fk::selectShown(OptInputMUX, param(kInputMux), QString());
   SldrPAG->setValueSilently(param(kPreamp));
   SldrMainGain->setValueSilently(param(kMatrixGain));
   for (int b = 1; b <= 12; ++b) vsldEQ[b]->setValueSilently(param(kBand1 + b - 1));

@@ -72,6 +72,8 @@ const QStringList kInputs = {"AI 0 - TC",      "AI 1 - Front Mic", "AI 2 - DAI",
                              "Adaptive Super", "Adaptive Hyper",   "Filtered Card",  "Filtered super",
                              "Filtered Hyper", "MT 1",             "MT 2",           "Omni/Directional Module"};
 const QStringList& kRatios = screenkit::ratioScale16();
+// The equaliser bands' centres in kHz, as their faders' tooltips give them in Hz.
+const char* const kEqBands[12] = {"<.25", ".5", "1", "1.5", "2", "2.5", "3", "3.5", "4.25", "5.25", "6.25", "7.25"};
 
 }  // namespace
 
@@ -99,15 +101,21 @@ void Main_Brisko_GUI::buildLayout() {
   udAdjAllEq = new fk::UpDown(this, "udAdjAllEq");
   fk::place(udAdjAllEq, 480, 1080, 255, 600);
   udAdjAllEq->setRange(-10, 10);
-  label(this, "lblAdjustAllBands", "Adjust All Bands", 120, 1740, 1100, 420)->setWordWrap(true);
-  const char* scale[6] = {"0 dB ", "-8 dB", "-16 dB", "-24 dB", "-32 dB", "-40 dB"};
-  for (int k = 0; k < 6; ++k) small(label(this, "lblEqScale", scale[k], 1230, 980 + k * 336, 560, 240));
-  const double eqLeft[13] = {0, 1800, 2730, 3405, 3810, 4125, 4320, 4500, 4680, 4920, 5085, 5250, 5505};
+  label(this, "lblAdjustAllBands", "Adjust All Bands", 60, 1740, 640, 660)->setWordWrap(true);
+  // Twelve faders evenly apart up to the input frame, each band's frequency (kHz) under its
+  // fader, the dB scale level with the thumb positions it names.
+  constexpr double kEqLeft = 1425, kEqPitch = 375, kEqTop = 1065, kEqHeight = 1575;
   for (int b = 1; b <= 12; ++b) {
-    auto* f = vsldEQ.add(b, placedFader(this, "vsldEQ", Qt::Vertical, b, eqLeft[b], b == 1 ? 1080 : 1065, 135,
-                                        1815, 0, 20));
+    auto* f = vsldEQ.add(b, placedFader(this, "vsldEQ", Qt::Vertical, b, kEqLeft + kEqPitch * (b - 1), kEqTop, 135,
+                                        kEqHeight, 0, 20));
     f->setEnds(20, 0);
+    small(label(this, "lblEqBand", kEqBands[b - 1], kEqLeft + kEqPitch * (b - 1) + 67.5 - kEqPitch / 2,
+                kEqTop + kEqHeight + 15, kEqPitch, 225, b))
+        ->setAlign(fk::Align::Center);
   }
+  small(label(this, "lblEqBandUnit", "kHz", 760, kEqTop + kEqHeight + 15, 470, 225))->setAlign(fk::Align::Right);
+  const QStringList eqScale = {"0 dB ", "-8 dB", "-16 dB", "-24 dB", "-32 dB", "-40 dB"};
+  screenkit::scaleBeside(this, "lblEqScale", eqScale, vsldEQ[1], 760, 600, 4, font().pointSizeF() * 0.8);
   label(this, "lblOverallGain", "Overall Gain", 60, 2640, 780, 480)->setWordWrap(true);
   label(this, "lblGainTop", "0 dB", 300, 3180, 500, 240);
   small(label(this, "lblGainBottom", "-47 dB", 240, 7080, 580, 240));
@@ -182,7 +190,7 @@ void Main_Brisko_GUI::buildLayout() {
     vsldCR.add(c, placedFader(this, "vsldCR", Qt::Vertical, c, left[c], 3570, 195, 3000, 0, 15));
     label(this, "lblRatioChannel", QString(QChar('A' + c)), left[c], 6600, 240, 240);
   }
-  for (int k = 0; k < 16; ++k) small(label(this, "lblRatioScale", kRatios[k], 12760, 3570 + k * 187.5, 820, 187));
+  screenkit::scaleBeside(this, "lblRatioScale", kRatios, vsldCR[3], 12680, 960);
   udAdjAllCompRatio = new fk::UpDown(this, "udAdjAllCompRatio");
   fk::place(udAdjAllCompRatio, 13700, 4500, 255, 600);
   udAdjAllCompRatio->setRange(-10, 10);
@@ -219,8 +227,9 @@ void Main_Brisko_GUI::buildLayout() {
   LbLInputLevel = label(this, "LbLInputLevel", "", 22695, 9360, 2400, 240);
   LbLInputLevel->setVisible(false);
 
+  // Below the input and transducer frames, clear of their borders.
   IO_Curve_Graph = new fk::Canvas(this, "IO_Curve_Graph");
-  fk::place(IO_Curve_Graph, 8145, 2880, 15.0 * screenkit::graphs::kFourChannelIoWidth,
+  fk::place(IO_Curve_Graph, 8145, 3075, 15.0 * screenkit::graphs::kFourChannelIoWidth,
             15.0 * screenkit::graphs::kFourChannelIoHeight);
 }
 

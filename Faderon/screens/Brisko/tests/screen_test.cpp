@@ -8,6 +8,9 @@
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
 
+#include <QFontMetrics>
+
+#include <cstdlib>
 #include <cstring>
 
 using namespace briskoscreen;
@@ -18,6 +21,44 @@ namespace text = screenkit::text;
 namespace {
 
 class BriskoScreenTest : public testsupport::BriskoFixture {};
+
+// The scales stand level with the thumbs they name in a readable type, the twelve equaliser
+// faders stand evenly apart with their bands under them, the aid's input is always shown, and
+// the frames above the input/output graph end above it.
+TEST_F(BriskoScreenTest, ScalesBandsAndInputsAreReadableAndTheGraphCoversNoFrame) {
+  startSimulation();
+  open();
+  using screenkit::testing::scaleFaults;
+  EXPECT_EQ(scaleFaults(screen_, "lblRatioScale", 16, screen_->vsldCR[3]).join("\n").toStdString(), "");
+  EXPECT_EQ(scaleFaults(screen_, "lblEqScale", 6, screen_->vsldEQ[1], 4).join("\n").toStdString(), "");
+
+  const QStringList bands = {"<.25", ".5", "1", "1.5", "2", "2.5", "3", "3.5", "4.25", "5.25", "6.25", "7.25"};
+  int lastInk = -1;
+  for (int b = 1; b <= 12; ++b) {
+    fk::Fader* fader = screen_->vsldEQ[b];
+    if (b > 1) EXPECT_EQ(fader->x() - screen_->vsldEQ[b - 1]->x(), screen_->vsldEQ[2]->x() - screen_->vsldEQ[1]->x()) << b;
+    auto* band = fk::find<fk::Label>(screen_, "lblEqBand", b);
+    ASSERT_NE(band, nullptr) << b;
+    EXPECT_EQ(band->caption(), bands[b - 1]);
+    EXPECT_LE(std::abs(band->geometry().center().x() - fader->geometry().center().x()), 1) << b;
+    EXPECT_GT(band->y(), fader->geometry().bottom()) << b;
+    EXPECT_LT(band->geometry().bottom(), screen_->FR_Graph->y()) << b;
+    const int ink = QFontMetrics(band->font()).horizontalAdvance(band->caption());
+    const int inkLeft = band->geometry().center().x() - ink / 2;
+    EXPECT_GT(inkLeft, lastInk + 2) << b;  // a clear space between neighbouring bands
+    lastInk = inkLeft + ink;
+  }
+  // The hidden input option is shown while the aid uses it.
+  Records().BriskoParams[0].input_mux[0] = 15;
+  screen_->display_values();
+  EXPECT_TRUE(screen_->OptInputMUX[15]->value() && screen_->OptInputMUX[15]->isVisibleTo(screen_));
+  Records().BriskoParams[0].input_mux[0] = 1;
+  screen_->display_values();
+  EXPECT_FALSE(screen_->OptInputMUX[15]->isVisibleTo(screen_));
+  EXPECT_TRUE(screen_->OptInputMUX[1]->value());
+  for (fk::Frame* frame : {screen_->Frame5, screen_->Frame1})
+    EXPECT_FALSE(frame->geometry().intersects(screen_->IO_Curve_Graph->geometry())) << frame->objectName().toStdString();
+}
 
 TEST_F(BriskoScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   // An aid on the bus: the simulation must not reach it.

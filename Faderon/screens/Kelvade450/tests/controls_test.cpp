@@ -153,6 +153,8 @@ TEST_F(Klvd450ControlsTest, VolumeControlMapAndFader) {
   fk::ScopedScript script;
   open();
   EXPECT_FALSE(screen_->FrameVCG->isVisibleTo(screen_));  // VC_MAP 0
+  EXPECT_TRUE(screen_->fraVCMode->isVisibleTo(screen_));
+  EXPECT_TRUE(screen_->OptVCMode[0]->value());
   screen_->OptVCMode[1]->setValue(true);  // redisplays, selecting the option again
   EXPECT_EQ(Records().Klvd450Config[0].VC_MAP, 1);
   EXPECT_TRUE(screen_->FrameVCG->isVisibleTo(screen_));

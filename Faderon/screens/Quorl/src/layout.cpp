@@ -176,6 +176,7 @@ void Main_Quorl_GUI::buildLayout() {
 
   frameQuorlTrimmers = new fk::Frame(this, "frameQuorlTrimmers");
   fk::place(frameQuorlTrimmers, 4050, 7450, 4300, 1000);
+  frameQuorlTrimmers->setBorder(false);
   for (int t = 1; t <= 3; ++t) {
     auto* pic = trimmer.add(t, new fk::Canvas(frameQuorlTrimmers, "trimmer", t));
     fk::place(pic, 200 + (t - 1) * 1350, 100, 480, 480);

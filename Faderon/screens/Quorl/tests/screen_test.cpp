@@ -163,6 +163,12 @@ TEST_F(QuorlScreenTest, TheQuorlNRPictureCoversNoControl) {
   }
 }
 
+TEST_F(QuorlScreenTest, TheTrimmerFrameHasNoBorder) {
+  startSimulation(5);
+  open();
+  EXPECT_FALSE(screen_->frameQuorlTrimmers->hasBorder());
+}
+
 TEST_F(QuorlScreenTest, ShowsTheRecordsAndLeavesAControlEmptyForAValueItCannotTake) {
   startSimulation(8);
   fk::ScopedScript script;

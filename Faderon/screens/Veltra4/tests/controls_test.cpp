@@ -145,7 +145,9 @@ TEST_F(Veltra4ControlsTest, ControlsWriteTheEditedProgramsElementAndTheirLabels)
   screen_->display_values();
   EXPECT_TRUE(screen_->OptInputMUX[6]->value());
 
-  // The "VC Map" options do nothing.
+  // The "VC Map" options store nothing here: their frame is hidden, and a click from code
+  // changes nothing.
+  EXPECT_FALSE(screen_->fraVCMode->isVisibleTo(screen_));
   const Veltra4_Config kept = config();
   const bool frame = screen_->FrameVCG->isVisibleTo(screen_);
   screen_->OptVCMode[1]->setValue(true);

@@ -203,8 +203,9 @@ void Main_ZK1_GUI::crossoverOptions(int value) {
 // range shows clamped; the record keeps it.
 void Main_ZK1_GUI::FillFields() {
   filling_ = true;
+  // The aid's input stays in sight even where the circuit type hides its option.
   const int16_t mux = std::clamp<int16_t>(param(kInputMux), 0, 3);
-  for (int i = 0; i < 4; ++i) OptInputMUX[i]->setValueSilently(i == mux);
+  fk::selectShown(OptInputMUX, mux, QStringLiteral("Input %1").arg(mux));
   const auto set = [](fk::Fader* f, int v) {
     f->setValueSilently(v);
     if (f->onChange) f->onChange();  // its label and options, nothing stored

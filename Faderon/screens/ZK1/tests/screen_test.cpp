@@ -65,6 +65,41 @@ TEST_F(Zk1ScreenTest, InputCaptionsFollowTheCircuitType) {
   }
 }
 
+// The input the aid uses is always in sight: a read aid shows its microphone, and an input
+// whose option the circuit type hides is shown with its number while it is selected.
+TEST_F(Zk1ScreenTest, TheAidsInputIsAlwaysShown) {
+  startHipro();
+  open();
+  const auto shownSelected = [this] {
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+      if (screen_->OptInputMUX[i]->value() && screen_->OptInputMUX[i]->isVisibleTo(screen_))
+        out << screen_->OptInputMUX[i]->caption();
+    return out;
+  };
+  EXPECT_EQ(shownSelected(), QStringList{"Mic"});
+
+  struct Case {
+    int16_t circuit, input;
+    const char* shown;
+  } cases[] = {{2, 0, "Input 0"}, {1, 1, "Input 1"}, {1, 0, "Input 0"}, {0, 0, "Input 0"}, {2, 2, "Aux"}};
+  for (const Case& c : cases) {
+    screen_->unload();
+    fk::processEvents();
+    screen_ = nullptr;
+    State().CircuitType = {c.circuit, c.circuit};
+    open();
+    Records().ZK1Params[0].input_mux[0] = c.input;
+    screen_->display_values();
+    EXPECT_EQ(shownSelected(), QStringList{c.shown}) << c.circuit << "/" << c.input;
+    // Another input hides the option again.
+    Records().ZK1Params[0].input_mux[0] = 3;
+    screen_->display_values();
+    EXPECT_EQ(screen_->OptInputMUX[0]->isVisibleTo(screen_), false) << c.circuit;
+    EXPECT_EQ(screen_->OptInputMUX[1]->isVisibleTo(screen_), c.circuit != 1) << c.circuit;
+  }
+}
+
 TEST_F(Zk1ScreenTest, SimulationOpensOnDefaultsAndRefusesTheDeviceKeys) {
   startSimulation();
   Records().ZK1Params[1].matrix_gain[0] = 3;  // an earlier edit: replaced by the defaults

@@ -65,22 +65,6 @@ fk::Label* smallType(fk::Label* l) {
   return l;
 }
 
-// A dense scale's mark: the smaller type, reduced further until a line fits the label's height.
-fk::Label* fittedType(fk::Label* l) {
-  smallType(l);
-  QFont f = l->font();
-  const QRect room = l->contentsRect();
-  auto fits = [&] {
-    const QRect need = QFontMetrics(f).boundingRect(room, static_cast<int>(l->alignment()), l->text());
-    return need.width() <= room.width() && need.height() <= room.height();
-  };
-  while (!fits() && f.pointSizeF() > 4.0) {
-    f.setPointSizeF(f.pointSizeF() - 0.25);
-  }
-  l->setFont(f);
-  return l;
-}
-
 fk::Frame* frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   auto* f = new fk::Frame(parent, QString::fromUtf8(name), QString::fromUtf8(caption));
   fk::place(f, l, t, w, h);
@@ -165,28 +149,28 @@ void Main_ZK3_GUI::buildLayout() {
   }
 
   // ---- Compression channels ------------------------------------------------------------------
-  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4900);
-  label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
-  // ZK2: a caption beside every step of the ratio faders; ZK3: the two ends.
+  // ZK2: a caption beside every step of the ratio faders, which are taller for the sixteen
+  // lines (the controls below them move down by as much); ZK3: the two ends.
   const bool fullRatioScale = p.code == 2;
+  const double extra = fullRatioScale ? 600 : 0;
+  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4900 + extra);
+  label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
   const double ratioPitch = fullRatioScale ? 420 : 480, ratioWidth = fullRatioScale ? 360 : 400;
+  fk::Fader** ratios[4] = {&vsldCR1, &vsldCR2, &vsldCR3, &vsldCR4};
+  for (int c = 0; c < 4; ++c) {
+    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + ratioPitch * c, 500,
+                             ratioWidth, 2400 + extra, 0, 15);
+    label(comp, "lblRatioChannel", QString(QChar('A' + c)), 100 + ratioPitch * c + (fullRatioScale ? 30 : 100),
+          2950 + extra, 300, 240, c);
+  }
   if (fullRatioScale) {
-    const QStringList& captions = screenkit::ratioScale16();
-    for (int k = 0; k < captions.size(); ++k)
-      fittedType(label(comp, "lblRatioScale", captions[k], 1760, 500 + 150 * k, 640, 150, k));
+    screenkit::scaleBeside(comp, "lblRatioScale", screenkit::ratioScale16(), vsldCR4, 1740, 680);
   } else {
     label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
     label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
   }
-  fk::Fader** ratios[4] = {&vsldCR1, &vsldCR2, &vsldCR3, &vsldCR4};
-  for (int c = 0; c < 4; ++c) {
-    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + ratioPitch * c, 500,
-                             ratioWidth, 2400, 0, 15);
-    label(comp, "lblRatioChannel", QString(QChar('A' + c)), 100 + ratioPitch * c + (fullRatioScale ? 30 : 100), 2950, 300,
-          240, c);
-  }
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
-  fk::place(udAdjAllCompRatio, fullRatioScale ? 2450 : 2200, 1300, 300, 700);
+  fk::place(udAdjAllCompRatio, fullRatioScale ? 2450 : 2200, 1300 + extra / 2, 300, 700);
   udAdjAllCompRatio->setRange(-10, 10);
   label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1500, 240);
   for (int c = 0; c < 4; ++c) {
@@ -197,16 +181,16 @@ void Main_ZK3_GUI::buildLayout() {
   udAdjAllTk = new fk::UpDown(comp, "udAdjAllTk");
   fk::place(udAdjAllTk, 3100, 2750, 700, 300);
   udAdjAllTk->setRange(-10, 10);
-  label(comp, "lblCompModeCaption", "Compression Mode", 100, 3250, 2500, 240);
+  label(comp, "lblCompModeCaption", "Compression Mode", 100, 3250 + extra, 2500, 240);
   comboCompMode = new fk::ComboBox(comp, "comboCompMode");
-  fk::place(comboCompMode, 100, 3500, 4900, 315);
-  lblEXPCaption = label(comp, "lblEXPCaption", p.paramElevenCaption, 100, 3950, 2500, 240);
-  hsldEXP = placedFader(comp, "hsldEXP", Qt::Horizontal, -1, 100, 4250, 2400, 300, 0, 3);
-  lblExpTK = label(comp, "lblExpTK", "", 2650, 4300, 2350, 240);
+  fk::place(comboCompMode, 100, 3500 + extra, 4900, 315);
+  lblEXPCaption = label(comp, "lblEXPCaption", p.paramElevenCaption, 100, 3950 + extra, 2500, 240);
+  hsldEXP = placedFader(comp, "hsldEXP", Qt::Horizontal, -1, 100, 4250 + extra, 2400, 300, 0, 3);
+  lblExpTK = label(comp, "lblExpTK", "", 2650, 4300 + extra, 2350, 240);
 
   // ---- Volume control ----------------------------------------------------------------------
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
-  fk::place(FrameVCG, 10050, 7300, 2300, 1800);
+  fk::place(FrameVCG, 10050, 7300 + extra, 2300, 1800);
   SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1250, 0, 31);
   SldrVCG->setEnabled(false);
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 250, 900, 240);
@@ -235,7 +219,7 @@ void Main_ZK3_GUI::buildLayout() {
   label(eq, "lblAdjustAllBands", "Adjust All Bands", 8100, 550, 1600, 240);
 
   // ---- Transducers and hidden controls --------------------------------------------------------
-  Frame4 = frame(this, "Frame4", "", 10050, 9200, 5150, 1050);
+  Frame4 = frame(this, "Frame4", "", 10050, 9200 + extra, 5150, 1050);
   label(Frame4, p.code == 3 ? "Label2" : "Label19", "Mic Table", 100, 150, 2400, 240);
   ComboMic = new fk::ComboBox(Frame4, "ComboMic");
   fk::place(ComboMic, 100, 400, 2400, 315);
@@ -244,17 +228,17 @@ void Main_ZK3_GUI::buildLayout() {
   fk::place(ComboReceiver, 2650, 400, 2400, 315);
 
   CheckboxAutowrite = new fk::CheckBox(this, "CheckboxAutowrite", QStringLiteral("disable auto-write"));
-  fk::place(CheckboxAutowrite, 12500, 7350, 2000, 280);
+  fk::place(CheckboxAutowrite, 12500, 7350 + extra, 2000, 280);
   CheckboxAutowrite->setValueSilently(1);
   CheckSimRead = new fk::CheckBox(this, "CheckSimRead", QStringLiteral("Simulated read"));
-  fk::place(CheckSimRead, 12500, 7700, 2000, 280);
+  fk::place(CheckSimRead, 12500, 7700 + extra, 2000, 280);
   CheckSimRead->setValueSilently(1);
   cmdDetect = new fk::CommandButton(this, "cmdDetect", QStringLiteral("Detect"));
-  fk::place(cmdDetect, 12500, 8100, 1000, 360);
+  fk::place(cmdDetect, 12500, 8100 + extra, 1000, 360);
   cmdSTT = new fk::CommandButton(this, "cmdSTT", QStringLiteral("Set to Test"));
-  fk::place(cmdSTT, 13600, 8100, 1100, 360);
+  fk::place(cmdSTT, 13600, 8100 + extra, 1100, 360);
   CmdSaveFRArray = new fk::CommandButton(this, "CmdSaveFRArray", QStringLiteral("Save FR Array"));
-  fk::place(CmdSaveFRArray, 12500, 8550, 1500, 360);
+  fk::place(CmdSaveFRArray, 12500, 8550 + extra, 1500, 360);
   for (QWidget* w : std::initializer_list<QWidget*>{cmdDetect, cmdSTT, CmdSaveFRArray}) w->setVisible(false);
 }
 

@@ -95,6 +95,8 @@ TEST_P(TwinControlsTest, RatioAndEqualiserScales) {
   }
   EXPECT_EQ(captions("lblRatioScale", 16), screenkit::ratioScale16());
   EXPECT_EQ(captions("lblRatioScale", 16).at(10), " 2.0 : 1");
+  // Each ratio level with its thumb, in a readable type, the values ending at one edge.
+  EXPECT_EQ(screenkit::testing::scaleFaults(screen_, "lblRatioScale", 16, screen_->vsldCR4).join("\n").toStdString(), "");
   EXPECT_EQ(captions("lblEqScale", 6), (QStringList{"+6 dB", " 0 dB", "-6 dB", "-12 dB", "-18 dB", "-24 dB"}));
   // Top to bottom beside the faders, as the faders run from value 0 at the top.
   auto* top = fk::find<fk::Label>(screen_, "lblEqScale", 0);
@@ -171,6 +173,8 @@ TEST_P(TwinControlsTest, VolumeGroupByKind) {
   if (zk3()) {
     EXPECT_EQ(screen_->LabelVCGSetting->caption(), "-15 dB");
   }
+  // The volume control's frame finds its room below the compression frame.
+  EXPECT_EQ(fk::layoutFaults(screen_).join("\n").toStdString(), "");
 }
 
 TEST_P(TwinControlsTest, AFaderWritesItsProgramAndSideAndRefreshesOnce) {

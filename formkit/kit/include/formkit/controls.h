@@ -48,11 +48,18 @@ class Label : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// A frame draws its border and caption unless it is made borderless: then it only holds its
+// controls (a borderless frame draws nothing of its own, its caption included).
 class Frame : public QGroupBox {
  public:
   Frame(QWidget* parent, const QString& name, const QString& caption = {}, int index = -1);
   void setCaption(const QString& text) { setTitle(text); }
   QString caption() const { return title(); }
+  void setBorder(bool shown);
+  bool hasBorder() const { return !isFlat(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 };
 
 class CommandButton : public QPushButton {
@@ -283,5 +290,11 @@ class ControlArray {
  private:
   std::map<int, T*> items_;
 };
+
+// Selects option `value` of a group without its handler; a value without an option clears
+// every option. The selected option is always visible: one the screen hid is shown, with
+// `caption` when it has none, and hidden again once another option is selected, so that a
+// stored value never reads as a blank choice.
+void selectShown(const ControlArray<OptionButton>& group, int value, const QString& caption);
 
 }  // namespace fk

@@ -32,6 +32,9 @@ class Fader : public QSlider {
   // Number of scale marks along the fader (0 = none).
   void setPositions(int count);
   int positions() const { return positions_; }
+  // Where the thumb's centre stands at value v: pixels from the fader's top (vertical) or
+  // left (horizontal) edge.
+  int thumbCentre(int v) const;
 
   std::function<void()> onChange;
   std::function<void()> onPress;

@@ -12,14 +12,18 @@
 #include "formkit/dialogs.h"
 #include "formkit/testing.h"
 #include "formkit/toolbar.h"
+#include "formkit/fader.h"
 #include "screenkit/fitting_screen.h"
+#include "screenkit/screen_layout.h"
 #include "vbus/vbus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -63,6 +67,38 @@ void driveKeyDialog(FittingScreen& screen, const QString& key, const std::functi
   ASSERT_TRUE(screen.pressKey(key)) << key.toStdString();
   ASSERT_TRUE(driven);
   EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
+}
+
+// What keeps a vertical fader's scale from being read: captions `name` 0 to count - 1 missing
+// or hidden, in a type below kScaleMinPoints, not ending at one right edge, more than two
+// pixels off the thumb at their value (k x stride from the top end), too narrow for their
+// text, or with lines that meet the next caption's.
+inline QStringList scaleFaults(QWidget* screen, const QString& name, int count, const fk::Fader* fader,
+                               int stride = 1) {
+  QStringList faults;
+  const int step = (fader->endValue() >= fader->startValue() ? 1 : -1) * stride;
+  int right = -1, lastBottom = -1;
+  for (int k = 0; k < count; ++k) {
+    auto* caption = fk::find<fk::Label>(screen, name, k);
+    const QString tag = QStringLiteral("%1(%2)").arg(name).arg(k);
+    if (!caption || !caption->isVisibleTo(screen)) {
+      faults << tag + " missing";
+      continue;
+    }
+    const QFontMetrics fm(caption->font());
+    const QRect box(caption->mapTo(screen, QPoint(0, 0)), caption->size());
+    const int thumb = fader->mapTo(screen, QPoint(0, fader->thumbCentre(fader->startValue() + step * k))).y();
+    if (caption->font().pointSizeF() < kScaleMinPoints) faults << tag + " small type";
+    if (right >= 0 && box.right() != right) faults << tag + " ragged";
+    right = box.right();
+    if (std::abs(box.center().y() - thumb) > 2) faults << tag + QStringLiteral(" %1 px off its thumb").arg(box.center().y() - thumb);
+    const QRect need = fm.boundingRect(caption->contentsRect(), static_cast<int>(caption->alignment()), caption->text());
+    if (need.width() > box.width() || need.height() > box.height()) faults << tag + " clipped";
+    const int top = box.top() + need.top();
+    if (lastBottom >= 0 && top <= lastBottom) faults << tag + " on the caption above";
+    lastBottom = top + need.height() - 1;
+  }
+  return faults;
 }
 
 // A state of a screen that its layout check visits: a name and how to reach it.
