@@ -26,6 +26,10 @@ class PtyDevice {
   PtyDevice() = default;
   virtual ~PtyDevice() = default;
 
+  // True on a thread other than the device's while the device is served.
+  bool served_elsewhere() const {
+    return thread_.joinable() && thread_.get_id() != std::this_thread::get_id();
+  }
   // Serves the line until stop_ is set.
   virtual void run() = 0;
   // Writes all of b to the line, waiting for room (gives up after 1000 tries).
