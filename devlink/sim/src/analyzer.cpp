@@ -158,11 +158,6 @@ void AnalyzerSim::run() {
       else
         write_raw({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00});
       ++polls_;
-      {
-        std::lock_guard<std::mutex> g(mu_);
-        failure_count_ = failures_;
-      }
-      if (failure_count_) failures_at_poll_ = failure_count_();
       // The PC's time to answer runs from when it has read the poll (or thrown it away), not
       // from when it was sent: on a busy machine the PC may take a poll late, and a poll sent
       // while it still answers the one before would land in its reply.
@@ -229,12 +224,14 @@ bool AnalyzerSim::take_command(std::vector<uint8_t>& in) {
   if (hook) hook(cmd);
   if (cmd.checksum_ok && !reply(cmd)) {
     // After a fault the analyzer stays quiet, and what comes meanwhile is lost: for the quiet
-    // time, or until the PC has counted the exchange as failed.
+    // time, or until the PC has ended the exchange.
     const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());
-    const auto gave_up = [this] {
-      return failure_count_ && failure_count_() != failures_at_poll_;
-    };
-    while (!stop_ && Clock::now() < quiet && !gave_up()) {
+    std::function<bool()> over;
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      over = exchange_over_;
+    }
+    while (!stop_ && Clock::now() < quiet && !(over && over())) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       uint8_t drop[256];
       while (::read(pty_.master(), drop, sizeof drop) > 0) {

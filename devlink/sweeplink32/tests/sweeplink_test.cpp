@@ -285,6 +285,8 @@ TEST_F(Sweeplink, NoiseBeforeAPollIsCountedAndThePollStillRecognised) {
 TEST_F(Sweeplink, OutOfStepAndRateStepUp) {
   link.open_fast();
   ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
+  // A poll has come, so the port thread has long made its start-up purge.
+  ASSERT_TRUE(link.wait_for([&](uint16_t) { return (link.flags2() & 0x0200) == 0; }));
   sim.set_polling(false);
   EXPECT_EQ(link.call(fn(0xFF1B)), 0);  // in step: nothing to do
   sim.send_raw({0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
@@ -354,18 +356,18 @@ TEST_P(SweeplinkGiveUp, CommandGivenUpAtItsLimit) {
   const auto& c = GetParam();
   link.open_fast();
   // Time-outs are ticks of the library's own timer, so load only lengthens them. After a
-  // fault the analyzer keeps quiet until the link has counted the failure (at most 10 s),
-  // so a time-out always falls in the silence; elsewhere the reply time-outs are long
-  // enough that none falls in.
+  // fault the analyzer keeps quiet until the link no longer sends, awaits or receives (at
+  // most 10 s), so a time-out always falls in the silence; elsewhere the reply time-outs
+  // are long enough that none falls in.
   const int ticks = c.timeout ? 5 : 250;
   link.call(fn(0xFF17), ticks, 0x0101);
   link.call(fn(0xFF17), ticks, 0x0201);
   sim.set_quiet_after_fault_ms(10000);
-  sim.set_failure_count([] {
+  sim.set_exchange_over([] {
     SweeplinkRequest q{};
-    q.function = static_cast<int32_t>(fn(0xFF19));
+    q.function = static_cast<int32_t>(fn(0xFF13));
     CallSweeplink(&q);
-    return q.value >> 8;  // the retry count
+    return (q.index & 0x001C) == 0;  // second flags word
   });
   ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
   sim.inject(c.fault, 100, c.param);

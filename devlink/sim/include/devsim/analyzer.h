@@ -57,12 +57,12 @@ class AnalyzerSim final : public PtyDevice {
   // After a reply that leaves the PC waiting (silence, truncated, too long) the analyzer
   // keeps quiet this long, as a real one does until it gives up on the exchange.
   void set_quiet_after_fault_ms(int ms) { quiet_ms_ = ms; }
-  // The PC's count of failed exchanges, read on the device's thread: when set, the quiet
-  // after a fault ends as soon as the count differs from the one at the poll, so the PC's
-  // time-out has fired whatever the load, and no longer quiet than needed.
-  void set_failure_count(std::function<int()> count) {
+  // Whether the PC has ended the exchange under way, asked on the device's thread: when set,
+  // the quiet after a fault ends as soon as it says so, so the PC's time-out has fired
+  // whatever the load, and the analyzer is quiet no longer than needed.
+  void set_exchange_over(std::function<bool()> over) {
     std::lock_guard<std::mutex> g(mu_);
-    failures_ = std::move(count);
+    exchange_over_ = std::move(over);
   }
   // Sends the alternative poll instead of the poll while set.
   void set_alternative_poll(bool on) { alt_poll_ = on; }
@@ -113,10 +113,7 @@ class AnalyzerSim final : public PtyDevice {
   int noise_polls_ = 0;
   std::vector<AnalyzerCommand> log_;
   std::function<void(const AnalyzerCommand&)> command_hook_;
-  std::function<int()> failures_;
-  // The device thread's own: the failure count's reader and its value at the last poll.
-  std::function<int()> failure_count_;
-  int failures_at_poll_ = 0;
+  std::function<bool()> exchange_over_;
   int model_ = 7000;
   uint16_t level_ = 0;
   std::vector<std::vector<int16_t>> sweeps_;

@@ -21,6 +21,8 @@ class PtyDevice {
   // what run() uses goes away.
   void stop();
   const std::string& port_path() const { return pty_.slave_path(); }
+  // True while bytes the device wrote wait to be read by the program on the port.
+  bool unread_on_port() const { return pty_.slave_has_input(); }
 
  protected:
   PtyDevice() = default;
