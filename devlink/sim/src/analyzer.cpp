@@ -25,7 +25,7 @@ void AnalyzerSim::set_polling(bool on) {
   polling_ = on;
   if (on || !served_elsewhere()) return;
   const unsigned cycle = cycles_;
-  // The cycle under way ends with its poll's answer time (at most about 4 s).
+  // The cycle under way ends after its poll's answer time.
   while (!stop_ && cycles_ == cycle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

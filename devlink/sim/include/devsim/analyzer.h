@@ -1,7 +1,7 @@
 // A simulated FONIX analyzer on the master side of a pseudo-terminal. It is the master of
 // the line: it polls, waits `poll_interval_ms` after the PC has read the poll for its answer
-// (an idle packet or a command packet), and answers a command with a reply packet. Faults can be
-// injected into the polls and the replies.
+// (an idle packet or a command packet), and answers a command with a reply packet. Faults
+// can be injected into the polls and the replies.
 //
 // Without a handler of the caller's it answers as an analyzer of the set model does:
 //   28 (machine type): 0x801C and seven data words, the sixth 6500 or 7000 (7000 also on
