@@ -349,7 +349,14 @@ struct GiveUpCase {
 
 void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
 
-class SweeplinkGiveUp : public Sweeplink, public ::testing::WithParamInterface<GiveUpCase> {};
+class SweeplinkGiveUp : public Sweeplink, public ::testing::WithParamInterface<GiveUpCase> {
+ protected:
+  // The analyzer asks the link from its own thread: it stops before the link is closed.
+  void TearDown() override {
+    sim.stop();
+    Sweeplink::TearDown();
+  }
+};
 
 // Bad replies give the command up at the tenth, time-outs at the eleventh.
 TEST_P(SweeplinkGiveUp, CommandGivenUpAtItsLimit) {
