@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -157,8 +156,12 @@ struct Open {
 
 // Names a shared library defines in its dynamic symbol table.
 std::set<std::string> exported_names(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read whole: a library is megabytes, and this code is built unoptimised.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string file(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(file.data(), static_cast<std::streamsize>(file.size()));
+  if (!in) file.clear();
   std::set<std::string> names;
   if (file.size() < sizeof(Elf64_Ehdr)) return names;
   Elf64_Ehdr eh;

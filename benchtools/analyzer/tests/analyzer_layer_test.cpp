@@ -86,10 +86,10 @@ class AnalyzerTest : public ::testing::Test {
     ASSERT_TRUE(tubecast.fonixConnected);
   }
   // The commands the analyzer took, without status and machine-type queries and without
-  // the link's own repeats; waits up to 2 s for the last one sent to reach it.
+  // the link's own repeats; waits up to 20 s for the last one sent to reach it.
   std::vector<std::vector<uint16_t>> Commands(size_t expected) {
     std::vector<std::vector<uint16_t>> out;
-    for (int tries = 0; tries < 200; ++tries) {
+    for (int tries = 0; tries < 2000; ++tries) {
       out.clear();
       for (const auto& c : sim.commands()) {
         std::vector<uint16_t> packet{c.code, static_cast<uint16_t>(c.args.size())};
@@ -270,8 +270,7 @@ TEST_F(AnalyzerTest, SilentAnalyzer) {
   Connect();
   std::vector<std::pair<uint32_t, uint32_t>> progress;
   tubecast.SetProgressHook([&](uint32_t e, uint32_t l) { progress.emplace_back(e, l); });
-  sim.set_polling(false);
-  usleep(150000);  // lets an exchange under way at the last poll end
+  sim.set_polling(false);  // returns once the last poll has had its answer
   sysclock::set_virtual(true);
   ASSERT_EQ(tubecast.GetStatus(), 0.0f);  // taken by the driver, never sent
   sysclock::reset_slept();

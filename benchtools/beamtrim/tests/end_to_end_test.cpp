@@ -3,9 +3,11 @@
 // analyzer on a pseudo-terminal reached through sweeplink32. The analyzer runs in real time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Ferrin.h"
 #include "aids/identity_aid.h"
@@ -70,11 +72,18 @@ class BeamtrimEndToEnd : public ::testing::Test {
     form->show();
     fk::processEvents();
   }
-  // The command codes the analyzer took, without the link's own repeats.
-  std::vector<uint16_t> Codes() {
+  // The command codes the analyzer took, without the link's own repeats, once at least
+  // `count` have come (a command that is only sent goes out at the analyzer's next poll;
+  // up to 20 s).
+  std::vector<uint16_t> Codes(size_t count) {
     std::vector<uint16_t> codes;
-    for (const auto& c : sim.commands())
-      if (codes.empty() || codes.back() != c.code) codes.push_back(c.code);
+    for (int tries = 0; tries < 2000; ++tries) {
+      codes.clear();
+      for (const auto& c : sim.commands())
+        if (codes.empty() || codes.back() != c.code) codes.push_back(c.code);
+      if (codes.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return codes;
   }
   // The Veltra8 aid's stored configuration, as the driver reads it back.
@@ -97,7 +106,7 @@ TEST_F(BeamtrimEndToEnd, Veltra8OverHipro) {
   ASSERT_NE(aid, nullptr);
   Start();
   EXPECT_EQ(form->StatusBar1->text(2), "7000 Connected");
-  EXPECT_EQ(Codes(), (std::vector<uint16_t>{55, 28, 38, 59}));
+  EXPECT_EQ(Codes(4), (std::vector<uint16_t>{55, 28, 38, 59}));
   EXPECT_EQ(sim.commands().back().args, (std::vector<uint16_t>{14, 0}));
   // Every driver it binds is installed and opens the box.
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #define VELTRA8_TYPES_ONLY
 #include "Veltra8.h"
@@ -105,9 +107,16 @@ class DataEntry : public ::testing::Test {
       if (out.empty() || out.back().code != all[i].code || out.back().args != all[i].args) out.push_back(all[i]);
     return out;
   }
-  std::vector<uint16_t> Codes(size_t first) {
+  // Their codes, once at least `count` have come (a command that is only sent goes out at
+  // the analyzer's next poll, after the click has returned; up to 20 s).
+  std::vector<uint16_t> Codes(size_t first, size_t count) {
     std::vector<uint16_t> codes;
-    for (const auto& c : Since(first)) codes.push_back(c.code);
+    for (int tries = 0; tries < 2000; ++tries) {
+      codes.clear();
+      for (const auto& c : Since(first)) codes.push_back(c.code);
+      if (codes.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return codes;
   }
 
@@ -261,7 +270,7 @@ TEST_F(DataEntry, ReceiverSweepNoThreeTimesThenYes) {
   EXPECT_TRUE(rec[1].message.text.contains("Is data on FONIX screen Acceptable?"));
   // The microphone input was selected and loaded first.
   EXPECT_EQ(Fakes().calls().front(), "Veltra8.Set_params(1)");
-  EXPECT_EQ(Codes(first), (std::vector<uint16_t>{2, 77, 11, 12, 4, 1, 0, 21, 54, 25}));
+  EXPECT_EQ(Codes(first, 10), (std::vector<uint16_t>{2, 77, 11, 12, 4, 1, 0, 21, 54, 25}));
   EXPECT_EQ(Since(first)[2].args, std::vector<uint16_t>{0});
   EXPECT_EQ(Since(first)[6].args, std::vector<uint16_t>{6000});
   // Four sweeps were started and judged.
@@ -302,7 +311,7 @@ TEST_F(DataEntry, CancelAndRefusals) {
   script->answer(fk::MsgAnswer::Cancel);
   size_t first = sim->commands().size();
   d->SetupRunSweep->click();
-  EXPECT_EQ(Codes(first), (std::vector<uint16_t>{2, 77, 106, 12, 4, 1, 0, 21}));
+  EXPECT_EQ(Codes(first, 8), (std::vector<uint16_t>{2, 77, 106, 12, 4, 1, 0, 21}));
   EXPECT_EQ(Fakes().last<veltra8::Veltra8_Params>("Veltra8.Set_params").input_mux[0], 0);
   EXPECT_FALSE(form->globals().haveMeasuredData);
 
@@ -397,7 +406,7 @@ TEST_F(DataEntry, TelecoilRefusedOn6500) {
   script->answer(fk::MsgAnswer::OK);
   script->answer(fk::MsgAnswer::Cancel);
   d->SetupRunSweep->click();
-  EXPECT_EQ(Codes(first), (std::vector<uint16_t>{2, 11, 12, 4, 1, 0, 21, 16}));
+  EXPECT_EQ(Codes(first, 8), (std::vector<uint16_t>{2, 11, 12, 4, 1, 0, 21, 16}));
   EXPECT_EQ(Since(first)[0].args, std::vector<uint16_t>{1000});
 }
 

@@ -218,7 +218,9 @@ TEST_F(Tavix, TimingFlagWatchesALateAnswer) {
 TEST_F(Tavix, NoiseBeforeRequestIsPurged) {
   init_app();
   box.send_noise({1, 2, 3, 0xA6, 0x6A});
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The noise waits on the port when the request begins.
+  for (int i = 0; i < 5000 && !box.unread_on_port(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   TavixParams p{};
   EXPECT_EQ(Tavix_GetParams(&p), noError);
 }

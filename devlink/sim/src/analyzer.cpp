@@ -21,6 +21,14 @@ AnalyzerSim::AnalyzerSim() = default;
 
 AnalyzerSim::~AnalyzerSim() { stop(); }
 
+void AnalyzerSim::set_polling(bool on) {
+  polling_ = on;
+  if (on || !served_elsewhere()) return;
+  const unsigned cycle = cycles_;
+  // The cycle under way ends after its poll's answer time.
+  while (!stop_ && cycles_ == cycle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void AnalyzerSim::set_handler(AnalyzerHandler h) {
   std::lock_guard<std::mutex> g(mu_);
   handler_ = std::move(h);
@@ -132,7 +140,8 @@ bool AnalyzerSim::reply(const AnalyzerCommand& cmd) {
 void AnalyzerSim::run() {
   std::vector<uint8_t> in;
   while (!stop_) {
-    const auto t0 = Clock::now();
+    ++cycles_;
+    auto t0 = Clock::now();
     const auto interval = std::chrono::milliseconds(interval_ms_.load());
     if (polling_) {
       std::vector<uint8_t> noise;
@@ -149,11 +158,17 @@ void AnalyzerSim::run() {
       else
         write_raw({0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00});
       ++polls_;
+      // The PC's time to answer runs from when it has read the poll (or thrown it away), not
+      // from when it was sent: on a busy machine the PC may take a poll late, and a poll sent
+      // while it still answers the one before would land in its reply.
+      while (!stop_ && pty_.slave_has_input() && Clock::now() - t0 < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      t0 = Clock::now();
     }
-    // Collect the PC's answer to this poll until the next one is due. An answer that has
-    // begun or is waiting to be read is taken first (up to 2 s), so that on a busy machine
-    // a command is never cut in two or answered by a poll; bytes after the command answered
-    // stay for the next poll.
+    // Collect the PC's answer to this poll for the interval. An answer that has begun or is
+    // waiting to be read is taken first (up to 2 s), so that on a busy machine a command is
+    // never cut in two or answered by a poll; bytes after the command answered stay for the
+    // next poll.
     bool handled = false;
     auto input_waiting = [&] {
       pollfd p{pty_.master(), POLLIN, 0};
@@ -208,9 +223,15 @@ bool AnalyzerSim::take_command(std::vector<uint8_t>& in) {
   }
   if (hook) hook(cmd);
   if (cmd.checksum_ok && !reply(cmd)) {
-    // After a fault the analyzer stays quiet, and what comes meanwhile is lost.
+    // After a fault the analyzer stays quiet, and what comes meanwhile is lost: for the quiet
+    // time, or until the PC has ended the exchange.
     const auto quiet = Clock::now() + std::chrono::milliseconds(quiet_ms_.load());
-    while (!stop_ && Clock::now() < quiet) {
+    std::function<bool()> over;
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      over = exchange_over_;
+    }
+    while (!stop_ && Clock::now() < quiet && !(over && over())) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       uint8_t drop[256];
       while (::read(pty_.master(), drop, sizeof drop) > 0) {

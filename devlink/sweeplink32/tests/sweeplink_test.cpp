@@ -45,7 +45,8 @@ struct Link {
     call(fn(0xFF13));
     return static_cast<uint16_t>(r.index);
   }
-  bool wait_for(const std::function<bool(uint16_t)>& pred, int ms = 3000) {
+  // Waits for the flags to show an event; the bound only ends a test that fails.
+  bool wait_for(const std::function<bool(uint16_t)>& pred, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       if (pred(flags())) return true;
@@ -106,8 +107,6 @@ class Sweeplink : public ::testing::Test {
  protected:
   void SetUp() override {
     Sweeplink_SetLogHook(capture, nullptr);
-    // The PC answers a poll before the next one comes: polls 40 ms apart leave a loaded
-    // machine's threads time to answer.
     sim.set_poll_interval_ms(40);
     sim.set_quiet_after_fault_ms(150);
     sim.set_handler([](uint16_t code, const std::vector<uint16_t>& args) {
@@ -286,8 +285,9 @@ TEST_F(Sweeplink, NoiseBeforeAPollIsCountedAndThePollStillRecognised) {
 TEST_F(Sweeplink, OutOfStepAndRateStepUp) {
   link.open_fast();
   ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
+  // A poll has come, so the port thread has long made its start-up purge.
+  ASSERT_TRUE(link.wait_for([&](uint16_t) { return (link.flags2() & 0x0200) == 0; }));
   sim.set_polling(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(link.call(fn(0xFF1B)), 0);  // in step: nothing to do
   sim.send_raw({0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
   ASSERT_TRUE(link.wait_for([&](uint16_t) { return link.flags2() & 0x0020; }));
@@ -304,7 +304,6 @@ TEST_F(Sweeplink, OutOfStepAndRateStepUp) {
   // index, here step 1 to step 2.
   EXPECT_EQ(link.call(0x00000063), 0x6000);  // 57600
   sim.set_polling(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   sim.send_raw({0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55});
   ASSERT_TRUE(link.wait_for([&](uint16_t) { return link.flags2() & 0x0020; }));
   EXPECT_EQ(link.call(fn(0xFF1B)), 0x6000);
@@ -350,19 +349,33 @@ struct GiveUpCase {
 
 void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
 
-class SweeplinkGiveUp : public Sweeplink, public ::testing::WithParamInterface<GiveUpCase> {};
+class SweeplinkGiveUp : public Sweeplink, public ::testing::WithParamInterface<GiveUpCase> {
+ protected:
+  // The analyzer asks the link from its own thread: it stops before the link is closed.
+  void TearDown() override {
+    sim.stop();
+    Sweeplink::TearDown();
+  }
+};
 
 // Bad replies give the command up at the tenth, time-outs at the eleventh.
 TEST_P(SweeplinkGiveUp, CommandGivenUpAtItsLimit) {
   const auto& c = GetParam();
   link.open_fast();
-  // Time-outs are ticks of the library's own timer, so load only lengthens them. Where the
-  // fault is a time-out, the analyzer stays quiet many times longer than one; elsewhere the
-  // reply time-outs are long enough that none falls in.
+  // Time-outs are ticks of the library's own timer, so load only lengthens them. After a
+  // fault the analyzer keeps quiet until the link no longer sends, awaits or receives (at
+  // most 10 s), so a time-out always falls in the silence; elsewhere the reply time-outs
+  // are long enough that none falls in.
   const int ticks = c.timeout ? 5 : 250;
   link.call(fn(0xFF17), ticks, 0x0101);
   link.call(fn(0xFF17), ticks, 0x0201);
-  sim.set_quiet_after_fault_ms(c.timeout ? 1000 : 100);
+  sim.set_quiet_after_fault_ms(10000);
+  sim.set_exchange_over([] {
+    SweeplinkRequest q{};
+    q.function = static_cast<int32_t>(fn(0xFF13));
+    CallSweeplink(&q);
+    return (q.index & 0x001C) == 0;  // second flags word
+  });
   ASSERT_TRUE(link.wait_for([](uint16_t f) { return (f & 0x0041) == 0x0001; }));
   sim.inject(c.fault, 100, c.param);
   link.send(9, {1, 2});

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +38,13 @@ bool PtyPair::create() {
   slave_keep_ = s;
   slave_path_ = name;
   return true;
+}
+
+bool PtyPair::slave_has_input() const {
+  if (slave_keep_ < 0) return false;
+  // A poll of the slave first hands over what the terminal layer still holds.
+  pollfd p{slave_keep_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 void PtyPair::close() {

@@ -67,14 +67,18 @@ TEST(Port, RawRoundTripPurgeAndCounts) {
   EXPECT_EQ(0, memcmp(got, out, sizeof out));
 
   const uint8_t in[] = {1, 2, 3, 4};
+  EXPECT_FALSE(pty.slave_has_input());
   ASSERT_EQ(::write(pty.master(), in, sizeof in), 4);
+  EXPECT_TRUE(pty.slave_has_input());  // at once, not only once the terminal layer has caught up
   ASSERT_TRUE(port.wait_input(500));
   for (int i = 0; i < 5000 && port.input_count() < 4; ++i) usleep(1000);
   EXPECT_EQ(port.input_count(), 4);
   uint8_t two[2];
   EXPECT_EQ(port.read_some(two, 2), 2);
   EXPECT_EQ(two[0], 1);
+  EXPECT_TRUE(pty.slave_has_input());  // two not read yet
   port.purge(true, true);
+  EXPECT_FALSE(pty.slave_has_input());
   EXPECT_EQ(port.input_count(), 0);
   EXPECT_EQ(port.read_some(two, 2), 0);
   EXPECT_FALSE(port.wait_input(20));

@@ -1,7 +1,7 @@
 // A simulated FONIX analyzer on the master side of a pseudo-terminal. It is the master of
-// the line: it polls every `poll_interval_ms`, reads the PC's answer to each poll (an idle
-// packet or a command packet), and answers a command with a reply packet. Faults can be
-// injected into the polls and the replies.
+// the line: it polls, waits `poll_interval_ms` after the PC has read the poll for its answer
+// (an idle packet or a command packet), and answers a command with a reply packet. Faults
+// can be injected into the polls and the replies.
 //
 // Without a handler of the caller's it answers as an analyzer of the set model does:
 //   28 (machine type): 0x801C and seven data words, the sixth 6500 or 7000 (7000 also on
@@ -48,11 +48,22 @@ class AnalyzerSim final : public PtyDevice {
   AnalyzerSim();
   ~AnalyzerSim() override;
 
+  // How long the analyzer waits for the answer to a poll, from when the PC has read the poll,
+  // before it polls again.
   void set_poll_interval_ms(int ms) { interval_ms_ = ms; }
-  void set_polling(bool on) { polling_ = on; }
+  // Stopping returns once the poll under way, if any, has had its answer time: no poll is
+  // out any more.
+  void set_polling(bool on);
   // After a reply that leaves the PC waiting (silence, truncated, too long) the analyzer
   // keeps quiet this long, as a real one does until it gives up on the exchange.
   void set_quiet_after_fault_ms(int ms) { quiet_ms_ = ms; }
+  // Whether the PC has ended the exchange under way, asked on the device's thread: when set,
+  // the quiet after a fault ends as soon as it says so, so the PC's time-out has fired
+  // whatever the load, and the analyzer is quiet no longer than needed.
+  void set_exchange_over(std::function<bool()> over) {
+    std::lock_guard<std::mutex> g(mu_);
+    exchange_over_ = std::move(over);
+  }
   // Sends the alternative poll instead of the poll while set.
   void set_alternative_poll(bool on) { alt_poll_ = on; }
   // Replaces the analyzer's own answers; an empty handler restores them.
@@ -94,6 +105,7 @@ class AnalyzerSim final : public PtyDevice {
   std::atomic<bool> polling_{true}, alt_poll_{false};
   std::atomic<int> interval_ms_{20}, quiet_ms_{80};
   std::atomic<int> polls_{0}, idle_{0}, replies_{0};
+  std::atomic<unsigned> cycles_{0};  // poll cycles begun
   std::mutex mu_;
   AnalyzerHandler handler_;
   std::vector<Fault> faults_;
@@ -101,6 +113,7 @@ class AnalyzerSim final : public PtyDevice {
   int noise_polls_ = 0;
   std::vector<AnalyzerCommand> log_;
   std::function<void(const AnalyzerCommand&)> command_hook_;
+  std::function<bool()> exchange_over_;
   int model_ = 7000;
   uint16_t level_ = 0;
   std::vector<std::vector<int16_t>> sweeps_;

@@ -21,11 +21,17 @@ class PtyDevice {
   // what run() uses goes away.
   void stop();
   const std::string& port_path() const { return pty_.slave_path(); }
+  // True while bytes the device wrote wait to be read by the program on the port.
+  bool unread_on_port() const { return pty_.slave_has_input(); }
 
  protected:
   PtyDevice() = default;
   virtual ~PtyDevice() = default;
 
+  // True on a thread other than the device's while the device is served.
+  bool served_elsewhere() const {
+    return thread_.joinable() && thread_.get_id() != std::this_thread::get_id();
+  }
   // Serves the line until stop_ is set.
   virtual void run() = 0;
   // Writes all of b to the line, waiting for room (gives up after 1000 tries).

@@ -17,6 +17,9 @@ class PtyPair {
   bool create();
   void close();
   int master() const { return master_; }
+  // True while bytes written to the master wait to be read on the slave side (bytes still on
+  // their way through the terminal layer count as waiting).
+  bool slave_has_input() const;
   const std::string& slave_path() const { return slave_path_; }
 
  private:
