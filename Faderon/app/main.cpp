@@ -1,11 +1,11 @@
 // Faderon: the hearing-aid fitting program.
-#include <QApplication>
+#include "formkit/application.h"
 
 #include "faderon/ui/startup.h"
 #include "screens.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  fk::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Faderon"));
   faderon::RegisterScreens();
   faderon::Main();

@@ -1,12 +1,12 @@
 // Beamtrim: the directional-microphone calibrator.
-#include <QApplication>
+#include "formkit/application.h"
 
 #include "beamtrim/drivers.h"
 #include "beamtrim/frm_beamtrim.h"
 #include "faderon/ui/message_boxes.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  fk::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Beamtrim"));
   faderon::RouteMessagesToMessageBoxes();
   beamtrim::BindBeamtrimDrivers();

@@ -1,5 +1,5 @@
 // Tubecast: the receiver modeller.
-#include <QApplication>
+#include "formkit/application.h"
 
 #include "faderon/ui/message_boxes.h"
 #include "screenkit/transducers/sources.h"
@@ -7,7 +7,7 @@
 #include "tubecast/platforms.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  fk::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tubecast"));
   // The main window is the program: it ends when that window is unloaded ("Exit"), whatever
   // other window was closed last.

@@ -1,5 +1,6 @@
 #include "formkit/canvas.h"
 
+#include "formkit/application.h"
 #include "formkit/geometry.h"
 
 #include <QFontMetricsF>
@@ -49,7 +50,7 @@ void Canvas::setBackColor(VbColor c) {
   clear();
 }
 
-void Canvas::setFontName(const QString& name) { font_.setFamily(name); }
+void Canvas::setFontName(const QString& name) { font_.setFamily(faceFamily(name)); }
 
 void Canvas::setFontSize(double points) {
   if (points > 0) font_.setPointSizeF(points);

@@ -1,5 +1,6 @@
 #include "formkit/controls.h"
 
+#include "formkit/application.h"
 #include "formkit/geometry.h"
 
 #include <QAbstractItemView>
@@ -27,7 +28,7 @@ Qt::Alignment toQt(Align a) {
 
 void setFont(QWidget* w, const QString& name, double points, bool bold) {
   QFont f = w->font();
-  f.setFamily(name);
+  f.setFamily(faceFamily(name));
   if (points > 0) f.setPointSizeF(points);
   f.setBold(bold);
   w->setFont(f);

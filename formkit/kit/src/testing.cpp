@@ -1,5 +1,6 @@
 #include "formkit/testing.h"
 
+#include "formkit/application.h"
 #include "formkit/canvas.h"
 #include "formkit/controls.h"
 #include "formkit/form.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -33,7 +35,7 @@ void ensureApplication() {
   static int argc = 1;
   static char name[] = "formkit";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = new Application(argc, argv);
   (void)app;
 }
 
@@ -107,7 +109,26 @@ int textRoom(const QAbstractButton* b) {
 
 }  // namespace
 
+QString faceFault(QWidget* form) {
+  QSet<QString> seen;
+  auto check = [&seen](const QFont& f) {
+    if (seen.contains(f.key())) return QString();
+    seen.insert(f.key());
+    return faceFault(f);
+  };
+  QList<QWidget*> widgets = form->findChildren<QWidget*>();
+  widgets.prepend(form);
+  for (const QWidget* w : widgets) {
+    QString fault = check(w->font());
+    if (fault.isEmpty())
+      if (auto* picture = dynamic_cast<const Canvas*>(w)) fault = check(picture->drawFont());
+    if (!fault.isEmpty()) return fault;
+  }
+  return {};
+}
+
 QStringList clippedControls(QWidget* form) {
+  if (const QString fault = faceFault(form); !fault.isEmpty()) return {fault};
   QStringList out;
   auto report = [&out](const QWidget* w, const QString& text) {
     out << nameOf(w) + QStringLiteral(": \"") + text + QLatin1Char('"');
@@ -300,6 +321,8 @@ std::optional<ShownText> textOf(const QWidget* w) {
 }  // namespace
 
 QStringList layoutFaults(QWidget* form) {
+  // Texts measured in another face than the one the layout is drawn for say nothing of it.
+  if (const QString fault = faceFault(form); !fault.isEmpty()) return {fault};
   QStringList out;
   QWidget* root = form;
   if (auto* f = dynamic_cast<Form*>(form)) root = f->client();

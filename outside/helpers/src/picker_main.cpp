@@ -3,7 +3,7 @@
 #include "file_io.h"
 #include "picker_form.h"
 
-#include <QApplication>
+#include "formkit/application.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,7 +68,7 @@ int RunPicker(TableKind kind, int argc, char** argv) {
     return SetTables(kind, folder, models);
   }
 
-  QApplication app(argc, argv);
+  fk::Application app(argc, argv);
   QApplication::setApplicationName(program);
   frmPicker form(kind, folder);
   form.onFinished = [](bool) { QApplication::quit(); };

@@ -45,7 +45,7 @@ class Canvas : public QWidget {
   int drawWidth() const { return drawWidth_; }
   void setDrawStyle(DrawStyle s) { drawStyle_ = s; }
   DrawStyle drawStyle() const { return drawStyle_; }
-  void setFontName(const QString& name);
+  void setFontName(const QString& name);  // drawn in faceFamily(name)
   void setFontSize(double points);
   void setFontBold(bool bold);
   QFont drawFont() const { return font_; }

@@ -33,7 +33,8 @@ using MouseHandler = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, 
 enum class Align { Left, Right, Center };
 enum class FillStyle { Solid, Transparent };
 
-// Font of a control, by face name and size in points.
+// Font of a control, by face name and size in points. A Windows face name is drawn in its
+// installed stand-in (faceFamily()).
 void setFont(QWidget* w, const QString& name, double points, bool bold = false);
 
 class Label : public QLabel {

@@ -25,6 +25,7 @@
 // fk::driveNextModal() (formkit/testing.h).
 #pragma once
 
+#include "formkit/application.h"
 #include "formkit/canvas.h"
 #include "formkit/color.h"
 #include "formkit/controls.h"

@@ -35,6 +35,12 @@ void activateAsUser(QWidget* window);
 // Runs posted events (deferred deletes included).
 void processEvents();
 
+// Empty when every control and picture of a form draws its text in the face the kit asks for
+// (fk::faceFault); else the one line for the first that does not, naming the font package to
+// install. clippedControls() and layoutFaults() return that line alone then: texts measured in
+// another face tell nothing of the layout.
+QString faceFault(QWidget* form);
+
 // Every control of a form, shown or to be shown with it, whose text does not fit its box with
 // the fonts in use: labels, buttons, check and option boxes, frame titles and the entry a list
 // box shows.

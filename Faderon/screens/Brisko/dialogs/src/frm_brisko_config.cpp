@@ -5,10 +5,10 @@
 #include "faderon/state.h"
 #include "faderon_device/device.h"
 #include "faderon_records/record_sets.h"
+#include "formkit/application.h"
 #include "formkit/dialogs.h"
 #include "screenkit/config_dialog.h"
 
-#include <QFontDatabase>
 #include <QPointer>
 
 namespace briskoscreen {
@@ -108,7 +108,7 @@ void frmBriskoConfig::buildControls() {
 
   fra = new fk::Frame(this, "Frame", "Manufacturer's Reserved Space (hex data)");
   fk::place(fra, 7080, 1080, 4320, 2400);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = fk::fixedFont();
   for (int k = 1; k <= screenkit::kReserveWords; ++k) {
     const double left = 120 + ((k - 1) / 5) * 2100;
     const double top = 330 + ((k - 1) % 5) * 390;

@@ -7,12 +7,12 @@
 #include "faderon_records/record_copies.h"
 #include "faderon_records/record_sets.h"
 #include "ferrin_screen/ferrin_driver.h"
+#include "formkit/application.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "screenkit/config_dialog.h"
 #include "screenkit/fitting_screen.h"
 
-#include <QFontDatabase>
 #include <QPointer>
 
 #include <algorithm>
@@ -128,7 +128,7 @@ void frmFerrinConfig::buildControls() {
 
   fra = new fk::Frame(this, "fraManfReserve", "Manufacturer's Reserved Space (hex data)");
   fk::place(fra, 120, 4320, 5100, 2040);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = fk::fixedFont();
   for (int k = 1; k <= screenkit::kReserveWords; ++k) {
     const double x = 210 + ((k - 1) % 5) * 960;
     const double y = k <= 5 ? 300 : 1140;
