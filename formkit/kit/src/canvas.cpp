@@ -256,6 +256,15 @@ double Canvas::textWidth(const QString& text) const {
   return unit > 0 ? px / unit : px;
 }
 
+QRectF Canvas::textInk(const QString& text) const {
+  ensureImage();
+  const QFontMetricsF fm(font_, &image_);
+  const QRectF px = fm.tightBoundingRect(text).translated(0, fm.ascent());
+  const double ux = toPxW(1.0) > 0 ? toPxW(1.0) : 1.0;
+  const double uy = toPxH(1.0) > 0 ? toPxH(1.0) : 1.0;
+  return {px.x() / ux, px.y() / uy, px.width() / ux, px.height() / uy};
+}
+
 double Canvas::textHeight(const QString&) const {
   ensureImage();
   double px = QFontMetricsF(font_, &image_).height();

@@ -83,6 +83,8 @@ class Canvas : public QWidget {
   void printAt(double x, double y, const QString& text);
   double textWidth(const QString& text) const;
   double textHeight(const QString& text = QStringLiteral("X")) const;
+  // The box the ink of a text covers, relative to the point it is printed at.
+  QRectF textInk(const QString& text) const;
 
   // A tag printed where it marks a curve: it belongs on the plotting area.
   void printTagAt(double x, double y, const QString& text);
