@@ -1,5 +1,6 @@
-// Every fitting screen option (the ten platforms, the Quorl family's four) as the selection
-// window opens it: in simulation, or over HI-PRO with a virtual aid of the platform on each side.
+// Every fitting screen option (the ten platforms, the Quorl family's four) and each variant of
+// its aid (Tamsel, Plus, rocker, firmware) as the selection window opens it: in simulation, or
+// over HI-PRO with a virtual aid of the platform on each side.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,20 +30,41 @@ struct ScreenOption {
   const char* name;
   int16_t code;
   Bytes (*rightRecords)();  // the right side's parameter record (the programs)
+  void (*variant)() = [] {};  // the aid's variant, set as identification leaves it
+  uint16_t quorlMajor = 0;    // a Quorl-line aid's firmware over HI-PRO (0: the aid's own)
 };
 
 inline void PrintTo(const ScreenOption& o, std::ostream* os) { *os << o.name; }
 
+// Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
+// control come with it.
+inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
+  State().CircuitType = {type, type};
+  State().PlusVariant = {plus, plus};
+  State().FerrinExtendedVC = rocker;
+}
+
+inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
+inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }
+
 inline const ScreenOption kScreenOptions[] = {
     {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); }},
-    {"Ferrin", 6, [] { return bytesOf(faderon::Records().FerrinParams[1]); }},
-    {"Veltra6", 12, [] { return bytesOf(faderon::Records().Veltra6Params[1]); }},
+    {"Ferrin", 6, ferrinRight},
+    {"FerrinRocker", 6, ferrinRight, [] { ferrinCircuit(10, false, true); }},
+    {"Tamsel", 6, ferrinRight, [] { ferrinCircuit(70, false, false); }},
+    {"TamselPlus", 6, ferrinRight, [] { ferrinCircuit(70, true, true); }},
+    {"Veltra6", 12, veltra6Right},
+    {"Veltra6Plus", 12, veltra6Right, [] { State().PlusVariant = {true, true}; }},
     {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); }},
     {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); }},
     {"Quorl", 5, [] { return bytesOf(faderon::Records().QuorlParams[1]); }},
+    {"QuorlFirmware1", 5, [] { return bytesOf(faderon::Records().QuorlParams[1]); }, [] {}, 1},
     {"QuorlNR", 7, [] { return bytesOf(faderon::Records().QuorlNRParams[1]); }},
+    {"QuorlNRFirmware1", 7, [] { return bytesOf(faderon::Records().QuorlNRParams[1]); }, [] {}, 1},
     {"QuorlDP8", 8, [] { return bytesOf(faderon::Records().QuorlDP8Params[1]); }},
+    {"QuorlDP8Firmware1", 8, [] { return bytesOf(faderon::Records().QuorlDP8Params[1]); }, [] {}, 1},
     {"Kelvade", 9, [] { return bytesOf(faderon::Records().KelvadeParams[1]); }},
+    {"KelvadeFirmware1", 9, [] { return bytesOf(faderon::Records().KelvadeParams[1]); }, [] {}, 1},
     {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); }},
     {"ZK1", 1, [] { return bytesOf(faderon::Records().ZK1Params[1]); }},
     {"ZK2", 2, [] { return bytesOf(faderon::Records().ZK2Params[1]); }},
@@ -92,8 +114,9 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
     if (hipro) {
       ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     }
-    startPlatform(option().code, hipro ? 0 : 2);
+    startPlatform(option().code, hipro ? 0 : 2, option().quorlMajor);
     if (HasFatalFailure()) return;
+    option().variant();
     if (prepare) prepare();
     launch(option().code);
     screen_ = screenkit::testing::registeredScreen(option().code);
