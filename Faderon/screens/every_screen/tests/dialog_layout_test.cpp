@@ -6,8 +6,10 @@
 
 #include "brisko_dialogs/frm_brisko_config.h"
 #include "faderon/ui/frm_preferences.h"
+#include "faderon/ui/frm_selection.h"
 #include "faderon_tools/register_tools.h"
 #include "screenkit/tool_dialogs.h"
+#include "screenkit/mda/frm_veltra6_mda.h"
 #include "screenkit/testing/screen_fixture.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 
@@ -20,8 +22,11 @@ namespace {
 using everyscreen::State;
 
 // How the dialog opens: a screen key (modal, or a modeless dialog beside the screen), the
-// Veltra8 voice prompts, the selection window's preferences, or a tool a screen button opens.
-enum class Opened { Key, Modeless, Voice, Preferences, Copy, ToneChecker, ToneCheckerBeside, DataLog, Autofit };
+// Veltra8 voice prompts, the selection window and its preferences, the manufacturer-data-area
+// editor of the Veltra6 and Veltra4 configurations, or a tool a screen button opens.
+enum class Opened {
+  Key, Modeless, Voice, Selection, Preferences, Mda, Copy, ToneChecker, ToneCheckerBeside, DataLog, Autofit
+};
 
 struct DialogCase {
   const char* name;
@@ -42,6 +47,7 @@ const DialogCase kCases[] = {
     {"Veltra8_config_sim", 14, kSim, Opened::Key, "config_id"},
     {"Veltra8_config_hipro", 14, kHipro, Opened::Key, "config_id"},
     {"Veltra8_voice_prompts", 14, kSim, Opened::Voice, ""},
+    {"Veltra8_voice_prompts_hipro", 14, kHipro, Opened::Voice, ""},
     {"Ferrin_config_sim", 6, kSim, Opened::Key, "config_id"},
     {"Ferrin_config_hipro", 6, kHipro, Opened::Key, "config_id"},
     {"Ferrin_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { ferrinCircuit(10, false, true); }},
@@ -82,8 +88,13 @@ const DialogCase kCases[] = {
     {"ZK2_config_hipro", 2, kHipro, Opened::Key, "config_id"},
     {"ZK3_config_sim", 3, kSim, Opened::Key, "config_id"},
     {"ZK3_config_hipro", 3, kHipro, Opened::Key, "config_id"},
+    {"Selection", 14, kSim, Opened::Selection, ""},
+    {"Selection_hipro", 14, kHipro, Opened::Selection, ""},
     {"Preferences", 14, kSim, Opened::Preferences, ""},
     {"Preferences_hipro", 14, kHipro, Opened::Preferences, ""},
+    {"Veltra6_mda_sim", 12, kSim, Opened::Mda, ""},
+    {"Veltra6_mda_hipro", 12, kHipro, Opened::Mda, ""},
+    {"Veltra4_mda_hipro", 13, kHipro, Opened::Mda, ""},
     {"Veltra8_copy_sim", 14, kSim, Opened::Copy, ""},
     {"Veltra8_copy_hipro", 14, kHipro, Opened::Copy, ""},
     {"Ferrin_copy_hipro", 6, kHipro, Opened::Copy, ""},
@@ -182,6 +193,19 @@ TEST_P(DialogLayout, EveryControlReachableAndEveryTextWhole) {
     case Opened::Preferences:
       fk::driveNextModal(drive);
       faderon::Preferences()->showModal(screen_);
+      break;
+    case Opened::Mda:
+      fk::driveNextModal(drive);
+      screenkit::mda::ShowMdaEditor(screen_);
+      break;
+    case Opened::Selection:
+      faderon::SelectionWindow()->show();
+      fk::activateAsUser(faderon::SelectionWindow());
+      fk::processEvents();
+      // Over HI-PRO the window shows what Detect found on the bus.
+      if (c().interfaceType == kHipro) faderon::SelectionWindow()->cmdDetect->click();
+      fk::processEvents();
+      drive(*faderon::SelectionWindow());
       break;
     case Opened::Copy:
     case Opened::ToneChecker:
