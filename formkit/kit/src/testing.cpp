@@ -363,7 +363,7 @@ QStringList layoutFaults(QWidget* form) {
     if (auto* picture = dynamic_cast<const Canvas*>(w)) {
       for (const Canvas::PrintedText& p : picture->printedTexts()) {
         const QRect box = p.box.toRect().translated(w->mapTo(root, QPoint(0, 0)));
-        texts << ShownText{w,   nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text, box,
+        texts << ShownText{w, nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text, box,
                            !picture->rect().contains(p.box.toRect()), qRound(p.blank), box, p.tag};
       }
     }
