@@ -243,23 +243,23 @@ TEST_F(DataEntry, EveryWindowKeepsItsLayout) {
   const struct {
     const char* window;
     bool analyzer;
-    std::function<fk::Form*(DataEntry&)> open;
+    std::function<fk::Form*()> open;
   } windows[] = {
-      {"main window", false, [](DataEntry& t) -> fk::Form* { return t.form.get(); }},
+      {"main window", false, [this]() -> fk::Form* { return form.get(); }},
       {"main window, aid detected", false,
-       [](DataEntry& t) -> fk::Form* {
-         t.Connect();
-         return t.form.get();
+       [this]() -> fk::Form* {
+         Connect();
+         return form.get();
        }},
-      {"Manual Data Entry", false, [](DataEntry& t) -> fk::Form* { return t.Open(2); }},
+      {"Manual Data Entry", false, [this]() -> fk::Form* { return Open(2); }},
       {"Automatic Data Entry", true,
-       [](DataEntry& t) -> fk::Form* {
-         t.Connect();
-         return t.Open(1);
+       [this]() -> fk::Form* {
+         Connect();
+         return Open(1);
        }},
       {"matrix gain", false,
-       [](DataEntry& t) -> fk::Form* {
-         formLoadFONIXData* d = t.Open(2);
+       [this]() -> fk::Form* {
+         formLoadFONIXData* d = Open(2);
          d->AdjustGain->click();
          return d->volumeDialog();
        }},
@@ -267,7 +267,7 @@ TEST_F(DataEntry, EveryWindowKeepsItsLayout) {
   for (const auto& w : windows) {
     if (w.analyzer) StartAnalyzer(7000);
     Start();
-    fk::Form* shown = w.open(*this);
+    fk::Form* shown = w.open();
     ASSERT_NE(shown, nullptr) << w.window;
     fk::processEvents();
     EXPECT_EQ(fk::layoutFaults(shown).join("\n").toStdString(), "") << w.window;
