@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -264,6 +265,54 @@ TEST_F(BeamtrimWindow, ModesAndStatus) {
   form->mnuexit_Click();
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(programEnds, 1) << "the program ends with its window";
+}
+
+// A settings file that cannot be read is reported by one message, not one per setting.
+TEST_F(BeamtrimWindow, DamagedSettingsFileGivesOneMessage) {
+  fs::create_directories(path);  // a folder where the file belongs
+  benchtools::BenchFileUtilities fu(benchtools::BenchTool::Beamtrim);
+  settings = ReadSettings(fu, path);
+  EXPECT_EQ(script->messages(), QStringList{"Create ini file Error #75: Path/File access error"});
+  EXPECT_TRUE(settings.Connect);
+  EXPECT_EQ(settings.ProgrammerType, 0);
+}
+
+// The window keeps every control reachable and every text whole in each state it shows:
+// without an analyzer, calibrating by hand, after Initialize, and after an automatic
+// calibration of an aid.
+TEST_F(BeamtrimWindow, LayoutHoldsInEveryState) {
+  const struct {
+    const char* state;
+    const char* settings;  // Beamtrim.ini ("" none)
+    std::function<void()> reach;
+  } states[] = {
+      {"opened without an analyzer", "[FONIX]\r\nConnect=0\r\n", [] {}},
+      {"manual calibration of an aid", "[FONIX]\r\nConnect=0\r\n",
+       [this] {
+         Fakes().identity["Veltra8"] = {23};
+         form->optCalWhich[1]->setValue(true);
+         form->cmbCalValue->setListIndex(25);
+         form->btnCalibrate->click();
+       }},
+      {"Initialize", "", [this] { form->btnFonixInit->click(); }},
+      {"automatic calibration of an aid", "",
+       [this] {
+         Fakes().identity["Veltra8"] = {23};
+         analyzer->sweeps = {testing::SweepAt(81.0), testing::SweepAt(80.0)};
+         form->btnCalibrate->click();
+       }},
+  };
+  for (const auto& st : states) {
+    if (*st.settings) Ini(st.settings);
+    Start();
+    st.reach();
+    fk::processEvents();
+    EXPECT_EQ(fk::layoutFaults(form.get()).join("\n").toStdString(), "") << st.state;
+    form->unload();
+    form.reset();
+    fs::remove(path);
+    testing::InstallFakeDrivers();
+  }
 }
 
 // Closing the window from its control menu ends the program as "Exit" does.

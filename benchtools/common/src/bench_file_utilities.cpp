@@ -45,13 +45,13 @@ std::vector<std::string> Fields(std::string_view text) {
   return fields;
 }
 
-void ShowIniError(const programfiles::RunTimeError& error) {
-  faderon::ShowOkMessage({"Create ini file Error #" + std::to_string(error.number) + ": " +
-                              error.description,
-                          "", faderon::MessageIcon::None});
-}
-
 }  // namespace
+
+void BenchFileUtilities::ShowIniError(const std::string& path, int number, const std::string& description) {
+  const std::string text = "Create ini file Error #" + std::to_string(number) + ": " + description;
+  if (!iniFailuresShown_.insert(path + '\n' + text).second) return;
+  faderon::ShowOkMessage({text, "", faderon::MessageIcon::None});
+}
 
 std::string BenchFileUtilities::Stamp() const {
   return tool_ == BenchTool::Tubecast ? YearDateTTimeNow() : YearDateTimeNow();
@@ -114,7 +114,7 @@ std::string BenchFileUtilities::ReadIniFileString(const std::string& FullFilePat
   if (error.failed()) {
     if (error.number != programfiles::err::kFileNotFound &&
         error.number != programfiles::err::kPathNotFound)
-      ShowIniError(error);
+      ShowIniError(path, error.number, error.description);
     return "";
   }
   const std::vector<std::string> fields = Fields(text);
@@ -127,7 +127,8 @@ std::string BenchFileUtilities::ReadIniFileString(const std::string& FullFilePat
     const int16_t count = iParseDelimitedString(fields[i], "=", parts);
     if (parts[1] != Key) continue;
     if (count < 2) {
-      ShowIniError(programfiles::MakeError(programfiles::err::kSubscriptOutOfRange));
+      const programfiles::RunTimeError error = programfiles::MakeError(programfiles::err::kSubscriptOutOfRange);
+      ShowIniError(path, error.number, error.description);
       return "";
     }
     return parts[2];

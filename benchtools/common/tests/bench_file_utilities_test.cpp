@@ -103,12 +103,18 @@ TEST_F(BenchFiles, IniFailuresShowTheirNumberAndGiveNothing) {
   EXPECT_EQ(beamtrim.ReadIniFileString(ini.string(), "FONIX", "Connect"), "");
   EXPECT_EQ(beamtrim.ReadIniFileString(ini.string(), "FONIX", "Rate"), "");
   EXPECT_EQ(beamtrim.ReadIniFileLong(ini.string(), "FONIX", "Connect", -7), -7);
-  EXPECT_EQ(shown, std::vector<std::string>(3, "Create ini file Error #9: Subscript out of range"));
+  // The same failure of one file is shown once, however many keys meet it.
+  EXPECT_EQ(shown, std::vector<std::string>{"Create ini file Error #9: Subscript out of range"});
   shown.clear();
-  // A folder in place of the file cannot be read.
+  // A folder in place of the file cannot be read: one message for all the keys read from it.
   fs::create_directories(fs::path(folder) / "dir.ini");
-  EXPECT_EQ(beamtrim.ReadIniFileString(folder + "/dir.ini", "FONIX", "x"), "");
+  for (const char* key : {"Connect", "ComPortNum", "FonixType"})
+    EXPECT_EQ(beamtrim.ReadIniFileString(folder + "/dir.ini", "FONIX", key), "");
   EXPECT_EQ(shown, std::vector<std::string>{"Create ini file Error #75: Path/File access error"});
+  // Another object (the next start) reports it again.
+  BenchFileUtilities next(BenchTool::Beamtrim);
+  EXPECT_EQ(next.ReadIniFileLong(folder + "/dir.ini", "Programmer", "ProgrammerType", 0), 0);
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST_F(BenchFiles, ReadIniFileLong) {

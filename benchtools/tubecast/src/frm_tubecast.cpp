@@ -165,6 +165,7 @@ frm_Tubecast::frm_Tubecast(std::string programFolder, std::string settingsPath,
 
   StatusBar1 = new fk::StatusBar(c, "StatusBar1");
   StatusBar1->addPanel(8400, QStringLiteral("Status"));
+  StatusBar1->setSpring(1);  // across the whole window, under both panes
   prgWait = new fk::ProgressBar(c, "prgWait");
   prgWait->setTextVisible(false);
   fk::place(prgWait, 8880, 8280, 5055, 200);

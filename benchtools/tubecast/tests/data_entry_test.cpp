@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -242,6 +243,49 @@ TEST_F(DataEntry, MatrixGainDialogWithoutAmplifier) {
   v->OKButton->click();
   EXPECT_TRUE(Fakes().calls().empty());
   EXPECT_TRUE(script->messages().isEmpty());
+}
+
+// Every window of Tubecast keeps each control reachable and each text whole: the main window
+// as it opens and with an aid detected, the data entry by hand and from the analyzer, and the
+// matrix-gain dialog.
+TEST_F(DataEntry, EveryWindowKeepsItsLayout) {
+  const struct {
+    const char* window;
+    bool analyzer;
+    std::function<fk::Form*()> open;
+  } windows[] = {
+      {"main window", false, [this]() -> fk::Form* { return form.get(); }},
+      {"main window, aid detected", false,
+       [this]() -> fk::Form* {
+         Connect();
+         return form.get();
+       }},
+      {"Manual Data Entry", false, [this]() -> fk::Form* { return Open(2); }},
+      {"Automatic Data Entry", true,
+       [this]() -> fk::Form* {
+         Connect();
+         return Open(1);
+       }},
+      {"matrix gain", false,
+       [this]() -> fk::Form* {
+         formLoadFONIXData* d = Open(2);
+         d->AdjustGain->click();
+         return d->volumeDialog();
+       }},
+  };
+  for (const auto& w : windows) {
+    if (w.analyzer) StartAnalyzer(7000);
+    Start();
+    fk::Form* shown = w.open();
+    ASSERT_NE(shown, nullptr) << w.window;
+    fk::processEvents();
+    EXPECT_EQ(fk::layoutFaults(shown).join("\n").toStdString(), "") << w.window;
+    form->unload();
+    form.reset();
+    if (sim) sim->stop();
+    sim.reset();
+    testing::InstallFakeDrivers();
+  }
 }
 
 TEST_F(DataEntry, ReceiverSweepNoThreeTimesThenYes) {

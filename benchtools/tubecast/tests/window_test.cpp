@@ -11,6 +11,7 @@
 #include "faderon/ui/message_boxes.h"
 #include "faderon_device/binding.h"
 #include "formkit/dialogs.h"
+#include "formkit/geometry.h"
 #include "formkit/testing.h"
 #include "tubecast/frm_tubecast.h"
 #include "tubecast/general.h"
@@ -81,6 +82,16 @@ TEST_F(Window, FirstStartAndExitWriteTheDefaults) {
   EXPECT_EQ(ReadFile(settings), "[PROGRAMMER]\r\ntype=HIPRO\r\n\r\n[FONIX]\r\nCOMPORT=0\r\n\r\n[MODELS]\r\n"
                                 "MicModel=Omni 1\r\n");
   EXPECT_EQ(Fakes().calls().back(), "CorvaneEG.Close()");
+}
+
+// The one status panel runs under both panes, to the window's right edge.
+TEST_F(Window, StatusBarSpansTheWindow) {
+  Start();
+  const fk::StatusPanel* status = form->StatusBar1->panel(1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(form->StatusBar1->width(), form->StatusBar1->parentWidget()->width());
+  EXPECT_GE(status->geometry().right(), form->StatusBar1->width() - 4);
+  EXPECT_GE(status->width(), fk::toPixelsX(8400));
 }
 
 TEST_F(Window, ProgrammerListAndStoredTypes) {

@@ -129,6 +129,7 @@ void Canvas::clear() {
   ensureImage();
   image_.fill(toQColor(back_));
   printed_.clear();
+  plot_.reset();
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ = mode_ == ScaleMode::User ? sy1_ : 0;
   update();
@@ -140,7 +141,11 @@ void Canvas::line(double x1, double y1, double x2, double y2, VbColor color) {
   ensureImage();
   QPainter p(&image_);
   p.setPen(pen(color));
-  p.drawLine(toPx(x1, y1), toPx(x2, y2));
+  const QPointF a = toPx(x1, y1);
+  const QPointF b = toPx(x2, y2);
+  p.drawLine(a, b);
+  if (plot_ && QRectF(a, b).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(QRectF(plot_->area)))
+    ++plot_->curveLines;
   curX_ = x2;
   curY_ = y2;
   update();
@@ -212,7 +217,18 @@ void Canvas::point(double x, double y, VbColor color) {
   update();
 }
 
-void Canvas::print(const QString& text) {
+void Canvas::print(const QString& text) { printText(text, false); }
+
+void Canvas::printTagAt(double x, double y, const QString& text) {
+  setCurrent(x, y);
+  printText(text, true);
+}
+
+void Canvas::setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue) {
+  plot_ = Plot{QRectF(toPx(x1, y1), toPx(x2, y2)).normalized().toRect(), curvesDue, 0};
+}
+
+void Canvas::printText(const QString& text, bool tag) {
   ensureImage();
   QPointF at = toPx(curX_, curY_);
   QFontMetricsF fm(font_, &image_);
@@ -223,7 +239,7 @@ void Canvas::print(const QString& text) {
              Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
   // The ink of the text: what a user sees cut at an edge or running into another text.
   if (!text.isEmpty()) printed_.push_back({text, fm.tightBoundingRect(text).translated(at.x(), at.y() + fm.ascent()),
-                       fm.horizontalAdvance(QLatin1Char(' '))});
+                       fm.horizontalAdvance(QLatin1Char(' ')), tag});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
   update();
@@ -239,6 +255,15 @@ double Canvas::textWidth(const QString& text) const {
   double px = QFontMetricsF(font_, &image_).horizontalAdvance(text);
   double unit = toPxW(1.0);
   return unit > 0 ? px / unit : px;
+}
+
+QRectF Canvas::textInk(const QString& text) const {
+  ensureImage();
+  const QFontMetricsF fm(font_, &image_);
+  const QRectF px = fm.tightBoundingRect(text).translated(0, fm.ascent());
+  const double ux = toPxW(1.0) > 0 ? toPxW(1.0) : 1.0;
+  const double uy = toPxH(1.0) > 0 ? toPxH(1.0) : 1.0;
+  return {px.x() / ux, px.y() / uy, px.width() / ux, px.height() / uy};
 }
 
 double Canvas::textHeight(const QString&) const {

@@ -234,7 +234,40 @@ struct ShownText {
   QRect rect;  // in the root's pixels
   bool cut;    // does not fit the owner's box
   int blank = 0;  // the width of a blank in the text's font
+  QRect ink = {};  // the rows and columns its ink covers, in the root's pixels
+  bool tag = false;  // a picture's tag on a curve
 };
+
+// The ink of a text set in `box` with line height and ascent of `fm`: from the top of the
+// first line's ink to the bottom of the last line's, across the box.
+QRect inkIn(const QFontMetrics& fm, const QRect& box, const QString& text) {
+  QString flat = shownText(text);
+  flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QRect tight = fm.tightBoundingRect(flat);
+  if (tight.isEmpty() || box.isEmpty()) return {};
+  const int top = box.top() + fm.ascent() + tight.top();
+  const int bottom = box.bottom() + 1 - fm.height() + fm.ascent() + tight.bottom();
+  return QRect(QPoint(box.left(), top), QPoint(box.right(), std::max(top, bottom)));
+}
+
+// Whether two inks stand one above the other with no blank row between them.
+bool stackedTight(const QRect& a, const QRect& b) {
+  if (a.isEmpty() || b.isEmpty() || a.intersects(b)) return false;
+  if (std::max(a.left(), b.left()) > std::min(a.right(), b.right())) return false;
+  return a.bottom() + 1 == b.top() || b.bottom() + 1 == a.top();
+}
+
+// The border a frame draws, in its own pixels (none for a flat frame).
+QRect frameBorder(const QGroupBox* frame) {
+  if (frame->isFlat()) return {};
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.textAlignment = frame->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | (frame->title().isEmpty() ? QStyle::SC_None : QStyle::SC_GroupBoxLabel);
+  option.lineWidth = 1;
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+}
 
 // Whether two texts stand on one line with less than half a blank between them.
 bool runTogether(const QRect& a, int blankA, const QRect& b, int blankB) {
@@ -345,15 +378,16 @@ QStringList layoutFaults(QWidget* form) {
     if (auto t = textOf(w)) {
       t->name = nameOf(w);
       t->blank = w->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+      t->ink = inkIn(w->fontMetrics(), t->rect, t->text);
       t->rect.translate(w->mapTo(root, QPoint(0, 0)));
+      t->ink.translate(w->mapTo(root, QPoint(0, 0)));
       texts << *t;
     }
     if (auto* picture = dynamic_cast<const Canvas*>(w)) {
       for (const Canvas::PrintedText& p : picture->printedTexts()) {
-        const QRect box = p.box.toRect();
-        texts << ShownText{w, nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text,
-                           box.translated(w->mapTo(root, QPoint(0, 0))), !picture->rect().contains(box),
-                           qRound(p.blank)};
+        const QRect box = p.box.toRect().translated(w->mapTo(root, QPoint(0, 0)));
+        texts << ShownText{w, nameOf(w) + QLatin1Char(':') + quoted(p.text), p.text, box,
+                           !picture->rect().contains(p.box.toRect()), qRound(p.blank), box, p.tag};
       }
     }
   }
@@ -383,18 +417,74 @@ QStringList layoutFaults(QWidget* form) {
     }
   }
 
-  // Texts over texts, or on one line closer than half a blank, so that they read as one ("90100").
+  // A frame's border under a picture stacked above it (or held in it).
+  for (const QWidget* f : controls) {
+    const auto* frame = qobject_cast<const QGroupBox*>(f);
+    if (!frame) continue;
+    const QRect border = frameBorder(frame).translated(frame->mapTo(root, QPoint(0, 0)));
+    if (border.isEmpty()) continue;
+    const QRect shown = visibleRect(frame, root);
+    const QRect edges[] = {QRect(border.left(), border.top(), border.width(), 1),
+                           QRect(border.left(), border.bottom(), border.width(), 1),
+                           QRect(border.left(), border.top(), 1, border.height()),
+                           QRect(border.right(), border.top(), 1, border.height())};
+    for (const QWidget* picture : controls) {
+      if (!dynamic_cast<const Canvas*>(picture) || picture->isAncestorOf(frame)) continue;
+      if (!frame->isAncestorOf(picture) && !stackedAbove(picture, frame)) continue;
+      const QRect over = visibleRect(picture, root);
+      if (std::any_of(std::begin(edges), std::end(edges), [&](const QRect& e) { return (e & shown).intersects(over); }))
+        out << QStringLiteral("covered: %1 border under %2").arg(nameOf(frame), nameOf(picture));
+    }
+  }
+
+  auto label = [&](const ShownText& t) {
+    return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text);
+  };
+  // Texts over texts, or on one line closer than half a blank, so that they read as one
+  // ("90100"); texts one above the other whose inks meet with no blank row between them.
   for (qsizetype i = 0; i < texts.size(); ++i) {
-    const QRect ri = texts[i].rect & visibleRect(texts[i].owner, root);
+    const QRect vi = visibleRect(texts[i].owner, root);
+    const QRect ri = texts[i].rect & vi;
     if (ri.isEmpty()) continue;
     for (qsizetype j = i + 1; j < texts.size(); ++j) {
-      const QRect rj = texts[j].rect & visibleRect(texts[j].owner, root);
-      if (rj.isEmpty() || (!ri.intersects(rj) && !runTogether(ri, texts[i].blank, rj, texts[j].blank))) continue;
-      auto label = [&](const ShownText& t) {
-        return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text);
-      };
-      out << QStringLiteral("overlap: %1 / %2").arg(label(texts[i]), label(texts[j]));
+      const QRect vj = visibleRect(texts[j].owner, root);
+      const QRect rj = texts[j].rect & vj;
+      if (rj.isEmpty()) continue;
+      if (ri.intersects(rj) || runTogether(ri, texts[i].blank, rj, texts[j].blank))
+        out << QStringLiteral("overlap: %1 / %2").arg(label(texts[i]), label(texts[j]));
+      else if (stackedTight(texts[i].ink & vi, texts[j].ink & vj))
+        out << QStringLiteral("stacked: %1 / %2").arg(label(texts[i]), label(texts[j]));
     }
+  }
+
+  // Graphs: texts on the plotting area (a curve's tag aside), a plot due curves left blank.
+  for (const QWidget* w : controls) {
+    const auto* picture = dynamic_cast<const Canvas*>(w);
+    if (!picture || !picture->plot()) continue;
+    const Canvas::Plot& plot = *picture->plot();
+    const QRect area = plot.area.translated(picture->mapTo(root, QPoint(0, 0))) & visibleRect(picture, root);
+    if (plot.curvesDue && plot.curveLines == 0) out << QStringLiteral("blank: %1").arg(nameOf(picture));
+    for (const ShownText& t : texts) {
+      if (t.tag || (t.owner != picture && t.owner->isAncestorOf(picture))) continue;
+      if ((t.ink.isEmpty() ? t.rect : t.ink).intersects(area) && (t.rect & visibleRect(t.owner, root)).intersects(area))
+        out << QStringLiteral("on plot: %1 on %2").arg(label(t), nameOf(picture));
+    }
+  }
+
+  // Option groups (the options of one container) that show no option selected.
+  QList<const QWidget*> containers;
+  for (const QWidget* w : controls)
+    if (qobject_cast<const QRadioButton*>(w) && !containers.contains(w->parentWidget())) containers << w->parentWidget();
+  for (const QWidget* c : containers) {
+    QStringList names;
+    bool selected = false;
+    for (const QWidget* w : controls) {
+      const auto* option = qobject_cast<const QRadioButton*>(w);
+      if (!option || option->parentWidget() != c) continue;
+      names << nameOf(option) + QLatin1Char(' ') + quoted(shownText(option->text()));
+      selected = selected || option->isChecked();
+    }
+    if (!selected) out << QStringLiteral("unselected: %1 in %2").arg(names.join(QStringLiteral(" / ")), containerName(c));
   }
   return out;
 }

@@ -193,6 +193,16 @@ StatusPanel* StatusBar::addPanel(double widthTwips, const QString& text) {
   return p;
 }
 
+void StatusBar::setSpring(int index) {
+  StatusPanel* p = panel(index);
+  if (!p) return;
+  p->setMinimumWidth(p->maximumWidth());
+  p->setMaximumWidth(QWIDGETSIZE_MAX);
+  layout_->setStretchFactor(p, 1);
+  layout_->setStretch(layout_->count() - 1, 0);
+  fit();
+}
+
 StatusPanel* StatusBar::addPanel(double widthTwips, PanelStyle style) {
   StatusPanel* p = addPanel(widthTwips);
   p->setStyle(style);

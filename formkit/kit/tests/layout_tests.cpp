@@ -1,5 +1,6 @@
-// The layout check: controls outside their container, controls under others, texts cut or
-// running into each other.
+// The layout check: controls outside their container, controls and frame borders under others,
+// texts cut, running into each other or on a graph's plot, blank graphs, option groups showing
+// no choice.
 #include "formkit/canvas.h"
 #include "formkit/fader.h"
 #include "kit_test.h"
@@ -108,6 +109,90 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          picture->printAt(10, 22, "A");
        },
        {"clipped: picGraph:\"8000\"", "overlap: picGraph:\"Input Level\" / picGraph:\"A\""}},
+      {"a label stacked over a fader",
+       [](fk::Form& f) {
+         fk::place(new fk::Fader(&f, "vsldMPO", Qt::Vertical), 100, 100, 300, 1500);
+         fk::place(new fk::Label(&f, "lblMPO", "MPO"), 150, 700, 600, 250);
+       },
+       {"covered: vsldMPO under lblMPO"}},
+      {"a graph: a tagged curve and its scales beside the plot; a text on it, a blank plot",
+       [](fk::Form& f) {
+         auto* graph = new fk::Canvas(&f, "picGraph");
+         fk::place(graph, 100, 100, 3000, 2400);
+         graph->line(40, 10, 40, 120);
+         graph->printAt(2, 10, "130");
+         graph->setPlotArea(40, 10, 190, 120, true);
+         graph->line(40, 80, 190, 30);
+         graph->printTagAt(100, 50, "80");
+         auto* blank = new fk::Canvas(&f, "picIO");
+         fk::place(blank, 3150, 100, 1200, 1500);
+         blank->setPlotArea(10, 10, 70, 90, true);
+         blank->line(0, 95, 70, 95);
+         blank->printAt(5, 40, "Input");
+         auto* empty = new fk::Canvas(&f, "picEmpty");  // no curves due: no fault
+         fk::place(empty, 3150, 1700, 1200, 1500);
+         empty->setPlotArea(10, 10, 70, 90, false);
+       },
+       {"blank: picIO", "on plot: picIO:\"Input\" on picIO"}},
+      {"a label over a graph's plotting area",
+       [](fk::Form& f) {
+         auto* graph = new fk::Canvas(&f, "picGraph");
+         fk::place(graph, 100, 100, 3000, 2400);
+         graph->setPlotArea(40, 10, 190, 150, false);
+         auto* note = new fk::Label(&f, "lblNote", "Gain");
+         note->setAutoFillBackground(false);
+         fk::place(note, 1200, 600, 900, 300);
+       },
+       {"on plot: lblNote \"Gain\" on picGraph"}},
+      {"a frame border under a graph stacked above it; one that stops short of it",
+       [](fk::Form& f) {
+         fk::place(new fk::Frame(&f, "fraInput", "Input Select"), 100, 100, 2000, 1000);
+         fk::place(new fk::Frame(&f, "fraMic", "Mic"), 2200, 100, 2000, 1000);
+         fk::place(new fk::Canvas(&f, "picIO"), 300, 1000, 1500, 1500);
+         fk::place(new fk::Canvas(&f, "picFR"), 2200, 1150, 1500, 1500);
+       },
+       {"covered: fraInput border under picIO"}},
+      {"option groups: one shows its choice; one whose choice is hidden; one with none",
+       [](fk::Form& f) {
+         auto* input = new fk::Frame(&f, "fraInput", "Input");
+         fk::place(input, 100, 100, 2000, 1200);
+         auto* mic = new fk::OptionButton(input, "optInput", "Mic", 0);
+         fk::place(mic, 100, 300, 1500, 300);
+         fk::place(new fk::OptionButton(input, "optInput", "T-Coil", 1), 100, 700, 1500, 300);
+         mic->setValue(true);
+         mic->hide();
+         auto* vc = new fk::Frame(&f, "fraVCMap", "VC Map");
+         fk::place(vc, 2200, 100, 2000, 1200);
+         fk::place(new fk::OptionButton(vc, "optVcOff", "VC Off"), 100, 300, 1500, 300);
+         fk::place(new fk::OptionButton(vc, "optVcOn", "VC On"), 100, 700, 1500, 300);
+         auto* graph = new fk::Frame(&f, "fraGraph", "Graph");
+         fk::place(graph, 100, 1400, 2000, 1200);
+         fk::place(new fk::OptionButton(graph, "optGain", "Gain"), 100, 300, 1500, 300);
+         fk::place(new fk::OptionButton(graph, "optOutput", "Output"), 100, 700, 1500, 300);
+         fk::find<fk::OptionButton>(&f, "optOutput")->setValue(true);
+       },
+       {"unselected: optInput[1] \"T-Coil\" in fraInput",
+        "unselected: optVcOff \"VC Off\" / optVcOn \"VC On\" in fraVCMap"}},
+      {"an axis title whose ink meets the numbers above it; one a row lower reads apart",
+       [](fk::Form& f) {
+         auto* graph = new fk::Canvas(&f, "picGraph");
+         fk::place(graph, 100, 100, 4300, 2400);
+         graph->setFontSize(10);
+         graph->printAt(40, 20, "1000");
+         const int numbersEnd = graph->printedTexts().last().box.toRect().bottom();
+         graph->setFontSize(8);
+         const QString title = "Frequency (Hz)";
+         graph->printAt(20, 0, title);
+         const int titleInk = graph->printedTexts().last().box.toRect().top();
+         graph->clear();
+         graph->setFontSize(10);
+         graph->printAt(40, 20, "1000");
+         graph->printAt(170, 20, "2000");
+         graph->setFontSize(8);
+         graph->printAt(20, numbersEnd + 1 - titleInk, title);   // ink meets ink
+         graph->printAt(150, numbersEnd + 2 - titleInk, title);  // one blank row between
+       },
+       {"stacked: picGraph:\"1000\" / picGraph:\"Frequency (Hz)\""}},
       {"a text box too narrow for its number",
        [](fk::Form& f) { fk::place(new fk::TextBox(&f, "txtModelID", "16388"), 100, 100, 300, 300); },
        {"clipped: txtModelID \"16388\""}},

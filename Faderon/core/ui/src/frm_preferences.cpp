@@ -23,7 +23,8 @@ frmPreferences::frmPreferences() : fk::Form(QStringLiteral("frmPreferences")) {
       this, QStringLiteral("NewStylePgmFiles"),
       QStringLiteral("Save to new style PGM files. Unchecked uses the original format.  (Only: "
                      "Ferrin, Tamsel, Veltra6)"));
-  fk::place(NewStylePgmFiles, 240, 240, 5415, 615);
+  // The two wrapped boxes stand one above the other without touching.
+  fk::place(NewStylePgmFiles, 240, 240, 5415, 600);
   ckUseMicRecSelectorList = new fk::CheckBox(
       this, QStringLiteral("ckUseMicRecSelectorList"),
       QStringLiteral("Fill Mic and Rec selectors from contents of Mic and Rec subdirectories "
@@ -36,7 +37,8 @@ frmPreferences::frmPreferences() : fk::Form(QStringLiteral("frmPreferences")) {
   fk::setCaptionWrap(ckUseMicRecSelectorList, true);
   cmdResetWindowPositions = new fk::CommandButton(this, QStringLiteral("cmdResetWindowPositions"),
                                                   QStringLiteral("Reset Window Positions"));
-  fk::place(cmdResetWindowPositions, 240, 2640, 2175, 375);
+  // Wide enough for its caption.
+  fk::place(cmdResetWindowPositions, 240, 2640, 2535, 375);
   OKButton = new fk::CommandButton(this, QStringLiteral("OKButton"), QStringLiteral("OK"));
   fk::place(OKButton, 4680, 2160, 1215, 375);
   CancelButton = new fk::CommandButton(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"));

@@ -5,6 +5,7 @@
 #include "screenkit/graphs/legend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace screenkit::graphs {
@@ -41,18 +42,23 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.setFontSize(8);
   p.printAt(35, at.titleTop, output ? QStringLiteral("Output (dB SPL)") : QStringLiteral("Gain (dB)"));
   p.setFontSize(10);
+  // Each frequency stands centred under its tick mark; the last stays whole inside the picture.
   const int y = g.bottom + 3;
-  p.printAt(40, y, QStringLiteral("250"));
-  p.printAt(3 * c + 40, y, QStringLiteral("500"));
-  p.printAt(6 * c + 35, y, QStringLiteral("1000"));
-  p.printAt(9 * c + 35, y, QStringLiteral("2000"));
-  p.printAt(12 * c + 35, y, QStringLiteral("4000"));
-  // The last number and the axis title stay whole inside the picture.
-  const QString last = QStringLiteral("8000");
-  p.printAt(std::min<double>(15 * c + 30, p.scaleWidth() - p.textWidth(last)), y, last);
+  const std::pair<int, const char*> ticks[] = {{1, "250"},   {4, "500"},   {7, "1000"},
+                                               {10, "2000"}, {13, "4000"}, {16, "8000"}};
+  double numbersEnd = 0;
+  for (const auto& [column, number] : ticks) {
+    const QString text = QString::fromLatin1(number);
+    const double x = g.left + c * column - p.textWidth(text) / 2;
+    p.printAt(std::clamp<double>(x, 0, p.scaleWidth() - p.textWidth(text)), y, text);
+    numbersEnd = std::max(numbersEnd, y + p.textInk(text).bottom());
+  }
+  // The axis title: a blank row below the numbers' ink, whole inside the picture.
   p.setFontSize(8);
   const QString title = QStringLiteral("Frequency (Hz)");
-  p.printAt(5 * c + 35 + at.frequencyShift, std::min<double>(g.bottom + c, p.scaleHeight() - p.textHeight(title)), title);
+  const QRectF ink = p.textInk(title);
+  const double below = std::max<double>(g.bottom + c, std::ceil(numbersEnd + 1 - ink.top()));
+  p.printAt(5 * c + 35 + at.frequencyShift, std::min<double>(below, std::floor(p.scaleHeight() - ink.bottom())), title);
 }
 
 }  // namespace
@@ -100,6 +106,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
 
   const ValueScale s = valueScale(r.output, r.outputTop);
   drawTexts(p, g, s, r.output, r.texts);
+  p.setPlotArea(g.left, g.top, g.right, g.bottom, r.current != nullptr);
   if (!r.current) return result;
   // The gain display converts a copy: the side's row keeps the model's output levels, so a
   // redraw never subtracts the input level twice.

@@ -57,6 +57,7 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const 
   for (int n = 0; n < 7; ++n) p.printAt(2 * n * c + 23, y, QString::number(30 + 10 * n));
   p.printAt(14 * c + 20, y, QStringLiteral("100"));
   p.printAt(c + 30, e + 16, QStringLiteral("Input Level (dB SPL)"));
+  p.setPlotArea(g.left, g.top, g.right, e, true);
 
   for (size_t ch = 0; ch < table.size(); ++ch) {
     p.setDrawWidth(ch < r.lineWidths.size() ? r.lineWidths[ch] : r.lineWidth);

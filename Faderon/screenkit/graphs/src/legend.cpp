@@ -39,7 +39,7 @@ bool drawCurveLegend(fk::Canvas& picture, int x, int y, int code, std::optional<
   picture.box(x + t.x1, y + t.y1, x + t.x2, y + t.y2);
   picture.setForeColor(t.colour);
   picture.setFontSize(8);
-  picture.printAt(x + t.tx, y + t.ty, QString::fromLatin1(t.text));
+  picture.printTagAt(x + t.tx, y + t.ty, QString::fromLatin1(t.text));
   picture.setDrawWidth(remembered);
   return true;
 }

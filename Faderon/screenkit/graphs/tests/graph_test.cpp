@@ -271,3 +271,31 @@ TEST_F(GraphTest, LegendCodesOutsideTheTableDrawNothing) {
   EXPECT_EQ(fr->pixel(92, 100), colourOf(fk::rgb(0, 0, 0)));
   EXPECT_EQ(fr->foreColor(), kLegendColour);
 }
+
+// The frequencies stand centred on their tick marks in the font's own widths; the axis title
+// reads apart from them and the layout check finds nothing on the graph.
+TEST_F(GraphTest, FrequenciesCentreOnTheirTicksAndTheTitleStandsClearBelow) {
+  Curve row = ramp(60.0f, 0.5f);
+  FrGraphRequest r;
+  r.current = &row;
+  const FrGeometry g = frGeometry(15);
+  drawFrGraph(*fr, r);
+  const int ticks[] = {1, 4, 7, 10, 13, 16};
+  int k = 0;
+  for (const fk::Canvas::PrintedText& t : fr->printedTexts()) {
+    if (t.box.top() < g.bottom || t.text.startsWith(QLatin1Char('F'))) continue;
+    ASSERT_LT(k, 6);
+    const double tick = g.left + g.cell * ticks[k++];
+    if (t.text == QLatin1String("8000"))
+      EXPECT_LE(t.box.right(), fr->width()) << "8000";
+    else
+      EXPECT_NEAR(t.box.center().x(), tick, 2.0) << t.text.toStdString();
+  }
+  EXPECT_EQ(k, 6);
+  io0->hide();
+  io1->hide();
+  form->resize(400, 400);
+  form->show();
+  fk::processEvents();
+  EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "");
+}

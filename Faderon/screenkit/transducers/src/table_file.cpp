@@ -90,6 +90,16 @@ bool parseNumber(const std::string& item, float& out) {
   return ec == std::errc() && ptr == e && std::isfinite(out);
 }
 
+// An item as a message may quote it: its printable characters only (a binary file's bytes
+// would garble the message box), at most 40 of them.
+std::string printableText(const std::string& item) {
+  std::string out;
+  for (const char ch : item)
+    if (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7f) out += ch;
+  if (out.size() > 40) out = out.substr(0, 40) + "...";
+  return out;
+}
+
 }  // namespace
 
 TableResult parseTable(std::string_view text) {
@@ -111,8 +121,11 @@ TableResult parseTable(std::string_view text) {
     }
     if (!parseNumber(item, r.table.values[static_cast<size_t>(i)])) {
       r.errorNumber = kErrNotANumber;
+      const std::string shown = printableText(item);
       r.errorText = "number " + std::to_string(i + 1) + " (line " + std::to_string(line) + ") " +
-                    (item.empty() ? std::string("is empty") : "\"" + item + "\" is not a number");
+                    (item.empty()    ? std::string("is empty")
+                     : shown.empty() ? std::string("is not a number")
+                                     : "\"" + shown + "\" is not a number");
       return r;
     }
   }

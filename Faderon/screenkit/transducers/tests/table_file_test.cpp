@@ -81,6 +81,13 @@ TEST(TransducerTable, RefusesShortAndBadTablesNamingTheItem) {
       {"blank line", blankLine, kErrNotANumber, "number 31 (line 32) is empty"},
       {"unquoted title with a comma", unquotedComma, kErrNotANumber, "number 1 (line 1) \"wide\" is not a number"},
       {"out of range", tubecastTable("T", 3) + "1e99\r\n", kErrNotANumber, "number 4 (line 5) \"1e99\" is not a number"},
+      // A binary file: the message quotes printable characters only, and not too many.
+      {"binary bytes", std::string("\"T\"\r\n\x01\x7f\xff" "8\x02kHz\r\n"), kErrNotANumber,
+       "number 1 (line 2) \"8kHz\" is not a number"},
+      {"no printable byte", std::string("\"T\"\r\n\x01\x00\x90\r\n", 10), kErrNotANumber,
+       "number 1 (line 2) is not a number"},
+      {"a long line", tubecastTable("T", 1) + std::string(60, 'x') + "\r\n", kErrNotANumber,
+       "number 2 (line 3) \"" + std::string(40, 'x') + "...\" is not a number"},
   };
   for (const auto& c : cases) {
     TableResult r = parseTable(c.text);

@@ -97,7 +97,7 @@ void Main_ZRV_GUI::buildFerrinControls() {
   FrameTamsel->setVisible(false);
 
   lblTamselInputMuxNote = label(FrameDetails, "lblTamselInputMuxNote", "** not available on Tamsel mini hybrid", 100,
-                                3265, 3600, 160);
+                                3265, 3600, 210);
   fk::setFont(lblTamselInputMuxNote, QStringLiteral("MS Sans Serif"), 6.75);
   lblTamselInputMuxNote->setVisible(false);
 
@@ -134,7 +134,7 @@ void Main_ZRV_GUI::onLoad() {
   SetRedrawTarget(this);
   tamselList_ = TamselSide(s.ActiveEar);
   PicFerrin->setVisible(!tamselList_);
-  lblTamselInputMuxNote->setVisible(tamselList_);
+  showTamselNote(tamselList_);
   screenkit::EightChannelScreen::onLoad();
 }
 
@@ -162,6 +162,16 @@ int16_t Main_ZRV_GUI::input_index_to_code(int16_t index) const {
   return tamselList_ ? tamselIndexToCode(index) : index;
 }
 
+void Main_ZRV_GUI::showTamselNote(bool shown) {
+  // The note's line: from the list's bottom to a blank row above "Noise Reduction".
+  constexpr double kNoteLine = 110;
+  lblTamselInputMuxNote->setVisible(shown);
+  const double step = shown ? kNoteLine : 0;
+  if (auto* caption = fk::find<fk::Label>(FrameDetails, QStringLiteral("lblNoiseReduction"))) fk::setTop(caption, 3400 + step);
+  fk::setTop(hsldNoiseRed, 3650 + step);
+  fk::setTop(lblExpTK, 3700 + step);
+}
+
 int16_t Main_ZRV_GUI::input_code_to_index(int16_t code) const {
   return tamselList_ ? tamselCodeToIndex(code) : code;
 }
@@ -173,7 +183,7 @@ void Main_ZRV_GUI::FillFields() {
     tamselList_ = tamsel;
     cbInput->clear();
     for (const QString& item : inputList()) cbInput->addItem(item);
-    lblTamselInputMuxNote->setVisible(tamsel);
+    showTamselNote(tamsel);
     PicFerrin->setVisible(!tamsel);
   }
   screenkit::EightChannelScreen::FillFields();

@@ -1,9 +1,15 @@
-// The layout check (fk::layoutFaults) on every dialog a fitting screen opens: each opened in
-// simulation and over HI-PRO with the aids' own values, in each variant of the aid, and walked
-// through the choices the user makes in it.
+// The layout check (fk::layoutFaults) on every dialog a fitting screen opens, the tools its
+// buttons open and the preferences of the selection window: each opened in simulation and over
+// HI-PRO with the aids' own values, in each variant of the aid, and walked through the choices
+// the user makes in it.
 #include "screen_options.h"
 
 #include "brisko_dialogs/frm_brisko_config.h"
+#include "faderon/ui/frm_preferences.h"
+#include "faderon/ui/frm_selection.h"
+#include "faderon_tools/register_tools.h"
+#include "screenkit/tool_dialogs.h"
+#include "screenkit/mda/frm_veltra6_mda.h"
 #include "screenkit/testing/screen_fixture.h"
 #include "veltra8_dialogs/dlg_voice_prompt_conversions.h"
 
@@ -15,7 +21,12 @@ namespace {
 
 using everyscreen::State;
 
-enum class Opened { Key, Modeless, Voice };
+// How the dialog opens: a screen key (modal, or a modeless dialog beside the screen), the
+// Veltra8 voice prompts, the selection window and its preferences, the manufacturer-data-area
+// editor of the Veltra6 and Veltra4 configurations, or a tool a screen button opens.
+enum class Opened {
+  Key, Modeless, Voice, Selection, Preferences, Mda, Copy, ToneChecker, ToneCheckerBeside, DataLog, Autofit
+};
 
 struct DialogCase {
   const char* name;
@@ -30,21 +41,18 @@ struct DialogCase {
 constexpr int16_t kHipro = 0;
 constexpr int16_t kSim = 2;
 
-void circuit(int16_t type, bool plus, bool extendedVc) {
-  State().CircuitType = {type, type};
-  State().PlusVariant = {plus, plus};
-  State().FerrinExtendedVC = extendedVc;
-}
+using everyscreen::ferrinCircuit;
 
 const DialogCase kCases[] = {
     {"Veltra8_config_sim", 14, kSim, Opened::Key, "config_id"},
     {"Veltra8_config_hipro", 14, kHipro, Opened::Key, "config_id"},
     {"Veltra8_voice_prompts", 14, kSim, Opened::Voice, ""},
+    {"Veltra8_voice_prompts_hipro", 14, kHipro, Opened::Voice, ""},
     {"Ferrin_config_sim", 6, kSim, Opened::Key, "config_id"},
     {"Ferrin_config_hipro", 6, kHipro, Opened::Key, "config_id"},
-    {"Ferrin_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { circuit(10, false, true); }},
-    {"Tamsel_config_hipro", 6, kHipro, Opened::Key, "config_id", [] { circuit(70, false, false); }},
-    {"TamselPlus_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { circuit(70, true, true); }},
+    {"Ferrin_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { ferrinCircuit(10, false, true); }},
+    {"Tamsel_config_hipro", 6, kHipro, Opened::Key, "config_id", [] { ferrinCircuit(70, false, false); }},
+    {"TamselPlus_config_hipro_rocker", 6, kHipro, Opened::Key, "config_id", [] { ferrinCircuit(70, true, true); }},
     {"Veltra6_config_sim", 12, kSim, Opened::Key, "config_id"},
     {"Veltra6_config_hipro", 12, kHipro, Opened::Key, "config_id"},
     {"Veltra6Plus_config_hipro", 12, kHipro, Opened::Key, "config_id", [] { State().PlusVariant = {true, true}; }},
@@ -80,7 +88,48 @@ const DialogCase kCases[] = {
     {"ZK2_config_hipro", 2, kHipro, Opened::Key, "config_id"},
     {"ZK3_config_sim", 3, kSim, Opened::Key, "config_id"},
     {"ZK3_config_hipro", 3, kHipro, Opened::Key, "config_id"},
+    {"Selection", 14, kSim, Opened::Selection, ""},
+    {"Selection_hipro", 14, kHipro, Opened::Selection, ""},
+    {"Preferences", 14, kSim, Opened::Preferences, ""},
+    {"Preferences_hipro", 14, kHipro, Opened::Preferences, ""},
+    {"Veltra6_mda_sim", 12, kSim, Opened::Mda, ""},
+    {"Veltra6_mda_hipro", 12, kHipro, Opened::Mda, ""},
+    {"Veltra4_mda_hipro", 13, kHipro, Opened::Mda, ""},
+    {"Veltra8_copy_sim", 14, kSim, Opened::Copy, ""},
+    {"Veltra8_copy_hipro", 14, kHipro, Opened::Copy, ""},
+    {"Ferrin_copy_hipro", 6, kHipro, Opened::Copy, ""},
+    {"Veltra6_copy_hipro", 12, kHipro, Opened::Copy, ""},
+    {"Kelvade450_copy_hipro", 11, kHipro, Opened::Copy, ""},
+    {"Veltra4_copy_hipro", 13, kHipro, Opened::Copy, ""},
+    {"Quorl_copy_sim", 5, kSim, Opened::Copy, ""},
+    {"QuorlNR_copy_hipro", 7, kHipro, Opened::Copy, ""},
+    {"QuorlDP8_copy_hipro", 8, kHipro, Opened::Copy, ""},
+    {"Kelvade_copy_hipro", 9, kHipro, Opened::Copy, ""},
+    {"Brisko_copy_hipro", 4, kHipro, Opened::Copy, ""},
+    {"ZK1_copy_hipro", 1, kHipro, Opened::Copy, ""},
+    {"ZK2_copy_hipro", 2, kHipro, Opened::Copy, ""},
+    {"ZK3_copy_hipro", 3, kHipro, Opened::Copy, ""},
+    {"Veltra8_tone_checker_sim", 14, kSim, Opened::ToneChecker, ""},
+    {"Veltra8_tone_checker_hipro", 14, kHipro, Opened::ToneChecker, ""},
+    {"Veltra6_tone_checker_hipro", 12, kHipro, Opened::ToneChecker, ""},
+    {"Ferrin_tone_checker_sim", 6, kSim, Opened::ToneCheckerBeside, ""},
+    {"Ferrin_tone_checker_hipro", 6, kHipro, Opened::ToneCheckerBeside, ""},
+    {"Veltra8_data_log_sim", 14, kSim, Opened::DataLog, ""},
+    {"Veltra8_data_log_hipro", 14, kHipro, Opened::DataLog, ""},
+    {"Ferrin_data_log_hipro", 6, kHipro, Opened::DataLog, ""},
+    {"Veltra8_autofit_sim", 14, kSim, Opened::Autofit, ""},
+    {"Ferrin_hearing_loss_hipro", 6, kHipro, Opened::Autofit, ""},
 };
+
+screenkit::ToolDialog toolOf(Opened how) {
+  switch (how) {
+    case Opened::ToneChecker: return screenkit::ToolDialog::ToneChecker;
+    case Opened::ToneCheckerBeside: return screenkit::ToolDialog::ToneCheckerBeside;
+    case Opened::DataLog: return screenkit::ToolDialog::DataLog;
+    case Opened::Autofit: return screenkit::ToolDialog::Autofit;
+    default: return screenkit::ToolDialog::Copy;
+  }
+}
 
 class DialogLayout : public everyscreen::EveryScreenBase<DialogCase> {
  protected:
@@ -90,6 +139,7 @@ class DialogLayout : public everyscreen::EveryScreenBase<DialogCase> {
   void SetUp() override {
     EveryScreenBase::SetUp();
     briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+    faderon::tools::RegisterTools();
   }
   void TearDown() override {
     EveryScreenBase::TearDown();
@@ -140,8 +190,36 @@ TEST_P(DialogLayout, EveryControlReachableAndEveryTextWhole) {
       fk::driveNextModal(drive);
       veltra8screen::ShowVoicePromptConversions(screen_);
       break;
-    case Opened::Modeless: {
-      press(QString::fromLatin1(c().key));
+    case Opened::Preferences:
+      fk::driveNextModal(drive);
+      faderon::Preferences()->showModal(screen_);
+      break;
+    case Opened::Mda:
+      fk::driveNextModal(drive);
+      screenkit::mda::ShowMdaEditor(screen_);
+      break;
+    case Opened::Selection:
+      faderon::SelectionWindow()->show();
+      fk::activateAsUser(faderon::SelectionWindow());
+      fk::processEvents();
+      // Over HI-PRO the window shows what Detect found on the bus.
+      if (c().interfaceType == kHipro) faderon::SelectionWindow()->cmdDetect->click();
+      fk::processEvents();
+      drive(*faderon::SelectionWindow());
+      break;
+    case Opened::Copy:
+    case Opened::ToneChecker:
+    case Opened::DataLog:
+    case Opened::Autofit:
+      fk::driveNextModal(drive);
+      ASSERT_TRUE(screenkit::openToolDialog(toolOf(c().how), screen_));
+      break;
+    case Opened::Modeless:
+    case Opened::ToneCheckerBeside: {
+      if (c().how == Opened::Modeless)
+        press(QString::fromLatin1(c().key));
+      else
+        ASSERT_TRUE(screenkit::openToolDialog(toolOf(c().how), screen_));
       fk::Form* dialog = shownDialog();
       ASSERT_NE(dialog, nullptr) << "the key shows its dialog";
       fk::activateAsUser(dialog);  // as the user's click on it does

@@ -1,5 +1,6 @@
-// Every fitting screen option (the ten platforms, the Quorl family's four) as the selection
-// window opens it: in simulation, or over HI-PRO with a virtual aid of the platform on each side.
+// Every fitting screen option (the ten platforms, the Quorl family's four) and each variant of
+// its aid (Tamsel, Plus, rocker, firmware) as the selection window opens it: in simulation, or
+// over HI-PRO with a virtual aid of the platform on each side.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ struct ScreenOption {
   // masked: after a read they are what the aid holds, byte for byte.
   Bytes (*rightSettings)();
   void (*otherAid)();        // the right side's detected identity made another manufacturer's
+  void (*variant)() = [] {};  // the aid's variant, set as identification leaves it
+  uint16_t quorlMajor = 0;    // a Quorl-line aid's firmware over HI-PRO (0: the aid's own)
 };
 
 inline void PrintTo(const ScreenOption& o, std::ostream* os) { *os << o.name; }
@@ -89,6 +92,54 @@ Bytes quorlLineConfig(const C& c) {  // volume and trimmer positions, identity, 
                          F(C, T1_POS), F(C, T2_POS), F(C, T3_POS)});
 }
 
+// Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
+// control come with it.
+inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
+  State().CircuitType = {type, type};
+  State().PlusVariant = {plus, plus};
+  State().FerrinExtendedVC = rocker;
+}
+
+inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
+inline Bytes ferrinSettings() {
+  using C = ferrin::Ferrin_Config;
+  const auto& r = faderon::Records();
+  return joined(bytesOf(r.FerrinParams[1]),
+                maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
+}
+
+inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }
+inline Bytes veltra6Settings() {
+  return bytesOf(faderon::Records().Veltra6Params[1], faderon::Records().Veltra6Config[1]);
+}
+
+inline Bytes quorlRight() { return bytesOf(faderon::Records().QuorlParams[1]); }
+inline Bytes quorlSettings() {
+  return joined(bytesOf(faderon::Records().QuorlParams[1]), quorlLineConfig(faderon::Records().QuorlConfig[1]));
+}
+
+inline Bytes quorlNRRight() { return bytesOf(faderon::Records().QuorlNRParams[1]); }
+inline Bytes quorlNRSettings() {
+  const auto& r = faderon::Records();
+  return joined(joined(bytesOf(r.QuorlNRParams[1]), quorlLineConfig(r.QuorlNRConfig[1])),
+                quorlLineConfig(r.QuorlNRConfig2[1]));
+}
+
+inline Bytes quorlDP8Right() { return bytesOf(faderon::Records().QuorlDP8Params[1]); }
+inline Bytes quorlDP8Settings() {
+  using C = quorldp8::QuorlDP8_Config;
+  const auto& r = faderon::Records();
+  return joined(bytesOf(r.QuorlDP8Params[1]),
+                maskedBytes(r.QuorlDP8Config[1],
+                            {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+                             F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
+}
+
+inline Bytes kelvadeRight() { return bytesOf(faderon::Records().KelvadeParams[1]); }
+inline Bytes kelvadeSettings() {
+  return joined(bytesOf(faderon::Records().KelvadeParams[1]), quorlLineConfig(faderon::Records().KelvadeConfig[1]));
+}
+
 inline const ScreenOption kScreenOptions[] = {
     {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); },
      [] {
@@ -100,17 +151,16 @@ inline const ScreenOption kScreenOptions[] = {
                                                       F(C, reserved2)}));
      },
      EVERYSCREEN_OTHER_AID(Veltra8Detect)},
-    {"Ferrin", 6, [] { return bytesOf(faderon::Records().FerrinParams[1]); },
-     [] {
-       using C = ferrin::Ferrin_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.FerrinParams[1]),
-                     maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
-     },
-     EVERYSCREEN_OTHER_AID(FerrinDetect)},
-    {"Veltra6", 12, [] { return bytesOf(faderon::Records().Veltra6Params[1]); },
-     [] { return bytesOf(faderon::Records().Veltra6Params[1], faderon::Records().Veltra6Config[1]); },
-     EVERYSCREEN_OTHER_AID(Veltra6Detect)},
+    {"Ferrin", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect)},
+    {"FerrinRocker", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(10, false, true); }},
+    {"Tamsel", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(70, false, false); }},
+    {"TamselPlus", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(70, true, true); }},
+    {"Veltra6", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect)},
+    {"Veltra6Plus", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect),
+     [] { State().PlusVariant = {true, true}; }},
     {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); },
      [] {
        using C = kelvade450::Kelvade450_Config;
@@ -124,29 +174,14 @@ inline const ScreenOption kScreenOptions[] = {
     {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); },
      [] { return bytesOf(faderon::Records().Veltra4Params[1], faderon::Records().Veltra4Config[1]); },
      EVERYSCREEN_OTHER_AID(Veltra4Detect)},
-    {"Quorl", 5, [] { return bytesOf(faderon::Records().QuorlParams[1]); },
-     [] { return joined(bytesOf(faderon::Records().QuorlParams[1]), quorlLineConfig(faderon::Records().QuorlConfig[1])); },
-     EVERYSCREEN_OTHER_AID(QuorlDetect)},
-    {"QuorlNR", 7, [] { return bytesOf(faderon::Records().QuorlNRParams[1]); },
-     [] {
-       const auto& r = faderon::Records();
-       return joined(joined(bytesOf(r.QuorlNRParams[1]), quorlLineConfig(r.QuorlNRConfig[1])),
-                     quorlLineConfig(r.QuorlNRConfig2[1]));
-     },
-     EVERYSCREEN_OTHER_AID(QuorlNRDetect)},
-    {"QuorlDP8", 8, [] { return bytesOf(faderon::Records().QuorlDP8Params[1]); },
-     [] {
-       using C = quorldp8::QuorlDP8_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.QuorlDP8Params[1]),
-                     maskedBytes(r.QuorlDP8Config[1],
-                                 {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-                                  F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
-     },
-     EVERYSCREEN_OTHER_AID(QuorlDP8Detect)},
-    {"Kelvade", 9, [] { return bytesOf(faderon::Records().KelvadeParams[1]); },
-     [] { return joined(bytesOf(faderon::Records().KelvadeParams[1]), quorlLineConfig(faderon::Records().KelvadeConfig[1])); },
-     EVERYSCREEN_OTHER_AID(KelvadeDetect)},
+    {"Quorl", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect)},
+    {"QuorlFirmware1", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect), [] {}, 1},
+    {"QuorlNR", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect)},
+    {"QuorlNRFirmware1", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect), [] {}, 1},
+    {"QuorlDP8", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect)},
+    {"QuorlDP8Firmware1", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect), [] {}, 1},
+    {"Kelvade", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect)},
+    {"KelvadeFirmware1", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect), [] {}, 1},
     {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); },
      [] {
        using C = brisko::Brisko_Config;
@@ -221,8 +256,9 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
     if (hipro) {
       ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     }
-    startPlatform(option().code, hipro ? 0 : 2);
+    startPlatform(option().code, hipro ? 0 : 2, option().quorlMajor);
     if (HasFatalFailure()) return;
+    option().variant();
     if (prepare) prepare();
     launch(option().code);
     screen_ = screenkit::testing::registeredScreen(option().code);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,7 +45,8 @@ class BenchFileUtilities : public faderon::FileUtilities {
   // The value of Key after the line "[Section]" of the file; "" when the file, the section or
   // the key is missing. The key search runs on past later section lines. Any failure but a
   // missing file (a matching entry without a value included) shows
-  // "Create ini file Error #<n>: <description>" and gives "".
+  // "Create ini file Error #<n>: <description>" and gives "". The object shows each failure of
+  // a file once: a damaged file read for several keys is reported by one message.
   std::string ReadIniFileString(const std::string& FullFilePath, const std::string& Section,
                                 const std::string& Key);
   // The value as a whole number (a fraction rounded halves to even); notFoundValue when the
@@ -55,8 +57,10 @@ class BenchFileUtilities : public faderon::FileUtilities {
  private:
   std::string Stamp() const;
   std::error_code AppendUserLogFile(const std::string& Message, bool printDTstamp);
+  void ShowIniError(const std::string& path, int number, const std::string& description);
 
   BenchTool tool_;
+  std::set<std::string> iniFailuresShown_;  // path and message of each failure shown
 };
 
 // How a value block of the data log ends.

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace fk {
 
@@ -82,14 +83,33 @@ class Canvas : public QWidget {
   void printAt(double x, double y, const QString& text);
   double textWidth(const QString& text) const;
   double textHeight(const QString& text = QStringLiteral("X")) const;
+  // The box the ink of a text covers, relative to the point it is printed at.
+  QRectF textInk(const QString& text) const;
+
+  // A tag printed where it marks a curve: it belongs on the plotting area.
+  void printTagAt(double x, double y, const QString& text);
 
   // The texts printed since the last clear(), with the pixels their ink covers (for layout checks).
   struct PrintedText {
     QString text;
     QRectF box;
     qreal blank = 0;  // the width of a blank in the font it was printed with
+    bool tag = false;  // printed by printTagAt
   };
   const QList<PrintedText>& printedTexts() const { return printed_; }
+
+  // A graph names its plotting area (corners in the picture's coordinates) once its grid and
+  // scales are drawn, and whether curves are due there; lines drawn on the area from then on
+  // until the next clear() are its curves. The layout check reports texts on the area (tags
+  // aside) and a plot that is due curves and shows none.
+  void setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue);
+  struct Plot {
+    QRect area;  // in pixels
+    bool curvesDue = false;
+    int curveLines = 0;
+  };
+  // Empty when no plotting area was named since the last clear().
+  const std::optional<Plot>& plot() const { return plot_; }
 
   // Shows a picture (scaled to the canvas).
   void setPicture(const QImage& picture);
@@ -112,10 +132,12 @@ class Canvas : public QWidget {
   double toPxW(double w) const;
   double toPxH(double h) const;
   QPen pen(VbColor color) const;
+  void printText(const QString& text, bool tag);
   QBrush brush() const;
 
   mutable QImage image_;
   QList<PrintedText> printed_;
+  std::optional<Plot> plot_;
   ScaleMode mode_ = ScaleMode::Pixels;
   double sx1_ = 0, sy1_ = 0, sx2_ = 1, sy2_ = 1;
   VbColor back_ = syscolor::ButtonFace;

@@ -57,8 +57,17 @@ QStringList clippedControls(QWidget* form);
 //                           mouse through (lines) cover nothing;
 //   "clipped: X \"text\""   the text does not fit its box, or is cut by a container or the
 //                           window;
+//   "covered: F border under P"  a picture P stacked above frame F (or held in it) lies on the
+//                           border F draws;
 //   "overlap: X \"a\" / Y \"b\""  two texts share pixels, or stand on one line with less than
-//                           half a blank between them, so that they read as one ("90100").
+//                           half a blank between them, so that they read as one ("90100");
+//   "stacked: X \"a\" / Y \"b\""  two texts stand one above the other and their inks meet with no
+//                           blank row between them;
+//   "on plot: X \"a\" on P"  a text lies on the plotting area of graph P (a curve's tag belongs
+//                           there: Canvas::printTagAt);
+//   "blank: P"              graph P is due curves and shows none (Canvas::setPlotArea);
+//   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
+//                           the choice the value stands for cannot be seen.
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
 // last clear ("PicName:\"8000\"" names such a text).
 QStringList layoutFaults(QWidget* form);

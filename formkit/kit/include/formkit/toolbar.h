@@ -120,6 +120,8 @@ class StatusBar : public QWidget {
   StatusPanel* addPanel(double widthTwips, PanelStyle style);
   int panelCount() const { return static_cast<int>(panels_.size()); }
   StatusPanel* panel(int index) const;  // nullptr when out of range
+  // Panel `index` takes the width the other panels leave (never less than its own).
+  void setSpring(int index);
   QString text(int index) const;
   void setText(int index, const QString& text);
 

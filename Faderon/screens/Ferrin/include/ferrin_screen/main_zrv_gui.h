@@ -86,6 +86,9 @@ class Main_ZRV_GUI : public screenkit::EightChannelScreen {
 
  private:
   void buildFerrinControls();
+  // Shows or hides the Tamsel note under the input list; the noise-reduction row below steps
+  // down to give it a line of its own.
+  void showTamselNote(bool shown);
   // The list was filled for a Tamsel side (the opening's active side).
   bool tamselList_ = false;
 };

@@ -103,7 +103,8 @@ frmDatalogging::frmDatalogging() : fk::Form(QStringLiteral("frmDatalogging")) {
   FramePie = new fk::Frame(FrameRight, "FramePie");
   fk::place(FramePie, 120, 0, 7815, 3735);
   picPieChart = new fk::Canvas(FramePie, "picPieChart");
-  fk::place(picPieChart, 120, 120, 4000, 3525);
+  // The pie (3500 high once drawn) ends above the wearing-time frame, which overlaps this one.
+  fk::place(picPieChart, 120, 100, 4000, 3525);
   lblPieTitle = MakeLabel(FramePie, "lblPieTitle", "Program Usage", 4800, 600, 2800);
   for (int p = 0; p < 5; ++p)
     lblPgm.add(p, MakeLabel(FramePie, "lblPgm", p < 4 ? QStringLiteral("Program %1").arg(p + 1) : "Telecoil", 4800,

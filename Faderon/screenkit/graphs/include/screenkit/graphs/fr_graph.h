@@ -51,7 +51,7 @@ ChannelStrip sixChannelStrip();
 // at (35, titleTop), "Frequency (Hz)" at (5 x cell + 35 + frequencyShift, bottom + cell).
 struct FrTextPlaces {
   int scaleTop = 10;
-  int titleTop = 25;
+  int titleTop = 5;
   int frequencyShift = 0;
 };
 
