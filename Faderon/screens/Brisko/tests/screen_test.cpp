@@ -36,7 +36,9 @@ TEST_F(BriskoScreenTest, ScalesBandsAndInputsAreReadableAndTheGraphCoversNoFrame
   int lastInk = -1;
   for (int b = 1; b <= 12; ++b) {
     fk::Fader* fader = screen_->vsldEQ[b];
-    if (b > 1) EXPECT_EQ(fader->x() - screen_->vsldEQ[b - 1]->x(), screen_->vsldEQ[2]->x() - screen_->vsldEQ[1]->x()) << b;
+    if (b > 1) {
+      EXPECT_EQ(fader->x() - screen_->vsldEQ[b - 1]->x(), screen_->vsldEQ[2]->x() - screen_->vsldEQ[1]->x()) << b;
+    }
     auto* band = fk::find<fk::Label>(screen_, "lblEqBand", b);
     ASSERT_NE(band, nullptr) << b;
     EXPECT_EQ(band->caption(), bands[b - 1]);
