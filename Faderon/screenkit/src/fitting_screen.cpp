@@ -159,10 +159,7 @@ void MarkSideUnread(int16_t side) {
   faderon::State().SectionsSeen[static_cast<size_t>(i)] = 0;
 }
 
-void MarkBothSidesUnread() {
-  MarkSideUnread(0);
-  MarkSideUnread(1);
-}
+void MarkBothSidesUnread() { faderon::State().ForgetReads(); }
 
 Sections FittingScreen::sectionsRead(const Sections& asked) const {
   Sections read = asked;

@@ -244,8 +244,8 @@ void DetectBothSides(const DetectionCalls& calls) {
   s.ActiveEar = 1;
   s.RLChannel = 1;
   Store(calls.DetectSide(1));
-  s.LeftPresent = s.RightPresent = s.LeftRead = s.RightRead = false;
-  s.SectionsSeen = {0, 0};
+  s.LeftPresent = s.RightPresent = false;
+  s.ForgetReads();
 
   const int16_t left = s.PlatformCode[0], right = s.PlatformCode[1];
   if (left == 0 && right == 0) {

@@ -65,6 +65,11 @@ struct ProcessState {
   // Per side, while it does not count as read: the sections (bit 0 parameters, bit 1
   // configuration) that the screen read from the aid or wrote to it since the last detect.
   std::array<uint8_t, 2> SectionsSeen{};
+  // Neither side counts as read, nor any section of it.
+  void ForgetReads() {
+    LeftRead = RightRead = false;
+    SectionsSeen = {};
+  }
   int16_t LastResult = 0;                 // result of the latest driver call (errorCode)
   int16_t LastResult2 = 0;                // result of the engineering and data-log calls
   // A configuration dialog's user changed the microphone calibration or spacing; the dialog

@@ -34,8 +34,7 @@ const ScreenEntry* ScreenOrExplain(int16_t platformCode, const char* title) {
   State().SpecialMode = false;
   // It opens with both sides unread: the records an earlier opening left are no reading of
   // the aids, which may have changed since.
-  State().LeftRead = State().RightRead = false;
-  State().SectionsSeen = {0, 0};
+  State().ForgetReads();
   return e;
 }
 
