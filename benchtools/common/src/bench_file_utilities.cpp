@@ -47,8 +47,8 @@ std::vector<std::string> Fields(std::string_view text) {
 
 }  // namespace
 
-void BenchFileUtilities::ShowIniError(const std::string& path, int number, const std::string& description) {
-  const std::string text = "Create ini file Error #" + std::to_string(number) + ": " + description;
+void BenchFileUtilities::ShowIniError(const std::string& path, const programfiles::RunTimeError& error) {
+  const std::string text = "Create ini file Error #" + std::to_string(error.number) + ": " + error.description;
   if (!iniFailuresShown_.insert(path + '\n' + text).second) return;
   faderon::ShowOkMessage({text, "", faderon::MessageIcon::None});
 }
@@ -114,7 +114,7 @@ std::string BenchFileUtilities::ReadIniFileString(const std::string& FullFilePat
   if (error.failed()) {
     if (error.number != programfiles::err::kFileNotFound &&
         error.number != programfiles::err::kPathNotFound)
-      ShowIniError(path, error.number, error.description);
+      ShowIniError(path, error);
     return "";
   }
   const std::vector<std::string> fields = Fields(text);
@@ -127,8 +127,7 @@ std::string BenchFileUtilities::ReadIniFileString(const std::string& FullFilePat
     const int16_t count = iParseDelimitedString(fields[i], "=", parts);
     if (parts[1] != Key) continue;
     if (count < 2) {
-      const programfiles::RunTimeError error = programfiles::MakeError(programfiles::err::kSubscriptOutOfRange);
-      ShowIniError(path, error.number, error.description);
+      ShowIniError(path, programfiles::MakeError(programfiles::err::kSubscriptOutOfRange));
       return "";
     }
     return parts[2];

@@ -216,7 +216,6 @@ void Main_Brisko_GUI::showSettings() {
 // leaves that control empty (a fader shows its nearest end) and the record as it is.
 void Main_Brisko_GUI::FillFields() {
   filling_ = true;
-  for (int i = 0; i < 4; ++i) OptInputMUX[i]->setValueSilently(false);
   for (int i = 0; i < 3; ++i) OptDirMode[i]->setValueSilently(false);
   FraDirectMode->setVisible(false);
   // The hidden "Omni/Directional Module" is shown while the aid uses it.

@@ -11,6 +11,10 @@
 
 #include "faderon/file_utilities.h"
 
+namespace programfiles {
+struct RunTimeError;
+}
+
 namespace benchtools {
 
 // Whose time stamps the class writes: Tubecast "yyyy-mm-ddThh:mm:ss", Beamtrim
@@ -57,7 +61,7 @@ class BenchFileUtilities : public faderon::FileUtilities {
  private:
   std::string Stamp() const;
   std::error_code AppendUserLogFile(const std::string& Message, bool printDTstamp);
-  void ShowIniError(const std::string& path, int number, const std::string& description);
+  void ShowIniError(const std::string& path, const programfiles::RunTimeError& error);
 
   BenchTool tool_;
   std::set<std::string> iniFailuresShown_;  // path and message of each failure shown
