@@ -86,7 +86,7 @@ bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
   // An unread aid is written only when the user says so; else nothing changes and the dialog
   // stays open.
-  const int16_t side = s.ActiveEar == 1 ? 1 : 0;
+  const int16_t side = WrittenSide();
   // Agreed, the unread aid gets every page: its own image is unknown.
   const bool unread = c.loadToAid && SideUnread(side);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load)) return false;

@@ -8,7 +8,9 @@
 #include "screenkit/texts.h"
 #include "formkit/menu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace screenkit {
@@ -130,8 +132,10 @@ QString unreadWriteQuestion(int16_t side, WriteAct act) {
                    "Load anyway?");
 }
 
+int16_t WrittenSide() { return faderon::State().RLChannel == 1 ? 1 : 0; }
+
 bool ConfirmUnreadWrite(WriteAct act, const Sections& sections) {
-  const int16_t side = faderon::State().ActiveEar == 1 ? 1 : 0;
+  const int16_t side = WrittenSide();
   if (!SideUnread(side, act == WriteAct::Lock ? kSettings : sections)) return true;
   return fk::msgBox(unreadWriteQuestion(side, act), fk::MsgButtons::YesNo, fk::MsgIcon::Exclamation,
                     QStringLiteral("Hearing Aid Not Read"), 1) == fk::MsgAnswer::Yes;
@@ -203,22 +207,9 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   }
   setStatus(1, text::kReading);
   const int16_t side = s.RLChannel == 1 ? 1 : 0;
-  int16_t code = setDriverSide(side);
-  s.LastResult = code;
   QString parts;
   bool passCodeRefused = false;
-  readingSections_ = sections;
-  if (code == 0) beginRead(side);
-  for (Section section : {Section::Params, Section::Config, Section::Mda}) {
-    if (code != 0 || !sections.has(section)) continue;
-    code = readSection(section, side, passCode, passCodeRefused);
-    s.LastResult = code;
-    if (code == 0) parts += sectionWord(DeviceOp::Read, section, sections);
-  }
-  if (code == 0) {
-    code = finishRead(side);
-    s.LastResult = code;
-  }
+  int16_t code = readSections(side, sections, passCode, passCodeRefused, parts);
   const bool readsSettings = sections.params || sections.config;
   if (readsSettings) autoWriteDeclined_[side] = false;
   if (code != 0) {
@@ -231,7 +222,6 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
                     code == 3 && passCodeRefused ? QStringLiteral("\r\rProbably the wrong MDA passcode!") : QString());
     return code;
   }
-  commitRead(side);
   if (!rules_.sectionWords && sections.mda) {
     setStatus(1, QStringLiteral("Read MDA OK"));
     SuppressNotLoaded = true;
@@ -249,25 +239,97 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   return 0;
 }
 
+int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int32_t passCode,
+                                    bool& passCodeRefused, QString& parts) {
+  auto& s = faderon::State();
+  int16_t code = setDriverSide(side);
+  s.LastResult = code;
+  readingSections_ = sections;
+  if (code == 0) beginRead(side);
+  for (Section section : {Section::Params, Section::Config, Section::Mda}) {
+    if (code != 0 || !sections.has(section)) continue;
+    code = readSection(section, side, passCode, passCodeRefused);
+    s.LastResult = code;
+    if (code == 0) parts += sectionWord(DeviceOp::Read, section, sections);
+  }
+  if (code == 0) {
+    code = finishRead(side);
+    s.LastResult = code;
+  }
+  if (code == 0) commitRead(side);
+  return code;
+}
+
+int16_t FittingScreen::takeAidCalibration(int16_t side) {
+  const std::span<const CalibrationWord> words = calibrationWords();
+  if (words.empty()) return 0;
+  auto& s = faderon::State();
+  // The read replaces the side's records and program: what the screen shows is kept aside.
+  const std::vector<std::span<uint8_t>> records = settingsRecords(side);
+  std::vector<std::vector<uint8_t>> shown;
+  for (const std::span<uint8_t> r : records) shown.emplace_back(r.begin(), r.end());
+  const int16_t program = s.CurrentProgram;
+  const int16_t left = LeftProgram;
+  const int16_t right = RightProgram;
+  bool passCodeRefused = false;
+  QString parts;
+  int16_t code = readSections(side, kSettings, 0, passCodeRefused, parts);
+  s.CurrentProgram = program;
+  LeftProgram = left;
+  RightProgram = right;
+  if (code != 0) return code;
+  bool changed = false;
+  for (const CalibrationWord& w : words) {
+    const std::span<const uint8_t> aid = records[w.record].subspan(w.offset, w.size);
+    const auto mine = shown[w.record].begin() + static_cast<std::ptrdiff_t>(w.offset);
+    changed = changed || !std::equal(aid.begin(), aid.end(), mine);
+    std::copy(aid.begin(), aid.end(), mine);
+  }
+  for (size_t i = 0; i < records.size(); ++i) std::copy(shown[i].begin(), shown[i].end(), records[i].begin());
+  // The driver's image is the aid's now: it gets the records shown again.
+  for (Section section : {Section::Config, Section::Params})
+    if (code == 0) code = handSection(section, side);
+  // A correction is the write's own to show: it hands the records again.
+  if (rules_.correctionsSucceed && code >= 90) code = 0;
+  s.LastResult = code;
+  if (changed) {
+    // Shown as records are shown: the controls set load nothing.
+    const bool wasDisplaying = displaying_;
+    displaying_ = true;
+    FillFields();
+    displaying_ = wasDisplaying;
+  }
+  return code;
+}
+
 int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
-  const int16_t side = faderon::State().RLChannel == 1 ? 1 : 0;
+  const int16_t side = WrittenSide();
   const Sections loaded = sectionsLoaded(sections);
   const bool settings = loaded.params || loaded.config;
-  // An unread aid's own image is unknown: loading the changed pages alone would leave it
-  // mixed. Once the user agrees, every page goes.
   const bool unread = settings && SideUnread(side, loaded);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load, loaded)) return kWriteDeclined;
-  const int16_t code = writeSections(sections, unread ? int16_t{-1} : pages);
+  const int16_t code = writeSections(sections, pages, unread);
   if (settings && code == 0) MarkSideWritten(side, loaded);
   return code;
 }
 
-int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages) {
+int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages, bool unread) {
   auto& s = faderon::State();
   if (s.SimulationMode && !rules_.handInSimulation) return 0;
   setStatus(1, text::kLoading);
   s.LastResult = 0;
-  const int16_t side = s.RLChannel == 1 ? 1 : 0;
+  const int16_t side = WrittenSide();
+  if (unread && !s.SimulationMode) {
+    // An unread aid's own image is unknown: loading the changed pages alone would leave it
+    // mixed, so every page goes, and its calibration is read first (that read failing, nothing
+    // goes).
+    pages = -1;
+    const int16_t code = takeAidCalibration(side);
+    if (code != 0) {
+      reportFailure(DeviceOp::Write, code);
+      return code;
+    }
+  }
   // Handed means stored by the driver: as it was, or corrected where the platform allows.
   auto handed = [this](int16_t code) { return code == 0 || (rules_.correctionsSucceed && code >= 90); };
   const std::array<Section, 3> order =
@@ -333,7 +395,7 @@ int16_t FittingScreen::Lock_HA(const Sections& sections) {
   }
   if (code != 0) {
     // As a failed load: the aid may be another one, or hold anything.
-    if (sections.params || sections.config) MarkSideUnread(s.RLChannel == 1 ? 1 : 0);
+    if (sections.params || sections.config) MarkSideUnread(WrittenSide());
     reportFailure(DeviceOp::Lock, code);
     return code;
   }
@@ -455,20 +517,21 @@ void FittingScreen::markChanged() {
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.
   if (!AutoWrite || !ScreenReady || displaying_) return;
+  const int16_t written = WrittenSide();
   const Sections loaded = sectionsLoaded(rules_.autoWrite);
   const bool settings = loaded.params || loaded.config;
-  const bool unread = settings && SideUnread(static_cast<int16_t>(side), loaded);
+  const bool unread = settings && SideUnread(written, loaded);
   if (unread) {
     // Asked once: a refusal keeps auto-write off for the side until it is read or loaded.
-    if (autoWriteDeclined_[side] || !ConfirmUnreadWrite(WriteAct::Load, loaded)) {
-      autoWriteDeclined_[side] = true;
+    if (autoWriteDeclined_[written] || !ConfirmUnreadWrite(WriteAct::Load, loaded)) {
+      autoWriteDeclined_[written] = true;
       return;
     }
   }
-  // The unread aid gets every page, as Write_HA gives it.
-  if (writeSections(rules_.autoWrite, unread ? int16_t{-1} : int16_t{-2}) == 0 && settings) {
-    MarkSideWritten(static_cast<int16_t>(side), loaded);
-    autoWriteDeclined_[side] = false;
+  // The unread aid is written as Write_HA writes it.
+  if (writeSections(rules_.autoWrite, int16_t{-2}, unread) == 0 && settings) {
+    MarkSideWritten(written, loaded);
+    autoWriteDeclined_[written] = false;
   }
 }
 

@@ -143,8 +143,14 @@ void EightChannelScreen::LoadDefault() {
   auto& s = State();
   // An unread aid would lose the programs it holds: asked first; declined, nothing changes.
   const int side = s.ActiveEar == 1 ? 1 : 0;
-  const bool unread = SideUnread(static_cast<int16_t>(side));
+  const int16_t written = WrittenSide();
+  const bool unread = SideUnread(written);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load)) return;
+  // The aid's calibration is read first: its image in the driver is unknown.
+  if (unread && !s.SimulationMode) {
+    s.LastResult = takeAidCalibration(written);
+    if (s.LastResult != 0) return;
+  }
   const int p = s.CurrentProgram;
   paramElement(side, kInputMux, p) = 0;
   paramElement(side, kPreampGain0, p) = 4;
@@ -164,9 +170,9 @@ void EightChannelScreen::LoadDefault() {
   // Agreed, the unread aid gets every page: its own image is unknown.
   s.LastResult = unread ? loadToAid(-1, 0) : loadChangedPages();
   if (s.LastResult == 0)
-    MarkSideWritten(static_cast<int16_t>(side));
+    MarkSideWritten(written);
   else
-    MarkSideUnread(static_cast<int16_t>(side));
+    MarkSideUnread(written);
 }
 
 }  // namespace screenkit

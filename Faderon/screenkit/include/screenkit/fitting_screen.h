@@ -24,7 +24,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,23 @@ struct Sections {
     return s == Section::Params ? params : s == Section::Config ? config : mda;
   }
 };
+
+// A word of a side's records that belongs to the aid, not to a fitting (microphone
+// calibration, directional spacing, calibration input: measured at the factory or by
+// Beamtrim): `record` indexes the platform's settingsRecords, offset and size are in bytes.
+struct CalibrationWord {
+  size_t record;
+  size_t offset;
+  size_t size;
+};
+#define SCREENKIT_CALIBRATION_WORD(record, Type, member) \
+  screenkit::CalibrationWord { record, offsetof(Type, member), sizeof(Type::member) }
+
+// A record as the bytes it occupies.
+template <class R>
+std::span<uint8_t> recordBytes(R& record) {
+  return {reinterpret_cast<uint8_t*>(&record), sizeof record};
+}
 
 // How a platform's device procedures and refreshes behave where the screens differ.
 struct ScreenRules {
@@ -163,7 +182,10 @@ bool SideUnread(int16_t side, const Sections& sections = kSettings);
 // The question asked before such a write: "The right aid has not been read. Loading would
 // replace its settings with those shown on the screen. Load anyway?"
 QString unreadWriteQuestion(int16_t side, WriteAct act);
-// Before a write of `sections` to the active side: when one of them is unseen, the question
+// The side every write goes to: the one handed to the driver (RLChannel), whatever side the
+// screen shows.
+int16_t WrittenSide();
+// Before a write of `sections` to the written side: when one of them is unseen, the question
 // (Yes / No, No the default). A lock makes all the aid holds permanent: it asks while either
 // section is unseen. True when the write may go on.
 bool ConfirmUnreadWrite(WriteAct act, const Sections& sections = kSettings);
@@ -350,6 +372,18 @@ class FittingScreen : public fk::Form {
   // The side's response on the 65-point grid.
   virtual int16_t responseCurve(int16_t level, Curve& out) = 0;
   virtual ProgramSetup programSetup(int16_t side) const = 0;
+  // The words of the side's records that belong to the aid (none by default), and the side's
+  // records that a read of its settings replaces, as bytes (what a word's `record` indexes).
+  virtual std::span<const CalibrationWord> calibrationWords() const { return {}; }
+  virtual std::vector<std::span<uint8_t>> settingsRecords(int16_t side) {
+    (void)side;
+    return {};
+  }
+  // Before an unread aid is written: its settings read, its calibration words taken into the
+  // side's records (which keep everything else as shown) and those handed to the driver again,
+  // so that the write leaves the aid's calibration as it was and the screen shows it. 0 when
+  // the platform has no calibration words; else the failing code, the records as they were.
+  int16_t takeAidCalibration(int16_t side);
   // The default records of both sides.
   virtual void writeDefaultRecords() {}
   // The platform's program-file reader and writer (full path).
@@ -419,8 +453,12 @@ class FittingScreen : public fk::Form {
   Sections readingSections_;
 
  private:
-  // Write_HA after the question.
-  int16_t writeSections(const Sections& sections, int16_t pages);
+  // Write_HA after the question (unread: every page, the aid's calibration kept).
+  int16_t writeSections(const Sections& sections, int16_t pages, bool unread = false);
+  // Read_HA's device steps: the driver's side, each section, the end of the read, and the
+  // records committed when every step succeeded.
+  int16_t readSections(int16_t side, const Sections& sections, int32_t passCode, bool& passCodeRefused,
+                       QString& parts);
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
   fk::FileDialog responseDialog_;  // Save Response's file dialog

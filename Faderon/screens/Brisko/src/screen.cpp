@@ -195,6 +195,19 @@ int16_t Main_Brisko_GUI::readAid(int16_t s, int16_t prog) {
   return 0;
 }
 
+std::span<const screenkit::CalibrationWord> Main_Brisko_GUI::calibrationWords() const {
+  using C = brisko::Brisko_Config;
+  static constexpr screenkit::CalibrationWord kWords[] = {SCREENKIT_CALIBRATION_WORD(0, C, Dir_Spacing),
+                                                          SCREENKIT_CALIBRATION_WORD(0, C, Mic_Cal),
+                                                          SCREENKIT_CALIBRATION_WORD(0, C, Cal_Input)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_Brisko_GUI::settingsRecords(int16_t s) {
+  return {screenkit::recordBytes(Records().BriskoConfig[sideOf(s)]),
+          screenkit::recordBytes(Records().BriskoParams[sideOf(s)])};
+}
+
 int16_t Main_Brisko_GUI::handConfig(int16_t s) { return Driver().Set_config(1, &Records().BriskoConfig[sideOf(s)]); }
 int16_t Main_Brisko_GUI::handParams(int16_t s) { return Driver().Set_params(1, &Records().BriskoParams[sideOf(s)]); }
 int16_t Main_Brisko_GUI::loadToAid(int16_t pages, int16_t lockFlag) { return faderon::LoadToAid_Brisko(pages, lockFlag); }

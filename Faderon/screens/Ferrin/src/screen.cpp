@@ -228,6 +228,22 @@ int16_t Main_ZRV_GUI::handSection(screenkit::Section section, int16_t side) {
   return screenkit::EightChannelScreen::handSection(section, side);
 }
 
+std::span<const screenkit::CalibrationWord> Main_ZRV_GUI::calibrationWords() const {
+  static constexpr screenkit::CalibrationWord kWords[] = {
+      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Dir_Spacing),
+      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Mic_Cal),
+      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Cal_Input)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_ZRV_GUI::settingsRecords(int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  return {screenkit::recordBytes(Records().FerrinConfig[s]),
+          screenkit::recordBytes(Records().FerrinParams[s]),
+          screenkit::recordBytes(Records().FerrinVcStart[s]),
+          screenkit::recordBytes(Records().AutoSaveFlag[s])};
+}
+
 int16_t Main_ZRV_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &Records().FerrinConfig[sideOf(side)]); }
 
 int16_t Main_ZRV_GUI::handParams(int16_t side) { return Driver().Set_params(1, &Records().FerrinParams[sideOf(side)]); }

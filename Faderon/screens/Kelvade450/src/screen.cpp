@@ -121,6 +121,20 @@ int16_t Main_Klvd450_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
+std::span<const screenkit::CalibrationWord> Main_Klvd450_GUI::calibrationWords() const {
+  static constexpr screenkit::CalibrationWord kWords[] = {
+      SCREENKIT_CALIBRATION_WORD(0, Kelvade450_Config, Dir_Spacing),
+      SCREENKIT_CALIBRATION_WORD(1, Kelvade450_Params, Cal_Input),
+      SCREENKIT_CALIBRATION_WORD(1, Kelvade450_Params, Mic_Cal)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_Klvd450_GUI::settingsRecords(int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  return {screenkit::recordBytes(Records().Klvd450Config[s]),
+          screenkit::recordBytes(Records().Klvd450Params[s])};
+}
+
 int16_t Main_Klvd450_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &Records().Klvd450Config[sideOf(side)]); }
 int16_t Main_Klvd450_GUI::handParams(int16_t side) { return Driver().Set_params(1, &Records().Klvd450Params[sideOf(side)]); }
 int16_t Main_Klvd450_GUI::loadToAid(int16_t pages, int16_t lockFlag) { return faderon::LoadToAid_Klvd450(pages, lockFlag); }

@@ -318,6 +318,20 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
   reading_ = Reading{};
 }
 
+std::span<const screenkit::CalibrationWord> Main_Veltra4_GUI::calibrationWords() const {
+  static constexpr screenkit::CalibrationWord kWords[] = {
+      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Dir_Spacing),
+      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Mic_Cal),
+      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Cal_Input)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_Veltra4_GUI::settingsRecords(int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  return {screenkit::recordBytes(Records().Veltra4Config[s]),
+          screenkit::recordBytes(Records().Veltra4Params[s])};
+}
+
 int16_t Main_Veltra4_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &configOf(side)); }
 int16_t Main_Veltra4_GUI::handParams(int16_t side) { return Driver().Set_params(1, &paramsOf(side)); }
 

@@ -326,6 +326,22 @@ void Main_Veltra6_GUI::commitRead(int16_t side) {
   reading_ = ReadRecords{};
 }
 
+std::span<const screenkit::CalibrationWord> Main_Veltra6_GUI::calibrationWords() const {
+  static constexpr screenkit::CalibrationWord kWords[] = {
+      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Dir_Spacing),
+      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Mic_Cal),
+      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Cal_Input)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_Veltra6_GUI::settingsRecords(int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  return {screenkit::recordBytes(Records().Veltra6Config[s]),
+          screenkit::recordBytes(Records().Veltra6Params[s]),
+          screenkit::recordBytes(Records().Veltra6HighLowParams[s]),
+          screenkit::recordBytes(Records().AutoSaveFlag[s])};
+}
+
 int16_t Main_Veltra6_GUI::handConfig(int16_t side) {
   return Driver().Set_config(1, &Records().Veltra6Config[sideOf(side)]);
 }

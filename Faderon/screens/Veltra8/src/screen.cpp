@@ -126,6 +126,20 @@ int16_t Main_Veltra8_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
+std::span<const screenkit::CalibrationWord> Main_Veltra8_GUI::calibrationWords() const {
+  static constexpr screenkit::CalibrationWord kWords[] = {
+      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Dir_Spacing),
+      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Mic_Cal),
+      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Cal_Input)};
+  return kWords;
+}
+
+std::vector<std::span<uint8_t>> Main_Veltra8_GUI::settingsRecords(int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  return {screenkit::recordBytes(Records().Veltra8Config[s]),
+          screenkit::recordBytes(Records().Veltra8Params[s])};
+}
+
 int16_t Main_Veltra8_GUI::handConfig(int16_t side) {
   return Driver().Set_config(1, &Records().Veltra8Config[side == 1 ? 1 : 0]);
 }

@@ -306,6 +306,12 @@ int16_t Main_ZK3_GUI::readAid(int16_t side, int16_t program) {
 }
 
 int16_t Main_ZK3_GUI::handConfig(int16_t side) { return platform_.device->setConfig(side); }
+std::span<const screenkit::CalibrationWord> Main_ZK3_GUI::calibrationWords() const {
+  return platform_.device->calibrationWords();
+}
+std::vector<std::span<uint8_t>> Main_ZK3_GUI::settingsRecords(int16_t side) {
+  return platform_.device->settingsRecords(side);
+}
 int16_t Main_ZK3_GUI::handParams(int16_t side) { return platform_.device->setParams(side); }
 int16_t Main_ZK3_GUI::loadToAid(int16_t pages, int16_t lockFlag) { return platform_.device->loadToAid(pages, lockFlag); }
 int16_t Main_ZK3_GUI::lockAid() { return platform_.device->lock(); }

@@ -8,6 +8,9 @@
 #include "formkit/testing.h"
 
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -324,6 +327,98 @@ TEST_P(UnreadSide, ReopenedScreenReadsAgain) {
   press("right");
   EXPECT_GT(frames(), 0u);
   EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+}
+
+// The right side's calibration words as the screen holds them (none: the platform has none).
+std::vector<int16_t> rightCalibration(int16_t code) {
+  const auto& r = faderon::Records();
+  auto words = [](const auto& c) { return std::vector<int16_t>{c.Dir_Spacing, c.Mic_Cal, c.Cal_Input}; };
+  switch (code) {
+    case 4: return words(r.BriskoConfig[1]);
+    case 6: return words(r.FerrinConfig[1]);
+    case 14: return words(r.Veltra8Config[1]);
+    case 12: return words(r.Veltra6Config[1]);
+    case 13: return words(r.Veltra4Config[1]);
+    case 2: return words(r.ZK2Config[1]);
+    case 3: return words(r.ZK3Config[1]);
+    case 11: {
+      const auto& p = r.Klvd450Params[1];
+      std::vector<int16_t> out{r.Klvd450Config[1].Dir_Spacing};
+      out.insert(out.end(), std::begin(p.Cal_Input), std::end(p.Cal_Input));
+      out.insert(out.end(), std::begin(p.Mic_Cal), std::end(p.Mic_Cal));
+      return out;
+    }
+    default: return {};
+  }
+}
+
+// The calibration belongs to the aid: a load the user agreed to after a read that failed early,
+// half-way or late leaves the aid's calibration words as they were, and the screen shows them.
+TEST_P(UnreadSide, AgreedLoadKeepsTheAidsCalibration) {
+  if (rightCalibration(p().code).empty()) return;
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  vbus_reset_counters();
+  press("right");
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  const uint64_t readFrames = frames();
+  const std::vector<int16_t> aid = rightCalibration(p().code);
+  ASSERT_GE(readFrames, 2u);
+
+  for (const uint64_t failing : std::set<uint64_t>{0, readFrames / 2, readFrames - 2}) {
+    SCOPED_TRACE("read failing at frame " + std::to_string(failing) + " of " + std::to_string(readFrames));
+    openFresh();
+    if (HasFatalFailure()) return;
+    for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(failing) + n);
+    script->clear();
+    press("right");
+    vbus_clear_faults();
+    ASSERT_FALSE(State().RightRead);
+
+    script->clear();
+    answerUnread(*script, fk::MsgAnswer::Yes);
+    press("load");
+    ASSERT_EQ(questions(*script), 1);
+    EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+    const std::vector<int16_t> shownAfter = rightCalibration(p().code);
+    const Bytes shownSettings = p().rightSettings();
+
+    const Bytes aidSettings = this->aidSettings(*script);
+    EXPECT_EQ(rightCalibration(p().code), aid) << "the aid's calibration was replaced";
+    EXPECT_EQ(shownAfter, aid) << "the screen shows another calibration than the aid's";
+    EXPECT_EQ(aidSettings, shownSettings) << "the aid differs at " << everyscreen::settingsDifference(aidSettings, shownSettings);
+  }
+}
+
+// The question is about the side that is written (the driver's side), whatever side the screen
+// shows: with the shown side read and the written one unread, a load asks and, declined, sends
+// nothing.
+TEST_P(UnreadSide, QuestionNamesTheWrittenSide) {
+  fk::ScopedScript script;
+  openFresh();
+  if (HasFatalFailure()) return;
+  selectRightFailing(*script);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(State().LeftRead);
+  // Ferrin's hidden load button shows the left side while the right one stays written.
+  if (auto* special = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdLoadSpecial")))
+    special->onClick();
+  else
+    State().ActiveEar = 0;
+  ASSERT_EQ(State().ActiveEar, 0);
+  ASSERT_EQ(State().RLChannel, 1);
+  answerUnread(*script, fk::MsgAnswer::No);
+  vbus_reset_counters();
+  press("load");
+  EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load));
+  EXPECT_EQ(frames(), 0u);
+  script->clear();
+  answerUnread(*script, fk::MsgAnswer::No);
+  press("lock");
+  EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Lock));
+  EXPECT_EQ(frames(), 0u);
+  EXPECT_FALSE(State().RightRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),

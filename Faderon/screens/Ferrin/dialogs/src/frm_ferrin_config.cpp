@@ -502,7 +502,7 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   if (!manufacturer_.filled()) return;
   // An unread aid is written only when the user says so, and then with every page: its own
   // image is unknown. Else nothing changes.
-  const bool unread = screenkit::SideUnread(static_cast<int16_t>(activeSide()));
+  const bool unread = screenkit::SideUnread(screenkit::WrittenSide());
   if (unread && !screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   update_program_buttons(0);
@@ -520,9 +520,9 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   // A load that failed leaves the aid unread; a refused hand-over sent nothing.
   bool sent = false;
   if (!s.SimulationMode && steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, -1); }))
-    screenkit::MarkSideWritten(static_cast<int16_t>(side));
+    screenkit::MarkSideWritten(screenkit::WrittenSide());
   else if (sent)
-    screenkit::MarkSideUnread(static_cast<int16_t>(side));
+    screenkit::MarkSideUnread(screenkit::WrittenSide());
   // The records already hold the settings: a failed step leaves the aid without them.
   if (!s.SimulationMode && steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.report(QStringLiteral("Write Error #"));
@@ -533,7 +533,7 @@ void frmFerrinConfig::cmdCancel_Click() { unload(); }
 
 void frmFerrinConfig::cmdVerify_Click() {
   if (!manufacturer_.filled()) return;
-  const bool unread = screenkit::SideUnread(static_cast<int16_t>(activeSide()));
+  const bool unread = screenkit::SideUnread(screenkit::WrittenSide());
   if (unread && !screenkit::ConfirmUnreadWrite(screenkit::WriteAct::Load)) return;
   store_config_fields();
   const faderon::ProcessState& s = faderon::State();
@@ -552,9 +552,9 @@ void frmFerrinConfig::cmdVerify_Click() {
   bool sent = false;
   steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, 0); });
   if (steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); }))
-    screenkit::MarkSideWritten(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
+    screenkit::MarkSideWritten(screenkit::WrittenSide());
   else if (sent)
-    screenkit::MarkSideUnread(static_cast<int16_t>(s.ActiveEar == 1 ? 1 : 0));
+    screenkit::MarkSideUnread(screenkit::WrittenSide());
   if (steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);
   steps.run([&] { return d.Read(-1); });
   Ferrin_Config readBack{};

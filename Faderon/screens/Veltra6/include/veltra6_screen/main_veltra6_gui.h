@@ -206,6 +206,8 @@ class Main_Veltra6_GUI : public screenkit::FittingScreen {
   int16_t finishRead(int16_t side) override;
   void commitRead(int16_t side) override;
   int16_t handConfig(int16_t side) override;
+  std::span<const screenkit::CalibrationWord> calibrationWords() const override;
+  std::vector<std::span<uint8_t>> settingsRecords(int16_t side) override;
   int16_t handParams(int16_t side) override;
   int16_t handSection(screenkit::Section section, int16_t side) override;
   // Each section is read and loaded on its own.
