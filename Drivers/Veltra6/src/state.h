@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Veltra6.h"
+#include "veltra6_highlow_gains.h"
 #include "drivers_common/param_errors.h"
 
 namespace veltra6 {
@@ -79,7 +80,7 @@ using ParamErrorList = dcommon::ParamErrorList;
 struct State {
   int32_t interface_type = -1;
   int16_t rl_channel = 0;
-  int16_t high_reference = 80;
+  int16_t high_reference = kDefaultHighReference;
   uint16_t pass_code = 0;
   Side side[2];
   bool view_is_highlow = false;

@@ -20,12 +20,6 @@ int32_t max_vc_position(const Veltra6_Config &config) {
   return config.VC_Mode == 0 ? 31 : (config.VC_DigitalNumSteps + 1) * 5;
 }
 
-int32_t highgain_min(int low, int tk, int high_reference) {
-  const float v = static_cast<float>(low - (high_reference - tk_level(tk)) * 0.875);
-  const float h = v / 2.0f;
-  return h > 0.0f ? 2 * trunc_to_int(h + 1.0f) : 2 * trunc_to_int(h);
-}
-
 namespace {
 
 class Checker {
@@ -145,7 +139,7 @@ int16_t validate_highlow(Veltra6_ParamsHighLowGain &v, int high_reference, Param
         low = static_cast<int16_t>(round_to_even(low));
         check.note(Name("C%d_LowGain", c + 1), "must be an even value");
       }
-      check.range(low, -20, 0, Name("C%d_LowGain", c + 1));
+      check.range(low, kLowGainLowest, kLowGainHighest, Name("C%d_LowGain", c + 1));
     }
     for (int c = 0; c < kChannels; ++c) {
       int16_t &high = (v.*kHighLowHighGain[c])[p];

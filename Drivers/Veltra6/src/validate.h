@@ -9,7 +9,6 @@ namespace veltra6 {
 int32_t exptk_level(int exptk);
 int32_t level_to_exptk(int level);
 int32_t max_vc_position(const Veltra6_Config &config);
-int32_t highgain_min(int low, int tk, int high_reference);
 
 // Each clears the error list first; results are the code of the last correction or 0.
 int16_t validate_config(Veltra6_Config &config, ParamErrorList &errors);

@@ -15,7 +15,6 @@ int16_t ratio_to_index(float r);
 // Float to integer, truncating toward zero; NaN gives 0 and huge values saturate.
 int32_t trunc_to_int(double x);
 int32_t round_to_even(float x);
-inline int32_t tk_level(int tk) { return 2 * tk + 34; }
 inline int32_t gain_to_lowgain(int g) { return -2 * g; }
 inline int32_t lowgain_to_gain(int low) { return trunc_to_int(low * -0.5); }
 int32_t ratio_to_highgain(float r, int level, int low, int high_reference);

@@ -1,6 +1,8 @@
-// Fuzz target of the program-file readers. The first byte chooses the reader, the second its
-// options; the rest is the file. Every reading must end cleanly, and a file that was read in
-// full must read back to the same records after it is saved again.
+// Fuzz target of the program-file readers (input: reader_fuzz.h). Every reading must end
+// cleanly, and a file that was read in full must read back to the same records after it is
+// saved again.
+#include "reader_fuzz.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +18,12 @@
 #include "programfiles/handover.h"
 #include "programfiles/line_format.h"
 #include "programfiles/program_files.h"
+
+namespace pgmfuzz {
+
+const char* const kReaderNames[kReaderCount] = {
+    "ZK1", "ZK2", "ZK3", "Brisko", "Quorl", "Kelvade 150", "QuorlNR",
+    "QuorlNR 2.0", "QuorlDP8", "Veltra8", "Ferrin", "Kelvade450", "Veltra4", "Veltra6"};
 
 namespace {
 
@@ -41,7 +49,7 @@ const Format kFormats[] = {
     {ReadPgm_Ferrin, WritePgm_Ferrin},          {ReadPgm_Klvd450, WritePgm_Klvd450},
     {ReadPgm_Veltra4, WritePgm_Veltra4},        {ReadPgm_Veltra6, WriteV6},
 };
-constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+static_assert(sizeof kFormats / sizeof kFormats[0] == kReaderCount);
 
 const std::string& TempPath(int which) {
   static const std::string paths[2] = {
@@ -81,14 +89,17 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+Outcome RunInput(const uint8_t* data, size_t size) {
   Setup();
-  if (size < 2) return 0;
-  const Format& format = kFormats[data[0] % kFormatCount];
+  Outcome outcome;
+  if (size < 2) return outcome;
+  outcome.reader = (data[0] + kReaderCount * 16 - 'a') % kReaderCount;
+  const Format& format = kFormats[outcome.reader];
   const int16_t calibration = data[1] & 1;
   faderon::State().useHighLowParadigm = (data[1] & 2) != 0;
   faderon::State().OrigPgmFormat = (data[1] & 4) != 0;
   faderon::State().ActiveEar = (data[1] & 8) ? 1 : 0;
+  SetValueLimitsChecked((data[1] & 16) == 0);
   data += 2;
   size -= 2;
 
@@ -109,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  if (!WriteFile(TempPath(0), data, size)) return 0;
-  if (format.read(TempPath(0), calibration) != PgmResult::Done) return 0;
+  if (!WriteFile(TempPath(0), data, size)) return outcome;
+  if (format.read(TempPath(0), calibration) != PgmResult::Done) return outcome;
   // Read in full: saving (in the style that carries every key) and reading again gives the
   // same records.
   faderon::State().OrigPgmFormat = false;
@@ -118,5 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (format.write(TempPath(1)) != PgmResult::Done) __builtin_trap();
   if (format.read(TempPath(1), calibration) != PgmResult::Done) __builtin_trap();
   if (std::memcmp(&first, &faderon::Records(), sizeof first) != 0) __builtin_trap();
+  outcome.read = true;
+  return outcome;
+}
+
+}  // namespace pgmfuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  pgmfuzz::RunInput(data, size);
   return 0;
 }

@@ -28,20 +28,13 @@ bool& LimitsChecked() {
   return checked;
 }
 
-// A refused value in words: "key" = value (in its program), where low to high is allowed.
-std::string RefusedWords(const char* key, int32_t value, int slot, int32_t low, int32_t high) {
-  std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
-  if (slot >= 0) words += " in program " + std::to_string(slot + 1);
-  return words + ", where " + std::to_string(low) + " to " + std::to_string(high) + " is allowed";
-}
-
 // The first value the limits refuse in words, or empty.
 std::string OutsideLimits(const FormatSpec& spec, const char* key, int16_t value, int slot) {
   if (!LimitsChecked()) return {};
   for (const KeyLimit& limit : spec.limits) {
     if (std::strcmp(limit.key, key) != 0) continue;
     if (value >= limit.low && value <= limit.high) return {};
-    return RefusedWords(key, value, slot, limit.low, limit.high);
+    return RefusedWords(key, value, slot, {limit.low, limit.high});
   }
   return {};
 }
@@ -87,12 +80,12 @@ std::string DriverRefusal(const FormatSpec& spec, Call call, int16_t readCalibra
     if (!found || !Wanted(found->read, readCalibration)) return {};
     const int slot = (at - found->offset) / 2;
     if ((at - found->offset) % 2 != 0 || slot >= spec.slots) return {};
-    return RefusedWords(found->key, refused.value, slot, refused.low, refused.high);
+    return RefusedWords(found->key, refused.value, slot, {refused.low, refused.high});
   }
   if (call == Call::Config || call == Call::Config2) {
     for (const ConfigKey& key : spec.config) {
       if (key.block == Block::Config && key.offset == at && Wanted(key.read, readCalibration)) {
-        return RefusedWords(key.key, refused.value, -1, refused.low, refused.high);
+        return RefusedWords(key.key, refused.value, -1, {refused.low, refused.high});
       }
     }
   }
@@ -102,6 +95,22 @@ std::string DriverRefusal(const FormatSpec& spec, Call call, int16_t readCalibra
 }  // namespace
 
 void SetValueLimitsCheckedImpl(bool checked) { LimitsChecked() = checked; }
+
+void NameTooLarge(RunTimeError* error, const char* key, int16_t n, int slot) {
+  error->what = "holds a value that is too large: " + PairWords(key, PgmValueTextNth(key, n));
+  if (slot >= 0) error->what += " in program " + std::to_string(slot + 1);
+}
+
+std::string RefusedWords(const char* key, int32_t value, int slot, Allowed allowed) {
+  std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
+  if (slot >= 0) words += " in program " + std::to_string(slot + 1);
+  const std::string low = std::to_string(allowed.low), high = std::to_string(allowed.high);
+  if (allowed.low == allowed.high) return words + ", where only " + low + " is allowed";
+  if (allowed.even) {
+    return words + ", where even numbers from " + low + " to " + high + " are allowed";
+  }
+  return words + ", where " + low + " to " + high + " is allowed";
+}
 
 void ShowFileError(const char* text, const std::string& path, const RunTimeError& error,
                    bool writing) {
@@ -137,7 +146,8 @@ bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* 
     return false;
   }
   FillTable(parsed);
-  if (spec.identity_key && PgmLookupOrMissing(spec.identity_key) == -1) {
+  // The identity key marks the format by its presence; its value is checked with the others.
+  if (spec.identity_key && !PgmHasNth(spec.identity_key, 0)) {
     ShowHeaderMismatch(spec, path);
     *result = PgmResult::HeaderMismatch;
     return false;
@@ -155,6 +165,7 @@ bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* 
     RunTimeError lookup_error;
     const int16_t v = PgmLookup("FileFormatVersion", &lookup_error);
     if (lookup_error.failed()) {
+      NameTooLarge(&lookup_error, "FileFormatVersion", 0, -1);
       ShowFileError(spec.read_error, path, lookup_error);
       *result = PgmResult::Failed;
       return false;
@@ -191,7 +202,10 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
     const char* name = key.key;
     if (key.fallback && !PgmHasNth(key.key, 0)) name = key.fallback;
     const int16_t value = PgmLookup(name, &error);
-    if (error.failed()) break;
+    if (error.failed()) {
+      NameTooLarge(&error, name, 0, -1);
+      break;
+    }
     if (refused.empty()) refused = OutsideLimits(spec, key.key, value, -1);
     SetWord(work.ptr[int(key.block)], key.offset, value);
   }
@@ -199,7 +213,10 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
     for (const ParamKey& key : spec.params) {
       if (!Wanted(key.read, readCalibration)) continue;
       const int16_t value = PgmLookupNth(key.key, slot, &error);
-      if (error.failed()) break;
+      if (error.failed()) {
+        NameTooLarge(&error, key.key, slot, slot);
+        break;
+      }
       if (refused.empty()) refused = OutsideLimits(spec, key.key, value, slot);
       SetWord(work.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot), value);
     }
@@ -207,6 +224,9 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
   if (error.failed()) {
     ShowFileError(error_text, path, error);
     return PgmResult::Failed;
+  }
+  if (refused.empty() && spec.cross_check && LimitsChecked()) {
+    refused = spec.cross_check(work, spec.slots);
   }
   if (!refused.empty()) {
     // Nothing reaches the driver or the records: the file is not opened.

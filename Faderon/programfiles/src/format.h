@@ -70,6 +70,21 @@ struct KeyLimit {
   int16_t high;
 };
 
+// What a key may hold, in the words of a refusal.
+struct Allowed {
+  int32_t low;
+  int32_t high;
+  bool even = false;  // only even numbers
+};
+// A refused value in words: "key" = value (in program slot + 1, when slot >= 0), where the
+// allowed values follow.
+std::string RefusedWords(const char* key, int32_t value, int slot, Allowed allowed);
+
+struct Blocks;
+// A format's check of values that depend on each other: the first value refused, in words, or
+// empty. Runs on the records as read, after every key passed its own limits.
+using CrossCheck = std::string (*)(const Blocks& read, int slots);
+
 struct VersionCheck {
   bool enabled = false;
   int16_t low = 0;
@@ -95,6 +110,7 @@ struct FormatSpec {
   bool reset_program;
   // The platform's limits where the driver checks nothing (empty: the driver's check only).
   std::span<const KeyLimit> limits = {};
+  CrossCheck cross_check = nullptr;
 };
 
 // The active side's records that a format touches.
@@ -125,6 +141,10 @@ std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t var
 // Writes a file of the format.
 PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
                       uint8_t variant = kAllVariants);
+
+// Names the pair whose value does not fit its 16-bit word in error (real-number files fail at
+// the lookup): match n of key, in program slot + 1 when slot >= 0.
+void NameTooLarge(RunTimeError* error, const char* key, int16_t n, int slot);
 
 // Shows a file's run-time error message: what is wrong in words, naming the file, then text,
 // number, " : ", description.

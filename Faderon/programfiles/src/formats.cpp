@@ -6,6 +6,7 @@
 #include "faderon_records/record_sets.h"
 #include "format.h"
 #include "programfiles/program_files.h"
+#include "veltra6_highlow_gains.h"
 
 namespace programfiles {
 namespace {
@@ -101,6 +102,7 @@ constexpr ParamKey kParams[] = {
     PK("EQ6500_gain", EQ6500_gain) PK("feedback_notch", feedback_notch)
     PK("MPO_level", MPO_level) PK("MPO_time_const", MPO_time_const) PK("aux2", aux2)};
 // The ZK1 screen's controls and the mapping dialog's words (the outside driver checks nothing).
+// "aux1" is a free word: the configuration dialog takes any 16-bit number for it.
 constexpr KeyLimit kLimits[] = {
     KeyLimit{"HPFO_MAP", 0, 4}, KeyLimit{"HPFC_MAP", 0, 4}, KeyLimit{"LPF_MAP", 0, 4},
     KeyLimit{"FBN_MAP", 0, 4}, KeyLimit{"HCTH_MAP", 0, 4}, KeyLimit{"LCTH_MAP", 0, 4},
@@ -149,11 +151,12 @@ constexpr FormatSpec kSpec{nullptr, "Mirb 2CH", "Error opening Mirb 2CH program 
       KeyLimit{"Channel D threshold", 0, 6}, KeyLimit{"Time Constant", 0, kLastCompressionMode}, \
       KeyLimit{LAST_KEY, 0, 3}, BEQ_LIMITS(0, 15) KeyLimit{"Matrix Gain", 0, 47},              \
       KeyLimit{"MPO_level", 0, 6}, KeyLimit{"FBC", 0, 1},
-// Their configuration dialogs' and volume-control options ("Output Mode" is a free word).
+// Their configuration dialogs' and volume-control options; the dialog names the output modes
+// 0 (switching) and 1 (auxiliary).
 #define ZK_CONFIG_LIMITS                                                                       \
   KeyLimit{"VC_MAP", 0, 1}, KeyLimit{"VC_pos", 0, 31}, KeyLimit{"number_of_programs", 0, 3},     \
       KeyLimit{"program_switch_mode", 0, 1}, KeyLimit{"Dir Spacing", 0, 7},                    \
-      KeyLimit{"Switch Tone", 0, 1},
+      KeyLimit{"Output Mode", 0, 1}, KeyLimit{"Switch Tone", 0, 1},
 
 namespace zk2 {
 using Cfg = zk::ZK2_Config;
@@ -233,6 +236,14 @@ constexpr FormatSpec kSpec{"Brisko Parameters", "Brisko",
   K("Matrix Gain", matrix_gain) K("MPO_level", MPO_level)
 #define QUORL_PRM_TAIL(K) K("High_Cut", High_Cut) K("Low_Cut", Low_Cut) K("Mic_Cal", Mic_Cal)
 
+// The drivers check every other key. Trimmer positions are never loaded into the aid, so the
+// drivers take any; the aid reports 0 to 6 (QuorlDP8 0 to 12), and the screens show that.
+constexpr KeyLimit kTrimmerPositions[] = {
+    KeyLimit{"T1_POS", 0, 6}, KeyLimit{"T2_POS", 0, 6}, KeyLimit{"T3_POS", 0, 6}};
+constexpr KeyLimit kDP8TrimmerPositions[] = {
+    KeyLimit{"T1_POS", 0, 12}, KeyLimit{"T2_POS", 0, 12}, KeyLimit{"T3_POS", 0, 12},
+    KeyLimit{"T4_POS", 0, 12}};
+
 namespace quorlspec {
 using Cfg = quorl::Quorl_Config;
 using Prm = quorl::Quorl_Params;
@@ -244,7 +255,7 @@ constexpr ParamKey kParams[] = {QUORL_PRM_HEAD(PK) QUORL_PRM_BODY(PK) PK("FBC", 
 constexpr FormatSpec kSpec{"Quorl Parameters", "Quorl",
                            "Error opening Quorl program file. Error #", false, Separator::None, 5,
                            kConfig, kParams, nullptr, ValueKind::Integer, {}, Driver::Quorl,
-                           kParamsThenConfig, true, true};
+                           kParamsThenConfig, true, true, kTrimmerPositions};
 }  // namespace quorlspec
 
 namespace kelvadespec {
@@ -258,7 +269,7 @@ constexpr ParamKey kParams[] = {QUORL_PRM_HEAD(PK) PK("Mic Expansion", Mic_Expan
 constexpr FormatSpec kSpec{"Kelvade Parameters", "Kelvade",
                            "Error opening Kelvade program file. Error #", false, Separator::None,
                            5, kConfig, kParams, nullptr, ValueKind::Integer, {}, Driver::Kelvade,
-                           kParamsThenConfig, true, true};
+                           kParamsThenConfig, true, true, kTrimmerPositions};
 }  // namespace kelvadespec
 
 constexpr const char* kQuorlNRError = "Error opening Quorl NR program file. Error #";
@@ -273,7 +284,7 @@ constexpr ParamKey kParams[] = {QUORL_PRM_HEAD(PK) QUORL_PRM_BODY(PK) PK("FBC", 
                                     QUORL_PRM_TAIL(PK) PK("Noise_Reduction", Noise_Reduction)};
 constexpr FormatSpec kSpec{"QuorlNR Parameters", "QuorlNR", kQuorlNRError, false,
                            Separator::None, 5, kConfig, kParams, nullptr, ValueKind::Integer, {},
-                           Driver::QuorlNR, kParamsThenConfig, true, true};
+                           Driver::QuorlNR, kParamsThenConfig, true, true, kTrimmerPositions};
 }  // namespace quorlnrspec
 
 namespace quorlnr2spec {
@@ -285,7 +296,7 @@ constexpr ConfigKey kConfig[] = {
 constexpr FormatSpec kSpec{"QuorlNR 2.0 Parameters", "QuorlNR Version 2.0", kQuorlNRError, false,
                            Separator::None, 5, kConfig, quorlnrspec::kParams, nullptr,
                            ValueKind::Integer, {}, Driver::QuorlNR, kParamsThenConfig2, true,
-                           true};
+                           true, kTrimmerPositions};
 }  // namespace quorlnr2spec
 
 namespace quorldp8spec {
@@ -299,7 +310,7 @@ constexpr ParamKey kParams[] = {QUORL_PRM_HEAD(PK) QUORL_PRM_BODY(PK) PK("FBC", 
                                     QUORL_PRM_TAIL(PK)};
 constexpr FormatSpec kSpec{"QuorlDP8 Parameters", "QuorlDP8", kQuorlNRError, false,
                            Separator::None, 5, kConfig, kParams, nullptr, ValueKind::Integer, {},
-                           Driver::QuorlDP8, kParamsThenConfig, true, true};
+                           Driver::QuorlDP8, kParamsThenConfig, true, true, kDP8TrimmerPositions};
 }  // namespace quorldp8spec
 
 // ---- Veltra8 and Ferrin (eight channels) ---------------------------------------------------
@@ -361,9 +372,10 @@ constexpr ParamKey kParams[] = {
     PK("BEQ6", BEQ6) PK("BEQ7", BEQ7) PK("BEQ8", BEQ8) PK("BEQ9", BEQ9) PK("BEQ10", BEQ10)
     PK("BEQ11", BEQ11) PK("BEQ12", BEQ12) CHANNEL8_KEYS(PK)};
 // The eight-channel screen's controls (the Veltra8 driver's own limits) and the configuration
-// dialog's.
+// dialog's: the volume-control fader and the start-up list end at position 31.
 constexpr KeyLimit kLimits[] = {
-    KeyLimit{"VC_MAP", 0, 3}, KeyLimit{"VC_Range", 0, 4}, KeyLimit{"AD_Sens", 0, 3},
+    KeyLimit{"AutoSave", 0, 1}, KeyLimit{"VC_MAP", 0, 3}, KeyLimit{"VC_pos", 0, 31},
+    KeyLimit{"VC_Range", 0, 4}, KeyLimit{"VC_StartupVol", 0, 31}, KeyLimit{"AD_Sens", 0, 3},
     KeyLimit{"EnableHPmode", 0, 1}, KeyLimit{"Cal_Input", 0, 1}, KeyLimit{"Mic_Cal", 0, 31},
     KeyLimit{"Switch_Tone", 0, 1}, KeyLimit{"Switch_Mode", 0, 1},
     KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"Tone_Level", 0, 3},
@@ -517,12 +529,14 @@ constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
   K("TimeConstants4", TimeConstants4) K("TimeConstants5", TimeConstants5)                  \
   K("TimeConstants6", TimeConstants6)
 
-// The Veltra6 screen's controls shared by both views, and its configuration dialog's lists.
-// The driver corrects the rest: the start-up volume position, which depends on the other
-// settings, and the volume-control mode, whose default (4) lies past the dialog's choices.
+// The Veltra6 screen's controls shared by both views (fifteen inputs), its configuration
+// dialog's lists and the auto-save flag the driver takes (0 or 1). The driver corrects the
+// rest: the start-up volume position, which depends on the other settings, and the
+// volume-control mode, whose default (4) lies past the dialog's choices.
 #define VELTRA6_LIMITS                                                                          \
-  KeyLimit{"Auto_Telecoil_Enable", 0, 1}, KeyLimit{"Cal_Input", 0, 1},                          \
-      KeyLimit{"Dir_Spacing", 0, 7}, KeyLimit{"Low_Battery_Warning", 0, 1},                     \
+  KeyLimit{"Auto_Telecoil_Enable", 0, 1}, KeyLimit{"AutoSave", 0, 1},                           \
+      KeyLimit{"Cal_Input", 0, 1}, KeyLimit{"Dir_Spacing", 0, 7},                               \
+      KeyLimit{"Low_Battery_Warning", 0, 1},                                                    \
       KeyLimit{"Mic_Cal", 0, 31}, KeyLimit{"number_of_programs", 0, 3},                         \
       KeyLimit{"Output_Mode", 0, 1}, KeyLimit{"Power_On_Delay", 0, 3},                          \
       KeyLimit{"Power_On_Level", 0, 3}, KeyLimit{"Program_Beep_Enable", 0, 1},                  \
@@ -532,7 +546,7 @@ constexpr FormatSpec kSpec{"Veltra 4 Parameters", "Veltra 4",
       KeyLimit{"VC_DigitalStepSize", 0, 5}, KeyLimit{"VC_Enable", 0, 1},                        \
   CH6_LIMITS("ExpTK", 0, 15) CH6_LIMITS("MPO", 0, 11) CH6_LIMITS("TK", 0, 15)                    \
   KeyLimit{"Exp_Attack", 0, 7}, KeyLimit{"Exp_Ratio", 0, 3}, KeyLimit{"Exp_Release", 0, 7},       \
-      KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47}, \
+      KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 14}, KeyLimit{"matrix_gain", 0, 47}, \
       KeyLimit{"MPO_Attack", 0, 3}, KeyLimit{"MPO_Release", 0, 3},                              \
       KeyLimit{"Noise_Reduction", 0, 3}, KeyLimit{"preamp_gain0", 0, 7},                        \
       KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"TimeConstants1", 0, kLastCompressionMode},      \
@@ -574,11 +588,56 @@ constexpr ParamKey kParams[] = {
     PK("C1_LowGain", C1_LowGain) PK("C2_LowGain", C2_LowGain) PK("C3_LowGain", C3_LowGain)
     PK("C4_LowGain", C4_LowGain) PK("C5_LowGain", C5_LowGain) PK("C6_LowGain", C6_LowGain)
     V6_MPO(PK) V6_TK(PK) V6_TAIL(PK)};
-constexpr KeyLimit kLimits[] = {VELTRA6_LIMITS BEQ_GAIN_LIMITS(0, 20)};
+// The view's equaliser faders run from 10 to 20.
+constexpr KeyLimit kLimits[] = {VELTRA6_LIMITS BEQ_GAIN_LIMITS(10, 20)};
+
+// The gains of one compression channel.
+struct Channel {
+  const char* low_key;
+  int16_t (Prm::*low)[5];
+  const char* min_key;
+  int16_t (Prm::*min)[5];
+  const char* high_key;
+  int16_t (Prm::*high)[5];
+  int16_t (Prm::*tk)[5];
+};
+#define V6_CHANNEL(N)                                                                   \
+  Channel{"C" #N "_LowGain",     &Prm::C##N##_LowGain,  "C" #N "_HighGainMin",             \
+          &Prm::C##N##_HighGainMin, "C" #N "_HighGain", &Prm::C##N##_HighGain, &Prm::C##N##_TK}
+constexpr Channel kChannels[] = {V6_CHANNEL(1), V6_CHANNEL(2), V6_CHANNEL(3),
+                                 V6_CHANNEL(4), V6_CHANNEL(5), V6_CHANNEL(6)};
+#undef V6_CHANNEL
+
+// The gains the view would correct: a Low gain that is odd or outside -20 to 0, a lowest High
+// gain other than the one the Low gain and threshold give, a High gain that is odd, above the
+// Low gain or below that lowest one.
+std::string GainRefusal(const Blocks& read, int slots) {
+  const Prm& h = *static_cast<const Prm*>(read.ptr[static_cast<int>(Block::Params)]);
+  for (int p = 0; p < slots; ++p) {
+    for (const Channel& c : kChannels) {
+      const int low = (h.*c.low)[p];
+      if (low % 2 != 0 || low < veltra6::kLowGainLowest || low > veltra6::kLowGainHighest) {
+        return detail::RefusedWords(c.low_key, low, p,
+                                    {veltra6::kLowGainLowest, veltra6::kLowGainHighest, true});
+      }
+      const int lowest = veltra6::highgain_min(low, (h.*c.tk)[p], veltra6::kDefaultHighReference);
+      if ((h.*c.min)[p] != lowest) {
+        return detail::RefusedWords(c.min_key, (h.*c.min)[p], p, {lowest, lowest});
+      }
+      const int high = (h.*c.high)[p];
+      if (high % 2 != 0 || high < lowest || high > low) {
+        return detail::RefusedWords(c.high_key, high, p, {lowest, low, true});
+      }
+    }
+  }
+  return {};
+}
+
 constexpr FormatSpec kSpec{"Veltra6 Parameters", kVeltra6Words,
                            "Error opening Veltra6 High/Low program file. Error #", true,
                            Separator::Listing, 5, kConfig, kParams, nullptr, ValueKind::Real,
-                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false, kLimits};
+                           VersionCheck{true, 0, 2}, Driver::Count, {}, false, false, kLimits,
+                           GainRefusal};
 }  // namespace veltra6highlow
 
 // The frame of ReadPgm_Veltra6 before the view is chosen: its own error text.
@@ -731,6 +790,7 @@ PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
   RunTimeError error;
   const int16_t style = PgmLookup("Veltra6ParameterStyle", &error);
   if (error.failed()) {
+    detail::NameTooLarge(&error, "Veltra6ParameterStyle", 0, -1);
     detail::ShowFileError(kVeltra6Error, path, error);
     return PgmResult::Failed;
   }

@@ -149,14 +149,33 @@ LineKind SplitPair(std::string_view line, std::string_view* name, std::string_vi
 
 }  // namespace
 
+std::string PairWords(std::string_view key, std::string_view value) {
+  constexpr size_t kLongest = 24;
+  std::string words = "\"" + std::string(key) + "\" = ";
+  if (value.empty()) return words + "(nothing)";
+  if (value.size() <= kLongest) return words.append(value);
+  return words.append(value.substr(0, kLongest)) + "...";
+}
+
 ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind kind) {
   ParsedFile out;
   bool first = true;
+  int line_number = 0;
+  // A value refused while reading: the error, naming the pair and its line.
+  const auto refuse = [&](int number, std::string_view name, std::string_view value) {
+    out.error = MakeError(number);
+    std::string key(name);
+    if (key.size() >= 3 && key.compare(key.size() - 3, 3, " = ") == 0) key.resize(key.size() - 3);
+    out.error.what = std::string(number == err::kTypeMismatch ? "holds a value that is not a number: "
+                                                              : "holds a value that is too large: ") +
+                     PairWords(key, value) + " on line " + std::to_string(line_number);
+  };
   if (!header.empty() && text.empty()) {
     out.error = MakeError(err::kPastEndOfFile);
     return out;
   }
   ForEachLine(text, [&](std::string_view line) {
+    ++line_number;
     if (first && !header.empty()) {
       first = false;
       if (FirstItem(line) != header) {
@@ -173,7 +192,7 @@ ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind 
     if (line.data() + line.size() == text.data() + text.size()) out.cut_off = true;
     if (kind == ValueKind::Integer) {
       if (!IsWholeNumber(value)) {
-        out.error = MakeError(err::kTypeMismatch);
+        refuse(err::kTypeMismatch, name, value);
         return false;
       }
       std::string_view digits = value;
@@ -181,14 +200,14 @@ ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind 
       long long number = 0;
       auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (ec != std::errc() || number < INT16_MIN || number > INT16_MAX) {
-        out.error = MakeError(err::kOverflow);
+        refuse(err::kOverflow, name, value);
         return false;
       }
       out.names.emplace_back(name);
       out.values.push_back(std::to_string(number));
     } else {
       if (!IsRealNumber(value)) {
-        out.error = MakeError(err::kTypeMismatch);
+        refuse(err::kTypeMismatch, name, value);
         return false;
       }
       std::string_view number = value;
@@ -196,7 +215,7 @@ ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind 
       double d = 0;
       auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), d);
       if (ec != std::errc() || !std::isfinite(d)) {
-        out.error = MakeError(err::kOverflow);
+        refuse(err::kOverflow, name, value);
         return false;
       }
       out.names.emplace_back(name);
@@ -298,6 +317,11 @@ bool PgmHasNth(std::string_view key, int16_t n) {
   const PairTable& table = PgmTable();
   if (table.PgmLastLine > kMaxPairs) return false;
   return FindNth(key, n) >= 0;
+}
+
+std::string PgmValueTextNth(std::string_view key, int16_t n) {
+  const int index = FindNth(key, n);
+  return index < 0 ? std::string() : PgmTable().PgmValues[index];
 }
 
 void LineWriter::Header(std::string_view text) { Marker(text); }

@@ -8,6 +8,7 @@
 #include "faderon_device/binding.h"
 #include "programfiles/defaults.h"
 #include "programfiles/line_format.h"
+#include "../fuzz/in_range_records.h"
 #include "programfiles/program_files.h"
 #include "test_support.h"
 
@@ -38,6 +39,17 @@ std::string SetValue(std::string text, const std::string& key, int n, const std:
 
 constexpr const char* kV8 = "veltra8.pgm";
 
+// The line (from 1) of occurrence n of key's pair in a fixture.
+std::string LineOf(const char* fixture, const std::string& key, int n = 0) {
+  const std::string text = Fixture(fixture);
+  const std::string name = "\"" + key + " = \",";
+  size_t at = text.find(name);
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = text.find(name, at + 1);
+  int line = 1;
+  for (size_t i = 0; i < at && i < text.size(); ++i) line += text[i] == '\n';
+  return std::to_string(line);
+}
+
 struct Refused {
   const char* name;
   std::function<std::string()> content;  // nullptr-like: no file at all when it returns "\x01"
@@ -56,8 +68,8 @@ const std::string kV8Header = "The Parameter File selected does not appear to be
 const std::string kV8Error = "Error opening program file. Error #";
 const std::string kIncomplete =
     "is incomplete: it ends before its last setting. Nothing was taken from it";
-const std::string kNotNumber = "holds a value that is not a number";
-const std::string kTooLarge = "holds a value that is too large";
+const std::string kNotNumber = "holds a value that is not a number: ";
+const std::string kTooLarge = "holds a value that is too large: ";
 
 // A reader's error message: the file and what is wrong, then the run-time error.
 std::string Worded(const std::string& what, const std::string& error) {
@@ -88,11 +100,6 @@ std::vector<Refused> RefusedRows() {
        [](auto& p) { return ReadPgm_ZK1(p); },
        "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
        PgmResult::HeaderMismatch},
-      {"ZK1IdentityKeyMinusOne",
-       [] { return Replace(Fixture("zk1.pgm"), "\"HPFO_MAP = \",1002", "\"HPFO_MAP = \",-1"); },
-       [](auto& p) { return ReadPgm_ZK1(p); },
-       "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
-       PgmResult::HeaderMismatch},
       {"ZK2FileOnZK1Screen", [] { return Fixture("zk2.pgm"); },
        [](auto& p) { return ReadPgm_ZK1(p); },
        "The Parameter File selected does not appear to be for Mirb 2CH: \r\r%p", "Error",
@@ -106,18 +113,38 @@ std::vector<Refused> RefusedRows() {
        "The Parameter File selected does not appear to be for QuorlNR Version 2.0: \r\r%p",
        "Error", PgmResult::HeaderMismatch},
       {"NonNumber", [] { return SetValue(Fixture(kV8), "ATC", 0, "abc"); }, V8,
-       Worded(kNotNumber, kV8Error + "13 : Type mismatch"), "", PgmResult::Failed},
+       Worded(kNotNumber + "\"ATC\" = abc on line " + LineOf(kV8, "ATC"), kV8Error + "13 : Type mismatch"),
+       "", PgmResult::Failed},
+      {"NoValue", [] { return SetValue(Fixture(kV8), "C2_TK", 3, ""); }, V8,
+       Worded(kNotNumber + "\"C2_TK\" = (nothing) on line " + LineOf(kV8, "C2_TK", 3),
+              kV8Error + "13 : Type mismatch"),
+       "", PgmResult::Failed},
+      {"LongNonNumberCutShort",
+       [] { return SetValue(Fixture(kV8), "ATC", 0, std::string(30, 'x')); }, V8,
+       Worded(kNotNumber + "\"ATC\" = " + std::string(24, 'x') + "... on line " + LineOf(kV8, "ATC"),
+              kV8Error + "13 : Type mismatch"),
+       "", PgmResult::Failed},
       {"OutOfRange",
        [] { return SetValue(Fixture(kV8), "C3_TK", 0, "40000"); }, V8,
-       Worded(kTooLarge, kV8Error + "6 : Overflow"), "", PgmResult::Failed},
+       Worded(kTooLarge + "\"C3_TK\" = 40000 on line " + LineOf(kV8, "C3_TK"), kV8Error + "6 : Overflow"),
+       "", PgmResult::Failed},
       {"QuorlDP8OutOfRange",
        [] { return SetValue(Fixture("quorldp8.pgm"), "ATC", 0, "-32769"); },
        [](auto& p) { return ReadPgm_QuorlDP8(p); },
-       Worded(kTooLarge, "Error opening Quorl NR program file. Error #6 : Overflow"), "", PgmResult::Failed},
+       Worded(kTooLarge + "\"ATC\" = -32769 on line " + LineOf("quorldp8.pgm", "ATC"),
+              "Error opening Quorl NR program file. Error #6 : Overflow"),
+       "", PgmResult::Failed},
       {"BriskoFraction",
        [] { return SetValue(Fixture("brisko.pgm"), "VC_MAP", 0, "2.5"); },
        [](auto& p) { return ReadPgm_Brisko(p); },
-       Worded(kNotNumber, "Error opening Brisko program file. Error #13 : Type mismatch"), "", PgmResult::Failed},
+       Worded(kNotNumber + "\"VC_MAP\" = 2.5 on line " + LineOf("brisko.pgm", "VC_MAP"),
+              "Error opening Brisko program file. Error #13 : Type mismatch"),
+       "", PgmResult::Failed},
+      {"Veltra6NonNumber",
+       [] { return SetValue(Fixture("veltra6_classic_v2.pgm"), "Tone_Level", 0, "1.5x"); }, V6,
+       Worded(kNotNumber + "\"Tone_Level\" = 1.5x on line " + LineOf("veltra6_classic_v2.pgm", "Tone_Level"),
+              "Error opening Veltra6 program file. Error #13 : Type mismatch"),
+       "", PgmResult::Failed},
       {"Veltra6HeaderPathOnSameLine",
        [] { return Replace(Fixture("veltra6_classic_v2.pgm"), "Veltra6 Parameters", "Veltra6 parameters"); },
        V6, "The Parameter File selected does not appear to be for Veltra6: %p", "Error",
@@ -148,21 +175,27 @@ std::vector<Refused> RefusedRows() {
          // Program group 2's C3_TK: the Classic half fails at that key and changes nothing.
          return SetValue(Fixture("veltra6_classic_v2.pgm"), "C3_TK", 1, "40000");
        },
-       V6, Worded(kTooLarge, "Error opening Veltra6 Classic program file. Error #6 : Overflow"), "",
-       PgmResult::Failed},
+       V6,
+       Worded(kTooLarge + "\"C3_TK\" = 40000 in program 2",
+              "Error opening Veltra6 Classic program file. Error #6 : Overflow"),
+       "", PgmResult::Failed},
       {"Veltra6HighLowLateOverflow",
        [] {
          return Replace(Fixture("veltra6_highlow_v2.pgm"), "\"Exp_Attack = \",",
                         "\"Exp_Attack = \",-32768.6\r\n\"x = \",");
        },
-       V6, Worded(kTooLarge, "Error opening Veltra6 High/Low program file. Error #6 : Overflow"), "",
-       PgmResult::Failed, [] { faderon::State().useHighLowParadigm = true; }},
+       V6,
+       Worded(kTooLarge + "\"Exp_Attack\" = -32768.6 in program 1",
+              "Error opening Veltra6 High/Low program file. Error #6 : Overflow"),
+       "", PgmResult::Failed, [] { faderon::State().useHighLowParadigm = true; }},
       {"Veltra6StyleOverflow",
        [] {
          return Replace(Fixture("veltra6_classic_v2.pgm"), "\"Veltra6ParameterStyle = \",1",
                         "\"Veltra6ParameterStyle = \",1E9");
        },
-       V6, Worded(kTooLarge, "Error opening Veltra6 program file. Error #6 : Overflow"), "", PgmResult::Failed},
+       V6,
+       Worded(kTooLarge + "\"Veltra6ParameterStyle\" = 1E9", "Error opening Veltra6 program file. Error #6 : Overflow"),
+       "", PgmResult::Failed},
   };
 }
 
@@ -448,6 +481,7 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
   };
   const auto veltra6HighLow = [&r, veltra6] {
     veltra6();
+    pgmseeds::FillHighLowInRange(r.Veltra6HighLowParams[1]);
     faderon::State().useHighLowParadigm = true;
   };
   const auto writeKlvd450 = [](const std::string& p) { return WritePgm_Klvd450(p); };
@@ -578,6 +612,57 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
       {"QuorlDP8Programs", quorldp8, WritePgm_QuorlDP8, ReadPgm_QuorlDP8, "number_of_programs", 0,
        "9", "\"number_of_programs\" = 9, where 0 to 4 is allowed", quorlnrError,
        Driver::QuorlDP8, DriverId::QuorlDP8, "Get_params"},
+      // Keys the drivers take whatever they hold: the range the screens and dialogs imply.
+      {"QuorlTrimmerBelow", quorl, WritePgm_Quorl, ReadPgm_Quorl, "T1_POS", 0, "-1",
+       "\"T1_POS\" = -1, where 0 to 6 is allowed", quorlError},
+      {"KelvadeTrimmerAbove", kelvade, WritePgm_Kelvade, ReadPgm_Kelvade, "T3_POS", 0, "99",
+       "\"T3_POS\" = 99, where 0 to 6 is allowed", kelvadeError},
+      {"QuorlNRTrimmer", quorlnr, WritePgm_QuorlNR, ReadPgm_QuorlNR, "T2_POS", 0, "32767",
+       "\"T2_POS\" = 32767, where 0 to 6 is allowed", quorlnrError},
+      {"QuorlNR2Trimmer", quorlnr, WritePgm_QuorlNR2, ReadPgm_QuorlNR2, "T3_POS", 0, "7",
+       "\"T3_POS\" = 7, where 0 to 6 is allowed", quorlnrError},
+      {"QuorlDP8FourthTrimmer", quorldp8, WritePgm_QuorlDP8, ReadPgm_QuorlDP8, "T4_POS", 0, "13",
+       "\"T4_POS\" = 13, where 0 to 12 is allowed", quorlnrError},
+      {"FerrinVolumePosition", ferrin, writeFerrin, readFerrin, "VC_pos", 0, "32",
+       "\"VC_pos\" = 32, where 0 to 31 is allowed", ferrinError},
+      {"FerrinStartupVolume", ferrin, writeFerrin, readFerrin, "VC_StartupVol", 0, "-1",
+       "\"VC_StartupVol\" = -1, where 0 to 31 is allowed", ferrinError},
+      {"FerrinAutoSave", ferrin, writeFerrin, readFerrin, "AutoSave", 0, "2",
+       "\"AutoSave\" = 2, where 0 to 1 is allowed", ferrinError},
+      {"ZK2OutputMode", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Output Mode", 0, "2",
+       "\"Output Mode\" = 2, where 0 to 1 is allowed", zk2Error},
+      {"ZK3OutputMode", zk3, WritePgm_ZK3, ReadPgm_ZK3, "Output Mode", 0, "-1",
+       "\"Output Mode\" = -1, where 0 to 1 is allowed", zk3Error},
+      // The identity key's -1 is a value like any other, not a missing key.
+      {"ZK1IdentityKeyMinusOne", zk1, WritePgm_ZK1, ReadPgm_ZK1, "HPFO_MAP", 0, "-1",
+       "\"HPFO_MAP\" = -1, where 0 to 4 is allowed", zk1Error},
+      {"Veltra6AutoSave", veltra6, writeVeltra6, readVeltra6, "AutoSave", 0, "2",
+       "\"AutoSave\" = 2, where 0 to 1 is allowed", v6ClassicError},
+      {"Veltra6Input", veltra6, writeVeltra6, readVeltra6, "input_mux", 2, "15",
+       "\"input_mux\" = 15 in program 3, where 0 to 14 is allowed", v6ClassicError},
+      // The High/Low view's gains: each would be corrected by the view.
+      {"Veltra6LowGainBelow", veltra6HighLow, writeVeltra6, readVeltra6, "C1_LowGain", 0, "-999",
+       "\"C1_LowGain\" = -999 in program 1, where even numbers from -20 to 0 are allowed",
+       v6HighLowError},
+      {"Veltra6LowGainOdd", veltra6HighLow, writeVeltra6, readVeltra6, "C2_LowGain", 2, "-3",
+       "\"C2_LowGain\" = -3 in program 3, where even numbers from -20 to 0 are allowed",
+       v6HighLowError},
+      {"Veltra6HighGainAboveLowGain", veltra6HighLow, writeVeltra6, readVeltra6, "C1_HighGain", 0,
+       "999", "\"C1_HighGain\" = 999 in program 1, where even numbers from -36 to -10 are allowed",
+       v6HighLowError},
+      {"Veltra6HighGainBelowLowest", veltra6HighLow, writeVeltra6, readVeltra6, "C4_HighGain", 1,
+       "-38", "\"C4_HighGain\" = -38 in program 2, where even numbers from -36 to -10 are allowed",
+       v6HighLowError},
+      {"Veltra6HighGainOdd", veltra6HighLow, writeVeltra6, readVeltra6, "C6_HighGain", 4, "-21",
+       "\"C6_HighGain\" = -21 in program 5, where even numbers from -36 to -10 are allowed",
+       v6HighLowError},
+      {"Veltra6LowestHighGain", veltra6HighLow, writeVeltra6, readVeltra6, "C1_HighGainMin", 0, "99",
+       "\"C1_HighGainMin\" = 99 in program 1, where only -36 is allowed", v6HighLowError},
+      // The lowest High gain follows the threshold: step 0 gives -50 at Low gain -10.
+      {"Veltra6LowestHighGainFollowsThreshold", veltra6HighLow, writeVeltra6, readVeltra6, "C5_TK",
+       3, "0", "\"C5_HighGainMin\" = -36 in program 4, where only -50 is allowed", v6HighLowError},
+      {"Veltra6HighLowEqualiser", veltra6HighLow, writeVeltra6, readVeltra6, "BEQ3_gain", 1, "5",
+       "\"BEQ3_gain\" = 5 in program 2, where 10 to 20 is allowed", v6HighLowError},
   };
   SetValueLimitsChecked(true);
   const char* bin = std::getenv("FADERON_BIN_DIR");

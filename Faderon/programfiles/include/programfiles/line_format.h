@@ -68,8 +68,9 @@ struct ParsedFile {
 // Parses a file's text. header: the expected header text, or empty for a format without one.
 // Blank lines, marker lines (one quoted text) and lines of none of the pair kinds give no
 // pair and do not shift the pairing of later lines. A pair whose value is no number gives
-// "Type mismatch"; an integer outside -32768..32767 "Overflow"; an empty file with a header
-// "Input past end of file". Pairs after the 500th are not looked at.
+// "Type mismatch"; an integer outside -32768..32767 "Overflow" (both name the pair and its
+// line); an empty file with a header "Input past end of file". Pairs after the 500th are not
+// looked at.
 ParsedFile ParsePairs(std::string_view text, std::string_view header, ValueKind kind);
 
 // Replaces the table's first slots with the parsed pairs and sets PgmLastLine.
@@ -85,6 +86,11 @@ int16_t PgmLookupOrMissing(std::string_view key, RunTimeError* error = nullptr);
 int16_t PgmLookupNth(std::string_view key, int16_t n, RunTimeError* error = nullptr);
 // True when the key has a match number n.
 bool PgmHasNth(std::string_view key, int16_t n);
+// The value text of match number n of key; empty when there is none.
+std::string PgmValueTextNth(std::string_view key, int16_t n);
+
+// A pair in a message's words: "key" = value, a long value cut short.
+std::string PairWords(std::string_view key, std::string_view value);
 
 // Converts a value text of the table to a 16-bit number (halves to even).
 bool ValueToInt16(std::string_view text, int16_t* value);
