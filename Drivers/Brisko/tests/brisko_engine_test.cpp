@@ -101,8 +101,8 @@ struct Rig {
   Brisko_Config& c() { return *reinterpret_cast<Brisko_Config*>(e.config[0]); }
   const uint16_t* image() { return e.image().side(0); }
   void zero() {
-    std::memset(e.params[0], 0, sizeof(Brisko_Params));
-    std::memset(e.config[0], 0, sizeof(Brisko_Config));
+    p() = Brisko_Params{};
+    c() = Brisko_Config{};
   }
 };
 

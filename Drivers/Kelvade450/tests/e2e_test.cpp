@@ -27,7 +27,7 @@ class K450EndToEnd : public ::testing::TestWithParam<int16_t> {
   void SetUp() override {
     Close();
     ASSERT_EQ(vbus_configure("boxes=all"), 0);
-    if (GetParam() == typeNoahlink) ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge());
+    if (GetParam() == typeNoahlink) { ASSERT_NO_FATAL_FAILURE(noahlink_testing::register_bridge()); }
     aid_ = aids::attach_kelvade450(1);
     ASSERT_NE(aid_, nullptr);
     ASSERT_EQ(Set_interface_type(GetParam()), 0);

@@ -709,7 +709,7 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
                                     "Programming Error, Invalid Argument Passed.");
     EXPECT_EQ(std::memcmp(&before, &faderon::Records(), sizeof before), 0);
     EXPECT_TRUE(calls.empty());
-    if (row.driver) EXPECT_EQ(driverParams(row), in_driver);
+    if (row.driver) { EXPECT_EQ(driverParams(row), in_driver); }
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(faderon::State().CurrentProgram, 3);
   }

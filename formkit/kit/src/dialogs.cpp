@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace fk {
 namespace {
 
@@ -188,7 +190,7 @@ MsgAnswer ScriptedResponder::message(const MessageRequest& request) {
 std::optional<QString> ScriptedResponder::input(const InputRequest& request) {
   records_.push_back(Record{Kind::Input, {}, request, {}});
   if (!inputAnswers_.empty()) {
-    std::optional<QString> a = inputAnswers_.front();
+    std::optional<QString> a = std::exchange(inputAnswers_.front(), std::nullopt);
     inputAnswers_.pop_front();
     return a;
   }
@@ -198,7 +200,7 @@ std::optional<QString> ScriptedResponder::input(const InputRequest& request) {
 std::optional<QString> ScriptedResponder::file(const FileRequest& request) {
   records_.push_back(Record{Kind::File, {}, {}, request});
   if (!fileAnswers_.empty()) {
-    std::optional<QString> a = fileAnswers_.front();
+    std::optional<QString> a = std::exchange(fileAnswers_.front(), std::nullopt);
     fileAnswers_.pop_front();
     return a;
   }

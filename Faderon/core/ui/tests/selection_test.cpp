@@ -240,7 +240,7 @@ TEST_F(SelectionTest, DetectOutcomes) {
     EXPECT_EQ(s.ActiveEar, c.activeEar);
     EXPECT_EQ(s.RLChannel, c.activeEar);
     EXPECT_EQ(SelectedOptions(w), c.option < 0 ? std::vector<int>{} : std::vector<int>{c.option});
-    if (c.option >= 0) EXPECT_EQ(fk::foreColor(w->optCircuitSelection[c.option]), c.colour);
+    if (c.option >= 0) { EXPECT_EQ(fk::foreColor(w->optCircuitSelection[c.option]), c.colour); }
     EXPECT_EQ(device.calls[0], "DetectSide(0)");
     EXPECT_EQ(device.calls[1], "DetectSide(1)");
     EXPECT_EQ(w->picRL[0]->isVisible(), c.left.platform != 0 && c.state != 98);

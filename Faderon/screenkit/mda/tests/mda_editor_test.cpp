@@ -211,7 +211,7 @@ TEST_F(MdaEditorTest, Veltra4PassCodeChangeTakesZeroTo65535) {
       if (c.next) script->answerInput(QString::fromLatin1(c.next));
       f.cmdChangePassCode_Click();
       const QStringList shown = script->messages();
-      if (c.next && !c.message) ASSERT_EQ(shown.size(), 1) << c.current;  // "Are you sure?"
+      if (c.next && !c.message) { ASSERT_EQ(shown.size(), 1) << c.current; }  // "Are you sure?"
       if (c.message) {
         ASSERT_FALSE(shown.isEmpty()) << c.current;
         EXPECT_EQ(shown.last(), QString::fromLatin1(c.message));

@@ -48,7 +48,7 @@ std::optional<Answer> scripted(const char* entry, std::optional<int16_t> arg) {
 
 // Puts a value into every 16-bit out-argument of a call.
 template <class... A>
-void setOut(int16_t value, A... a) {
+void setOut([[maybe_unused]] int16_t value, A... a) {  // unused by calls without one
   (
       [&] {
         if constexpr (std::is_same_v<A, int16_t*>) {

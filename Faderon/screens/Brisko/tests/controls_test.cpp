@@ -88,8 +88,8 @@ TEST_F(BriskoControlsTest, EachControlWritesTheEditedSlotAndItsLabel) {
       r.set(r.value);
       EXPECT_EQ((params().*r.field)[slot], r.value) << key << " " << r.value;
       for (int p = 0; p < 5; ++p)
-        if (p != slot) EXPECT_EQ((params().*r.field)[p], (before.*r.field)[p]) << key << " " << p;
-      if (r.label) EXPECT_EQ(r.label->caption(), r.shown);
+        if (p != slot) { EXPECT_EQ((params().*r.field)[p], (before.*r.field)[p]) << key << " " << p; }
+      if (r.label) { EXPECT_EQ(r.label->caption(), r.shown); }
       EXPECT_EQ(screen_->status(1), r.refreshes ? screenkit::text::kNotLoaded : QString()) << key << " " << r.value;
     }
     screen_->chkFBEnable->setValue(0);

@@ -291,7 +291,7 @@ TEST_F(BriskoScreenTest, FailedReadsAndLocksAsTabled) {
     EXPECT_EQ(Records().BriskoParams[0].matrix_gain[0], 33);
     EXPECT_EQ(0, std::memcmp(&config, &Records().BriskoConfig[0], sizeof config));
     EXPECT_FALSE(State().LeftRead);  // a failed lock, as a failed read, leaves it unread
-    if (QString(r.key) == "read") EXPECT_FALSE(screen_->AutoWrite);
+    if (QString(r.key) == "read") { EXPECT_FALSE(screen_->AutoWrite); }
     faderon::device::UnbindDrivers();
   }
 }
@@ -323,7 +323,7 @@ TEST_F(BriskoScreenTest, ASwappedAidGivesBothBoxesAlsoAfterAbout) {
   for (const Row& r : rows) {
     r.swap();
     for (bool about : {false, true}) {
-      if (about) ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+      if (about) { ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click()); }
       aid_[0]->clear_loaded_pages();
       State().LeftRead = true;  // each load starts from a read side: a refused one leaves it unread
       script->clear();

@@ -98,7 +98,7 @@ TEST_F(Klvd450ControlsTest, FadersWriteTheCurrentProgramsElementAndTheirLabel) {
     EXPECT_EQ((params().*r.field)[2], r.value) << r.fader->objectName().toStdString();
     for (int p : {0, 1, 3, 4})
       EXPECT_EQ((params().*r.field)[p], (before.*r.field)[p]) << r.fader->objectName().toStdString() << " " << p;
-    if (r.label) EXPECT_EQ(r.label->caption(), r.shown) << r.fader->objectName().toStdString();
+    if (r.label) { EXPECT_EQ(r.label->caption(), r.shown) << r.fader->objectName().toStdString(); }
     EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded) << r.fader->objectName().toStdString();
   }
   // The high-cut fader has 6 at its left end.

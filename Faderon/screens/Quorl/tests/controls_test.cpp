@@ -138,7 +138,7 @@ TEST_F(QuorlControlsTest, EachFaderWritesItsElementOfTheEditedProgramAndSideWith
       EXPECT_EQ(*param_word(p, 1, r.param, 2), r.value);
       EXPECT_EQ(*param_word(p, 0, r.param, 2), left);
       EXPECT_EQ(*param_word(p, 1, r.param, 1), other);
-      if (r.label) EXPECT_EQ(r.label(*screen_)->caption(), r.text);
+      if (r.label) { EXPECT_EQ(r.label(*screen_)->caption(), r.text); }
       EXPECT_EQ(screen_->status(1), text::kNotLoaded);
     }
     // The inputs choose the preamplifier frames.

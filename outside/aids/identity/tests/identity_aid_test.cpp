@@ -75,7 +75,7 @@ TEST(IdentityAid, WideIdentityCarriesItsChecksum) {
       put(f, cw + 4, 16 - cw - 4, marker);
       ASSERT_EQ(aid.exchange(f.data(), 176, r.data(), 176), 176u);
       for (int k = 1; k <= (n == 0 ? 10 : 9); ++k) sum += get(r, 16 * k, 16);
-      if (n == 1) EXPECT_EQ(get(r, 160, 16), sum & 0xFFFFu);
+      if (n == 1) { EXPECT_EQ(get(r, 160, 16), sum & 0xFFFFu); }
     }
     EXPECT_EQ(aid.identity_frames(), 2);
   }

@@ -214,8 +214,8 @@ class FerrinConfigTest : public ::testing::Test {
     EXPECT_EQ(Driver().Set_RL_channel(0), 0);
     EXPECT_EQ(Driver().Read(-1), 0);
     EXPECT_EQ(Driver().Get_config(1, &c), 0);
-    if (vcStart) EXPECT_EQ(Driver().GetVC_Start(vcStart), 0);
-    if (autoSave) EXPECT_EQ(Driver().Get_AutoSave(autoSave), 0);
+    if (vcStart) { EXPECT_EQ(Driver().GetVC_Start(vcStart), 0); }
+    if (autoSave) { EXPECT_EQ(Driver().Get_AutoSave(autoSave), 0); }
     return c;
   }
 

@@ -105,7 +105,7 @@ TEST_F(QuorlConfigTest, FillsEachPlatformFromItsLiveRecord) {
       EXPECT_EQ(f.chkVC_Beep_Tones->value(), c.beepTicked ? 1 : 0);
       EXPECT_EQ(f.chkAutoSave->isVisibleTo(&f), c.autoSave);
       EXPECT_EQ(Entries(f.cboVC_Range), c.ranges);
-      if (c.range) EXPECT_EQ(f.cboVC_Range->text(), c.range);
+      if (c.range) { EXPECT_EQ(f.cboVC_Range->text(), c.range); }
       if (c.programs) {
         QString chosen;
         for (const auto& [n, option] : f.OptionNumberProgram)

@@ -107,9 +107,10 @@ TEST_F(QuorlTrimmerTest, TheDecodeSetsFadersAndPicturesFromEachPlatformsRecord) 
       EXPECT_EQ(screen_->LblTrim[t]->isVisibleTo(screen_), assigned) << t;
     }
     // The mapped parameter took its trimmer's position (its fader's handler stored it).
-    if (c.value[TK] >= 0) EXPECT_EQ(*param_word(platform_for(c.code), 0, Param::threshold, 0), c.value[TK]);
-    if (std::string(c.name) == "QuorlDP8 halves, fourth trimmer")
+    if (c.value[TK] >= 0) { EXPECT_EQ(*param_word(platform_for(c.code), 0, Param::threshold, 0), c.value[TK]); }
+    if (std::string(c.name) == "QuorlDP8 halves, fourth trimmer") {
       EXPECT_EQ(screen_->trimmer[3]->property("Picture").toInt(), 7 * 3 - 2);
+    }
     screen_->unload();
     TearDown();
     SetUp();

@@ -228,7 +228,7 @@ TEST_F(Zk1MappingTest, Screenshot) {
                            .translated(head->pos());
     EXPECT_TRUE(head->parentWidget()->rect().contains(text)) << k;
     EXPECT_LE(text.width(), head->contentsRect().width()) << k;
-    if (k > 0) EXPECT_LT(previous.right() + 2, text.left()) << k;
+    if (k > 0) { EXPECT_LT(previous.right() + 2, text.left()) << k; }
     const QRect cell = mapping()->PictVCMode[k]->geometry();
     EXPECT_TRUE(text.left() <= cell.center().x() + cell.width() && cell.center().x() - cell.width() <= text.right()) << k;
     previous = text;

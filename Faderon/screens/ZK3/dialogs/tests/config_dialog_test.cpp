@@ -166,7 +166,7 @@ TEST_P(ZkConfigTest, ListsAndOptionsShowTheRecordAndKeepAValueBeyondThem) {
     // ZK2's options write 1 for any tone value but 0; ZK3's greyed box keeps it.
     EXPECT_EQ(r.Switch_Tone, zk3() ? 5 : 1);
   });
-  if (zk3()) EXPECT_EQ(Records().ZK3Config[0].Tone_Frequency, 6);
+  if (zk3()) { EXPECT_EQ(Records().ZK3Config[0].Tone_Frequency, 6); }
 
   // The calibration values in the user's number format.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

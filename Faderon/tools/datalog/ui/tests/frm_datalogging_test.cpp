@@ -166,7 +166,7 @@ TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverage
                        o->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, o);
       const QRect used(o->pos(), QSize(need, o->height()));
       for (QWidget* other : std::initializer_list<QWidget*>{w.cmdGetDatalogging, w.optPB_Events, w.optPowerOnEvents})
-        if (other != o) EXPECT_FALSE(used.intersects(other->geometry())) << o->text().toStdString();
+        if (other != o) { EXPECT_FALSE(used.intersects(other->geometry())) << o->text().toStdString(); }
     }
 
     // Wearing times: "0" to "15<" under bars 0 to 15; volume control: 1, 3 ... 27 under theirs.
