@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kCell = 255;
 constexpr double kTwipsPerPixel = 15;
+// The row captions' column: every caption starts here and ends before the first cells.
+constexpr double kCaptionLeft = 120;
+constexpr double kCaptionWidth = 2130;
 
 double columnX(int trimmer) { return 2280 + 480.0 * (trimmer - 1); }
 
@@ -77,11 +80,11 @@ void FrmTrimmer::buildControls() {
     fk::place(header, columnX(t) - 60, 240, kCell + 120, 255);
   }
   LblTrimNotActive = new fk::Label(this, "LblTrimNotActive", "Not Assigned");
-  fk::place(LblTrimNotActive, 120, 480, 2040, 255);
+  fk::place(LblTrimNotActive, kCaptionLeft, 480, kCaptionWidth, 255);
   for (const Row& row : kRows) {
     auto* label = LblParameter.add(row.labelIndex, new fk::Label(this, "LblParameter", row.caption, row.labelIndex));
     fk::setFont(label, "MS Sans Serif", 8.25);
-    fk::place(label, 60, row.top, 2190, 255);
+    fk::place(label, kCaptionLeft, row.top, kCaptionWidth, 255);
   }
   auto makeCell = [this](const QString& name, int index, double left, double top, int trimmer) {
     auto* cell = new fk::Canvas(this, name, index);
@@ -108,8 +111,8 @@ void FrmTrimmer::buildControls() {
       fk::place(option, 0, 60 + 360.0 * k, kCell, kCell);
     }
   }
-  fk::place(new fk::Label(this, "Label8", "rotation forward"), 120, 2640, 2040, 255);
-  fk::place(new fk::Label(this, "Label9", "rotation reverse"), 120, 3000, 2040, 255);
+  fk::place(new fk::Label(this, "Label8", "rotation forward"), kCaptionLeft, 2640, kCaptionWidth, 255);
+  fk::place(new fk::Label(this, "Label9", "rotation reverse"), kCaptionLeft, 3000, kCaptionWidth, 255);
   for (int i = 1; i <= 3; ++i) Line.add(i, new fk::LineShape(this, QStringLiteral("Line%1").arg(i)));
   CmdCloseWindow = new fk::CommandButton(this, "CmdCloseWindow", "Close Window");
   fk::place(CmdCloseWindow, 360, 3840, 2655, 495);

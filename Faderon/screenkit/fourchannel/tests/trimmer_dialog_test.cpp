@@ -321,6 +321,27 @@ TEST_F(TrimmerDialogTest, Kelvade450RowHidesT4AndTheThresholdRowAndNeedsItsPlatf
 
 namespace {
 
+// Every caption of the left column, rows and directions alike, starts at the same indent, in
+// from the window's edge, and ends before the first column of cells.
+TEST_F(TrimmerDialogTest, RowCaptionsShareTheIndentOfTheOtherCaptions) {
+  for (const TrimmerVariant* v : {&Veltra4Trimmers(), &Klvd450Trimmers()}) {
+    FrmTrimmer& d = make(*v);
+    State().ScreenPlatformCode[0] = 11;
+    d.show();
+    fk::activateAsUser(&d);
+    const int indent = d.LblTrimNotActive->mapTo(&d, QPoint(0, 0)).x();
+    EXPECT_GE(indent, 8) << v->formName;
+    std::vector<fk::Label*> captions = {fk::find<fk::Label>(&d, "Label8"), fk::find<fk::Label>(&d, "Label9")};
+    for (const auto& [index, label] : d.LblParameter) captions.push_back(label);
+    for (fk::Label* c : captions) {
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->mapTo(&d, QPoint(0, 0)).x(), indent) << v->formName << " " << c->text().toStdString();
+      EXPECT_LT(c->geometry().right(), d.PictTrimNotActive[1]->geometry().left()) << c->text().toStdString();
+    }
+    EXPECT_TRUE(fk::clippedControls(&d).isEmpty()) << fk::clippedControls(&d).join("|").toStdString();
+  }
+}
+
 TEST_F(TrimmerDialogTest, ANewDialogTakesOverTheFadersItsScreenStillShows) {
   make(Veltra4Trimmers());
   v4().MAP_LC = 2;

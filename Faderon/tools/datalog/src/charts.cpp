@@ -1,5 +1,6 @@
 #include "datalog/charts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "datalog/engine.h"
@@ -40,18 +41,41 @@ PieChart ProgramUsagePie() {
 double WearingBarCentre(int hours) { return 30.0 * hours + 13; }
 double VCBarCentre(int position) { return 16.0 * position + 8.5; }
 
+int PercentFullScale(double highest) {
+  for (int step : {5, 10})
+    if (highest <= 5 * step) return 6 * step;
+  return 6 * 20;  // 100 % at the top label
+}
+
+std::array<std::string, 6> PercentSideLabels(int fullScale) {
+  std::array<std::string, 6> sides;
+  const int step = fullScale / 6;
+  for (int k = 0; k < 6; ++k) {
+    const int n = (5 - k) * step;
+    // Blanks before the number keep the side labels' right ends roughly in line.
+    sides[static_cast<size_t>(k)] = (n >= 100 ? "" : n >= 10 ? " " : "   ") + std::to_string(n);
+  }
+  return sides;
+}
+
 Histogram WearingTimeHistogram(double scaleHeight) {
   const DataLogState& d = DataLog();
   const double a = RoundEven(scaleHeight);
-  const double step = scaleHeight / 30;
   double sum = 0;
   for (int i = 0; i <= 16; ++i) sum += d.WearingHistogram[i];
   const double f = sum > 0 ? 100 / sum : 0;
-  Histogram h;
+  std::array<double, 16> q{};
+  double highest = 0;
   for (int i = 0; i <= 15; ++i) {
-    const double q = RoundEven(d.WearingHistogram[i] * f);
-    h.bars.push_back({WearingBarCentre(i) - 7, WearingBarCentre(i) + 7, RoundEven(a - q * step), a});
+    q[static_cast<size_t>(i)] = RoundEven(d.WearingHistogram[i] * f);
+    highest = std::max(highest, q[static_cast<size_t>(i)]);
   }
+  Histogram h;
+  h.fullScale = PercentFullScale(highest);
+  h.sides = PercentSideLabels(h.fullScale);
+  const double step = scaleHeight / h.fullScale;
+  for (int i = 0; i <= 15; ++i)
+    h.bars.push_back({WearingBarCentre(i) - 7, WearingBarCentre(i) + 7, RoundEven(a - q[static_cast<size_t>(i)] * step), a});
   const double hours = d.LogClock / 6.0;
   const double average = d.CountPB > 0 ? hours / d.CountPB : 0;
   h.average = "Average Time Per Wearing  " + FormatFixed(average, 2) + " Hrs";
@@ -60,7 +84,6 @@ Histogram WearingTimeHistogram(double scaleHeight) {
 
 Histogram VCSettingHistogram(double scaleHeight) {
   const DataLogState& d = DataLog();
-  const double step = scaleHeight / 30;
   std::array<double, 30> bins{};
   double weighted = 0;  // settings times their positions
   double settings = 0;
@@ -74,7 +97,12 @@ Histogram VCSettingHistogram(double scaleHeight) {
     }
   }
   const double f = settings > 0 ? 100 / settings : 0;
+  double highest = 0;
+  for (double b : bins) highest = std::max(highest, b * f);
   Histogram h;
+  h.fullScale = PercentFullScale(highest);
+  h.sides = PercentSideLabels(h.fullScale);
+  const double step = scaleHeight / h.fullScale;
   for (int i = 0; i < 30; ++i)
     h.bars.push_back({VCBarCentre(i) - 3.5, VCBarCentre(i) + 3.5, RoundEven(scaleHeight - step * bins[i] * f),
                       RoundEven(scaleHeight)});

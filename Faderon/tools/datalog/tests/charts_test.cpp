@@ -62,10 +62,12 @@ TEST_F(Charts, WearingHistogramInPercentOfPeriods) {
   ASSERT_EQ(h.bars.size(), 16u);
   EXPECT_DOUBLE_EQ(h.bars[12].left, 366);
   EXPECT_DOUBLE_EQ(h.bars[12].right, 380);
-  EXPECT_DOUBLE_EQ(h.bars[12].top, 37);  // 25 %: 223 - 25 x 223/30
+  // 75 % at the most: 120 % fills the box, the highest bar ends at the top label "100" below it.
+  EXPECT_EQ(h.fullScale, 120);
+  EXPECT_DOUBLE_EQ(h.bars[12].top, 177);  // 25 %: 223 - 25 x 223/120
   EXPECT_DOUBLE_EQ(h.bars[12].bottom, 223);
-  EXPECT_LT(h.bars[15].top, 0);          // 75 % reaches past the box
-  EXPECT_DOUBLE_EQ(h.bars[0].top, 223);  // nothing
+  EXPECT_DOUBLE_EQ(h.bars[15].top, 84);   // 75 %
+  EXPECT_DOUBLE_EQ(h.bars[0].top, 223);   // nothing
   EXPECT_EQ(h.average, "Average Time Per Wearing  0.00 Hrs");  // no push-button event
   d.CountPB = 5;
   EXPECT_EQ(WearingTimeHistogram(223).average, "Average Time Per Wearing  50.17 Hrs");
@@ -77,14 +79,42 @@ TEST_F(Charts, VCHistogramInPercentOfSettingsCounted) {
   d.VCCounts[2][30] = 1;  // 29 and above share the last bin
   Histogram h = VCSettingHistogram(300);
   ASSERT_EQ(h.bars.size(), 30u);
-  EXPECT_DOUBLE_EQ(h.bars[0].top, 300 - 500);  // 50 %
-  EXPECT_DOUBLE_EQ(h.bars[10].top, 50);        // 25 %
-  EXPECT_DOUBLE_EQ(h.bars[29].top, 50);
+  EXPECT_EQ(h.fullScale, 60);
+  EXPECT_DOUBLE_EQ(h.bars[0].top, 50);    // 50 %, level with the top label
+  EXPECT_DOUBLE_EQ(h.bars[10].top, 175);  // 25 %
+  EXPECT_DOUBLE_EQ(h.bars[29].top, 175);
   EXPECT_DOUBLE_EQ(h.bars[29].left, 469);
   EXPECT_DOUBLE_EQ(h.bars[5].top, 300);
   EXPECT_EQ(h.average, "Average VC Setting 0");  // no VC event counted
   d.CountVC = 4;
   EXPECT_EQ(VCSettingHistogram(300).average, "Average VC Setting 10");  // (0 + 10 + 30) / 4
+}
+
+// The scale grows with the highest bar so that it always ends at or below the top label, a
+// sixth of the box under the top edge.
+TEST_F(Charts, PercentScaleLeavesRoomAboveTheHighestBar) {
+  struct Case {
+    double highest;
+    int fullScale;
+    std::array<std::string, 6> sides;
+  } cases[] = {
+      {0, 30, {" 25", " 20", " 15", " 10", "   5", "   0"}},
+      {25, 30, {" 25", " 20", " 15", " 10", "   5", "   0"}},
+      {25.5, 60, {" 50", " 40", " 30", " 20", " 10", "   0"}},
+      {30, 60, {" 50", " 40", " 30", " 20", " 10", "   0"}},
+      {50, 60, {" 50", " 40", " 30", " 20", " 10", "   0"}},
+      {51, 120, {"100", " 80", " 60", " 40", " 20", "   0"}},
+      {100, 120, {"100", " 80", " 60", " 40", " 20", "   0"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PercentFullScale(c.highest), c.fullScale) << c.highest;
+    EXPECT_EQ(PercentSideLabels(c.fullScale), c.sides) << c.highest;
+  }
+  // A single wearing time: 100 % of the periods, its bar ends a sixth of the box below its top.
+  d.WearingHistogram[3] = 7;
+  const Histogram h = WearingTimeHistogram(240);
+  EXPECT_EQ(h.sides[0], "100");
+  EXPECT_DOUBLE_EQ(h.bars[3].top, 40);
 }
 
 TEST_F(Charts, FeedbackPlotAndItsEnergy) {

@@ -48,9 +48,18 @@ struct Bar {
 struct Histogram {
   std::vector<Bar> bars;
   std::string average;  // the average label's caption
+  int fullScale = 30;   // the percentage that fills the box height
+  std::array<std::string, 6> sides;  // the side labels of that scale, top to bottom
 };
-// Wearing times: 16 bars of the percentage of power-on periods per whole hour (30 % fills
-// the box height), and "Average Time Per Wearing  x.xx Hrs".
+// The percent scale of a histogram whose highest bar is `highest` %: six side labels a sixth of
+// the box apart, from 5 steps down to 0, the box a sixth higher than the top label. The step
+// is 5 % (the top label " 25", 30 % filling the box), else 10 % or 20 %, the first that keeps
+// the highest bar at or below the top label: above it the scale has room, and no bar meets
+// the box's top edge.
+int PercentFullScale(double highest);
+std::array<std::string, 6> PercentSideLabels(int fullScale);
+// Wearing times: 16 bars of the percentage of power-on periods per whole hour, and "Average
+// Time Per Wearing  x.xx Hrs".
 Histogram WearingTimeHistogram(double scaleHeight);
 // Volume-control settings: 30 bars of the share of settings per position (29 and above in
 // the last), and "Average VC Setting n".

@@ -22,8 +22,8 @@ constexpr fk::VbColor kBlue = 0xFF0000;
 constexpr double kTwoPi = 6.28318530718;
 constexpr int16_t kTamsel = 70;
 
-// Design tops of a histogram frame's side labels (twips in the frame), top to bottom: the
-// percentages 25 to 0 of a box 3345 twips high in which 30 % fills the height.
+// Design tops of a histogram frame's side labels (twips in the frame), top to bottom: five
+// sixths to none of a box 3345 twips high (25 to 0 % where 30 % fills the height).
 constexpr double kSideLabelTops[6] = {928, 1485, 2043, 2600, 3158, 3715};
 
 // A histogram's bottom numbers each under the bar it names; a frame without bars shows its
@@ -320,18 +320,21 @@ void frmDatalogging::DrawBars(fk::Canvas* box, const Histogram& h) {
 }
 
 void frmDatalogging::DrawWearingHistogram() {
-  ShowFrameTexts(0, WearingFrameTexts());
   const Histogram h = WearingTimeHistogram(dl_Graph[0]->scaleHeight());
+  FrameTexts texts = WearingFrameTexts();
+  texts.sides = h.sides;
+  ShowFrameTexts(0, texts);
   DrawBars(dl_Graph[0], h);
   lblTopNote1[0]->setCaption(Q(h.average));
   FitNote(lblTopNote1[0], dl_Graph[0]);
 }
 
 void frmDatalogging::DrawVCHistogram() {
+  const Histogram h = VCSettingHistogram(dl_Graph[1]->scaleHeight());
   FrameTexts texts = VCFrameTexts();
   texts.bottom = VCBottomLabelsDrawn();
+  texts.sides = h.sides;
   ShowFrameTexts(1, texts);
-  const Histogram h = VCSettingHistogram(dl_Graph[1]->scaleHeight());
   DrawBars(dl_Graph[1], h);
   lblTopNote1[1]->setCaption(Q(h.average));
   FitNote(lblTopNote1[1], dl_Graph[1]);

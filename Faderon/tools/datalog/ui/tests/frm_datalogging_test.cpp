@@ -150,7 +150,8 @@ std::vector<std::pair<int, int>> InkSpans(QWidget* w, QWidget* box) {
 }
 
 // The viewer's layout as read: options clear of the buttons, every caption whole, each bottom
-// number under its bar, and the average label readable over a bar that reaches it.
+// number under its bar, and the highest bar ending level with the top side label, below the
+// box's top edge and clear of the average label.
 TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverageReadable) {
   startSimulation();
   open();
@@ -181,25 +182,24 @@ TEST_F(DataLogWindow, LayoutKeepsCaptionsWholeNumbersUnderTheirBarsAndTheAverage
       EXPECT_TRUE(vc[k].first - 1 <= VCBarCentre(2 * k + 1) && VCBarCentre(2 * k + 1) <= vc[k].second + 1)
           << 2 * k + 1 << ": " << vc[k].first << "-" << vc[k].second;
 
-    // Every setting at position 2: its bar runs to the top, behind the average label.
+    // Every setting at position 2: the scale grows to "100", its bar ends level with that
+    // label, with blue box above it up to the average label and the top edge.
     for (auto& program : DataLog().VCCounts) program.fill(0);
     DataLog().VCCounts[0][2] = 10;
     w.DrawVCHistogram();
     fk::processEvents();
     fk::Label* note = w.lblTopNote1[1];
     ASSERT_TRUE(note->isVisible());
-    EXPECT_LE(note->x(), VCBarCentre(2));
-    // Where the bar passes behind the label, the label's ground, not the bar, surrounds its
-    // white letters.
+    fk::Label* top = w.lbl_Percent[7];
+    EXPECT_EQ(top->caption(), "100");
+    EXPECT_EQ(w.lbl_Percent[12]->caption(), "   0");
     const QImage shown = w.dl_Graph[1]->grab().toImage();
-    int blue = 0, white = 0;
-    for (int y = note->y(); y < note->y() + note->height(); ++y)
-      for (int x = static_cast<int>(VCBarCentre(2) - 3); x <= VCBarCentre(2) + 3; ++x) {
-        blue += shown.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
-        white += qGray(shown.pixel(x, y)) > 160 ? 1 : 0;
-      }
-    EXPECT_GT(blue, 0);
-    EXPECT_GT(white, 0);
+    const int x = static_cast<int>(VCBarCentre(2));
+    int barTop = note->y() + note->height();
+    while (barTop < shown.height() && shown.pixel(x, barTop) == qRgb(0, 0, 255)) ++barTop;
+    const int labelMiddle = top->mapTo(&w, top->rect().center()).y() - w.dl_Graph[1]->mapTo(&w, QPoint(0, 0)).y();
+    EXPECT_GT(barTop, note->y() + note->height());
+    EXPECT_LE(std::abs(barTop - labelMiddle), 3) << barTop << " " << labelMiddle;
     const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
     EXPECT_TRUE(fk::grabToPng(&w, dir + "/datalog_viewer_tall_bar.png"));
     EXPECT_TRUE(fk::layoutFaults(&w).isEmpty()) << fk::layoutFaults(&w).join("|").toStdString();
