@@ -129,7 +129,8 @@ void Canvas::clear() {
   ensureImage();
   image_.fill(toQColor(back_));
   printed_.clear();
-  plot_.reset();
+  // A graph keeps its plotting area: wiped, it shows no curves until they are drawn again.
+  if (plot_) plot_->curveLines = 0;
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ = mode_ == ScaleMode::User ? sy1_ : 0;
   update();

@@ -74,6 +74,10 @@ int Fader::thumbCentre(int v) const {
   return start + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, option.upsideDown) + length / 2;
 }
 
+void Fader::nameTick(int v, QWidget* name) {
+  if (name) tickNames_.push_back({v, name});
+}
+
 void Fader::mousePressEvent(QMouseEvent* e) {
   QSlider::mousePressEvent(e);
   if (onPress) onPress();

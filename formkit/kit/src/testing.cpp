@@ -3,6 +3,7 @@
 #include "formkit/application.h"
 #include "formkit/canvas.h"
 #include "formkit/controls.h"
+#include "formkit/fader.h"
 #include "formkit/form.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace fk {
@@ -257,16 +259,31 @@ bool stackedTight(const QRect& a, const QRect& b) {
   return a.bottom() + 1 == b.top() || b.bottom() + 1 == a.top();
 }
 
-// The border a frame draws, in its own pixels (none for a flat frame).
+// The border a frame draws, in its own pixels: its lines are the edges of this rectangle (none
+// for a flat frame). The style of the forms draws them from the second column to the last, the
+// top line 4 pixels down, below the title's line when there is a title.
 QRect frameBorder(const QGroupBox* frame) {
   if (frame->isFlat()) return {};
-  QStyleOptionGroupBox option;
-  option.initFrom(frame);
-  option.text = frame->title();
-  option.textAlignment = frame->alignment();
-  option.subControls = QStyle::SC_GroupBoxFrame | (frame->title().isEmpty() ? QStyle::SC_None : QStyle::SC_GroupBoxLabel);
-  option.lineWidth = 1;
-  return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+  int top = 4;
+  if (!frame->title().isEmpty() || frame->isCheckable())
+    top += std::max(frame->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, frame),
+                    frame->fontMetrics().height());
+  return QRect(QPoint(1, top), QPoint(frame->width() - 1, frame->height() - 1));
+}
+
+// The lines of the border a frame draws, as far as they show, in the root's pixels (none for a
+// flat frame).
+QList<QRect> borderLines(const QGroupBox* frame, const QWidget* root) {
+  const QRect border = frameBorder(frame).translated(frame->mapTo(root, QPoint(0, 0)));
+  if (border.isEmpty()) return {};
+  const QRect shown = visibleRect(frame, root);
+  QList<QRect> lines;
+  for (const QRect& edge : {QRect(border.left(), border.top(), border.width(), 1),
+                            QRect(border.left(), border.bottom(), border.width(), 1),
+                            QRect(border.left(), border.top(), 1, border.height()),
+                            QRect(border.right(), border.top(), 1, border.height())})
+    if (const QRect line = edge & shown; !line.isEmpty()) lines << line;
+  return lines;
 }
 
 // Whether two texts stand on one line with less than half a blank between them.
@@ -351,6 +368,78 @@ std::optional<ShownText> textOf(const QWidget* w) {
   return std::nullopt;
 }
 
+// A text as a fault names it: a control's name and text, or a picture's and what it printed.
+QString textName(const ShownText& t) {
+  return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QStringLiteral(" \"") + t.text + QLatin1Char('"');
+}
+
+// The pixels a text's ink covers: a control's single line from its first inked column to its
+// last (not the whole advance), other texts as ShownText::ink has them.
+QRect tightInk(const ShownText& t) {
+  if (t.ink.isEmpty() || dynamic_cast<const Canvas*>(t.owner)) return t.ink;
+  const QFontMetrics fm = t.owner->fontMetrics();
+  const QString line = shownText(t.text);
+  if (line.contains(QLatin1Char('\n')) || t.rect.height() >= 2 * fm.lineSpacing()) return t.ink;
+  const QRect tight = fm.tightBoundingRect(line);
+  if (tight.isEmpty()) return t.ink;
+  return QRect(QPoint(t.rect.left() + tight.left(), t.ink.top()), QPoint(t.rect.left() + tight.right(), t.ink.bottom()));
+}
+
+// Texts whose ink meets a line of the border a frame draws: the text of a control held in the
+// frame or stacked above it. A frame fills what its border holds, so a control stacked under it
+// is covered by it (another fault); a picture on the border is found as a whole, whatever it
+// printed. The frame's own title stands above its border.
+void textsOnBorders(const QList<QWidget*>& controls, const QList<ShownText>& texts, const QWidget* root,
+                    QStringList& out) {
+  for (const QWidget* f : controls) {
+    const auto* frame = qobject_cast<const QGroupBox*>(f);
+    if (!frame) continue;
+    const QList<QRect> lines = borderLines(frame, root);
+    for (const ShownText& t : texts) {
+      if (t.owner == frame || t.owner->isAncestorOf(frame) || dynamic_cast<const Canvas*>(t.owner)) continue;
+      if (!frame->isAncestorOf(t.owner) && !stackedAbove(t.owner, frame)) continue;
+      const QRect ink = tightInk(t) & visibleRect(t.owner, root);
+      if (std::any_of(lines.begin(), lines.end(), [&](const QRect& e) { return e.intersects(ink); }))
+        out << QStringLiteral("covered: %1 border under %2").arg(nameOf(frame), textName(t));
+    }
+  }
+}
+
+// Scale names off their marks (Fader::nameTick): the first word of the name ("30" of "30 dB")
+// more than 2 pixels beside the centre of its mark's line: under a horizontal fader its
+// columns' centre, beside a vertical one its rows' centre.
+void namesOffTicks(const QList<QWidget*>& controls, const QList<ShownText>& texts, const QWidget* root,
+                   QStringList& out) {
+  for (const QWidget* w : controls) {
+    const auto* fader = dynamic_cast<const Fader*>(w);
+    if (!fader) continue;
+    const bool vertical = fader->orientation() == Qt::Vertical;
+    const QPoint at = fader->mapTo(root, QPoint(0, 0));
+    for (const Fader::TickName& n : fader->tickNames()) {
+      if (!n.name || !n.name->isVisibleTo(root)) continue;
+      const auto t = std::find_if(texts.begin(), texts.end(), [&](const ShownText& s) { return s.owner == n.name; });
+      if (t == texts.end()) continue;
+      const QString line = t->text.section(QLatin1Char('\n'), 0, 0);
+      qsizetype end = 0;
+      while (end < line.size() && line[end].isSpace()) ++end;
+      while (end < line.size() && !line[end].isSpace()) ++end;
+      const QFontMetrics fm = n.name->fontMetrics();
+      const QRect ink = fm.tightBoundingRect(line.left(end));
+      if (ink.isEmpty()) continue;
+      const int tick = (vertical ? at.y() : at.x()) + fader->thumbCentre(n.value);
+      const double centre = vertical ? t->rect.top() + fm.ascent() + (ink.top() + ink.bottom()) / 2.0
+                                     : t->rect.left() + (ink.left() + ink.right()) / 2.0;
+      const double off = centre - tick;
+      if (std::abs(off) <= 2) continue;
+      const char* side = vertical ? (off < 0 ? "above" : "below") : (off < 0 ? "left of" : "right of");
+      out << QStringLiteral("off tick: %1 %2 px %3 its tick on %4")
+                 .arg(textName(*t))
+                 .arg(std::lround(std::abs(off)))
+                 .arg(QLatin1String(side), nameOf(fader));
+    }
+  }
+}
+
 }  // namespace
 
 QStringList layoutFaults(QWidget* form) {
@@ -400,7 +489,6 @@ QStringList layoutFaults(QWidget* form) {
   for (const QWidget* a : controls) {
     QRect area;
     if (isWorked(a)) {
-      if (!a->isEnabled()) continue;
       area = visibleRect(a, root);
     } else if (qobject_cast<const QLabel*>(a)) {
       for (const ShownText& t : texts)
@@ -421,25 +509,17 @@ QStringList layoutFaults(QWidget* form) {
   for (const QWidget* f : controls) {
     const auto* frame = qobject_cast<const QGroupBox*>(f);
     if (!frame) continue;
-    const QRect border = frameBorder(frame).translated(frame->mapTo(root, QPoint(0, 0)));
-    if (border.isEmpty()) continue;
-    const QRect shown = visibleRect(frame, root);
-    const QRect edges[] = {QRect(border.left(), border.top(), border.width(), 1),
-                           QRect(border.left(), border.bottom(), border.width(), 1),
-                           QRect(border.left(), border.top(), 1, border.height()),
-                           QRect(border.right(), border.top(), 1, border.height())};
+    const QList<QRect> lines = borderLines(frame, root);
     for (const QWidget* picture : controls) {
       if (!dynamic_cast<const Canvas*>(picture) || picture->isAncestorOf(frame)) continue;
       if (!frame->isAncestorOf(picture) && !stackedAbove(picture, frame)) continue;
       const QRect over = visibleRect(picture, root);
-      if (std::any_of(std::begin(edges), std::end(edges), [&](const QRect& e) { return (e & shown).intersects(over); }))
+      if (std::any_of(lines.begin(), lines.end(), [&](const QRect& e) { return e.intersects(over); }))
         out << QStringLiteral("covered: %1 border under %2").arg(nameOf(frame), nameOf(picture));
     }
   }
 
-  auto label = [&](const ShownText& t) {
-    return dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text);
-  };
+  auto label = [](const ShownText& t) { return textName(t); };
   // Texts over texts, or on one line closer than half a blank, so that they read as one
   // ("90100"); texts one above the other whose inks meet with no blank row between them.
   for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -486,6 +566,9 @@ QStringList layoutFaults(QWidget* form) {
     }
     if (!selected) out << QStringLiteral("unselected: %1 in %2").arg(names.join(QStringLiteral(" / ")), containerName(c));
   }
+
+  textsOnBorders(controls, texts, root, out);
+  namesOffTicks(controls, texts, root, out);
   return out;
 }
 

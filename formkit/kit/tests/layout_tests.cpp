@@ -1,6 +1,6 @@
-// The layout check: controls outside their container, controls and frame borders under others,
-// texts cut, running into each other or on a graph's plot, blank graphs, option groups showing
-// no choice.
+// The layout check: controls outside their container, controls, frame borders and texts under
+// others, texts cut, running into each other or on a graph's plot, blank graphs, option groups
+// showing no choice, scale names off their ticks.
 #include "formkit/canvas.h"
 #include "formkit/fader.h"
 #include "kit_test.h"
@@ -47,7 +47,8 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          auto* scale = new fk::Label(frame, "lblScale", "30 dB", 1);
          fk::place(scale, 1200, 600, 900, 300);
        },
-       {"outside: lblScale[1] in fraPreamp", "clipped: lblScale[1] \"30 dB\""}},
+       {"outside: lblScale[1] in fraPreamp", "clipped: lblScale[1] \"30 dB\"",
+        "covered: fraPreamp border under lblScale[1] \"30 dB\""}},
       {"a fader outside the window",
        [](fk::Form& f) {
          auto* fader = new fk::Fader(&f, "vsldGain", Qt::Vertical);
@@ -91,14 +92,14 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          fk::place(adjust, 1000, 100, 255, 500);
          auto* caption = new fk::Label(&f, "lblCR", "");
          fk::place(caption, 900, 300, 600, 300);
-         // Disabled controls and a label's text under an opaque picture.
+         // A disabled button (it shows all the same) and a label's text under an opaque picture.
          auto* off = new fk::CommandButton(&f, "cmdOff", "Off");
          fk::place(off, 2000, 100, 900, 400);
          off->setEnabled(false);
          fk::place(new fk::Label(&f, "lblStatus", "Ready"), 2000, 800, 900, 300);
          fk::place(new fk::Canvas(&f, "picLogo"), 2000, 50, 900, 1000);
        },
-       {"covered: vsldGain[0] under vsldCR", "covered: udAdjAll under lblCR",
+       {"covered: vsldGain[0] under vsldCR", "covered: udAdjAll under lblCR", "covered: cmdOff under picLogo",
         "covered: lblStatus under picLogo"}},
       {"picture texts cut at its edges or over each other",
        [](fk::Form& f) {
@@ -109,12 +110,16 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          picture->printAt(10, 22, "A");
        },
        {"clipped: picGraph:\"8000\"", "overlap: picGraph:\"Input Level\" / picGraph:\"A\""}},
-      {"a label stacked over a fader",
+      {"labels stacked over faders, one of them disabled",
        [](fk::Form& f) {
          fk::place(new fk::Fader(&f, "vsldMPO", Qt::Vertical), 100, 100, 300, 1500);
          fk::place(new fk::Label(&f, "lblMPO", "MPO"), 150, 700, 600, 250);
+         auto* off = new fk::Fader(&f, "vsldEQ", Qt::Vertical);
+         fk::place(off, 1000, 100, 300, 1500);
+         off->setEnabled(false);
+         fk::place(new fk::Label(&f, "lblEQ", "EQ"), 1050, 700, 600, 250);
        },
-       {"covered: vsldMPO under lblMPO"}},
+       {"covered: vsldMPO under lblMPO", "covered: vsldEQ under lblEQ"}},
       {"a graph: a tagged curve and its scales beside the plot; a text on it, a blank plot",
        [](fk::Form& f) {
          auto* graph = new fk::Canvas(&f, "picGraph");
@@ -144,6 +149,22 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          fk::place(note, 1200, 600, 900, 300);
        },
        {"on plot: lblNote \"Gain\" on picGraph"}},
+      {"texts on a frame's border: a caption running over it, one held on its top line; a caption "
+       "beside the title, one ending short of the border",
+       [](fk::Form& f) {
+         auto* eq = new fk::Frame(&f, "fraEQ", "Equaliser");
+         fk::place(eq, 100, 100, 3000, 1500);
+         fk::place(new fk::Label(eq, "lblGain", "Gain"), 100, 400, 2000, 250);
+         fk::place(new fk::Label(eq, "lblUnit", "dB"), 2200, 150, 600, 250);
+         fk::place(new fk::Label(eq, "lblNote", "Bands"), 1500, 0, 600, 250);
+         auto* adjust = new fk::Label(&f, "lblAdjust", "Adjust All");
+         adjust->setWordWrap(false);
+         fk::place(adjust, 2500, 800, 1000, 250);
+         auto* ends = new fk::Label(&f, "lblEnds", "Adjust");
+         ends->setAlign(fk::Align::Right);
+         fk::place(ends, 1500, 1200, 1500, 250);
+       },
+       {"covered: fraEQ border under lblUnit \"dB\"", "covered: fraEQ border under lblAdjust \"Adjust All\""}},
       {"a frame border under a graph stacked above it; one that stops short of it",
        [](fk::Form& f) {
          fk::place(new fk::Frame(&f, "fraInput", "Input Select"), 100, 100, 2000, 1000);
@@ -193,6 +214,21 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          graph->printAt(150, numbersEnd + 2 - titleInk, title);  // one blank row between
        },
        {"stacked: picGraph:\"1000\" / picGraph:\"Frequency (Hz)\""}},
+      {"a graph wiped and not drawn again is blank; one named again after its wipe is not",
+       [](fk::Form& f) {
+         auto* fr = new fk::Canvas(&f, "picFR");
+         fk::place(fr, 100, 100, 2000, 1500);
+         fr->setPlotArea(10, 10, 120, 90, true);
+         fr->line(10, 80, 120, 20);
+         fr->clear();
+         auto* io = new fk::Canvas(&f, "picIO");
+         fk::place(io, 2200, 100, 2000, 1500);
+         io->setPlotArea(10, 10, 120, 90, true);
+         io->line(10, 80, 120, 20);
+         io->clear();
+         io->setPlotArea(10, 10, 120, 90, false);
+       },
+       {"blank: picFR"}},
       {"a text box too narrow for its number",
        [](fk::Form& f) { fk::place(new fk::TextBox(&f, "txtModelID", "16388"), 100, 100, 300, 300); },
        {"clipped: txtModelID \"16388\""}},
@@ -206,6 +242,58 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
     EXPECT_EQ(fk::layoutFaults(f.get()).join("\n").toStdString(), c.faults.join("\n").toStdString()) << c.what;
     f->unload();
   }
+}
+
+// Scale names stand by the ticks they name: centred under a horizontal fader's, level with a
+// vertical one's; a name's first word ("30" of "30 dB") is what stands there.
+TEST_F(LayoutTest, FindsScaleNamesOffTheirTicks) {
+  auto f = std::make_unique<fk::Form>("F");
+  fk::place(f.get(), 0, 0, 4500, 3600);
+  auto* preamp = new fk::Fader(f.get(), "SldrPAG", Qt::Horizontal);
+  preamp->setMax(3);
+  preamp->setPositions(4);
+  fk::place(preamp, 300, 100, 3000, 300);
+  auto* eq = new fk::Fader(f.get(), "vsldEQ", Qt::Vertical);
+  eq->setMax(2);
+  eq->setPositions(3);
+  fk::place(eq, 1500, 800, 300, 2400);
+  f->show();
+  fk::processEvents();
+  // Each name's first word set `shift` pixels from its tick.
+  struct Name {
+    fk::Fader* fader;
+    int value;
+    const char* text;
+    int shift;
+  };
+  const Name names[] = {{preamp, 0, "18", 0},    {preamp, 1, "21", -5},     {preamp, 2, "24", 2},
+                        {preamp, 3, "27 dB", 0}, {eq, 0, "0 dB", 0},        {eq, 1, "-6 dB", 4},
+                        {eq, 2, "-12 dB", -2}};
+  for (const Name& n : names) {
+    const bool vertical = n.fader->orientation() == Qt::Vertical;
+    auto* label = new fk::Label(f.get(), vertical ? "lblEqScale" : "lblScale", n.text, n.value);
+    label->setWordWrap(false);
+    const QFontMetrics fm = label->fontMetrics();
+    const QString word = QString::fromLatin1(n.text).section(' ', 0, 0);
+    const QRect ink = fm.tightBoundingRect(word);
+    const int tick = n.fader->thumbCentre(n.value) + n.shift;
+    if (vertical) {
+      const int baseline = n.fader->y() + tick - (ink.top() + ink.bottom()) / 2;
+      label->setGeometry(n.fader->x() - 60, baseline - fm.ascent(), 55, fm.height());
+    } else {
+      const int left = n.fader->x() + tick - (ink.left() + ink.right()) / 2;
+      label->setGeometry(left, n.fader->y() + n.fader->height() + 2, fm.horizontalAdvance(n.text) + 2, fm.height());
+    }
+    label->show();
+    n.fader->nameTick(n.value, label);
+  }
+  fk::processEvents();
+  EXPECT_EQ(fk::layoutFaults(f.get()).join("\n").toStdString(),
+            QStringList({"off tick: lblScale[1] \"21\" 5 px left of its tick on SldrPAG",
+                         "off tick: lblEqScale[1] \"-6 dB\" 4 px below its tick on vsldEQ"})
+                .join("\n")
+                .toStdString());
+  f->unload();
 }
 
 }  // namespace

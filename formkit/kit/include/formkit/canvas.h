@@ -100,15 +100,16 @@ class Canvas : public QWidget {
 
   // A graph names its plotting area (corners in the picture's coordinates) once its grid and
   // scales are drawn, and whether curves are due there; lines drawn on the area from then on
-  // until the next clear() are its curves. The layout check reports texts on the area (tags
-  // aside) and a plot that is due curves and shows none.
+  // until the next clear() are its curves. clear() wipes the curves, not the area: the graph
+  // keeps it (and whether curves are due) until it names it again. The layout check reports
+  // texts on the area (tags aside) and a plot that is due curves and shows none.
   void setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue);
   struct Plot {
     QRect area;  // in pixels
     bool curvesDue = false;
     int curveLines = 0;
   };
-  // Empty when no plotting area was named since the last clear().
+  // Empty when no plotting area was ever named.
   const std::optional<Plot>& plot() const { return plot_; }
 
   // Shows a picture (scaled to the canvas).

@@ -1,6 +1,8 @@
 // Faders: horizontal and vertical sliders with an integer value.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QSlider>
 
 #include <functional>
@@ -35,6 +37,15 @@ class Fader : public QSlider {
   // Where the thumb's centre stands at value v: pixels from the fader's top (vertical) or
   // left (horizontal) edge.
   int thumbCentre(int v) const;
+  // A control whose text names the scale mark of value v: its first word ("30" of "30 dB")
+  // stands centred under the mark of a horizontal fader, level with it beside a vertical one
+  // (the layout check holds it there). A control deleted drops out.
+  void nameTick(int v, QWidget* name);
+  struct TickName {
+    int value;
+    QPointer<QWidget> name;
+  };
+  const QList<TickName>& tickNames() const { return tickNames_; }
 
   std::function<void()> onChange;
   std::function<void()> onPress;
@@ -51,6 +62,7 @@ class Fader : public QSlider {
   bool silent_ = false;
   bool reversed_ = false;
   int positions_ = 0;
+  QList<TickName> tickNames_;
 };
 
 }  // namespace fk

@@ -50,24 +50,31 @@ QStringList clippedControls(QWidget* form);
 // Every layout fault of a shown form, one line each:
 //   "outside: X in Y"       a visible control X does not lie wholly inside its container Y
 //                           (the form's client area for controls placed on the form);
-//   "covered: X under Y"    an enabled control X that the user works (button, fader, list,
-//                           text box, up-down, clickable label or picture), or the text of a
-//                           label, lies partly under a visible control Y stacked above it;
+//   "covered: X under Y"    a control X that the user works (button, fader, list, text box,
+//                           up-down, clickable label or picture; enabled or not: it shows), or
+//                           the text of a label, lies partly under a visible control Y stacked
+//                           above it;
 //                           controls inside X (a frame's children) and controls that let the
 //                           mouse through (lines) cover nothing;
 //   "clipped: X \"text\""   the text does not fit its box, or is cut by a container or the
 //                           window;
 //   "covered: F border under P"  a picture P stacked above frame F (or held in it) lies on the
 //                           border F draws;
+//   "covered: F border under X \"a\""  the ink of the text of a control X stacked above frame
+//                           F (or held in it) lies on the border F draws;
 //   "overlap: X \"a\" / Y \"b\""  two texts share pixels, or stand on one line with less than
 //                           half a blank between them, so that they read as one ("90100");
 //   "stacked: X \"a\" / Y \"b\""  two texts stand one above the other and their inks meet with no
 //                           blank row between them;
 //   "on plot: X \"a\" on P"  a text lies on the plotting area of graph P (a curve's tag belongs
 //                           there: Canvas::printTagAt);
-//   "blank: P"              graph P is due curves and shows none (Canvas::setPlotArea);
+//   "blank: P"              graph P is due curves and shows none (Canvas::setPlotArea; also
+//                           when it was wiped with clear() and not drawn again);
 //   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
-//                           the choice the value stands for cannot be seen.
+//                           the choice the value stands for cannot be seen;
+//   "off tick: X \"a\" n px left of its tick on F"  the text of X names a mark of fader F
+//                           (Fader::nameTick) and its first word stands more than 2 px beside
+//                           the mark ("right of"; beside a vertical fader "above", "below").
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
 // last clear ("PicName:\"8000\"" names such a text).
 QStringList layoutFaults(QWidget* form);
