@@ -87,12 +87,14 @@ void CopyEar_Veltra6(const Veltra6_Config& sc, Veltra6_Config& dc, const Veltra6
 
 // ---- Ferrin configuration check ---------------------------------------------------------------
 FerrinConfigVerdict CompareConfig_Ferrin(const ferrin::Ferrin_Config& read_back,
-                                         const ferrin::Ferrin_Config& written) {
+                                         const ferrin::Ferrin_Config& written, bool calibration_written) {
   const auto* a = reinterpret_cast<const std::byte*>(&read_back);
   const auto* b = reinterpret_cast<const std::byte*>(&written);
   const char* last = nullptr;
-  for (const FieldRule& f : t::ferrin::compared)
+  for (const FieldRule& f : t::ferrin::compared) {
+    if (f.group == CopyGroup::WithFlag && !calibration_written) continue;
     if (std::memcmp(a + f.offset, b + f.offset, f.size) != 0) last = f.name;
+  }
   if (last == nullptr)
     return {true, "Good", "Write Config matches Read Config = Good"};
   return {false, last, std::string("Last Config unmatched field = ") + last};

@@ -401,7 +401,7 @@ TEST(CompareConfigFerrin, EqualRecordsAreGood) {
   ferrin::Ferrin_Config a{};
   a.VC_MAP = 2;
   a.MANF_reserve_10 = -1;
-  const auto v = CompareConfig_Ferrin(a, a);
+  const auto v = CompareConfig_Ferrin(a, a, true);
   EXPECT_TRUE(v.matched);
   EXPECT_STREQ(v.verdict, "Good");
   EXPECT_EQ(v.message, "Write Config matches Read Config = Good");
@@ -411,36 +411,57 @@ TEST(CompareConfigFerrin, NamesTheLastDifferingFieldInCompareOrder) {
   ferrin::Ferrin_Config read{}, written{};
   read.VC_MAP = 1;
   read.Tone_Level = 3;
-  auto v = CompareConfig_Ferrin(read, written);
+  auto v = CompareConfig_Ferrin(read, written, false);
   EXPECT_FALSE(v.matched);
   EXPECT_EQ(v.message, "Last Config unmatched field = Tone_Level");
 
   read = written;
   read.MANF_reserve_10 = 0x10000;  // differs only in the upper half of the 32-bit word
   read.AD_Sens = 1;
-  EXPECT_EQ(CompareConfig_Ferrin(read, written).message,
+  EXPECT_EQ(CompareConfig_Ferrin(read, written, false).message,
             "Last Config unmatched field = MANF_reserve_10");
 }
 
-TEST(CompareConfigFerrin, IgnoresSwitchModeHpModeAndTheUnnamedWords) {
-  ferrin::Ferrin_Config read{}, written{};
-  read.Switch_Mode = 1;
-  read.EnableHPmode = 1;
-  read.reserved0 = 9;
-  read.WriteGuard = 9;
-  EXPECT_TRUE(CompareConfig_Ferrin(read, written).matched);
-}
-
-TEST(CompareConfigFerrin, AVerifyCopyMissesTheFieldsTheCopyNeverTakes) {
-  // The configuration dialog's verification copy is made with CopyConfig_Ferrin, which never
-  // copies VC_pos and the firmware version; the comparison looks at both.
-  ferrin::Ferrin_Config side{}, verify{};
-  side.VC_pos = 12;
-  side.AlgVer_Major = 2;
-  side.AlgVer_Minor = 1;
-  CopyConfig_Ferrin(side, verify, 1);
-  EXPECT_EQ(CompareConfig_Ferrin(side, verify).message,
-            "Last Config unmatched field = AlgVer_Minor");
+// Only what a write sets is compared: never the words the aid or the driver keep, the
+// calibration words only when the write guard let them through.
+TEST(CompareConfigFerrin, ComparesOnlyWhatTheWriteSet) {
+  struct Case {
+    const char* what;
+    void (*differ)(ferrin::Ferrin_Config&);
+    bool calibrationWritten;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"switch mode", [](ferrin::Ferrin_Config& c) { c.Switch_Mode = 1; }, true, "Good"},
+      {"high-power mode", [](ferrin::Ferrin_Config& c) { c.EnableHPmode = 1; }, true, "Good"},
+      {"reserved0 and guard",
+       [](ferrin::Ferrin_Config& c) {
+         c.reserved0 = 9;
+         c.WriteGuard = 9;
+       },
+       true, "Good"},
+      {"the aid's firmware",
+       [](ferrin::Ferrin_Config& c) {
+         c.AlgVer_Major = 2;
+         c.AlgVer_Minor = 1;
+       },
+       true, "Good"},
+      {"calibration kept by the guard",
+       [](ferrin::Ferrin_Config& c) {
+         c.Dir_Spacing = 3;
+         c.Cal_Input = 1;
+         c.Mic_Cal = 7;
+       },
+       false, "Good"},
+      {"calibration written", [](ferrin::Ferrin_Config& c) { c.Cal_Input = 1; }, true, "Cal_Input"},
+      {"spacing written", [](ferrin::Ferrin_Config& c) { c.Dir_Spacing = 2; }, true, "Dir_Spacing"},
+      {"volume position", [](ferrin::Ferrin_Config& c) { c.VC_pos = 12; }, false, "VC_pos"},
+  };
+  for (const Case& c : cases) {
+    ferrin::Ferrin_Config read{}, written{};
+    c.differ(read);
+    EXPECT_STREQ(CompareConfig_Ferrin(read, written, c.calibrationWritten).verdict, c.verdict) << c.what;
+  }
 }
 
 }  // namespace

@@ -194,4 +194,6 @@ void OpenWriteGuard(int16_t& guardWord) {
   if (faderon::State().CalibrationChanged) guardWord = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
 }
 
+bool WriteGuardOpen(int16_t guardWord) { return guardWord == static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD); }
+
 }  // namespace screenkit

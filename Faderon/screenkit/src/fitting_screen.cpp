@@ -404,7 +404,7 @@ int16_t FittingScreen::Lock_HA(const Sections& sections) {
   code = audioOn(s.CurrentProgram);
   s.LastResult = code;
   if (code != 0) {
-    reportFailure(rules_.audioOnFailsLock ? DeviceOp::Lock : DeviceOp::AudioOn, code, QString(), locked);
+    reportFailure(DeviceOp::AudioOn, code, QString(), locked);
     return code;
   }
   setStatus(1, locked);

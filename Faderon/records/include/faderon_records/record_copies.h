@@ -124,13 +124,15 @@ struct FerrinConfigVerdict {
   std::string message;  // the text to show in a message box (OK button, no title)
 };
 
-// Compares the configuration read back from the aid with the copy taken before writing:
-// AD_Sens, VC_MAP, VC_Range, VC_pos, Dir_Spacing, number_of_programs, MANF_ID, Switch_Tone,
-// Low_Batt_Warning, Tone_Frequency, Tone_Level, Tone_Reference, Noise_Level, ATC, POL, POD,
-// Cal_Input, Mic_Cal, AlgVer_Major, AlgVer_Minor, reserved1, reserved2, MANF_reserve_1-10.
+// Compares the configuration read back from the aid with the copy taken before writing, on
+// what the write set: AD_Sens, VC_MAP, VC_Range, VC_pos, Dir_Spacing, number_of_programs,
+// MANF_ID, Switch_Tone, Low_Batt_Warning, Tone_Frequency, Tone_Level, Tone_Reference,
+// Noise_Level, ATC, POL, POD, Cal_Input, Mic_Cal, reserved1, reserved2, MANF_reserve_1-10;
+// the calibration words Dir_Spacing, Cal_Input and Mic_Cal only when `calibration_written`
+// (the write guard was open). The firmware version is the aid's own and never compared.
 // The message is "Write Config matches Read Config = Good" or
 // "Last Config unmatched field = <name>". The caller shows it.
 FerrinConfigVerdict CompareConfig_Ferrin(const ferrin::Ferrin_Config& read_back,
-                                         const ferrin::Ferrin_Config& written);
+                                         const ferrin::Ferrin_Config& written, bool calibration_written);
 
 }  // namespace faderon

@@ -130,5 +130,7 @@ void OpenWriteGuard(int16_t& guardWord);
 // The driver took the record with its calibration words: the guard leaves the record, so no
 // later hand-over lets calibration words through.
 inline void CloseWriteGuard(int16_t& guardWord) { guardWord = 0; }
+// The guard word lets the calibration words through to the driver.
+bool WriteGuardOpen(int16_t guardWord);
 
 }  // namespace screenkit

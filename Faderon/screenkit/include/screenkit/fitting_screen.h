@@ -150,9 +150,6 @@ struct ScreenRules {
   // The input/output graph is drawn also when a model run fails: the values from the failed
   // level on are 0 (else a failed first run leaves the graph as it was).
   bool ioGraphZeroAfterFailure = false;
-  // The audio turned on after a lock counts as part of the lock: its failure is a lock
-  // failure ("Lock Error #").
-  bool audioOnFailsLock = false;
   // The save key puts status panel 1 back as it was before (else leaves it empty).
   bool saveRestoresStatus = false;
   // The static-switch alert names the program shown before the switch (else the one switched

@@ -62,7 +62,6 @@ Main_Brisko_GUI::Main_Brisko_GUI()
                                 QStringLiteral("Save an Brisko Program file")}) {
   rules_.displayLeavesReady = true;
   rules_.programOutsideToFirst = true;
-  rules_.audioOnFailsLock = true;
   rules_.alertNamesShownProgram = true;
   rules_.readKey = {true, false, false};  // the read key reads the parameters only
   buildLayout();

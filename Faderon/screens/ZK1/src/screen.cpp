@@ -49,7 +49,6 @@ Main_ZK1_GUI::Main_ZK1_GUI()
   rules_.switchOnSideSelect = true;
   rules_.hiddenProgramToFirst = true;
   rules_.silentModelErrors = true;
-  rules_.audioOnFailsLock = true;
   rules_.readKey = {true, false, false};
   rules_.loadKey = {true, true, false};
   rules_.lockKey = {true, false, false};

@@ -321,13 +321,14 @@ TEST_F(Zk1ScreenTest, ReadFailuresLeaveTheSideUnreadAndItsRecordsAlone) {
   EXPECT_EQ(screen_->status(1), "Critical Error 5 - No Program Read");
   EXPECT_EQ(script->messages().last(), "Read Error #5\r " + screenkit::errorWords(5));
 
-  // Lock: the audio-on's failure is the lock's (from a read aid: an unread one is asked about
-  // first).
+  // Lock: the settings are stored; only the audio-on after it failed (from a read aid: an
+  // unread one is asked about first).
   State().LeftRead = true;
   driver().answerOnce("ZK_audio_on", 6);
   press("lock");
-  EXPECT_EQ(screen_->status(1), "Check Sum Status Error - Program Not Saved");
-  EXPECT_EQ(script->messages().last(), "Lock Error #6\r " + screenkit::errorWords(6));
+  EXPECT_EQ(screen_->status(1), text::kLocked + " - Audio On Error #6");
+  EXPECT_EQ(script->messages().last(), "Audio On Error #6\r " + screenkit::errorWords(6));
+  EXPECT_EQ(titles(script).last(), "Interface Error");
 }
 
 TEST_F(Zk1ScreenTest, SwappedOrMissingAidRefusesTheLoad) {

@@ -74,7 +74,6 @@ Main_ZK3_GUI::Main_ZK3_GUI(const TwinPlatform& platform)
   rules_.switchOnSideSelect = true;
   rules_.hiddenProgramToFirst = true;
   rules_.programButtonsKeptOutsideCount = true;
-  rules_.audioOnFailsLock = true;
   rules_.readBoxPanelText = false;
   rules_.readKey = {true, false, false};
   rules_.loadKey = {true, true, false};

@@ -179,12 +179,15 @@ Validation ValidateDataLog() {
   v.records = n;
   std::array<bool, kRingSize + 2> marked{};
   int32_t lastGood = 0;
+  // The aid's time counter has 24 bits: a time or a clock outside them comes from a damaged
+  // word. A damaged clock bounds no event.
+  const bool clockDamaged = d.LogClock < 0 || d.LogClock > kMaxTime;
+  const int32_t clock = clockDamaged ? kMaxTime : d.LogClock;
   for (int k = 0; k <= n; ++k) {
     const int type = d.EventTypes[k], program = d.EventPrograms[k], vc = d.EventVCs[k];
     const int32_t time = d.EventTimes[k];
-    // The aid's time counter has 24 bits: a time outside them comes from a damaged word.
     const bool bad = type < 1 || type > 4 || program < 0 || program > 4 || vc < 0 || vc > 31 ||
-                     time < 0 || time > kMaxTime || time > d.LogClock || (time == 0 && lastGood > 0);
+                     time < 0 || time > clock || (time == 0 && lastGood > 0);
     marked[k] = bad;
     if (bad) {
       ++v.bad;
@@ -210,6 +213,11 @@ Validation ValidateDataLog() {
   }
   ClearCounters(d);
   for (int j = 0; j <= d.LogEventNum; ++j) CountType(d, d.EventTypes[j]);
+  if (clockDamaged) {
+    // The counter had reached the last kept event at least.
+    d.LogClock = 0;
+    for (int j = 0; j <= d.LogEventNum; ++j) d.LogClock = std::max(d.LogClock, d.EventTimes[j]);
+  }
   return v;
 }
 

@@ -166,6 +166,29 @@ TEST_F(Engine, ValidationRemovesBadEntriesAndCountsOnlyDecodedOnes) {
   EXPECT_EQ(ErrorsLine({32, 1, 1}), "Unable to process 3.13% of the data log read from instrument. 1 bad out of 32 records.");
 }
 
+// The clock word is a 24-bit counter like the event times: outside it the word is damaged,
+// bounds no event and gives way to the latest kept event's time.
+TEST_F(Engine, ADamagedClockWordIsNotTakenAsTheTotalTime) {
+  struct Case {
+    int32_t clock;
+    int32_t kept;  // events left
+    const char* hours;
+  };
+  for (const Case& c : {Case{0x7FFFFFFF, 3, "Total Hours: 50.00"}, Case{-6, 3, "Total Hours: 50.00"},
+                        Case{0x1000000, 3, "Total Hours: 50.00"}, Case{0xFFFFFF, 3, "Total Hours: 2796202.50"},
+                        Case{299, 2, "Total Hours: 49.83"}}) {
+    SCOPED_TRACE(c.clock);
+    DataLog() = DataLogState{};
+    ferrin::Ferrin_DataLog r = Log({Word(kStartUp, 0, 0, 0), 290, Word(kVCEvent, 0, 3, 295), Word(kPBEvent, 1, 3, 300)},
+                                   3, c.clock);
+    DecodeDataLog(r);
+    const Validation v = ValidateDataLog();
+    EXPECT_EQ(v.badEvents, 3 - c.kept);
+    EXPECT_EQ(d.LogEventNum, c.kept - 1);
+    EXPECT_EQ(TotalsAfterParse().hours, c.hours);
+  }
+}
+
 // ---- Lines -------------------------------------------------------------------------------------
 
 TEST_F(Engine, RawAndParsedLines) {

@@ -545,6 +545,8 @@ void frmFerrinConfig::cmdVerify_Click() {
   // A failed step ends the verify: a failed read never compares the driver's own copy with
   // itself.
   DriverSteps steps;
+  // The driver takes the calibration words only through an open write guard.
+  const bool calibrationWritten = screenkit::WriteGuardOpen(c.WriteGuard);
   if (steps.run([&] { return d.Set_config(1, &c); })) {
     screenkit::CloseWriteGuard(c.WriteGuard);
     r.FerrinVerifyConfig = c;
@@ -561,7 +563,7 @@ void frmFerrinConfig::cmdVerify_Click() {
   if (steps.run([&] { return d.Get_config(1, &readBack); })) {
     c = readBack;
     steps.run([&] { return d.Audio_on(s.CurrentProgram); });
-    fk::msgBox(QString::fromStdString(faderon::CompareConfig_Ferrin(c, r.FerrinVerifyConfig).message));
+    fk::msgBox(QString::fromStdString(faderon::CompareConfig_Ferrin(c, r.FerrinVerifyConfig, calibrationWritten).message));
   }
   steps.report(QStringLiteral("Error #"));
 }

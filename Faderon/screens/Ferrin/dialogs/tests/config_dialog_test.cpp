@@ -801,6 +801,38 @@ TEST_F(FerrinConfigTest, WriteAndVerifyComparesWhatTheAidGivesBack) {
   EXPECT_EQ(AidConfig().POL, 2);
 }
 
+// An aid never read holds its own firmware version and calibration, which the screen's record
+// does not: the verify compares only what the write set.
+TEST_F(FerrinConfigTest, WriteAndVerifyOnAnUnreadAidAfterYes) {
+  startHipro();
+  fk::ScopedScript script;
+  // The right aid silent while its side is chosen: its read fails and the side stays unread.
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
+  ASSERT_TRUE(screen_->pressKey("right"));
+  vbus_clear_faults();
+  ASSERT_FALSE(State().RightRead);
+  ASSERT_NE(Records().FerrinConfig[1].AlgVer_Minor, 1) << "the record must not hold the aid's firmware yet";
+  script->clear();
+  script->onMessage = [&](const fk::MessageRequest& m) {
+    if (m.title == QLatin1String("Hearing Aid Not Read")) script->answer(fk::MsgAnswer::Yes);
+  };
+  configure([&](frmFerrinConfig& f) {
+    f.optPowerOnLevel[2]->setValue(true);
+    f.cmdVerify->click();
+    f.cmdCancel->click();
+  });
+  EXPECT_EQ(script->messages(), (QStringList{screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load),
+                                             "Write Config matches Read Config = Good"}));
+  EXPECT_TRUE(State().RightRead);
+  // Read back: the aid holds the setting, and the record now the aid's firmware.
+  Ferrin_Config aid{};
+  ASSERT_EQ(Driver().Set_RL_channel(1), 0);
+  ASSERT_EQ(Driver().Read(-1), 0);
+  ASSERT_EQ(Driver().Get_config(1, &aid), 0);
+  EXPECT_EQ(aid.POL, 2);
+  EXPECT_EQ(Records().FerrinConfig[1].AlgVer_Minor, 1);
+}
+
 TEST_F(FerrinConfigTest, InSimulationNothingIsLoaded) {
   startSimulation();
   fk::ScopedScript script;

@@ -51,8 +51,9 @@ struct Validation {
   int32_t badEvents = 0;  // bad entries among the decoded events
 };
 // Removes the bad entries of 0 to LogEventNum (type outside 1-4, program outside 0-4, VC
-// outside 0-31, time past LogClock, or 0 after a good time), leaving LogEventNum at the
-// last kept event, and recounts the types.
+// outside 0-31, time outside the 24-bit counter or past LogClock, or 0 after a good time),
+// leaving LogEventNum at the last kept event, and recounts the types. A LogClock outside the
+// 24-bit counter (a damaged clock word) becomes the time of the latest kept event.
 Validation ValidateDataLog();
 // The errors.log line of a validation: "Unable to process 69.67% of the data log ...".
 std::string ErrorsLine(const Validation& v);
