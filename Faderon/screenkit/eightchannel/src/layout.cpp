@@ -37,6 +37,7 @@ void EightChannelScreen::buildLayout() {
       fk::Label* mark = label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k],
                               k == 7 ? 2940 : 100 + k * 440, 620, k == 7 ? 600 : 420, 250, k);
       if (k == 7) mark->setAlign(fk::Align::Right);
+      s->nameTick(k, mark);
     }
     ++n;
   }
