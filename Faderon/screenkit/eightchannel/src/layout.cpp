@@ -121,7 +121,7 @@ void EightChannelScreen::buildLayout() {
     vc->setMax(31);
     vc->setPositions(32);
     fk::place(vc, 100, 250, 350, 1400);
-    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 500, 250, 1150, 250, side));
+    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 500, 300, 1150, 250, side));
     LabelVCGMiddle.add(side, label(vcg, "LabelVCGMiddle", "", 500, 850, 1150, 250, side));
     LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 500, 1450, 1150, 250, side));
     LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 1680, 1550, 250, side));

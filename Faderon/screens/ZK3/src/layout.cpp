@@ -193,7 +193,7 @@ void Main_ZK3_GUI::buildLayout() {
   fk::place(FrameVCG, 10050, 7300 + extra, 2300, 1800);
   SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1250, 0, 31);
   SldrVCG->setEnabled(false);
-  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 250, 900, 240);
+  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 800, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1300, 900, 240);
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1520, 1550, 240);
