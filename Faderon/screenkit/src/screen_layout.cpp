@@ -33,15 +33,16 @@ fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QStri
   return o;
 }
 
-void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w) {
+void captionsUnder(QWidget* parent, fk::Fader* fader, const QStringList& texts, double l, double t, double w) {
   const double step = w / texts.size();
   const double width = 600;
   for (int i = 0; i < texts.size(); ++i)
-    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220);
+    fader->nameTick(fader->startValue() + (fader->endValue() >= fader->startValue() ? i : -i),
+                    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220));
 }
 
 std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
-                                    const fk::Fader* fader, double l, double w, int stride, double points) {
+                                    fk::Fader* fader, double l, double w, int stride, double points) {
   std::vector<fk::Label*> out;
   if (texts.isEmpty()) return out;
   const int step = (fader->endValue() >= fader->startValue() ? 1 : -1) * std::max(1, stride);
@@ -65,6 +66,7 @@ std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const 
     caption->setAlign(fk::Align::Right);
     caption->setWordWrap(false);
     caption->setGeometry(caption->x(), centre(k) - height / 2, caption->width(), height);
+    fader->nameTick(fader->startValue() + step * k, caption);
     out.push_back(caption);
   }
   return out;

@@ -37,6 +37,7 @@ void EightChannelScreen::buildLayout() {
       fk::Label* mark = label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k],
                               k == 7 ? 2940 : 100 + k * 440, 620, k == 7 ? 600 : 420, 250, k);
       if (k == 7) mark->setAlign(fk::Align::Right);
+      s->nameTick(k, mark);
     }
     ++n;
   }
@@ -80,7 +81,7 @@ void EightChannelScreen::buildLayout() {
   for (int side = 0; side < 2; ++side) {
     // ---- Equaliser frame of the side ---------------------------------------------------
     auto* eq = frameEgualizer.add(side, new fk::Frame(this, "frameEgualizer", QString(), side));
-    fk::place(eq, 4020, 440, 11150, 5580);
+    fk::place(eq, 4020, 440, 11150, 5595);
     for (int k = 0; k < 6; ++k) {
       label(eq, "lblEqScale", kEqScale[k], 60, 250 + k * 520, 620, 250, side * 6 + k);
       auto* guide = new fk::LineShape(eq, "lineEqGuide", side * 6 + k);
@@ -120,7 +121,7 @@ void EightChannelScreen::buildLayout() {
     vc->setMax(31);
     vc->setPositions(32);
     fk::place(vc, 100, 250, 350, 1400);
-    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 500, 250, 1150, 250, side));
+    LabelVCGTop.add(side, label(vcg, "LabelVCGTop", "0 dB", 500, 300, 1150, 250, side));
     LabelVCGMiddle.add(side, label(vcg, "LabelVCGMiddle", "", 500, 850, 1150, 250, side));
     LabelVCGBottom.add(side, label(vcg, "LabelVCGBottom", "", 500, 1450, 1150, 250, side));
     LabelVCGSetting.add(side, label(vcg, "LabelVCGSetting", "", 100, 1680, 1550, 250, side));
@@ -149,11 +150,11 @@ void EightChannelScreen::buildLayout() {
     Label33.add(side, label(eq, "Label33", "Input Level - dB SPL", 2000, 3950, 2500, 250, side));
 
     auto* fr = FR_Graph.add(side, new fk::Canvas(eq, "FR_Graph", side));
-    fk::place(fr, 6545, 60, 4545, 5505);  // 303 x 367 pixels at 15 twips per pixel
+    fk::place(fr, 6545, 75, 4545, 5505);  // 303 x 367 pixels at 15 twips per pixel, inside the border
 
     // ---- Compression frame of the side ------------------------------------------------
     auto* comp = frmCompression.add(side, new fk::Frame(this, "frmCompression", QString(), side));
-    fk::place(comp, 4020, 6020, 11150, 4590);
+    fk::place(comp, 4020, 6035, 11150, 4605);
     label(comp, "lblCompressionMode", "Compression Mode", 100, 250, 2000, 250, side);
     auto* cm = comboCompMode.add(side, new fk::ComboBox(comp, "comboCompMode", side));
     fk::place(cm, 100, 500, 3300, 315);
@@ -196,7 +197,7 @@ void EightChannelScreen::buildLayout() {
     udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
     fk::place(udAdjAllMpo[side], 5750, 4100, 255, 450);
     auto* io = IO_Curve_Graph.add(side, new fk::Canvas(comp, "IO_Curve_Graph", side));
-    fk::place(io, 7610, 60, 3480, 4515);  // 232 x 301 pixels at 15 twips per pixel
+    fk::place(io, 7610, 75, 3480, 4515);  // 232 x 301 pixels at 15 twips per pixel, inside the border
   }
 }
 

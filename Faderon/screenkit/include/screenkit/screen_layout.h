@@ -47,16 +47,16 @@ inline constexpr double kOptionHeight = 240;
 fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
                                double t, double w);
 // Fixed captions ("lblScale") spread along a horizontal fader at l, w, one under each of its
-// positions, at top t.
-void captionsUnder(QWidget* parent, const QStringList& texts, double l, double t, double w);
+// positions from its left end, at top t; each names its position's tick (Fader::nameTick).
+void captionsUnder(QWidget* parent, fk::Fader* fader, const QStringList& texts, double l, double t, double w);
 
 // A scale beside a vertical fader: caption k (named `name`, index k) level with the thumb at
 // value k x stride from the fader's top end, right-aligned in the column l to l + w so that
 // the values line up, all in one type: `points` (0: the parent's), smaller only where the
-// captions' pitch asks, down to kScaleMinPoints.
+// captions' pitch asks, down to kScaleMinPoints. Each caption names its tick (Fader::nameTick).
 inline constexpr double kScaleMinPoints = 6.75;
 std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
-                                    const fk::Fader* fader, double l, double w, int stride = 1, double points = 0);
+                                    fk::Fader* fader, double l, double w, int stride = 1, double points = 0);
 
 // Builds the keyed toolbar `Toolbar1` with pictures drawn for every key.
 fk::Toolbar* buildToolbar(fk::Form* form, const std::vector<ToolDef>& buttons);

@@ -48,11 +48,11 @@ void Main_Veltra6_GUI::buildLayout() {
   framePAG1 = new fk::Frame(FrameDetails, "framePAG1", QStringLiteral("Preamplifier 1"));
   fk::place(framePAG1, 100, 200, 3600, 950);
   SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
-  screenkit::captionsUnder(framePAG1, screenkit::fourch::preampCaptions(), 100, 620, 3500);
+  screenkit::captionsUnder(framePAG1, SldrPAG1, screenkit::fourch::preampCaptions(), 100, 620, 3500);
   FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", QStringLiteral("Preamplifier 2"));
   fk::place(FramePAG2, 100, 1200, 3600, 950);
   SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
-  screenkit::captionsUnder(FramePAG2, screenkit::fourch::preampCaptions(), 100, 620, 3500);
+  screenkit::captionsUnder(FramePAG2, SldrPAG2, screenkit::fourch::preampCaptions(), 100, 620, 3500);
   chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable Steadfold\u2122 AFC"));
   fk::place(chkFBEnable, 100, 2250, 3600, 300);
   label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2650, 3600, 250);

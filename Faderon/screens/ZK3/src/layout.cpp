@@ -98,7 +98,7 @@ void Main_ZK3_GUI::buildLayout() {
   auto* pre = frame(this, "FramePreamp", "", 4360, 700, 2500, 1100);
   label(pre, "lblPreampCaption", "Preamp Gain", 100, 120, 2300, 240);
   SldrPAG = placedFader(pre, "SldrPAG", Qt::Horizontal, -1, 100, 380, 2300, 300, 0, 3);
-  screenkit::captionsUnder(pre, {"18", "21", "24", "27 dB"}, 100, 720, 2300);
+  screenkit::captionsUnder(pre, SldrPAG, {"18", "21", "24", "27 dB"}, 100, 720, 2300);
 
   fraVCMode = frame(this, "fraVCMode", "VC Map", 6980, 700, 1500, 850);
   OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "No VC", 0, 100, 220, 1300));
@@ -193,7 +193,7 @@ void Main_ZK3_GUI::buildLayout() {
   fk::place(FrameVCG, 10050, 7300 + extra, 2300, 1800);
   SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1250, 0, 31);
   SldrVCG->setEnabled(false);
-  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 250, 900, 240);
+  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 800, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1300, 900, 240);
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1520, 1550, 240);
