@@ -4,18 +4,119 @@
 #include "formkit/geometry.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace fk {
+
+// What drawing and measuring a text needs, worked out once per font and text.
+struct Canvas::TextMeasures {
+  QRectF tight;  // the ink relative to the start of the baseline
+  qreal advance = 0;
+  // A one-line text's line, laid out as the painter lays out a top-left aligned rectangle;
+  // null for texts with breaks or tabs, which the painter lays out afresh at each drawing.
+  std::shared_ptr<QTextLayout> layout;
+  bool laidOut = false;
+};
+
+struct Canvas::FontMeasures {
+  FontMeasures(const QFont& f, const QImage& image)
+      : font(f), dpiX(image.logicalDpiX()), dpiY(image.logicalDpiY()), metrics(f, &image),
+        ascent(metrics.ascent()), height(metrics.height()), blank(metrics.horizontalAdvance(QLatin1Char(' '))) {}
+  QFont font;
+  int dpiX, dpiY;
+  QFontMetricsF metrics;
+  qreal ascent, height, blank;
+  QHash<QString, TextMeasures> texts;
+};
+
+namespace {
+
+// Canvases that print ever new texts (values, times) keep their measures bounded.
+constexpr size_t kMeasuredFonts = 8;
+constexpr qsizetype kMeasuredTexts = 512;
+
+// The pixels a pen covers along a line from (0, 0) to (dx, dy). Without antialiasing, a line
+// between whole pixels covers the same pixels wherever it lies, so each shape is stroked once:
+// stroking every segment of a curve afresh (thick pens above all) is slow.
+const std::vector<QPoint>& linePixels(int dx, int dy, const QPen& pen) {
+  static QHash<quint64, std::vector<QPoint>> shapes;
+  const int w = pen.width();
+  const quint64 key = quint64(dx + 0x8000) << 32 | quint64(dy + 0x8000) << 16 | quint64(w) << 8 | quint64(pen.style());
+  auto it = shapes.constFind(key);
+  if (it != shapes.constEnd()) return *it;
+  if (shapes.size() >= 4096) shapes.clear();
+  const int margin = w + 2;
+  QImage mask(std::abs(dx) + 2 * margin + 1, std::abs(dy) + 2 * margin + 1, QImage::Format_RGB32);
+  mask.fill(Qt::black);
+  const QPoint start(margin + std::max(0, -dx), margin + std::max(0, -dy));
+  {
+    QPainter p(&mask);
+    QPen white(pen);
+    white.setColor(Qt::white);
+    p.setPen(white);
+    p.drawLine(QPointF(start), QPointF(start + QPoint(dx, dy)));
+  }
+  std::vector<QPoint> pixels;
+  for (int y = 0; y < mask.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < mask.width(); ++x)
+      if (row[x] != 0xff000000u) pixels.push_back(QPoint(x, y) - start);
+  }
+  return *shapes.insert(key, std::move(pixels));
+}
+
+}  // namespace
 
 Canvas::Canvas(QWidget* parent, const QString& name, int index) : QWidget(containerOf(parent)) {
   setName(this, name, index);
   setAttribute(Qt::WA_OpaquePaintEvent);
   font_ = QWidget::font();
   font_.setPointSizeF(8);
+}
+
+Canvas::~Canvas() = default;
+
+QPainter& Canvas::painter() {
+  ensureImage();
+  if (!painter_.isActive()) painter_.begin(&image_);
+  return painter_;
+}
+
+void Canvas::endPainting() const {
+  if (painter_.isActive()) painter_.end();
+}
+
+Canvas::FontMeasures& Canvas::fontMeasures() const {
+  ensureImage();
+  const int dpiX = image_.logicalDpiX();
+  const int dpiY = image_.logicalDpiY();
+  auto same = [&](const FontMeasures& f) { return f.dpiX == dpiX && f.dpiY == dpiY && f.font == font_; };
+  if (fonts_.empty() || !same(fonts_.back())) {
+    auto found = std::find_if(fonts_.begin(), fonts_.end(), same);
+    if (found != fonts_.end()) {
+      std::rotate(found, found + 1, fonts_.end());
+    } else {
+      if (fonts_.size() >= kMeasuredFonts) fonts_.erase(fonts_.begin());
+      fonts_.emplace_back(font_, image_);
+    }
+  }
+  return fonts_.back();
+}
+
+Canvas::TextMeasures& Canvas::textMeasures(FontMeasures& f, const QString& text) {
+  auto it = f.texts.find(text);
+  if (it == f.texts.end()) {
+    if (f.texts.size() >= kMeasuredTexts) f.texts.clear();
+    it = f.texts.insert(text, {f.metrics.tightBoundingRect(text), f.metrics.horizontalAdvance(text), nullptr, false});
+  }
+  return *it;
 }
 
 void Canvas::setScaleMode(ScaleMode mode) { mode_ = mode; }
@@ -61,6 +162,7 @@ void Canvas::setFontBold(bool bold) { font_.setBold(bold); }
 void Canvas::ensureImage() const {
   QSize s = size().expandedTo(QSize(1, 1));
   if (image_.size() == s) return;
+  endPainting();
   QImage next(s, QImage::Format_RGB32);
   next.fill(toQColor(back_));
   // Fonts are sized for the screen's logical DPI.
@@ -127,6 +229,7 @@ QBrush Canvas::brush() const {
 
 void Canvas::clear() {
   ensureImage();
+  endPainting();
   image_.fill(toQColor(back_));
   printed_.clear();
   // A graph keeps its plotting area: wiped, it shows no curves until they are drawn again.
@@ -140,11 +243,25 @@ void Canvas::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2,
 
 void Canvas::line(double x1, double y1, double x2, double y2, VbColor color) {
   ensureImage();
-  QPainter p(&image_);
-  p.setPen(pen(color));
+  const QPen stroke = pen(color);
   const QPointF a = toPx(x1, y1);
   const QPointF b = toPx(x2, y2);
-  p.drawLine(a, b);
+  // A line well inside the picture: its pixels set in its colour.
+  const int reach = drawWidth_ + 2;
+  const QRectF span = QRectF(a, b).normalized().adjusted(-reach, -reach, reach, reach);
+  if (stroke.style() != Qt::NoPen && drawWidth_ < 256 && stroke.color().alpha() == 255 &&
+      image_.width() < 0x8000 && image_.height() < 0x8000 && QRectF(image_.rect()).contains(span)) {
+    const QPoint from = a.toPoint();
+    const std::vector<QPoint>& pixels = linePixels(int(b.x() - a.x()), int(b.y() - a.y()), stroke);
+    const QRgb rgb = stroke.color().rgba();
+    uchar* bits = image_.bits();
+    const qsizetype perLine = image_.bytesPerLine();
+    for (const QPoint& o : pixels) reinterpret_cast<QRgb*>(bits + (from.y() + o.y()) * perLine)[from.x() + o.x()] = rgb;
+  } else {
+    QPainter& p = painter();
+    p.setPen(stroke);
+    p.drawLine(a, b);
+  }
   if (plot_ && QRectF(a, b).normalized().adjusted(-0.5, -0.5, 0.5, 0.5).intersects(QRectF(plot_->area)))
     ++plot_->curveLines;
   curX_ = x2;
@@ -155,9 +272,8 @@ void Canvas::line(double x1, double y1, double x2, double y2, VbColor color) {
 void Canvas::box(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, fore_); }
 
 void Canvas::box(double x1, double y1, double x2, double y2, VbColor color) {
-  ensureImage();
+  QPainter& p = painter();
   QRectF r = QRectF(toPx(x1, y1), toPx(x2, y2)).normalized();
-  QPainter p(&image_);
   p.setPen(pen(color));
   p.setBrush(brush());
   p.drawRect(r);
@@ -167,11 +283,10 @@ void Canvas::box(double x1, double y1, double x2, double y2, VbColor color) {
 }
 
 void Canvas::filledBox(double x1, double y1, double x2, double y2, VbColor color) {
-  ensureImage();
+  QPainter& p = painter();
   QPointF a = toPx(x1, y1);
   QPointF b = toPx(x2, y2);
   QRect r = QRect(a.toPoint(), b.toPoint()).normalized();
-  QPainter p(&image_);
   p.fillRect(r, toQColor(color));
   curX_ = x2;
   curY_ = y2;
@@ -181,29 +296,29 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, VbColor color
 void Canvas::circle(double x, double y, double r) { circle(x, y, r, fore_); }
 
 void Canvas::circle(double x, double y, double r, VbColor color) {
-  ensureImage();
+  QPainter& p = painter();
   double rp = toPxW(r);
-  QPainter p(&image_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(pen(color));
   p.setBrush(brush());
   p.drawEllipse(toPx(x, y), rp, rp);
+  p.setRenderHint(QPainter::Antialiasing, false);
   curX_ = x;
   curY_ = y;
   update();
 }
 
 void Canvas::pie(double x, double y, double r, double start, double end) {
-  ensureImage();
+  QPainter& p = painter();
   double rp = toPxW(r);
   QPointF c = toPx(x, y);
   constexpr double kSixteenthsPerRadian = 180.0 / 3.14159265358979323846 * 16.0;
-  QPainter p(&image_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(pen(fore_));
   p.setBrush(brush());
   p.drawPie(QRectF(c.x() - rp, c.y() - rp, 2 * rp, 2 * rp), static_cast<int>(std::lround(start * kSixteenthsPerRadian)),
             static_cast<int>(std::lround((end - start) * kSixteenthsPerRadian)));
+  p.setRenderHint(QPainter::Antialiasing, false);
   curX_ = x;
   curY_ = y;
   update();
@@ -212,6 +327,7 @@ void Canvas::pie(double x, double y, double r, double start, double end) {
 void Canvas::point(double x, double y, VbColor color) {
   ensureImage();
   QPoint q = toPx(x, y).toPoint();
+  // The painter of a burst writes to the same pixels: the image is not shared while it paints.
   if (image_.valid(q)) image_.setPixel(q, toQColor(color).rgb());
   curX_ = x;
   curY_ = y;
@@ -230,17 +346,41 @@ void Canvas::setPlotArea(double x1, double y1, double x2, double y2, bool curves
 }
 
 void Canvas::printText(const QString& text, bool tag) {
-  ensureImage();
-  QPointF at = toPx(curX_, curY_);
-  QFontMetricsF fm(font_, &image_);
-  QPainter p(&image_);
+  QPainter& p = painter();
+  const QPointF at = toPx(curX_, curY_);
+  FontMeasures& f = fontMeasures();
+  TextMeasures& m = textMeasures(f, text);
   p.setFont(font_);
   p.setPen(toQColor(fore_));
-  p.drawText(QRectF(at.x(), at.y(), fm.horizontalAdvance(text) + 4, fm.height() + 2),
-             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+  if (!m.laidOut) {
+    m.laidOut = true;
+    // Laid out as a top-left aligned rectangle lays out a single line from its top-left corner.
+    const bool oneLine = std::none_of(text.begin(), text.end(), [](QChar c) {
+      return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
+    });
+    if (oneLine && !text.isEmpty() && p.layoutDirection() == Qt::LeftToRight) {
+      auto layout = std::make_shared<QTextLayout>(text, p.font());
+      QTextOption option;
+      option.setTextDirection(Qt::LeftToRight);
+      option.setAlignment(Qt::AlignLeft);
+      layout->setTextOption(option);
+      layout->setCacheEnabled(true);
+      layout->beginLayout();
+      QTextLine line = layout->createLine();
+      line.setLineWidth(0x01000000);
+      line.setPosition(QPointF(0, 0));
+      const bool more = layout->createLine().isValid();
+      layout->endLayout();
+      if (!more) m.layout = layout;
+    }
+  }
+  if (m.layout)
+    m.layout->lineAt(0).draw(&p, at);
+  else if (!text.isEmpty())
+    p.drawText(QRectF(at.x(), at.y(), m.advance + 4, f.height + 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               text);
   // The ink of the text: what a user sees cut at an edge or running into another text.
-  if (!text.isEmpty()) printed_.push_back({text, fm.tightBoundingRect(text).translated(at.x(), at.y() + fm.ascent()),
-                       fm.horizontalAdvance(QLatin1Char(' ')), tag});
+  if (!text.isEmpty()) printed_.push_back({text, m.tight.translated(at.x(), at.y() + f.ascent), f.blank, tag});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
   update();
@@ -252,38 +392,36 @@ void Canvas::printAt(double x, double y, const QString& text) {
 }
 
 double Canvas::textWidth(const QString& text) const {
-  ensureImage();
-  double px = QFontMetricsF(font_, &image_).horizontalAdvance(text);
+  double px = textMeasures(fontMeasures(), text).advance;
   double unit = toPxW(1.0);
   return unit > 0 ? px / unit : px;
 }
 
 QRectF Canvas::textInk(const QString& text) const {
-  ensureImage();
-  const QFontMetricsF fm(font_, &image_);
-  const QRectF px = fm.tightBoundingRect(text).translated(0, fm.ascent());
+  FontMeasures& f = fontMeasures();
+  const QRectF px = textMeasures(f, text).tight.translated(0, f.ascent);
   const double ux = toPxW(1.0) > 0 ? toPxW(1.0) : 1.0;
   const double uy = toPxH(1.0) > 0 ? toPxH(1.0) : 1.0;
   return {px.x() / ux, px.y() / uy, px.width() / ux, px.height() / uy};
 }
 
 double Canvas::textHeight(const QString&) const {
-  ensureImage();
-  double px = QFontMetricsF(font_, &image_).height();
+  double px = fontMeasures().height;
   double unit = toPxH(1.0);
   return unit > 0 ? px / unit : px;
 }
 
 void Canvas::setPicture(const QImage& picture) {
-  ensureImage();
-  QPainter p(&image_);
+  QPainter& p = painter();
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(QPoint(0, 0), image_.size()), picture);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
   update();
 }
 
 QImage Canvas::image() const {
   ensureImage();
+  endPainting();
   return image_;
 }
 
@@ -295,6 +433,7 @@ QRgb Canvas::pixel(int x, int y) const {
 void Canvas::paintEvent(QPaintEvent*) {
   // Only copies the drawing; nothing is computed here.
   ensureImage();
+  endPainting();
   QPainter p(this);
   p.drawImage(0, 0, image_);
 }

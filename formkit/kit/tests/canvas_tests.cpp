@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
+
+#include <functional>
 
 namespace {
 
@@ -91,6 +94,106 @@ TEST_F(CanvasTest, TwipsAndUserScalesAndPieSectors) {
   EXPECT_EQ(QColor(hist.pixel(50, 50)), Qt::black);
   hist.point(5, 90, fk::rgb(255, 0, 0));
   EXPECT_EQ(QColor(hist.pixel(50, 10)), Qt::red);
+}
+
+// One painter serves a burst of drawing calls: what one call sets (fill, antialiasing, font,
+// pen) must not reach the next, and each text must look as when it is laid out afresh.
+TEST_F(CanvasTest, BurstDrawsAsOnePainterPerCall) {
+  fk::Form f("F");
+  auto drawing = [](fk::Canvas& g, const std::function<void()>& afterEach) {
+    g.setBackColor(fk::rgb(212, 208, 200));
+    g.setForeColor(fk::rgb(0, 0, 255));
+    g.setDrawWidth(2);
+    g.setDrawStyle(fk::DrawStyle::Dash);  // thick: drawn solid
+    for (int x = 10; x < 120; x += 9) g.line(x, 40 + x % 17, x + 9, 40 + (x + 9) % 17), afterEach();
+    g.setDrawWidth(1);
+    for (int x = 10; x < 120; x += 9) g.line(x, 70 + x % 13, x + 9, 70 + (x + 9) % 13), afterEach();
+    g.setFillStyle(fk::FillStyle::Solid);
+    g.setFillColor(fk::rgb(255, 255, 0));
+    g.box(130, 10, 150, 30), afterEach();
+    g.setFillStyle(fk::FillStyle::Transparent);
+    g.circle(170, 20, 10), afterEach();
+    g.setDrawStyle(fk::DrawStyle::Solid);
+    g.line(130, 45, 190, 60), afterEach();  // drawn without antialiasing
+    g.setFontName("Courier New");
+    g.setFontSize(10);
+    g.printAt(5, 100, "130"), afterEach();
+    g.line(5, 112, 60, 100, fk::rgb(255, 0, 0)), afterEach();
+    g.setFontSize(8);
+    g.printAt(5, 120, "130"), afterEach();
+    g.setFontBold(true);
+    g.printAt(40, 120, "130"), afterEach();
+    g.setFontBold(false);
+    g.printAt(80, 120, "Gain (dB)  "), afterEach();
+    g.printAt(5, 140, "two\nlines"), afterEach();
+    g.line(0, 160, 199, 150), afterEach();
+  };
+  fk::Canvas burst(&f, "picBurst");
+  fk::Canvas single(&f, "picSingle");
+  for (fk::Canvas* g : {&burst, &single}) fk::place(g, 0, 0, 3000, 3000);
+  drawing(burst, [] {});
+  drawing(single, [&] { single.image(); });  // each call with a painter of its own
+  const QImage drawn = burst.image();
+  EXPECT_EQ(drawn, single.image());
+  ASSERT_EQ(burst.printedTexts().size(), 5);
+
+  // Each text as the painter lays out a top-left aligned rectangle.
+  QImage reference(drawn.size(), drawn.format());
+  reference.setDotsPerMeterX(drawn.dotsPerMeterX());
+  reference.setDotsPerMeterY(drawn.dotsPerMeterY());
+  reference.fill(QColor(212, 208, 200));
+  fk::Canvas texts(&f, "picTexts");
+  fk::place(&texts, 0, 0, 3000, 3000);
+  texts.setBackColor(fk::rgb(212, 208, 200));
+  texts.setForeColor(fk::rgb(0, 0, 0));
+  int y = 0;
+  for (const QString& text : {QStringLiteral("250"), QStringLiteral("Frequency (Hz)"), QStringLiteral("x\ty"),
+                              QStringLiteral(" 50 "), QStringLiteral("Output (dB SPL)")}) {
+    for (double size : {8.0, 10.0}) {
+      texts.setFontSize(size);
+      texts.printAt(3, y, text);
+      QPainter p(&reference);
+      p.setFont(texts.drawFont());
+      p.setPen(Qt::black);
+      p.drawText(QRectF(3, y, 200, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+      y += 17;
+    }
+  }
+  EXPECT_EQ(texts.image(), reference);
+
+  // Lines of every slope, thick, thin and broken, whole or cut at the edge, as the painter
+  // strokes them.
+  reference.fill(QColor(212, 208, 200));
+  texts.clear();
+  struct Segment {
+    int x1, y1, x2, y2, width;
+    fk::DrawStyle style;
+    Qt::PenStyle penStyle;
+  };
+  const auto solid = fk::DrawStyle::Solid;
+  const Segment segments[] = {
+      {10, 10, 14, 40, 2, solid, Qt::SolidLine},  {20, 40, 24, 10, 2, solid, Qt::SolidLine},
+      {30, 20, 90, 23, 2, solid, Qt::SolidLine},  {90, 30, 30, 29, 3, solid, Qt::SolidLine},
+      {40, 60, 40, 60, 2, solid, Qt::SolidLine},  {50, 60, 50, 90, 4, fk::DrawStyle::Dot, Qt::SolidLine},
+      {60, 95, 160, 60, 2, solid, Qt::SolidLine}, {-3, 120, 30, 150, 2, solid, Qt::SolidLine},
+      {180, 150, 205, 199, 3, solid, Qt::SolidLine}, {100, 10, 190, 40, 1, solid, Qt::SolidLine},
+      {100, 45, 190, 45, 1, fk::DrawStyle::Dot, Qt::DotLine}, {190, 50, 101, 80, 1, fk::DrawStyle::Dash, Qt::DashLine},
+      {110, 90, 115, 160, 1, fk::DrawStyle::DashDot, Qt::DashDotLine},
+      {5, 170, 120, 194, 1, fk::DrawStyle::DashDotDot, Qt::DashDotDotLine}};
+  for (const Segment& s : segments) {
+    texts.setDrawWidth(s.width);
+    texts.setDrawStyle(s.style);
+    texts.line(s.x1, s.y1, s.x2, s.y2, fk::rgb(0, 128, 0));
+    QPainter p(&reference);
+    p.setPen(QPen(QColor(0, 128, 0), s.width, s.penStyle, s.width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin));
+    p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+  }
+  EXPECT_EQ(texts.image(), reference);
+
+  // A copy of the drawing stays as it was taken while the drawing goes on.
+  burst.line(0, 0, 199, 199);
+  EXPECT_EQ(drawn, single.image());
+  EXPECT_NE(burst.image(), drawn);
 }
 
 TEST_F(CanvasTest, FormGrabsToPng) {

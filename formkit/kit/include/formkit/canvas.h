@@ -10,12 +10,14 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRectF>
 #include <QPen>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace fk {
 
@@ -25,6 +27,7 @@ enum class DrawStyle { Solid, Dash, Dot, DashDot, DashDotDot, Invisible };
 class Canvas : public QWidget {
  public:
   Canvas(QWidget* parent, const QString& name, int index = -1);
+  ~Canvas() override;
 
   // Coordinates: pixels (the default), twips, or a scale of the caller's, given by the
   // coordinates of the top-left and bottom-right corners.
@@ -129,6 +132,15 @@ class Canvas : public QWidget {
 
  private:
   void ensureImage() const;
+  // One painter serves a burst of drawing calls: begun by the first, ended before the image
+  // is read, copied, resized, cleared or shown.
+  QPainter& painter();
+  void endPainting() const;
+  // Font and text measures, kept per font and text.
+  struct FontMeasures;
+  struct TextMeasures;
+  FontMeasures& fontMeasures() const;
+  static TextMeasures& textMeasures(FontMeasures& font, const QString& text);
   QPointF toPx(double x, double y) const;
   double toPxW(double w) const;
   double toPxH(double h) const;
@@ -137,6 +149,8 @@ class Canvas : public QWidget {
   QBrush brush() const;
 
   mutable QImage image_;
+  mutable QPainter painter_;
+  mutable std::vector<FontMeasures> fonts_;  // the fonts texts were measured in, most recent last
   QList<PrintedText> printed_;
   std::optional<Plot> plot_;
   ScaleMode mode_ = ScaleMode::Pixels;
