@@ -3,7 +3,10 @@
 
 #include <QSlider>
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 namespace fk {
 
@@ -52,5 +55,21 @@ class Fader : public QSlider {
   bool reversed_ = false;
   int positions_ = 0;
 };
+
+// A scale caption names one mark of a fader: the mark at value v. The scale builders tie each
+// caption they place to its mark, so that "which caption names which mark" can be read back
+// and the caption measured against markPoint(): under a horizontal fader the caption's number
+// (its text before a blank) stands centred on the mark, beside a vertical one its line stands
+// level with it.
+void tieToMark(QWidget* caption, const Fader* fader, int value);
+struct Mark {
+  const Fader* fader = nullptr;  // null: the caption names no mark
+  int value = 0;
+};
+Mark markOf(const QWidget* caption);
+// Where the mark of value v stands, in the coordinates of `in`: the thumb's centre at v on the
+// fader's axis, at the fader's edge where its marks are drawn (below a horizontal fader, right
+// of a vertical one).
+QPoint markPoint(const Fader* fader, int value, const QWidget* in);
 
 }  // namespace fk
