@@ -33,12 +33,30 @@ fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QStri
   return o;
 }
 
-void captionsUnder(QWidget* parent, fk::Fader* fader, const QStringList& texts, double l, double t, double w) {
-  const double step = w / texts.size();
-  const double width = 600;
-  for (int i = 0; i < texts.size(); ++i)
-    fader->nameTick(fader->startValue() + (fader->endValue() >= fader->startValue() ? i : -i),
-                    label(parent, QStringLiteral("lblScale"), texts[i], std::min(l + i * step, l + w - width), t, width, 220));
+std::vector<fk::Label*> scaleUnder(QWidget* parent, const QString& name, const QStringList& texts,
+                                   const fk::Fader* fader, double t, int stride, double points) {
+  std::vector<fk::Label*> out;
+  const int step = (fader->endValue() >= fader->startValue() ? 1 : -1) * std::max(1, stride);
+  for (int k = 0; k < texts.size(); ++k) {
+    const int value = fader->startValue() + step * k;
+    fk::Label* caption = label(parent, name, texts[k], 0, t, 0, 220, k);
+    if (points > 0) {
+      QFont type = caption->font();
+      type.setPointSizeF(points);
+      caption->setFont(type);
+    }
+    caption->setWordWrap(false);
+    caption->setMargin(0);
+    caption->setIndent(0);
+    // The number stands centred on the mark; a unit after it ("30 dB") trails to the right.
+    const QFontMetrics fm = caption->fontMetrics();
+    const int number = fm.horizontalAdvance(texts[k].section(QLatin1Char(' '), 0, 0));
+    const int mark = fk::markPoint(fader, value, caption->parentWidget()).x();
+    caption->setGeometry(mark - (number + 1) / 2, caption->y(), fm.horizontalAdvance(texts[k]) + 2, caption->height());
+    fk::tieToMark(caption, fader, value);
+    out.push_back(caption);
+  }
+  return out;
 }
 
 std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
@@ -66,7 +84,7 @@ std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const 
     caption->setAlign(fk::Align::Right);
     caption->setWordWrap(false);
     caption->setGeometry(caption->x(), centre(k) - height / 2, caption->width(), height);
-    fader->nameTick(fader->startValue() + step * k, caption);
+    fk::tieToMark(caption, fader, fader->startValue() + step * k);
     out.push_back(caption);
   }
   return out;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -74,10 +75,6 @@ int Fader::thumbCentre(int v) const {
   return start + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, option.upsideDown) + length / 2;
 }
 
-void Fader::nameTick(int v, QWidget* name) {
-  if (name) tickNames_.push_back({v, name});
-}
-
 void Fader::mousePressEvent(QMouseEvent* e) {
   QSlider::mousePressEvent(e);
   if (onPress) onPress();
@@ -92,6 +89,32 @@ void Fader::focusInEvent(QFocusEvent* e) {
   QSlider::focusInEvent(e);
   // The window becoming active again is no focus given to the fader.
   if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onFocus) onFocus();
+}
+
+namespace {
+constexpr const char* kMarkFader = "fk_markFader";
+constexpr const char* kMarkValue = "fk_markValue";
+}  // namespace
+
+void tieToMark(QWidget* caption, const Fader* fader, int value) {
+  caption->setProperty(kMarkFader, QVariant::fromValue(static_cast<QObject*>(const_cast<Fader*>(fader))));
+  caption->setProperty(kMarkValue, value);
+  // A fader that goes first leaves its captions naming nothing.
+  QObject::connect(fader, &QObject::destroyed, caption, [caption] { caption->setProperty(kMarkFader, QVariant()); });
+}
+
+Mark markOf(const QWidget* caption) {
+  Mark m;
+  m.fader = dynamic_cast<const Fader*>(caption->property(kMarkFader).value<QObject*>());
+  if (m.fader) m.value = caption->property(kMarkValue).toInt();
+  return m;
+}
+
+QPoint markPoint(const Fader* fader, int value, const QWidget* in) {
+  const int along = fader->thumbCentre(value);
+  const QPoint local =
+      fader->orientation() == Qt::Vertical ? QPoint(fader->width() - 1, along) : QPoint(along, fader->height() - 1);
+  return fader->mapTo(in->window(), local) - in->mapTo(in->window(), QPoint(0, 0));
 }
 
 }  // namespace fk

@@ -405,38 +405,33 @@ void textsOnBorders(const QList<QWidget*>& controls, const QList<ShownText>& tex
   }
 }
 
-// Scale names off their marks (Fader::nameTick): the first word of the name ("30" of "30 dB")
+// Scale names off their marks (fk::tieToMark): the first word of the name ("30" of "30 dB")
 // more than 2 pixels beside the centre of its mark's line: under a horizontal fader its
 // columns' centre, beside a vertical one its rows' centre.
-void namesOffTicks(const QList<QWidget*>& controls, const QList<ShownText>& texts, const QWidget* root,
-                   QStringList& out) {
-  for (const QWidget* w : controls) {
-    const auto* fader = dynamic_cast<const Fader*>(w);
-    if (!fader) continue;
+void namesOffTicks(const QList<ShownText>& texts, const QWidget* root, QStringList& out) {
+  for (const ShownText& t : texts) {
+    const Mark mark = markOf(t.owner);
+    if (!mark.fader || !mark.fader->isVisibleTo(root)) continue;
+    const Fader* fader = mark.fader;
     const bool vertical = fader->orientation() == Qt::Vertical;
     const QPoint at = fader->mapTo(root, QPoint(0, 0));
-    for (const Fader::TickName& n : fader->tickNames()) {
-      if (!n.name || !n.name->isVisibleTo(root)) continue;
-      const auto t = std::find_if(texts.begin(), texts.end(), [&](const ShownText& s) { return s.owner == n.name; });
-      if (t == texts.end()) continue;
-      const QString line = t->text.section(QLatin1Char('\n'), 0, 0);
-      qsizetype end = 0;
-      while (end < line.size() && line[end].isSpace()) ++end;
-      while (end < line.size() && !line[end].isSpace()) ++end;
-      const QFontMetrics fm = n.name->fontMetrics();
-      const QRect ink = fm.tightBoundingRect(line.left(end));
-      if (ink.isEmpty()) continue;
-      const int tick = (vertical ? at.y() : at.x()) + fader->thumbCentre(n.value);
-      const double centre = vertical ? t->rect.top() + fm.ascent() + (ink.top() + ink.bottom()) / 2.0
-                                     : t->rect.left() + (ink.left() + ink.right()) / 2.0;
-      const double off = centre - tick;
-      if (std::abs(off) <= 2) continue;
-      const char* side = vertical ? (off < 0 ? "above" : "below") : (off < 0 ? "left of" : "right of");
-      out << QStringLiteral("off tick: %1 %2 px %3 its tick on %4")
-                 .arg(textName(*t))
-                 .arg(std::lround(std::abs(off)))
-                 .arg(QLatin1String(side), nameOf(fader));
-    }
+    const QString line = t.text.section(QLatin1Char('\n'), 0, 0);
+    qsizetype end = 0;
+    while (end < line.size() && line[end].isSpace()) ++end;
+    while (end < line.size() && !line[end].isSpace()) ++end;
+    const QFontMetrics fm = t.owner->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(line.left(end));
+    if (ink.isEmpty()) continue;
+    const int tick = (vertical ? at.y() : at.x()) + fader->thumbCentre(mark.value);
+    const double centre = vertical ? t.rect.top() + fm.ascent() + (ink.top() + ink.bottom()) / 2.0
+                                   : t.rect.left() + (ink.left() + ink.right()) / 2.0;
+    const double off = centre - tick;
+    if (std::abs(off) <= 2) continue;
+    const char* side = vertical ? (off < 0 ? "above" : "below") : (off < 0 ? "left of" : "right of");
+    out << QStringLiteral("off tick: %1 %2 px %3 its tick on %4")
+               .arg(textName(t))
+               .arg(std::lround(std::abs(off)))
+               .arg(QLatin1String(side), nameOf(fader));
   }
 }
 
@@ -568,7 +563,7 @@ QStringList layoutFaults(QWidget* form) {
   }
 
   textsOnBorders(controls, texts, root, out);
-  namesOffTicks(controls, texts, root, out);
+  namesOffTicks(texts, root, out);
   return out;
 }
 

@@ -285,7 +285,7 @@ TEST_F(LayoutTest, FindsScaleNamesOffTheirTicks) {
       label->setGeometry(left, n.fader->y() + n.fader->height() + 2, fm.horizontalAdvance(n.text) + 2, fm.height());
     }
     label->show();
-    n.fader->nameTick(n.value, label);
+    fk::tieToMark(label, n.fader, n.value);
   }
   fk::processEvents();
   EXPECT_EQ(fk::layoutFaults(f.get()).join("\n").toStdString(),

@@ -2,6 +2,7 @@
 #include "screenkit/eight_channel/eight_channel_screen.h"
 
 #include "formkit/geometry.h"
+#include "screenkit/four_channel_texts.h"
 #include "screenkit/screen_layout.h"
 
 namespace screenkit {
@@ -23,22 +24,15 @@ void EightChannelScreen::buildLayout() {
   fk::place(framePAG1, 100, 250, 3600, 950);
   FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", "Preamplifier 2");
   fk::place(FramePAG2, 100, 1250, 3600, 950);
-  static const char* const kPreampScale[8] = {"0", "12", "15", "18", "21", "24", "27", "30 dB"};
   int n = 0;
   for (fk::Frame* f : {framePAG1, FramePAG2}) {
     auto* s = new fk::Fader(f, n == 0 ? "SldrPAG1" : "SldrPAG2", Qt::Horizontal);
     s->setMin(0);
     s->setMax(7);
     s->setPositions(8);
-    fk::place(s, 100, 250, 3400, 350);
+    fk::place(s, 100, 250, 3100, 350);  // short of the frame: "30 dB" trails right of its mark
     (n == 0 ? SldrPAG1 : SldrPAG2) = s;
-    for (int k = 0; k < 8; ++k) {
-      // The last mark's text ends at the fader's right end, inside the frame.
-      fk::Label* mark = label(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", kPreampScale[k],
-                              k == 7 ? 2940 : 100 + k * 440, 620, k == 7 ? 600 : 420, 250, k);
-      if (k == 7) mark->setAlign(fk::Align::Right);
-      s->nameTick(k, mark);
-    }
+    scaleUnder(f, n == 0 ? "lblPAG1Scale" : "lblPAG2Scale", fourch::preampCaptions(), s, 620);
     ++n;
   }
   chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QString::fromUtf8("Enable Steadfold™ AFC"));

@@ -49,12 +49,13 @@ void FourChannelScreen::buildLayout() {
   // ---- Left column: preamplifiers, input, cuts, threshold, noise, features, transducers --
   framePAG1 = new fk::Frame(this, "framePAG1", QStringLiteral("Preamplifier 1"));
   fk::place(framePAG1, 120, 600, 3800, 800);
-  SldrPAG1 = placedFader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
-  captionsUnder(framePAG1, SldrPAG1, fourch::preampCaptions(), 100, 540, 3600);
+  // The fader ends short of the frame: the last scale text, "30 dB", trails right of its mark.
+  SldrPAG1 = placedFader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 230, 3300, 300, 0, 7);
+  scaleUnder(framePAG1, "lblPAG1Scale", fourch::preampCaptions(), SldrPAG1, 540);
   FramePAG2 = new fk::Frame(this, "FramePAG2", QStringLiteral("Preamplifier 2"));
   fk::place(FramePAG2, 120, 1450, 3800, 800);
-  SldrPAG2 = placedFader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3600, 300, 0, 7);
-  captionsUnder(FramePAG2, SldrPAG2, fourch::preampCaptions(), 100, 540, 3600);
+  SldrPAG2 = placedFader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 230, 3300, 300, 0, 7);
+  scaleUnder(FramePAG2, "lblPAG2Scale", fourch::preampCaptions(), SldrPAG2, 540);
 
   // Inputs in two columns; a fourth row moves what lies below it down.
   const int inputs = static_cast<int>(variant_.inputs.size());

@@ -46,14 +46,18 @@ fk::Fader* placedFader(QWidget* parent, const QString& name, Qt::Orientation o, 
 inline constexpr double kOptionHeight = 240;
 fk::OptionButton* placedOption(QWidget* parent, const QString& name, const QString& caption, int index, double l,
                                double t, double w);
-// Fixed captions ("lblScale") spread along a horizontal fader at l, w, one under each of its
-// positions from its left end, at top t; each names its position's tick (Fader::nameTick).
-void captionsUnder(QWidget* parent, fk::Fader* fader, const QStringList& texts, double l, double t, double w);
+// A scale under a horizontal fader: caption k (named `name`, index k) names the fader's mark at
+// value k x stride from its left end, its number (the text before a blank) centred on that
+// mark and a unit after it trailing ("30 dB"), its top at t (twips in the parent), in `points`
+// (0: the parent's type); each caption is tied to its mark (fk::tieToMark) and as wide as its
+// text.
+std::vector<fk::Label*> scaleUnder(QWidget* parent, const QString& name, const QStringList& texts,
+                                   const fk::Fader* fader, double t, int stride = 1, double points = 0);
 
 // A scale beside a vertical fader: caption k (named `name`, index k) level with the thumb at
-// value k x stride from the fader's top end, right-aligned in the column l to l + w so that
-// the values line up, all in one type: `points` (0: the parent's), smaller only where the
-// captions' pitch asks, down to kScaleMinPoints. Each caption names its tick (Fader::nameTick).
+// value k x stride from the fader's top end and tied to that mark (fk::tieToMark),
+// right-aligned in the column l to l + w so that the values line up, all in one type: `points`
+// (0: the parent's), smaller only where the captions' pitch asks, down to kScaleMinPoints.
 inline constexpr double kScaleMinPoints = 6.75;
 std::vector<fk::Label*> scaleBeside(QWidget* parent, const QString& name, const QStringList& texts,
                                     fk::Fader* fader, double l, double w, int stride = 1, double points = 0);

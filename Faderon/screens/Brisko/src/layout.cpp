@@ -141,8 +141,7 @@ void Main_Brisko_GUI::buildLayout() {
 
   label(this, "lblPreampGain", "Preamp Gain", 10200, 720, 1400, 240);
   SldrPAG = placedFader(this, "SldrPAG", Qt::Horizontal, -1, 10200, 960, 960, 255, 0, 3);
-  const char* preamp[4] = {"18", "21", "24", "27 dB"};
-  for (int k = 0; k < 4; ++k) small(label(this, "lblPreampScale", preamp[k], 10140 + k * 260, 1215, k == 3 ? 500 : 260, 220));
+  screenkit::scaleUnder(this, "lblPreampScale", {"18", "21", "24", "27 dB"}, SldrPAG, 1215, 1, font().pointSizeF() * 0.8);
 
   Frame1 = new fk::Frame(this, "Frame1", QStringLiteral("Set these for correct graph data!"));
   fk::place(Frame1, 9960, 1440, 4455, 1575);

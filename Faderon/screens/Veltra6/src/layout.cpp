@@ -47,12 +47,13 @@ void Main_Veltra6_GUI::buildLayout() {
   // Each preamplifier frame holds its fader with the scale "0" to "30 dB" under it.
   framePAG1 = new fk::Frame(FrameDetails, "framePAG1", QStringLiteral("Preamplifier 1"));
   fk::place(framePAG1, 100, 200, 3600, 950);
-  SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
-  screenkit::captionsUnder(framePAG1, SldrPAG1, screenkit::fourch::preampCaptions(), 100, 620, 3500);
+  // The faders end short of the frames: "30 dB" trails right of its mark.
+  SldrPAG1 = fader(framePAG1, "SldrPAG1", Qt::Horizontal, -1, 100, 250, 3100, 350, 0, 7);
+  screenkit::scaleUnder(framePAG1, "lblPAG1Scale", screenkit::fourch::preampCaptions(), SldrPAG1, 620);
   FramePAG2 = new fk::Frame(FrameDetails, "FramePAG2", QStringLiteral("Preamplifier 2"));
   fk::place(FramePAG2, 100, 1200, 3600, 950);
-  SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 250, 3400, 350, 0, 7);
-  screenkit::captionsUnder(FramePAG2, SldrPAG2, screenkit::fourch::preampCaptions(), 100, 620, 3500);
+  SldrPAG2 = fader(FramePAG2, "SldrPAG2", Qt::Horizontal, -1, 100, 250, 3100, 350, 0, 7);
+  screenkit::scaleUnder(FramePAG2, "lblPAG2Scale", screenkit::fourch::preampCaptions(), SldrPAG2, 620);
   chkFBEnable = new fk::CheckBox(FrameDetails, "chkFBEnable", QStringLiteral("Enable Steadfold\u2122 AFC"));
   fk::place(chkFBEnable, 100, 2250, 3600, 300);
   label(FrameDetails, "lblInputSelection", "Input Selection", 100, 2650, 3600, 250);
@@ -112,7 +113,8 @@ void Main_Veltra6_GUI::buildLayout() {
       auto* f = vsldEQ.add(i, fader(eq, "vsldEQ", Qt::Vertical, i, 200 + (b - 1) * 420, 315, 350, 1815, 0, 20));
       f->setEnds(20, 0);
     }
-    auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5300, 315, 400, 1715, 0, 47));
+    // The gain fader leaves room right of it for the caption "Adjust All" under the up-down.
+    auto* gain = SldrMainGain.add(side, fader(eq, "SldrMainGain", Qt::Vertical, side, 5250, 315, 330, 1715, 0, 47));
     gain->setEnds(47, 0);
     lblMatrixGain.add(side, label(eq, "lblMatrixGain", "0", 5250, 2030, 450, 240, side));
     lblMatrixGain[side]->setAlign(fk::Align::Right);
@@ -164,8 +166,8 @@ void Main_Veltra6_GUI::buildLayout() {
     MPOValue.add(side, label(comp, "MPOValue", "", 3560, 60, 3200, 240, side));
     udAdjAllMpo.add(side, new fk::UpDown(comp, "udAdjAllMpo", side));
     fk::place(udAdjAllMpo[side], 6480, 1050, 250, 500);
-    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 6360, 560, 460, 240, side));
-    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-20 dB", 6360, 1810, 460, 240, side));
+    lblMinMPO.add(side, label(comp, "lblMinMPO", "OFF", 6380, 560, 440, 240, side));
+    lblMaxMPO.add(side, label(comp, "lblMaxMPO", "-20 dB", 6380, 1810, 440, 240, side));
     for (fk::Label* l : {lblMinComp[side], lblMaxComp[side], lblMinMPO[side], lblMaxMPO[side]})
       fk::setFont(l, QStringLiteral("MS Sans Serif"), 6.75);
     lblThreshold.add(side, label(comp, "lblThreshold", "", 100, 2420, 3100, 240, side));
@@ -202,8 +204,9 @@ void Main_Veltra6_GUI::buildLayout() {
       const double x = 100 + c * 480;
       vsldCR.add(i, fader(comp, "vsldCR", Qt::Vertical, i, x, 550, 400, 1500, 0, 15));
       lblCR.add(i, label(comp, "lblCR", "", x - 40, 2080, 480, 240, i));
-      SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, 3460 + x, 550, 400, 1500, 0, 11));
-      lblMPO.add(i, label(comp, "lblMPO", "", 3420 + x, 2080, 480, 240, i));
+      // The MPO faders end a blank before their range labels, as the ratio faders do.
+      SldrMPO.add(i, fader(comp, "SldrMPO", Qt::Vertical, i, 3420 + x, 550, 400, 1500, 0, 11));
+      lblMPO.add(i, label(comp, "lblMPO", "", 3380 + x, 2080, 480, 240, i));
       hsldTK.add(i, fader(comp, "hsldTK", Qt::Horizontal, i, x, 2680, 480, 300, 0, 15));
       lblTK.add(i, label(comp, "lblTK", "", x, 2980, 480, 240, i));
       hsldExpTK.add(i, fader(comp, "hsldExpTK", Qt::Horizontal, i, x, 3580, 480, 300, 0, 15));
@@ -244,7 +247,8 @@ void Main_Veltra6_GUI::buildLayout() {
     }
     eq->setVisible(side == (s.ActiveEar == 1 ? 1 : 0));
   }
-  Label15 = label(this, "Label15", "Adjust All", 10410, 720 + 1100, 570, 480);
+  // Under the equaliser's up-down, inside the frame's right border.
+  Label15 = label(this, "Label15", "Adjust All", 10290, 720 + 1100, 580, 480);
   Label15->setWordWrap(true);
 
   tsComp = new fk::TabStrip(this, "tsComp");

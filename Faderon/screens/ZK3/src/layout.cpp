@@ -97,8 +97,8 @@ void Main_ZK3_GUI::buildLayout() {
 
   auto* pre = frame(this, "FramePreamp", "", 4360, 700, 2500, 1100);
   label(pre, "lblPreampCaption", "Preamp Gain", 100, 120, 2300, 240);
-  SldrPAG = placedFader(pre, "SldrPAG", Qt::Horizontal, -1, 100, 380, 2300, 300, 0, 3);
-  screenkit::captionsUnder(pre, SldrPAG, {"18", "21", "24", "27 dB"}, 100, 720, 2300);
+  SldrPAG = placedFader(pre, "SldrPAG", Qt::Horizontal, -1, 100, 380, 2000, 300, 0, 3);  // "27 dB" trails
+  screenkit::scaleUnder(pre, "lblPAGScale", {"18", "21", "24", "27 dB"}, SldrPAG, 720);
 
   fraVCMode = frame(this, "fraVCMode", "VC Map", 6980, 700, 1500, 850);
   OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "No VC", 0, 100, 220, 1300));
@@ -191,12 +191,21 @@ void Main_ZK3_GUI::buildLayout() {
   // ---- Volume control ----------------------------------------------------------------------
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
   fk::place(FrameVCG, 10050, 7300 + extra, 2300, 1800);
-  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1250, 0, 31);
+  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1100, 0, 31);
   SldrVCG->setEnabled(false);
-  LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
-  LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 800, 900, 240);
-  LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1300, 900, 240);
-  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 1520, 1550, 240);
+  // The scale right of the fader, each text level with its mark: the top, -30 dB of the linear
+  // control (position 20) and the far end.
+  const auto scaleText = [this](const char* name, const char* text, int position) {
+    fk::Label* l = label(FrameVCG, name, text, 650, 0, 900, 240);
+    l->move(l->x(), fk::markPoint(SldrVCG, position, FrameVCG).y() - l->height() / 2);
+    return l;
+  };
+  LabelVCGTop = scaleText("LabelVCGTop", "0 dB", 0);
+  LabelVCGMiddle = scaleText("LabelVCGMiddle", "", 20);
+  LabelVCGBottom = scaleText("LabelVCGBottom", "", 31);
+  // The setting under the fader, a line below the scale and left of it: not read as a fourth
+  // scale text.
+  LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 150, 1480, 2000, 240);
   FrameVCG->setVisible(false);
 
   // ---- Equaliser -------------------------------------------------------------------------------

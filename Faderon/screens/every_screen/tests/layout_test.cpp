@@ -5,6 +5,9 @@
 
 #include "screen_options.h"
 
+#include <QImage>
+
+#include <map>
 #include <vector>
 
 namespace {
@@ -106,6 +109,60 @@ TEST_P(ScreenLayout, HoldsInEveryStateInSimulationAndOverHipro) {
       for (LayoutState& own : ownStates(*screen_, option().code)) displays.push_back(std::move(own));
       EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
           << stem.toStdString();
+    }
+  }
+}
+
+// The preamplifier faders of a screen and the marks they have.
+std::vector<const char*> preampFaders(int16_t code) {
+  switch (code) {
+    case 1: return {};                         // ZK1: a fader with no scale
+    case 2: case 3: case 4: return {"SldrPAG"};  // ZK2, ZK3, Brisko: "18" to "27 dB"
+    default: return {"SldrPAG1", "SldrPAG2"};  // "0" to "30 dB"
+  }
+}
+
+// The columns of a caption's number as drawn, in the coordinates of `in`: its first and last
+// ink left of the blank that parts it from a unit.
+std::pair<int, int> numberInk(fk::Label* caption, QWidget* in) {
+  const QImage image = caption->grab().toImage();
+  const QString number = caption->text().section(QLatin1Char(' '), 0, 0);
+  const int end = std::min<int>(image.width(), caption->contentsRect().left() +
+                                                   caption->fontMetrics().horizontalAdvance(number + QLatin1Char(' ')));
+  int first = -1, last = -1;
+  for (int x = 0; x < end; ++x) {
+    bool ink = false;
+    for (int y = 0; y < image.height() && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+    if (!ink) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  const int at = caption->mapTo(caption->window(), QPoint(0, 0)).x() - in->mapTo(in->window(), QPoint(0, 0)).x();
+  return {first + at, last + at};
+}
+
+// Each mark of each preamplifier fader has one caption tied to it, whose number stands centred
+// on the mark within a pixel ("27" and "30 dB" each by their own mark, not squeezed together).
+TEST_P(ScreenLayout, PreampScaleNumbersStandOnTheirMarks) {
+  open(false);
+  if (HasFatalFailure()) return;
+  for (const char* name : preampFaders(option().code)) {
+    auto* fader = fk::find<fk::Fader>(screen_, QString::fromLatin1(name));
+    ASSERT_NE(fader, nullptr) << name;
+    std::map<int, fk::Label*> captions;
+    for (fk::Label* l : screen_->findChildren<fk::Label*>()) {
+      const fk::Mark m = fk::markOf(l);
+      if (m.fader != fader) continue;
+      EXPECT_EQ(captions.count(m.value), 0u) << name << " " << m.value;
+      captions[m.value] = l;
+    }
+    EXPECT_EQ(static_cast<int>(captions.size()), fader->max() - fader->min() + 1) << name;
+    for (const auto& [value, caption] : captions) {
+      const auto [first, last] = numberInk(caption, screen_);
+      const double middle = (first + last + 1) / 2.0;
+      const double mark = fk::markPoint(fader, value, screen_).x() + 0.5;
+      EXPECT_LE(std::abs(middle - mark), 1.0) << name << " \"" << caption->text().toStdString() << "\": ink "
+                                              << first << "-" << last << ", mark " << mark;
     }
   }
 }

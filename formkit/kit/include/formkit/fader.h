@@ -1,11 +1,12 @@
 // Faders: horizontal and vertical sliders with an integer value.
 #pragma once
 
-#include <QList>
-#include <QPointer>
 #include <QSlider>
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 namespace fk {
 
@@ -37,15 +38,6 @@ class Fader : public QSlider {
   // Where the thumb's centre stands at value v: pixels from the fader's top (vertical) or
   // left (horizontal) edge.
   int thumbCentre(int v) const;
-  // A control whose text names the scale mark of value v: its first word ("30" of "30 dB")
-  // stands centred under the mark of a horizontal fader, level with it beside a vertical one
-  // (the layout check holds it there). A control deleted drops out.
-  void nameTick(int v, QWidget* name);
-  struct TickName {
-    int value;
-    QPointer<QWidget> name;
-  };
-  const QList<TickName>& tickNames() const { return tickNames_; }
 
   std::function<void()> onChange;
   std::function<void()> onPress;
@@ -62,7 +54,22 @@ class Fader : public QSlider {
   bool silent_ = false;
   bool reversed_ = false;
   int positions_ = 0;
-  QList<TickName> tickNames_;
 };
+
+// A scale caption names one mark of a fader: the mark at value v. The scale builders tie each
+// caption they place to its mark, so that "which caption names which mark" can be read back
+// and the caption measured against markPoint(): under a horizontal fader the caption's number
+// (its text before a blank) stands centred on the mark, beside a vertical one its line stands
+// level with it.
+void tieToMark(QWidget* caption, const Fader* fader, int value);
+struct Mark {
+  const Fader* fader = nullptr;  // null: the caption names no mark
+  int value = 0;
+};
+Mark markOf(const QWidget* caption);
+// Where the mark of value v stands, in the coordinates of `in`: the thumb's centre at v on the
+// fader's axis, at the fader's edge where its marks are drawn (below a horizontal fader, right
+// of a vertical one).
+QPoint markPoint(const Fader* fader, int value, const QWidget* in);
 
 }  // namespace fk

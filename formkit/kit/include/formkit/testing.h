@@ -73,7 +73,7 @@ QStringList clippedControls(QWidget* form);
 //   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
 //                           the choice the value stands for cannot be seen;
 //   "off tick: X \"a\" n px left of its tick on F"  the text of X names a mark of fader F
-//                           (Fader::nameTick) and its first word stands more than 2 px beside
+//                           (fk::tieToMark) and its first word stands more than 2 px beside
 //                           the mark ("right of"; beside a vertical fader "above", "below").
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
 // last clear ("PicName:\"8000\"" names such a text).
