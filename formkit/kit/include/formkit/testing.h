@@ -66,6 +66,10 @@ QStringList clippedControls(QWidget* form);
 //   "on plot: X \"a\" on P"  a text lies on the plotting area of graph P (a curve's tag belongs
 //                           there: Canvas::printTagAt);
 //   "blank: P"              graph P is due curves and shows none (Canvas::setPlotArea);
+//   "tag: P:\"a\" on its box"  the text of a curve's tag (Canvas::tagAt) leaves no blank pixel
+//                           between its ink and its box's border;
+//   "tags: P:\"a\" / P:\"b\""  two tags of picture P: their boxes (or texts) meet, or have
+//                           no blank pixel between them;
 //   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
 //                           the choice the value stands for cannot be seen.
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
