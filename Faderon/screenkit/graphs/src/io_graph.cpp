@@ -81,7 +81,7 @@ std::vector<QPoint> drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueS
     t.drawn.push_back(false);
     for (int k = 0; k < kIoLevels; ++k) {
       const auto& pt = pts[static_cast<size_t>(k)];
-      // Points far off the grid only count as off it.
+      // A point far off the grid stays off it, held where the steps to it cannot overflow.
       t.points.emplace_back(pt.first, std::clamp<int32_t>(pt.second, g.top - 10000, g.bottom + 10000));
       if (k > 0) t.drawn.push_back(ioSegmentDrawn(g, pts[static_cast<size_t>(k - 1)].second, pt.second));
     }
