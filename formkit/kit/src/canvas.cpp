@@ -341,6 +341,37 @@ void Canvas::printTagAt(double x, double y, const QString& text) {
   printText(text, true);
 }
 
+void Canvas::tagAt(double x1, double y1, double x2, double y2, const QString& text, VbColor outline) {
+  ensureImage();
+  const QRectF corners = QRectF(toPx(x1, y1), toPx(x2, y2)).normalized();
+  const QRectF edge(QPointF(std::round(corners.left()), std::round(corners.top())),
+                    QPointF(std::round(corners.right()), std::round(corners.bottom())));
+  QPainter p(&image_);
+  p.setPen(pen(outline));
+  p.setBrush(brush());
+  p.drawRect(edge);
+  // A pen w pixels wide covers w / 2 pixels outside the corners and the rest inside.
+  const int w = drawStyle_ == DrawStyle::Invisible ? 0 : drawWidth_;
+  const QRect covered(QPoint(int(edge.left()) - w / 2, int(edge.top()) - w / 2),
+                      QPoint(int(edge.right()) + (w + 1) / 2 - 1, int(edge.bottom()) + (w + 1) / 2 - 1));
+  const QRect inside = covered.adjusted(w, w, -w, -w);
+  if (!text.isEmpty()) {
+    const QFontMetricsF fm(font_, &image_);
+    const QRectF tight = fm.tightBoundingRect(text);
+    // The ink on whole pixels, with as much blank before it as after (the odd pixel after).
+    const double left = inside.left() + std::floor((inside.width() - tight.width()) / 2);
+    const double top = inside.top() + std::floor((inside.height() - tight.height()) / 2);
+    p.setFont(font_);
+    p.setPen(toQColor(fore_));
+    p.drawText(QPointF(left - tight.left(), top - tight.top()), text);
+    printed_.push_back({text, QRectF(left, top, tight.width(), tight.height()), fm.horizontalAdvance(QLatin1Char(' ')),
+                        true, covered, inside});
+  }
+  curX_ = x2;
+  curY_ = y2;
+  update();
+}
+
 void Canvas::setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue) {
   plot_ = Plot{QRectF(toPx(x1, y1), toPx(x2, y2)).normalized().toRect(), curvesDue, 0};
 }

@@ -405,6 +405,27 @@ void textsOnBorders(const QList<QWidget*>& controls, const QList<ShownText>& tex
   }
 }
 
+// Curve tags of a picture: the text set clear of its box's border (a blank pixel all round),
+// and apart from the other tags' boxes (their texts where a tag has no box).
+void tagFaults(const Canvas& picture, QStringList& out) {
+  QList<const Canvas::PrintedText*> tags;
+  for (const Canvas::PrintedText& p : picture.printedTexts())
+    if (p.tag) tags << &p;
+  auto label = [&picture](const Canvas::PrintedText& t) {
+    return nameOf(&picture) + QStringLiteral(":\"") + t.text + QLatin1Char('"');
+  };
+  for (const Canvas::PrintedText* t : tags)
+    if (!t->tagInside.isNull() && !t->tagInside.adjusted(1, 1, -1, -1).contains(t->box.toRect()))
+      out << QStringLiteral("tag: %1 on its box").arg(label(*t));
+  for (qsizetype i = 0; i < tags.size(); ++i) {
+    const QRect a = tags[i]->tagBox.isNull() ? tags[i]->box.toRect() : tags[i]->tagBox;
+    for (qsizetype j = i + 1; j < tags.size(); ++j) {
+      const QRect b = tags[j]->tagBox.isNull() ? tags[j]->box.toRect() : tags[j]->tagBox;
+      if (a.adjusted(-1, -1, 1, 1).intersects(b)) out << QStringLiteral("tags: %1 / %2").arg(label(*tags[i]), label(*tags[j]));
+    }
+  }
+}
+
 // Scale names off their marks (fk::tieToMark): the first word of the name ("30" of "30 dB")
 // more than 2 pixels beside the centre of its mark's line: under a horizontal fader its
 // columns' centre, beside a vertical one its rows' centre.
@@ -545,6 +566,10 @@ QStringList layoutFaults(QWidget* form) {
         out << QStringLiteral("on plot: %1 on %2").arg(label(t), nameOf(picture));
     }
   }
+
+  // Curve tags that touch their box or each other.
+  for (const QWidget* w : controls)
+    if (const auto* picture = dynamic_cast<const Canvas*>(w)) tagFaults(*picture, out);
 
   // Option groups (the options of one container) that show no option selected.
   QList<const QWidget*> containers;

@@ -1,6 +1,6 @@
 // The layout check: controls outside their container, controls, frame borders and texts under
-// others, texts cut, running into each other or on a graph's plot, blank graphs, option groups
-// showing no choice, scale names off their ticks.
+// others, texts cut, running into each other or on a graph's plot, blank graphs, curve tags on
+// their box's border or on each other, option groups showing no choice, scale names off their ticks.
 #include "formkit/canvas.h"
 #include "formkit/fader.h"
 #include "kit_test.h"
@@ -229,6 +229,22 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
          io->setPlotArea(10, 10, 120, 90, false);
        },
        {"blank: picFR"}},
+      {"curve tags: one clear in its box, one set on its box's border, two boxes that meet",
+       [](fk::Form& f) {
+         auto* graph = new fk::Canvas(&f, "picGraph");
+         fk::place(graph, 100, 100, 3000, 1500);
+         graph->setPlotArea(0, 0, 190, 90, false);
+         graph->tagAt(10, 10, 32, 28, "50", 0);
+         graph->setDrawWidth(2);
+         graph->tagAt(50, 10, 61, 19, "80", 0);
+         graph->setDrawWidth(1);
+         graph->tagAt(100, 10, 116, 28, "B", 0);
+         graph->tagAt(117, 20, 133, 38, "C", 0);
+         graph->tagAt(150, 40, 166, 58, "D", 0);
+         graph->printTagAt(167, 42, "A");
+       },
+       {"tag: picGraph:\"80\" on its box", "tags: picGraph:\"B\" / picGraph:\"C\"",
+        "tags: picGraph:\"D\" / picGraph:\"A\""}},
       {"a text box too narrow for its number",
        [](fk::Form& f) { fk::place(new fk::TextBox(&f, "txtModelID", "16388"), 100, 100, 300, 300); },
        {"clipped: txtModelID \"16388\""}},

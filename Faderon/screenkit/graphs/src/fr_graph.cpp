@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace screenkit::graphs {
 
@@ -93,9 +92,6 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
 ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }
 
-// The height of a curve tag's box and a pixel between two.
-constexpr int kTagStep = 13;
-
 FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   FrGraphResult result;
   const FrGeometry g = frGeometry(r.twipsPerPixel);
@@ -145,21 +141,22 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     // The comparison curve never runs along the bottom line.
     result.comparison = drawPolyline(p, g, s, comparison, 7, BottomRule::SkipClamped);
     result.comparisonValues = comparison;
-    if (r.mode == CurveMode::FiftyEighty) {
-      // Where the curves meet, the "50" tag would touch the "80" tag beside it and the two read
-      // as one: it steps a tag's height below (above, at the bottom).
-      int y = result.comparison->anchor.y();
-      const int y80 = std::clamp<int32_t>(valueToY(current[3], s, g.bottom, g.span()), g.top, g.bottom);
-      if (std::abs(y - y80) < kTagStep) y = y80 + kTagStep <= g.bottom ? y80 + kTagStep : y80 - kTagStep;
-      drawCurveLegend(p, result.comparison->anchor.x(), y, 2);
-    }
   }
 
   p.setDrawStyle(fk::DrawStyle::Solid);
   p.setDrawWidth(2);
   p.setForeColor(sideColour(r.side));
   result.current = drawPolyline(p, g, s, current, 3, r.bottomRule);
-  if (r.mode == CurveMode::FiftyEighty) drawCurveLegend(p, result.current->anchor.x(), result.current->anchor.y(), 3);
+  if (r.mode == CurveMode::FiftyEighty) {
+    // After both curves, so that neither runs through a tag; "80" at point 3 of its curve,
+    // "50" at point 7 of its own, each moved along its curve until the two stand apart.
+    const PlottedCurve& c80 = *result.current;
+    const PlottedCurve& c50 = *result.comparison;
+    result.tags = placeCurveTags(p, QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)),
+                                 {{3, c80.points, c80.drawn, 3}, {2, c50.points, c50.drawn, 7}});
+    drawCurveLegend(p, result.tags[0].x(), result.tags[0].y(), 3);
+    drawCurveLegend(p, result.tags[1].x(), result.tags[1].y(), 2);
+  }
   return result;
 }
 

@@ -33,9 +33,10 @@ bool ioSegmentDrawn(const IoGeometry& g, int32_t y0, int32_t y1) {
 
 namespace {
 
-void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const IoGraphRequest& r,
-                 const std::vector<std::array<float, kIoLevels>>& table, const std::vector<fk::VbColor>& colours,
-                 const std::vector<std::pair<int, int32_t>>& legends) {
+// Draws the graph; returns the centres of the tags drawn.
+std::vector<QPoint> drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const IoGraphRequest& r,
+                                const std::vector<std::array<float, kIoLevels>>& table,
+                                const std::vector<fk::VbColor>& colours, size_t tagged) {
   const bool output = r.output;
   const int c = g.cell;
   const int e = g.bottom;
@@ -69,10 +70,26 @@ void drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueScale& s, const 
       if (ioSegmentDrawn(g, a.second, b.second)) p.line(a.first, a.second, b.first, b.second);
     }
   }
-  // A tag whose point lies off the grid is drawn at the grid's edge, clear of the axis texts.
-  for (size_t ch = 0; ch < legends.size(); ++ch)
-    drawCurveLegend(p, legends[ch].first, std::clamp<int32_t>(legends[ch].second, g.top, g.bottom),
-                    ch < r.legendCodes.size() ? r.legendCodes[ch] : 4 + static_cast<int>(ch));
+  // Each tag on its own curve, apart from the others; one whose curve runs off the grid about
+  // its point stands on the nearest drawn stretch, or at the grid's edge.
+  std::vector<CurveTag> tags;
+  for (size_t ch = 0; ch < tagged; ++ch) {
+    CurveTag t;
+    t.code = ch < r.legendCodes.size() ? r.legendCodes[ch] : 4 + static_cast<int>(ch);
+    t.anchor = std::clamp(r.legendLevels[ch], 0, kIoLevels - 1);
+    const auto pts = ioCurvePoints(g, s, table[ch]);
+    t.drawn.push_back(false);
+    for (int k = 0; k < kIoLevels; ++k) {
+      const auto& pt = pts[static_cast<size_t>(k)];
+      // A point far off the grid stays off it, held where the steps to it cannot overflow.
+      t.points.emplace_back(pt.first, std::clamp<int32_t>(pt.second, g.top - 10000, g.bottom + 10000));
+      if (k > 0) t.drawn.push_back(ioSegmentDrawn(g, pts[static_cast<size_t>(k - 1)].second, pt.second));
+    }
+    tags.push_back(std::move(t));
+  }
+  const std::vector<QPoint> places = placeCurveTags(p, QRect(QPoint(g.left, g.top), QPoint(g.right, e)), tags);
+  for (size_t i = 0; i < places.size(); ++i) drawCurveLegend(p, places[i].x(), places[i].y(), tags[i].code);
+  return places;
 }
 
 }  // namespace
@@ -125,7 +142,7 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
     result.legends.push_back(ioCurvePoints(g, s, result.table[ch])[static_cast<size_t>(k)]);
   }
   for (fk::Canvas* p : pictures)
-    if (p) drawPicture(*p, g, s, r, result.table, colours, result.legends);
+    if (p) result.tags = drawPicture(*p, g, s, r, result.table, colours, result.legends.size());
   result.drawn = true;
   return result;
 }

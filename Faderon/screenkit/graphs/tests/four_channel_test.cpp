@@ -4,6 +4,7 @@
 #include "formkit/testing.h"
 #include "screenkit/graphs/colours.h"
 #include "screenkit/graphs/four_channel.h"
+#include "screenkit/graphs/legend.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,12 @@ TEST_F(FourChannelGraphTest, InputOutputCurvesAtTheirPointsWithTagsAtEightyToNin
     const float v = res.table[ch][static_cast<size_t>(k)];
     EXPECT_EQ(res.legends[ch].first, 30 + 12 * k) << ch;
     EXPECT_EQ(res.legends[ch].second, valueToY(v, valueScale(true), 266, 240)) << ch;
-    // The tag's black box: its left edge beside the anchor.
-    EXPECT_EQ(io->pixel(res.legends[ch].first - 5, res.legends[ch].second), colourOf(kLegendLetterColour)) << ch;
+    // The tag's black box: its left edge beside the anchor (the curves run apart there).
+    ASSERT_EQ(res.tags.size(), 4u);
+    EXPECT_EQ(res.tags[ch], QPoint(res.legends[ch].first, res.legends[ch].second)) << ch;
+    EXPECT_EQ(io->pixel(res.tags[ch].x() + curveLegendBox(*io, 4 + static_cast<int>(ch)).left(), res.tags[ch].y()),
+              colourOf(kLegendLetterColour))
+        << ch;
   }
   // Curve A's first segment in its colour.
   const auto pts = ioCurvePoints(ioGeometry(15), valueScale(true), res.table[0]);

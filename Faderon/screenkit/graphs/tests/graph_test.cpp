@@ -127,8 +127,12 @@ TEST_F(GraphTest, FiftyEightyRunsTheModelTwiceAndTagsBothCurves) {
   EXPECT_FLOAT_EQ(row[3], 140.0f);  // the row holds the 80 dB response; the gain is plotted
   EXPECT_EQ(res.comparison->anchor, QPoint(35 + 4 * 7, 340 - 192));
   EXPECT_EQ(res.current->anchor, QPoint(35 + 4 * 3, 340 - 288));
-  // The tag boxes are filled with the picture's face colour and outlined in dark blue.
-  EXPECT_EQ(fr->pixel(res.current->anchor.x() - 8, res.current->anchor.y()), colourOf(kLegendColour));
+  // The tags are outlined in dark blue, "80" where it marks its curve, "50" moved along its
+  // own until the two stand apart.
+  ASSERT_EQ(res.tags.size(), 2u);
+  EXPECT_EQ(res.tags[0], res.current->anchor);
+  EXPECT_EQ(fr->pixel(res.tags[0].x() + curveLegendBox(*fr, 3).left(), res.tags[0].y()), colourOf(kLegendColour));
+  EXPECT_EQ(fr->pixel(res.tags[1].x() + curveLegendBox(*fr, 2).left(), res.tags[1].y()), colourOf(kLegendColour));
   EXPECT_EQ(mid(*fr, res.comparison->points[30], res.comparison->points[31]), colourOf(sideColour(1)));
 
   // A failed model run ends the drawing before any curve.
@@ -141,6 +145,31 @@ TEST_F(GraphTest, FiftyEightyRunsTheModelTwiceAndTagsBothCurves) {
   EXPECT_EQ(levels, (std::vector<int>{50, 80}));
   EXPECT_FALSE(res.current);
   EXPECT_FALSE(res.comparison);
+}
+
+// A linear aid in the gain display: the 50 and 80 dB curves are one line, and their tags stand
+// apart on it; the layout check finds nothing on the graph.
+TEST_F(GraphTest, FiftyEightyTagsOfOneLineStandApart) {
+  Curve row{};
+  FrGraphRequest r;
+  r.output = false;
+  r.mode = CurveMode::FiftyEighty;
+  r.current = &row;
+  r.model = [&row](int16_t level) {
+    row = ramp(static_cast<float>(level) + 30.0f, 0.0f);
+    return true;
+  };
+  const FrGraphResult res = drawFrGraph(*fr, r);
+  ASSERT_EQ(res.tags.size(), 2u);
+  EXPECT_EQ(res.current->anchor.y(), res.comparison->anchor.y());
+  EXPECT_EQ(res.tags[0].y(), res.current->anchor.y());
+  EXPECT_EQ(res.tags[1].y(), res.current->anchor.y());
+  io0->hide();
+  io1->hide();
+  form->resize(400, 400);
+  form->show();
+  fk::processEvents();
+  EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "");
 }
 
 TEST_F(GraphTest, SavedCurveIsDottedAndUsesItsOwnInputLevel) {
@@ -255,21 +284,98 @@ TEST_F(GraphTest, InputOutputGraphPlotsZerosFromAFailedRun) {
   EXPECT_NE(at(*io0, onCurve), lastChannel);
 }
 
-TEST_F(GraphTest, LegendCodesOutsideTheTableDrawNothing) {
+// Each tag's text stands in the middle of its box, with blank pixels all round; its box is
+// centred on the point given and outlined in the tag's colour (or the one given).
+TEST_F(GraphTest, TagTextsStandCentredInTheirBoxes) {
+  const QRgb face = fk::toQColor(fk::syscolor::ButtonFace).rgb();
+  for (int code = 0; code < 8; ++code) {
+    fr->clear();
+    fr->setDrawWidth(3);
+    ASSERT_TRUE(drawCurveLegend(*fr, 100, 100, code));
+    EXPECT_EQ(fr->drawWidth(), 3);
+    ASSERT_EQ(fr->printedTexts().size(), 1);
+    const fk::Canvas::PrintedText& t = fr->printedTexts().first();
+    EXPECT_TRUE(t.tag);
+    EXPECT_EQ(t.tagBox, curveLegendBox(*fr, code).translated(100, 100)) << code;
+    const QRect& b = t.tagBox;
+    EXPECT_LE(std::abs((100 - b.left()) - (b.right() - 100)), 1) << code;
+    EXPECT_LE(std::abs((100 - b.top()) - (b.bottom() - 100)), 1) << code;
+    EXPECT_EQ(fr->pixel(t.tagBox.left(), 100), colourOf(code < 4 ? kLegendColour : kLegendLetterColour)) << code;
+    EXPECT_EQ(fr->pixel(t.tagBox.left() - 1, 100), face) << code;
+    // The ink drawn lies where the picture records it, a blank pixel or more from the border,
+    // as much blank on one side as on the other (give or take the odd pixel).
+    const QRect ink = t.box.toRect();
+    QRect drawn;
+    for (int y = t.tagInside.top(); y <= t.tagInside.bottom(); ++y)
+      for (int x = t.tagInside.left(); x <= t.tagInside.right(); ++x)
+        if (fr->pixel(x, y) != face) drawn |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(ink.contains(drawn)) << code;
+    EXPECT_GE(drawn.width() * 2, ink.width()) << code;
+    const QRect clear = t.tagInside.adjusted(1, 1, -1, -1);
+    EXPECT_TRUE(clear.contains(ink)) << code;
+    EXPECT_LE(std::abs((ink.left() - t.tagInside.left()) - (t.tagInside.right() - ink.right())), 1) << code;
+    EXPECT_LE(std::abs((ink.top() - t.tagInside.top()) - (t.tagInside.bottom() - ink.bottom())), 1) << code;
+  }
+  // Codes outside the table draw nothing; an outline colour of its own leaves the text's.
   fr->clear();
-  QRgb face = fr->pixel(100, 100);
   EXPECT_FALSE(drawCurveLegend(*fr, 100, 100, 8));
   EXPECT_FALSE(drawCurveLegend(*fr, 100, 100, -1));
-  EXPECT_EQ(fr->pixel(92, 100), face);
-  fr->setDrawWidth(2);
-  EXPECT_TRUE(drawCurveLegend(*fr, 100, 100, 4));
-  EXPECT_EQ(fr->pixel(95, 100), colourOf(kLegendLetterColour));
-  EXPECT_EQ(fr->drawWidth(), 2);
-  // An outline colour of its own: the box in it, the tag's text colour left set.
-  fr->clear();
+  EXPECT_TRUE(fr->printedTexts().isEmpty());
+  EXPECT_TRUE(curveLegendBox(*fr, 8).isEmpty());
+  EXPECT_EQ(fr->pixel(95, 100), face);
   EXPECT_TRUE(drawCurveLegend(*fr, 100, 100, 2, fk::rgb(0, 0, 0)));
-  EXPECT_EQ(fr->pixel(92, 100), colourOf(fk::rgb(0, 0, 0)));
+  EXPECT_EQ(fr->pixel(fr->printedTexts().first().tagBox.left(), 100), colourOf(fk::rgb(0, 0, 0)));
   EXPECT_EQ(fr->foreColor(), kLegendColour);
+}
+
+// Tags set on curves: each box holds a point of its own curve's drawn part, as near the point
+// it marks as the others' boxes allow, and keeps a blank pixel from them and inside the area.
+TEST_F(GraphTest, TagsStandApartOnTheirOwnCurves) {
+  const QRect area(QPoint(30, 26), QPoint(198, 266));
+  auto line = [](int y0, int step) {
+    std::vector<QPoint> pts;
+    for (int k = 0; k < 15; ++k) pts.emplace_back(30 + 12 * k, y0 + step * k);
+    return pts;
+  };
+  struct Case {
+    const char* what;
+    std::vector<CurveTag> tags;
+    std::vector<QPoint> stay;  // tags expected at the point they mark ({-1, -1}: moved)
+  };
+  const std::vector<bool> offAtTen = {false, true, true, true, true, true, true, true, true, true, false, false,
+                                      false, true,  true};
+  const std::vector<Case> cases = {
+      {"apart already", {{1, line(200, -5), {}, 10}, {0, line(100, 0), {}, 11}}, {{150, 150}, {162, 100}}},
+      {"L and H on one line", {{1, line(122, 0), {}, 10}, {0, line(122, 0), {}, 11}}, {{150, 122}, {-1, -1}}},
+      {"A to D on one line", {{4, line(200, 0), {}, 10}, {5, line(200, 0), {}, 11}, {6, line(200, 0), {}, 12},
+                              {7, line(200, 0), {}, 13}},
+       {{150, 200}, {-1, -1}, {-1, -1}, {-1, -1}}},
+      {"crossing at the points they mark", {{5, line(218, -8), {}, 11}, {6, line(108, 2), {}, 12}},
+       {{162, 130}, {-1, -1}}},
+      {"on the top edge: moved into the area", {{3, line(26, 0), {}, 3}}, {{-1, -1}}},
+      {"a curve off the grid about its point", {{4, line(100, 0), offAtTen, 11}}, {{-1, -1}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<QPoint> at = placeCurveTags(*io0, area, c.tags);
+    ASSERT_EQ(at.size(), c.tags.size()) << c.what;
+    std::vector<QRect> boxes;
+    for (size_t i = 0; i < at.size(); ++i) {
+      const CurveTag& t = c.tags[i];
+      const QRect box = curveLegendBox(*io0, t.code).translated(at[i]);
+      EXPECT_TRUE(area.contains(box)) << c.what << " " << i;
+      for (const QRect& other : boxes) EXPECT_FALSE(box.adjusted(-1, -1, 1, 1).intersects(other)) << c.what << " " << i;
+      boxes.push_back(box);
+      if (c.stay[i] != QPoint(-1, -1)) EXPECT_EQ(at[i], c.stay[i]) << c.what << " " << i;
+      // A drawn segment of its own curve runs through the box.
+      bool onCurve = false;
+      for (size_t k = 1; k < t.points.size(); ++k) {
+        if (!t.drawn.empty() && !t.drawn[k]) continue;
+        for (int s = 0; s <= 12 && !onCurve; ++s)
+          onCurve = box.contains(t.points[k - 1] + (t.points[k] - t.points[k - 1]) * s / 12);
+      }
+      EXPECT_TRUE(onCurve) << c.what << " " << i;
+    }
+  }
 }
 
 // The frequencies stand centred on their tick marks in the font's own widths; the axis title

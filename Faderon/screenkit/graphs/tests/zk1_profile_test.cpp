@@ -3,6 +3,7 @@
 #include "formkit/formkit.h"
 #include "formkit/testing.h"
 #include "screenkit/graphs/colours.h"
+#include "screenkit/graphs/legend.h"
 #include "screenkit/graphs/zk1_profile.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ TEST_F(Zk1GraphTest, InputOutputChannelsAtTheChosenFrequenciesWithTheirTags) {
     EXPECT_EQ(res.legends[0].second, valueToY(90.0 + c.low, valueScale(true, 140), 266, 240));
   }
   // The last tag drawn: "L"'s box edge in dark blue.
-  EXPECT_EQ(io->pixel(174 - 5, valueToY(90.0 + 28, valueScale(true, 140), 266, 240)), colourOf(kLegendColour));
+  EXPECT_EQ(io->pixel(174 + curveLegendBox(*io, 1).left(), valueToY(90.0 + 28, valueScale(true, 140), 266, 240)),
+            colourOf(kLegendColour));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "klvd450_fixture.h"
 #include "screenkit/graphs/colours.h"
 #include "screenkit/graphs/four_channel.h"
+#include "screenkit/graphs/legend.h"
 #include "screenkit/texts.h"
 
 #include <QTextStream>
@@ -224,7 +225,8 @@ TEST_F(Klvd450ControlsTest, GraphsPlotTheModelValues) {
   EXPECT_EQ(res.current->anchor, QPoint(35 + 4 * 3, yOf(at80[3], true)));
   EXPECT_EQ(res.comparison->anchor, QPoint(35 + 4 * 7, yOf(at50[7], true)));
   // The screen's own graph carries the "80" box there.
-  EXPECT_EQ(screen_->FR_Graph->pixel(res.current->anchor.x() - 8, res.current->anchor.y()),
+  ASSERT_EQ(res.tags.size(), 2u);
+  EXPECT_EQ(screen_->FR_Graph->pixel(res.tags[0].x() + g::curveLegendBox(*scratch, 3).left(), res.tags[0].y()),
             colourOf(g::kLegendColour));
 
   // Gain mode with the multi-curve: the saved curve against the level it was saved at.

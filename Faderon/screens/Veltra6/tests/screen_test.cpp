@@ -5,6 +5,7 @@
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
+#include "screenkit/graphs/legend.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 #include "tones_tool/frm_tone_checker.h"
@@ -331,9 +332,12 @@ TEST_F(Veltra6TablesTest, CurveLegendsAreOutlinedInBlackOnTheirGraphs) {
   screen_->FR_Graph[0]->clear();
   screen_->IO_Curve_Graph[1]->clear();
   screen_->draw_curve_legend(100, 100, 3);
-  EXPECT_EQ(screen_->FR_Graph[0]->pixel(92, 100), black);
+  EXPECT_EQ(screen_->FR_Graph[0]->pixel(100 + screenkit::graphs::curveLegendBox(*screen_->FR_Graph[0], 3).left(), 100),
+            black);
   screen_->draw_curve_legend(60, 60, 0);
-  EXPECT_EQ(screen_->IO_Curve_Graph[1]->pixel(55, 60), black);
+  EXPECT_EQ(
+      screen_->IO_Curve_Graph[1]->pixel(60 + screenkit::graphs::curveLegendBox(*screen_->IO_Curve_Graph[1], 0).left(), 60),
+      black);
   const QRgb before = screen_->FR_Graph[0]->pixel(30, 30);
   screen_->draw_curve_legend(30, 30, 8);
   EXPECT_EQ(screen_->FR_Graph[0]->pixel(30 - 5, 30), before);

@@ -91,13 +91,19 @@ class Canvas : public QWidget {
 
   // A tag printed where it marks a curve: it belongs on the plotting area.
   void printTagAt(double x, double y, const QString& text);
+  // A boxed tag marking a curve: the box between two corners, outlined in `outline` with the
+  // pen width and filled as the fill style says, and the text's ink centred in the blank inside
+  // it, in the fore colour. Like printTagAt, it belongs on the plotting area.
+  void tagAt(double x1, double y1, double x2, double y2, const QString& text, VbColor outline);
 
   // The texts printed since the last clear(), with the pixels their ink covers (for layout checks).
   struct PrintedText {
     QString text;
     QRectF box;
     qreal blank = 0;  // the width of a blank in the font it was printed with
-    bool tag = false;  // printed by printTagAt
+    bool tag = false;  // printed by printTagAt or tagAt
+    QRect tagBox = {};     // tagAt: the pixels its box covers, border included
+    QRect tagInside = {};  // tagAt: the blank inside the border
   };
   const QList<PrintedText>& printedTexts() const { return printed_; }
 

@@ -70,6 +70,10 @@ QStringList clippedControls(QWidget* form);
 //                           there: Canvas::printTagAt);
 //   "blank: P"              graph P is due curves and shows none (Canvas::setPlotArea; also
 //                           when it was wiped with clear() and not drawn again);
+//   "tag: P:\"a\" on its box"  the text of a curve's tag (Canvas::tagAt) leaves no blank pixel
+//                           between its ink and its box's border;
+//   "tags: P:\"a\" / P:\"b\""  two tags of picture P: their boxes (or texts) meet, or have
+//                           no blank pixel between them;
 //   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
 //                           the choice the value stands for cannot be seen;
 //   "off tick: X \"a\" n px left of its tick on F"  the text of X names a mark of fader F

@@ -88,6 +88,8 @@ struct FrGraphResult {
   std::optional<PlottedCurve> comparison;  // saved or 50 dB SPL curve
   std::optional<PlottedCurve> current;     // none when a model run of 50/80 mode failed
   std::optional<Curve> comparisonValues;
+  // 50/80 mode: the centres of the "80" and "50" tags as drawn.
+  std::vector<QPoint> tags;
 };
 
 // Places the 65 points of a curve (x = g.pointX(i), y from the value scale, clamped into the

@@ -6,6 +6,8 @@
 #include "formkit/color.h"
 #include "screenkit/graphs/scale.h"
 
+#include <QPoint>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -42,7 +44,8 @@ struct IoGraphRequest {
   // Per channel line widths; empty: lineWidth for every channel.
   std::vector<int> lineWidths = {};
   // Legend tags "A", "B", ... (codes 4 to 7): channel k's tag at its point legendLevels[k]
-  // (0 to 14), drawn after every curve at the point's unclamped position; empty: none.
+  // (0 to 14), drawn after every curve; tags that would meet move along their curves
+  // (placeCurveTags); empty: none.
   std::vector<int> legendLevels = {};
   // The tag code of each channel's legend (0 "H", 1 "L", ...); empty: 4 + the channel.
   std::vector<int> legendCodes = {};
@@ -53,8 +56,10 @@ struct IoGraphResult {
   bool drawn = false;
   // Per channel, the 15 values plotted (output, or gain = output - level).
   std::vector<std::array<float, kIoLevels>> table;
-  // The anchors of the legend tags drawn, channel 1 first.
+  // The points the legend tags mark (unclamped), channel 1 first.
   std::vector<std::pair<int, int32_t>> legends;
+  // The centres of the tags as drawn (on the last picture).
+  std::vector<QPoint> tags;
 };
 
 // Computes the table once (one model run per level) and redraws every picture with it.
