@@ -446,7 +446,7 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     DefaultParams_Veltra6(r.Veltra6Params[1]);
     DefaultConfig_Veltra6(r.Veltra6Config[1]);
   };
-  const auto veltra6HighLow = [&r, veltra6] {
+  const auto veltra6HighLow = [veltra6] {
     veltra6();
     faderon::State().useHighLowParadigm = true;
   };
