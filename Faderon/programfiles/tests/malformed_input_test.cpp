@@ -479,7 +479,7 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     DefaultParams_Veltra6(r.Veltra6Params[1]);
     DefaultConfig_Veltra6(r.Veltra6Config[1]);
   };
-  const auto veltra6HighLow = [veltra6] {
+  const auto veltra6HighLow = [&r, veltra6] {
     veltra6();
     pgmseeds::FillHighLowInRange(r.Veltra6HighLowParams[1]);
     faderon::State().useHighLowParadigm = true;
