@@ -365,7 +365,9 @@ TEST_F(GraphTest, TagsStandApartOnTheirOwnCurves) {
       EXPECT_TRUE(area.contains(box)) << c.what << " " << i;
       for (const QRect& other : boxes) EXPECT_FALSE(box.adjusted(-1, -1, 1, 1).intersects(other)) << c.what << " " << i;
       boxes.push_back(box);
-      if (c.stay[i] != QPoint(-1, -1)) EXPECT_EQ(at[i], c.stay[i]) << c.what << " " << i;
+      if (c.stay[i] != QPoint(-1, -1)) {
+        EXPECT_EQ(at[i], c.stay[i]) << c.what << " " << i;
+      }
       // A drawn segment of its own curve runs through the box.
       bool onCurve = false;
       for (size_t k = 1; k < t.points.size(); ++k) {
