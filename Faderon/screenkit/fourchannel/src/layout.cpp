@@ -96,9 +96,9 @@ void FourChannelScreen::buildLayout() {
   fk::place(frmMicCal, 120, 7320 + down, 3800, 1000);
   optMicFrontRear.add(0, placedOption(frmMicCal, "optMicFrontRear", "Preamp 1 (front)", 0, 100, 250, 2000));
   optMicFrontRear.add(1, placedOption(frmMicCal, "optMicFrontRear", "Preamp 2 (rear)", 1, 100, 560, 2000));
-  label(frmMicCal, "lblCalValue", "Cal Value", 2200, 250, 1400, 240);
+  label(frmMicCal, "lblCalValue", "Cal Value", 2200, 290, 1400, 240);
   cbCalValue = new fk::ComboBox(frmMicCal, "cbCalValue");
-  fk::place(cbCalValue, 2200, 520, 1450, 315);
+  fk::place(cbCalValue, 2200, 560, 1450, 315);
   if (!variant_.micCalibration) frmMicCal->setVisible(false);
 
   // The transducer lists take the calibration frame's place where a platform has none.

@@ -129,7 +129,7 @@ void Main_Brisko_GUI::buildLayout() {
   Frame5 = new fk::Frame(this, "Frame5", QStringLiteral("Input Select"));
   fk::place(Frame5, 5925, 690, 3900, 2250);
   for (int i = 0; i < 16; ++i)
-    OptInputMUX.add(i, placedOption(Frame5, "OptInputMUX", kInputs[i], i, 90 + (i / 8) * 1900, 230 + (i % 8) * 245,
+    OptInputMUX.add(i, placedOption(Frame5, "OptInputMUX", kInputs[i], i, 90 + (i / 8) * 1900, 250 + (i % 8) * 240,
                                     i == 15 ? 1800 : 1750));
   OptInputMUX[15]->setVisible(false);
   FraDirectMode = new fk::Frame(this, "FraDirectMode");
@@ -216,8 +216,8 @@ void Main_Brisko_GUI::buildLayout() {
   // ---- Display mode, input level --------------------------------------------------------------
   Frame2 = new fk::Frame(this, "Frame2", QStringLiteral("Display Mode"));
   fk::place(Frame2, 5130, 9165, 1400, 840);
-  OptGraphMode.add(0, placedOption(Frame2, "OptGraphMode", "Gain", 0, 90, 240, 1000));
-  OptGraphMode.add(1, placedOption(Frame2, "OptGraphMode", "Output", 1, 90, 510, 1000));
+  OptGraphMode.add(0, placedOption(Frame2, "OptGraphMode", "Gain", 0, 90, 260, 1000));
+  OptGraphMode.add(1, placedOption(Frame2, "OptGraphMode", "Output", 1, 90, 530, 1000));
   Label.add(33, label(this, "Label33", "Input Level - dB SPL", 1680, 9120, 3000, 240));
   InputLevelFaderon = placedFader(this, "InputLevelFaderon", Qt::Horizontal, -1, 1680, 9360, 3255, 375, 0, 14);
   for (int k = 0; k < 8; ++k)

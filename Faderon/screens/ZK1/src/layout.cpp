@@ -169,12 +169,12 @@ void Main_ZK1_GUI::buildLayout() {
   OptGraphMode.add(1, placedOption(FrameDisplayMode, "OptGraphMode", "Output", 1, 100, 540, 1800));
 
   auto* lcio = frame(this, "FrameLCIO", "LC I/O", 8145, 7450, 1500, 800);
-  OptLCIO.add(1, placedOption(lcio, "OptLCIO", "500 Hz", 1, 100, 220, 1300));
-  OptLCIO.add(2, placedOption(lcio, "OptLCIO", "1000 Hz", 2, 100, 500, 1300));
+  OptLCIO.add(1, placedOption(lcio, "OptLCIO", "500 Hz", 1, 100, 260, 1300));
+  OptLCIO.add(2, placedOption(lcio, "OptLCIO", "1000 Hz", 2, 100, 530, 1300));
   OptLCIO[1]->setValueSilently(true);
   auto* hcio = frame(this, "FrameHCIO", "HC I/O", 9765, 7450, 1500, 800);
-  OptHCIO.add(1, placedOption(hcio, "OptHCIO", "2000 Hz", 1, 100, 220, 1300));
-  OptHCIO.add(2, placedOption(hcio, "OptHCIO", "4000 Hz", 2, 100, 500, 1300));
+  OptHCIO.add(1, placedOption(hcio, "OptHCIO", "2000 Hz", 1, 100, 260, 1300));
+  OptHCIO.add(2, placedOption(hcio, "OptHCIO", "4000 Hz", 2, 100, 530, 1300));
   OptHCIO[2]->setValueSilently(true);
 
   // ---- Overall gain, MPO, volume control ------------------------------------------------------
@@ -216,10 +216,10 @@ void Main_ZK1_GUI::buildLayout() {
     auto& modes = high ? pictHFmode : pictLFmode;
     const char* prefix = high ? "HC" : "LC";
     ratio = captioned(this, f, high ? "SldrHCR" : "SldrLCR", Qt::Vertical, high ? 5 : 9,
-                      high ? "HC - Ratio" : "LC - Ratio", 100, 250, 1150, 0, 1300, 6);
+                      high ? "HC - Ratio" : "LC - Ratio", 100, 300, 1150, 0, 1250, 6);
     threshold = captioned(this, f, high ? "SldrHCTH" : "SldrLCTH", Qt::Horizontal, high ? 6 : 10,
-                          high ? "HC - Threshold" : "LC - Threshold", 1300, 250, 1750, 1750, 300, 6);
-    thresholdText = label(f, QStringLiteral("lbl%1CT").arg(QLatin1String(prefix)), "", 3100, 550, 700, 240);
+                          high ? "HC - Threshold" : "LC - Threshold", 1300, 300, 1750, 1750, 300, 6);
+    thresholdText = label(f, QStringLiteral("lbl%1CT").arg(QLatin1String(prefix)), "", 3100, 600, 700, 240);
     expansion = placedFader(f, high ? "SldrHCEX" : "SldrLCEX", Qt::Horizontal, -1, 1300, 1150, 1750, 300, 0, 3);
     label(f, QStringLiteral("lbl%1Expansion").arg(QLatin1String(prefix)), "Expansion", 1300, 900, 1750, 240);
     expansionText = label(f, QStringLiteral("lbl%1ET").arg(QLatin1String(prefix)), "", 3100, 1180, 700, 240);
@@ -230,9 +230,9 @@ void Main_ZK1_GUI::buildLayout() {
     const char* captions[3] = {"single", "dual", "trio"};
     for (int i = 0; i < 3; ++i) {
       auto* holder = new fk::Frame(f, QStringLiteral("fra%1mode").arg(QLatin1String(prefix)), QString::fromLatin1(captions[i]));
-      fk::place(holder, 100 + 1230 * i, 1850, 1150, 520);
+      fk::place(holder, 100 + 1230 * i, 1850, 1150, 620);
       auto* c = modes.add(i, new fk::Canvas(holder, high ? "pictHFmode" : "pictLFmode", i));
-      fk::place(c, 100, 200, 950, 260);
+      fk::place(c, 100, 300, 950, 260);
       drawTimeConstantMode(c, i + 1);
     }
   };

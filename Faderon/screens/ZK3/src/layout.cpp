@@ -101,8 +101,8 @@ void Main_ZK3_GUI::buildLayout() {
   screenkit::scaleUnder(pre, "lblPAGScale", {"18", "21", "24", "27 dB"}, SldrPAG, 720);
 
   fraVCMode = frame(this, "fraVCMode", "VC Map", 6980, 700, 1500, 850);
-  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "No VC", 0, 100, 220, 1300));
-  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "Linear", 1, 100, 500, 1300));
+  OptVCMode.add(0, placedOption(fraVCMode, "OptVCMode", "No VC", 0, 100, 260, 1300));
+  OptVCMode.add(1, placedOption(fraVCMode, "OptVCMode", "Linear", 1, 100, 530, 1300));
 
   chkFBEnable = new fk::CheckBox(this, "chkFBEnable", QStringLiteral("Enable FB Rejection"));
   fk::place(chkFBEnable, 8600, 760, 2500, 280);
@@ -153,40 +153,40 @@ void Main_ZK3_GUI::buildLayout() {
   // lines (the controls below them move down by as much); ZK3: the two ends.
   const bool fullRatioScale = p.code == 2;
   const double extra = fullRatioScale ? 600 : 0;
-  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4900 + extra);
-  label(comp, "lblRatioCaption", "Compression Ratio", 100, 250, 2100, 240);
+  auto* comp = frame(this, "FrameCompression", "Compression", 10050, 2300, 5150, 4960 + extra);
+  label(comp, "lblRatioCaption", "Compression Ratio", 100, 310, 2100, 240);
   const double ratioPitch = fullRatioScale ? 420 : 480, ratioWidth = fullRatioScale ? 360 : 400;
   fk::Fader** ratios[4] = {&vsldCR1, &vsldCR2, &vsldCR3, &vsldCR4};
   for (int c = 0; c < 4; ++c) {
-    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + ratioPitch * c, 500,
+    *ratios[c] = placedFader(comp, QStringLiteral("vsldCR%1").arg(c + 1), Qt::Vertical, -1, 100 + ratioPitch * c, 560,
                              ratioWidth, 2400 + extra, 0, 15);
     label(comp, "lblRatioChannel", QString(QChar('A' + c)), 100 + ratioPitch * c + (fullRatioScale ? 30 : 100),
-          2950 + extra, 300, 240, c);
+          3010 + extra, 300, 240, c);
   }
   if (fullRatioScale) {
     screenkit::scaleBeside(comp, "lblRatioScale", screenkit::ratioScale16(), vsldCR4, 1740, 680);
   } else {
-    label(comp, "lblRatioTop", "1.0 : 1", 2050, 500, 700, 240);
-    label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2660, 700, 240);
+    label(comp, "lblRatioTop", "1.0 : 1", 2050, 560, 700, 240);
+    label(comp, "lblRatioBottom", "4.0 : 1", 2050, 2720, 700, 240);
   }
   udAdjAllCompRatio = new fk::UpDown(comp, "udAdjAllCompRatio");
-  fk::place(udAdjAllCompRatio, fullRatioScale ? 2450 : 2200, 1300 + extra / 2, 300, 700);
+  fk::place(udAdjAllCompRatio, fullRatioScale ? 2450 : 2200, 1360 + extra / 2, 300, 700);
   udAdjAllCompRatio->setRange(-10, 10);
-  label(comp, "lblThresholdCaption", "Threshold", 2850, 250, 1500, 240);
+  label(comp, "lblThresholdCaption", "Threshold", 2850, 310, 1500, 240);
   for (int c = 0; c < 4; ++c) {
-    label(comp, "lblTKChannel", QString(QChar('A' + c)), 2850, 560 + 560 * c, 250, 240, c);
-    hsldTK.add(c, placedFader(comp, "hsldTK", Qt::Horizontal, c, 3100, 500 + 560 * c, 1300, 300, 0, 6));
-    lblTK.add(c, label(comp, "lblTK", "", 4450, 560 + 560 * c, 650, 240, c));
+    label(comp, "lblTKChannel", QString(QChar('A' + c)), 2850, 620 + 560 * c, 250, 240, c);
+    hsldTK.add(c, placedFader(comp, "hsldTK", Qt::Horizontal, c, 3100, 560 + 560 * c, 1300, 300, 0, 6));
+    lblTK.add(c, label(comp, "lblTK", "", 4450, 620 + 560 * c, 650, 240, c));
   }
   udAdjAllTk = new fk::UpDown(comp, "udAdjAllTk");
-  fk::place(udAdjAllTk, 3100, 2750, 700, 300);
+  fk::place(udAdjAllTk, 3100, 2810, 700, 300);
   udAdjAllTk->setRange(-10, 10);
-  label(comp, "lblCompModeCaption", "Compression Mode", 100, 3250 + extra, 2500, 240);
+  label(comp, "lblCompModeCaption", "Compression Mode", 100, 3310 + extra, 2500, 240);
   comboCompMode = new fk::ComboBox(comp, "comboCompMode");
-  fk::place(comboCompMode, 100, 3500 + extra, 4900, 315);
-  lblEXPCaption = label(comp, "lblEXPCaption", p.paramElevenCaption, 100, 3950 + extra, 2500, 240);
-  hsldEXP = placedFader(comp, "hsldEXP", Qt::Horizontal, -1, 100, 4250 + extra, 2400, 300, 0, 3);
-  lblExpTK = label(comp, "lblExpTK", "", 2650, 4300 + extra, 2350, 240);
+  fk::place(comboCompMode, 100, 3560 + extra, 4900, 315);
+  lblEXPCaption = label(comp, "lblEXPCaption", p.paramElevenCaption, 100, 4010 + extra, 2500, 240);
+  hsldEXP = placedFader(comp, "hsldEXP", Qt::Horizontal, -1, 100, 4310 + extra, 2400, 300, 0, 3);
+  lblExpTK = label(comp, "lblExpTK", "", 2650, 4360 + extra, 2350, 240);
 
   // ---- Volume control ----------------------------------------------------------------------
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
@@ -209,23 +209,23 @@ void Main_ZK3_GUI::buildLayout() {
   FrameVCG->setVisible(false);
 
   // ---- Equaliser -------------------------------------------------------------------------------
-  auto* eq = frame(this, "FrameEqualizer", "Equalizer", 120, 8850, 9800, 1850);
+  auto* eq = frame(this, "FrameEqualizer", "Equalizer", 120, 8850, 9800, 1910);
   const char* bands[12] = {"<250", "500", "1k", "1.5k", "2k", "2.5k", "3k", "3.5k", "4.25k", "5.25k", "6.25k", "7.25k"};
   // ZK2: the scale "+6 dB" (step 0, top) to "-24 dB" (step 15) left of the faders, 2 dB a step.
   const bool eqScale = p.code == 2;
   const double eqLeft = eqScale ? 700 : 150, eqPitch = eqScale ? 580 : 620;
   if (eqScale) {
     const char* scale[6] = {"+6 dB", " 0 dB", "-6 dB", "-12 dB", "-18 dB", "-24 dB"};
-    for (int k = 0; k < 6; ++k) smallType(label(eq, "lblEqScale", scale[k], 100, 250 + 200 * k, 560, 200, k));
+    for (int k = 0; k < 6; ++k) smallType(label(eq, "lblEqScale", scale[k], 100, 310 + 200 * k, 560, 200, k));
   }
   for (int b = 1; b <= 12; ++b) {
-    vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, eqLeft + eqPitch * (b - 1), 250, 400, 1200, 0, 15));
-    label(eq, "lblEqBand", QString::fromLatin1(bands[b - 1]), eqLeft - 50 + eqPitch * (b - 1), 1500, 560, 240, b);
+    vsldEQ.add(b, placedFader(eq, "vsldEQ", Qt::Vertical, b, eqLeft + eqPitch * (b - 1), 310, 400, 1200, 0, 15));
+    label(eq, "lblEqBand", QString::fromLatin1(bands[b - 1]), eqLeft - 50 + eqPitch * (b - 1), 1560, 560, 240, b);
   }
   udAdjAllEq = new fk::UpDown(eq, "udAdjAllEq");
-  fk::place(udAdjAllEq, 7700, 350, 300, 700);
+  fk::place(udAdjAllEq, 7700, 410, 300, 700);
   udAdjAllEq->setRange(-10, 10);
-  label(eq, "lblAdjustAllBands", "Adjust All Bands", 8100, 550, 1600, 240);
+  label(eq, "lblAdjustAllBands", "Adjust All Bands", 8100, 610, 1600, 240);
 
   // ---- Transducers and hidden controls --------------------------------------------------------
   Frame4 = frame(this, "Frame4", "", 10050, 9200 + extra, 5150, 1050);

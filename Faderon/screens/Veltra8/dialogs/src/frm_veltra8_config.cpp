@@ -93,7 +93,7 @@ void frmVeltra8Config::buildControls() {
   // Program Setup
   auto* fra = new fk::Frame(this, "Frame", "Program Setup");
   fk::place(fra, 120, 120, 2520, 2040);
-  cboNumberPrograms = ListRow(fra, "cboNumberPrograms", "Number of Programs", 300, 1440, 720);
+  cboNumberPrograms = ListRow(fra, "cboNumberPrograms", "Number of Programs", 400, 1440, 720);
   ckAutoTelecoil = new fk::CheckBox(fra, "ckAutoTelecoil", "Auto Telecoil");
   fk::place(ckAutoTelecoil, 120, 840, 2160, 315);
   ckAutoTelecoil->setToolTip(
