@@ -342,11 +342,10 @@ void Canvas::printTagAt(double x, double y, const QString& text) {
 }
 
 void Canvas::tagAt(double x1, double y1, double x2, double y2, const QString& text, VbColor outline) {
-  ensureImage();
+  QPainter& p = painter();
   const QRectF corners = QRectF(toPx(x1, y1), toPx(x2, y2)).normalized();
   const QRectF edge(QPointF(std::round(corners.left()), std::round(corners.top())),
                     QPointF(std::round(corners.right()), std::round(corners.bottom())));
-  QPainter p(&image_);
   p.setPen(pen(outline));
   p.setBrush(brush());
   p.drawRect(edge);
