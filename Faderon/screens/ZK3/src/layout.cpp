@@ -191,7 +191,7 @@ void Main_ZK3_GUI::buildLayout() {
   // ---- Volume control ----------------------------------------------------------------------
   FrameVCG = new fk::Frame(this, "FrameVCG", QStringLiteral("Volume Control "));
   fk::place(FrameVCG, 10050, 7300 + extra, 2300, 1800);
-  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 250, 400, 1100, 0, 31);
+  SldrVCG = placedFader(FrameVCG, "SldrVCG", Qt::Vertical, -1, 150, 330, 400, 1020, 0, 31);  // "0 dB" below the title line
   SldrVCG->setEnabled(false);
   // The scale right of the fader, each text level with its mark: the top, -30 dB of the linear
   // control (position 20) and the far end.
