@@ -84,6 +84,7 @@ void ShowConfigNotLoaded(FittingScreen* screen) {
 
 bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
+  const ConfigDialogWrite dialogWrite;
   // An unread aid is written only when the user says so; else nothing changes and the dialog
   // stays open.
   const int16_t side = WrittenSide();
@@ -111,7 +112,9 @@ bool RunConfigClose(const ConfigClose& c) {
   bool loadFailed = false;
   const auto load = [&] {
     if (s.SimulationMode || !c.loadToAid) return;
-    s.LastResult = c.loadToAid(unread ? -1 : -2, 0);
+    // An unread aid keeps its own calibration: it is read first, and that failing, nothing goes.
+    s.LastResult = unread && c.screen ? c.screen->takeAidCalibration(side) : int16_t{0};
+    if (s.LastResult == 0) s.LastResult = c.loadToAid(unread ? -1 : -2, 0);
     if (s.LastResult == 0)
       MarkSideWritten(side);
     else

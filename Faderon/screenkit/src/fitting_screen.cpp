@@ -260,10 +260,18 @@ int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int3
   return code;
 }
 
+namespace {
+bool configDialogWriting = false;
+}  // namespace
+
+ConfigDialogWrite::ConfigDialogWrite() : outer_(configDialogWriting) { configDialogWriting = true; }
+
+ConfigDialogWrite::~ConfigDialogWrite() { configDialogWriting = outer_; }
+
 int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const std::span<const CalibrationWord> words = calibrationWords();
-  if (words.empty()) return 0;
   auto& s = faderon::State();
+  if (words.empty() || (configDialogWriting && s.CalibrationChanged)) return 0;
   // The read replaces the side's records and program: what the screen shows is kept aside.
   const std::vector<std::span<uint8_t>> records = settingsRecords(side);
   std::vector<std::vector<uint8_t>> shown;

@@ -99,6 +99,14 @@ struct CalibrationWord {
 };
 #define SCREENKIT_CALIBRATION_WORD(record, Type, member) \
   screenkit::CalibrationWord { record, offsetof(Type, member), sizeof(Type::member) }
+// The usual ones: Dir_Spacing, Mic_Cal and Cal_Input of the configuration record (record 0).
+template <class Config>
+std::span<const CalibrationWord> ConfigCalibrationWords() {
+  static constexpr CalibrationWord kWords[] = {SCREENKIT_CALIBRATION_WORD(0, Config, Dir_Spacing),
+                                               SCREENKIT_CALIBRATION_WORD(0, Config, Mic_Cal),
+                                               SCREENKIT_CALIBRATION_WORD(0, Config, Cal_Input)};
+  return kWords;
+}
 
 // A record as the bytes it occupies.
 template <class R>
@@ -196,6 +204,20 @@ void MarkSectionsRead(int16_t side, const Sections& sections);
 void MarkSideUnread(int16_t side);
 // Both sides unread (the records no longer stand for what the aids hold).
 void MarkBothSidesUnread();
+
+// Alive while a configuration dialog writes: a calibration the user changed in the dialog
+// (State().CalibrationChanged) goes to an unread aid as shown, and the aid's own is not read
+// first. Outside it the flag may be left over from a dialog that was cancelled.
+class ConfigDialogWrite {
+ public:
+  ConfigDialogWrite();
+  ~ConfigDialogWrite();
+  ConfigDialogWrite(const ConfigDialogWrite&) = delete;
+  ConfigDialogWrite& operator=(const ConfigDialogWrite&) = delete;
+
+ private:
+  bool outer_;
+};
 
 class FittingScreen : public fk::Form {
  public:
@@ -305,6 +327,13 @@ class FittingScreen : public fk::Form {
   // user names, one value a line; a file that cannot be written is reported.
   void saveResponse(bool output);
 
+  // Before an unread aid is written: its settings read, its calibration words taken into the
+  // side's records (which keep everything else as shown) and those handed to the driver again,
+  // so that the write leaves the aid's calibration as it was and the screen shows it. 0 when
+  // the platform has no calibration words, or when a configuration dialog writes a calibration
+  // the user changed in it (ConfigDialogWrite); else the failing code, the records as they were.
+  int16_t takeAidCalibration(int16_t side);
+
   // The five program buttons ("prog1" to "prog4", "AutoTelecoilPgm").
   fk::ToolbarButton* programButton(int16_t program) const;
   // The screen's "Single Tones" button, which the tone checker enables and captions; null
@@ -376,11 +405,6 @@ class FittingScreen : public fk::Form {
     (void)side;
     return {};
   }
-  // Before an unread aid is written: its settings read, its calibration words taken into the
-  // side's records (which keep everything else as shown) and those handed to the driver again,
-  // so that the write leaves the aid's calibration as it was and the screen shows it. 0 when
-  // the platform has no calibration words; else the failing code, the records as they were.
-  int16_t takeAidCalibration(int16_t side);
   // The default records of both sides.
   virtual void writeDefaultRecords() {}
   // The platform's program-file reader and writer (full path).

@@ -195,11 +195,7 @@ int16_t Main_Brisko_GUI::readAid(int16_t s, int16_t prog) {
 }
 
 std::span<const screenkit::CalibrationWord> Main_Brisko_GUI::calibrationWords() const {
-  using C = brisko::Brisko_Config;
-  static constexpr screenkit::CalibrationWord kWords[] = {SCREENKIT_CALIBRATION_WORD(0, C, Dir_Spacing),
-                                                          SCREENKIT_CALIBRATION_WORD(0, C, Mic_Cal),
-                                                          SCREENKIT_CALIBRATION_WORD(0, C, Cal_Input)};
-  return kWords;
+  return screenkit::ConfigCalibrationWords<brisko::Brisko_Config>();
 }
 
 std::vector<std::span<uint8_t>> Main_Brisko_GUI::settingsRecords(int16_t s) {

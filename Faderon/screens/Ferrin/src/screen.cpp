@@ -229,11 +229,7 @@ int16_t Main_ZRV_GUI::handSection(screenkit::Section section, int16_t side) {
 }
 
 std::span<const screenkit::CalibrationWord> Main_ZRV_GUI::calibrationWords() const {
-  static constexpr screenkit::CalibrationWord kWords[] = {
-      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Dir_Spacing),
-      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Mic_Cal),
-      SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, Cal_Input)};
-  return kWords;
+  return screenkit::ConfigCalibrationWords<ferrin::Ferrin_Config>();
 }
 
 std::vector<std::span<uint8_t>> Main_ZRV_GUI::settingsRecords(int16_t side) {

@@ -319,11 +319,7 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
 }
 
 std::span<const screenkit::CalibrationWord> Main_Veltra4_GUI::calibrationWords() const {
-  static constexpr screenkit::CalibrationWord kWords[] = {
-      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Dir_Spacing),
-      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Mic_Cal),
-      SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, Cal_Input)};
-  return kWords;
+  return screenkit::ConfigCalibrationWords<veltra4::Veltra4_Config>();
 }
 
 std::vector<std::span<uint8_t>> Main_Veltra4_GUI::settingsRecords(int16_t side) {

@@ -327,11 +327,7 @@ void Main_Veltra6_GUI::commitRead(int16_t side) {
 }
 
 std::span<const screenkit::CalibrationWord> Main_Veltra6_GUI::calibrationWords() const {
-  static constexpr screenkit::CalibrationWord kWords[] = {
-      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Dir_Spacing),
-      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Mic_Cal),
-      SCREENKIT_CALIBRATION_WORD(0, Veltra6_Config, Cal_Input)};
-  return kWords;
+  return screenkit::ConfigCalibrationWords<Veltra6_Config>();
 }
 
 std::vector<std::span<uint8_t>> Main_Veltra6_GUI::settingsRecords(int16_t side) {

@@ -127,11 +127,7 @@ int16_t Main_Veltra8_GUI::readAid(int16_t side, int16_t program) {
 }
 
 std::span<const screenkit::CalibrationWord> Main_Veltra8_GUI::calibrationWords() const {
-  static constexpr screenkit::CalibrationWord kWords[] = {
-      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Dir_Spacing),
-      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Mic_Cal),
-      SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, Cal_Input)};
-  return kWords;
+  return screenkit::ConfigCalibrationWords<veltra8::Veltra8_Config>();
 }
 
 std::vector<std::span<uint8_t>> Main_Veltra8_GUI::settingsRecords(int16_t side) {

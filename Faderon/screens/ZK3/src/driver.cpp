@@ -75,10 +75,7 @@ class Zk3Device final : public TwinDevice {
     return {screenkit::recordBytes(Records().ZK3Config[sideOf(side)]), screenkit::recordBytes(Records().ZK3Params[sideOf(side)])};
   }
   std::span<const screenkit::CalibrationWord> calibrationWords() const override {
-    static constexpr screenkit::CalibrationWord kWords[] = {SCREENKIT_CALIBRATION_WORD(0, zk3::ZK3_Config, Dir_Spacing),
-                                                            SCREENKIT_CALIBRATION_WORD(0, zk3::ZK3_Config, Mic_Cal),
-                                                            SCREENKIT_CALIBRATION_WORD(0, zk3::ZK3_Config, Cal_Input)};
-    return kWords;
+    return screenkit::ConfigCalibrationWords<zk3::ZK3_Config>();
   }
   int16_t setParams(int side) const override { return zk3Driver().ZK3_set_params(1, &Records().ZK3Params[sideOf(side)]); }
   int16_t loadToAid(int16_t pages, int16_t lockFlag) const override { return faderon::LoadToAid_ZK3(pages, lockFlag); }
@@ -165,10 +162,7 @@ class Zk2Device final : public TwinDevice {
     return {screenkit::recordBytes(Records().ZK2Config[sideOf(side)]), screenkit::recordBytes(Records().ZK2Params[sideOf(side)])};
   }
   std::span<const screenkit::CalibrationWord> calibrationWords() const override {
-    static constexpr screenkit::CalibrationWord kWords[] = {SCREENKIT_CALIBRATION_WORD(0, zk::ZK2_Config, Dir_Spacing),
-                                                            SCREENKIT_CALIBRATION_WORD(0, zk::ZK2_Config, Mic_Cal),
-                                                            SCREENKIT_CALIBRATION_WORD(0, zk::ZK2_Config, Cal_Input)};
-    return kWords;
+    return screenkit::ConfigCalibrationWords<zk::ZK2_Config>();
   }
   int16_t setParams(int side) const override { return zkDriver().ZK2_set_params(1, &Records().ZK2Params[sideOf(side)]); }
   int16_t loadToAid(int16_t pages, int16_t lockFlag) const override { return faderon::LoadToAid_ZK12(pages, lockFlag); }

@@ -6,8 +6,10 @@
 
 #include "brisko_dialogs/frm_brisko_config.h"
 #include "formkit/testing.h"
+#include "screenkit/config_fields.h"
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -113,6 +115,27 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     ADD_FAILURE() << "no fader to move";
   }
 
+  // The configuration dialog opened, `edit` run on it, and its write pressed with "Hearing Aid
+  // Not Read" answered Yes: false when the dialog has no write button.
+  bool writeConfiguration(fk::ScriptedResponder& script, const std::function<void(fk::Form&)>& edit = {}) {
+    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+    bool written = false;
+    fk::driveNextModal([&](fk::Form& f) {
+      auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
+      if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
+      if (write) {
+        if (edit) edit(f);
+        written = true;
+        answerUnread(script, fk::MsgAnswer::Yes);
+        write->onClick();
+      }
+      if (f.isLoaded()) f.unload();
+    });
+    press("config_id");
+    briskoscreen::SetBriskoConfigDialog(nullptr);
+    return written;
+  }
+
   // The right side read on a good line.
   void readRight() {
     press("right");
@@ -200,24 +223,10 @@ TEST_P(UnreadSide, YesLoadsWhatTheScreenShows) {
 // write put every setting shown into the aid.
 TEST_P(UnreadSide, ConfigurationWriteThenLock) {
   fk::ScopedScript script;
-  briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
   openFresh();
   if (HasFatalFailure()) return;
   selectRightFailing(*script);
-  bool written = false;
-  fk::driveNextModal([&](fk::Form& f) {
-    auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
-    if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
-    if (write) {
-      written = true;
-      answerUnread(*script, fk::MsgAnswer::Yes);
-      write->onClick();
-    }
-    if (f.isLoaded()) f.unload();
-  });
-  press("config_id");
-  briskoscreen::SetBriskoConfigDialog(nullptr);
-  ASSERT_TRUE(written);
+  ASSERT_TRUE(writeConfiguration(*script));
   EXPECT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
   const bool asked = lockAsksUnlessTheAidHoldsWhatIsShown(*script);
   // The configuration alone goes out: the aid's parameters stay unseen.
@@ -352,9 +361,12 @@ std::vector<int16_t> rightCalibration(int16_t code) {
   }
 }
 
-// The calibration belongs to the aid: a load the user agreed to after a read that failed early,
-// half-way or late leaves the aid's calibration words as they were, and the screen shows them.
-TEST_P(UnreadSide, AgreedLoadKeepsTheAidsCalibration) {
+// The calibration belongs to the aid: a load, or a configuration dialog's write, that the user
+// agreed to after a read that failed early, half-way or late leaves the aid's calibration words
+// as they were, and the screen shows them. A spacing the user chose in the dialog goes as chosen.
+// When the dialog's read of the aid's calibration fails after its first frame, nothing more
+// goes out.
+TEST_P(UnreadSide, AgreedWriteKeepsTheAidsCalibration) {
   if (rightCalibration(p().code).empty()) return;
   fk::ScopedScript script;
   openFresh();
@@ -366,28 +378,79 @@ TEST_P(UnreadSide, AgreedLoadKeepsTheAidsCalibration) {
   const std::vector<int16_t> aid = rightCalibration(p().code);
   ASSERT_GE(readFrames, 2u);
 
-  for (const uint64_t failing : std::set<uint64_t>{0, readFrames / 2, readFrames - 2}) {
-    SCOPED_TRACE("read failing at frame " + std::to_string(failing) + " of " + std::to_string(readFrames));
-    openFresh();
-    if (HasFatalFailure()) return;
-    for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(failing) + n);
-    script->clear();
-    press("right");
-    vbus_clear_faults();
-    ASSERT_FALSE(State().RightRead);
+  enum class Way { DialogCalibrationUnreadable, Load, Dialog, DialogSpacingChosen };
+  for (const Way way : {Way::DialogCalibrationUnreadable, Way::Load, Way::Dialog, Way::DialogSpacingChosen}) {
+    for (const uint64_t failing : std::set<uint64_t>{0, readFrames / 2, readFrames - 2}) {
+      const char* wayName = way == Way::Load                  ? "Load"
+                            : way == Way::Dialog              ? "dialog"
+                            : way == Way::DialogSpacingChosen ? "dialog, spacing chosen"
+                                                              : "dialog, calibration read failing";
+      SCOPED_TRACE(wayName + std::string(", read failing at frame ") + std::to_string(failing) + " of " +
+                   std::to_string(readFrames));
+      openFresh();
+      if (HasFatalFailure()) return;
+      for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(failing) + n);
+      script->clear();
+      press("right");
+      vbus_clear_faults();
+      ASSERT_FALSE(State().RightRead);
 
-    script->clear();
-    answerUnread(*script, fk::MsgAnswer::Yes);
-    press("load");
-    ASSERT_EQ(questions(*script), 1);
-    EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
-    const std::vector<int16_t> shownAfter = rightCalibration(p().code);
-    const Bytes shownSettings = p().rightSettings();
+      script->clear();
+      vbus_reset_counters();
+      int16_t chosenSpacing = -1;
+      if (way == Way::Load) {
+        answerUnread(*script, fk::MsgAnswer::Yes);
+        press("load");
+      } else {
+        ASSERT_TRUE(writeConfiguration(*script, [&](fk::Form& f) {
+          if (way == Way::DialogCalibrationUnreadable)
+            for (uint32_t n = 1; n < 9; ++n) vbus_fault_no_reply(1, n);
+          if (way != Way::DialogSpacingChosen) return;
+          auto* spacing = fk::find<fk::ComboBox>(&f, QStringLiteral("cboMicSpacing"));
+          ASSERT_NE(spacing, nullptr);
+          ASSERT_GT(spacing->listCount(), 1);
+          // An entry other than the one shown and the aid's own.
+          const int shown = spacing->listIndex();
+          for (int i = spacing->listCount() - 1; i >= 0 && chosenSpacing < 0; --i) {
+            if (i == shown) continue;
+            spacing->setListIndex(i);
+            if (screenkit::ValueOf(spacing) != aid.front()) chosenSpacing = screenkit::ValueOf(spacing);
+          }
+          ASSERT_GE(chosenSpacing, 0);
+        }));
+        vbus_clear_faults();
+        if (HasFatalFailure()) return;
+      }
+      ASSERT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
+      if (way == Way::DialogCalibrationUnreadable) {
+        EXPECT_FALSE(State().RightRead);
+        EXPECT_GE(script->messages().size(), 2) << "the failed read is reported";
+        VbusCounters c{};
+        vbus_counters(&c);
+        EXPECT_EQ(c.frames - c.no_reply, 1u) << "a frame after the read's first reached the aid";
+        this->aidSettings(*script);
+        EXPECT_EQ(rightCalibration(p().code), aid) << "the aid's calibration was replaced";
+        continue;
+      }
+      // Veltra6's dialog writes the configuration alone: the parameters stay unseen.
+      const bool configurationOnly = way != Way::Load && p().code == 12;
+      EXPECT_EQ(State().RightRead, !configurationOnly) << screen_->status(1).toStdString();
+      const std::vector<int16_t> shownAfter = rightCalibration(p().code);
+      const Bytes shownSettings = p().rightSettings();
 
-    const Bytes aidSettings = this->aidSettings(*script);
-    EXPECT_EQ(rightCalibration(p().code), aid) << "the aid's calibration was replaced";
-    EXPECT_EQ(shownAfter, aid) << "the screen shows another calibration than the aid's";
-    EXPECT_EQ(aidSettings, shownSettings) << "the aid differs at " << everyscreen::settingsDifference(aidSettings, shownSettings);
+      const Bytes aidSettings = this->aidSettings(*script);
+      const std::vector<int16_t> aidAfter = rightCalibration(p().code);
+      EXPECT_EQ(aidAfter, shownAfter) << "the screen shows another calibration than the aid's";
+      if (chosenSpacing >= 0) {
+        EXPECT_EQ(aidAfter.front(), chosenSpacing) << "the spacing chosen did not reach the aid";
+      } else {
+        EXPECT_EQ(aidAfter, aid) << "the aid's calibration was replaced";
+      }
+      if (!configurationOnly) {
+        EXPECT_EQ(aidSettings, shownSettings)
+            << "the aid differs at " << everyscreen::settingsDifference(aidSettings, shownSettings);
+      }
+    }
   }
 }
 

@@ -491,6 +491,10 @@ void frmFerrinConfig::closeToScreen() {
   if (hooks_.showScreen) hooks_.showScreen();
 }
 
+int16_t frmFerrinConfig::takeAidCalibration() const {
+  return hooks_.screen ? hooks_.screen->takeAidCalibration(screenkit::WrittenSide()) : int16_t{0};
+}
+
 void frmFerrinConfig::cmdSaveNoWrite_Click() {
   if (!manufacturer_.filled()) return;
   store_config_fields();
@@ -513,7 +517,9 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   Ferrin_Config& c = SideRecord();
   const FerrinDriver& d = Driver();
   // Each hand-over is checked: after a refused one nothing is loaded or locked.
+  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
+  if (unread && !s.SimulationMode) steps.run([&] { return takeAidCalibration(); });
   if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
   if (steps.run([&] { return d.Set_config(1, &c); })) screenkit::CloseWriteGuard(c.WriteGuard);
   steps.run([&] { return d.SetVC_Start(r.FerrinVcStart[side]); });
@@ -544,7 +550,9 @@ void frmFerrinConfig::cmdVerify_Click() {
   const FerrinDriver& d = Driver();
   // A failed step ends the verify: a failed read never compares the driver's own copy with
   // itself.
+  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
+  if (unread) steps.run([&] { return takeAidCalibration(); });
   // The driver takes the calibration words only through an open write guard.
   const bool calibrationWritten = screenkit::WriteGuardOpen(c.WriteGuard);
   if (steps.run([&] { return d.Set_config(1, &c); })) {

@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 #include "screenkit/mda/frm_veltra6_mda.h"
 
 #include <QPointer>
@@ -307,7 +308,10 @@ void frmVeltra4Config::CmdCloseWindow_Click() {
   if (ProgramCountIndex < faderon::State().CurrentProgram && hooks_.switch_programs) hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(c.test);
   // The screen reports a failed write itself; the dialog closes in any case.
-  if (hooks_.Write_HA) hooks_.Write_HA(0);
+  if (hooks_.Write_HA) {
+    const screenkit::ConfigDialogWrite dialogWrite;
+    hooks_.Write_HA(0);
+  }
   closing_ = true;
   unload();
 }

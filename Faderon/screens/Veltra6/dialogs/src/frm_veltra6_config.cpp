@@ -2,6 +2,8 @@
 
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
+#include "screenkit/config_fields.h"
+#include "screenkit/fitting_screen.h"
 #include "screenkit/mda/frm_veltra6_mda.h"
 #include "screenkit/texts.h"
 #include "screenkit/volume_control.h"
@@ -142,6 +144,11 @@ void frmVeltra6Config::buildControls() {
   cboDigitalStartValue->onClick = [this] { cboDigitalStartValue_Click(); };
   ckVcEnable->onClick = [this] { ckVcEnable_Click(); };
   chkAutoSaveVcPgm->onClick = [this] { enable_power_on_choices(); };
+  const auto calibration = [this] { screenkit::MarkCalibrationChanged(building_); };
+  optMicFrontRear[0]->onClick = calibration;
+  optMicFrontRear[1]->onClick = calibration;
+  cbCalValue->onClick = calibration;
+  cboMicSpacing->onClick = calibration;
   CmdCloseWindow->onClick = [this] { CmdCloseWindow_Click(); };
   cmdCancel->onClick = [this] { cmdCancel_Click(); };
   cmdLaunchMdaPanel->onClick = [this] { cmdLaunchMdaPanel_Click(); };
@@ -160,6 +167,7 @@ void frmVeltra6Config::onLoad() {
 
 void frmVeltra6Config::show_config() {
   const Veltra6_Config& c = SideRecord();
+  faderon::State().CalibrationChanged = false;
   building_ = true;
   FillFixed(cboMicSpacing, {"5 mm", "6 mm", "7 mm", "8 mm", "9 mm", "10 mm", "12 mm", "14 mm"}, c.Dir_Spacing);
   FillFixed(cbCalValue, screenkit::CalValueEntries(), c.Mic_Cal);
@@ -341,7 +349,10 @@ void frmVeltra6Config::CmdCloseWindow_Click() {
   c.VC_StartUp = static_cast<int16_t>(std::max(0, cboDigitalStartValue->listIndex()));
 
   // The screen reports a failed load itself; the dialog closes in any case.
-  screen_->Write_HA({false, true, false});
+  {
+    const screenkit::ConfigDialogWrite dialogWrite;
+    screen_->Write_HA({false, true, false});
+  }
   closing_ = true;
   unload();
 }

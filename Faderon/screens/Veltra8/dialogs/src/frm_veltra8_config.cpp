@@ -1,5 +1,6 @@
 #include "veltra8_dialogs/frm_veltra8_config.h"
 #include "screenkit/config_fields.h"
+#include "screenkit/fitting_screen.h"
 #include "screenkit/volume_control.h"
 
 #include "faderon/state.h"
@@ -515,6 +516,7 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
     hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(record.test);
 
+  const screenkit::ConfigDialogWrite dialogWrite;
   int16_t result = hooks_.Write_HA ? hooks_.Write_HA(-1) : 0;
   if (result == 0 && !s.SimulationMode) result = s.LastResult;
 

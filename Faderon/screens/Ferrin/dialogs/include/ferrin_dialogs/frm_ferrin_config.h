@@ -129,6 +129,9 @@ class frmFerrinConfig : public fk::Form {
   void update_program_buttons(int16_t dialogResult);
   // The storing exits: the dialog closes and the screen shows the new settings.
   void closeToScreen();
+  // Before a write to an unread aid: its calibration read into the stored records (the
+  // screen's takeAidCalibration); 0, or the read's failing code.
+  int16_t takeAidCalibration() const;
 
   FerrinConfigHooks hooks_;
   screenkit::ManufacturerBoxes manufacturer_;
