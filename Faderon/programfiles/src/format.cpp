@@ -29,9 +29,9 @@ bool& LimitsChecked() {
 }
 
 // The first value the limits refuse in words, or empty.
-std::string OutsideLimits(const FormatSpec& spec, const char* key, int16_t value, int slot) {
+std::string OutsideLimits(const FormatSpec& format, const char* key, int16_t value, int slot) {
   if (!LimitsChecked()) return {};
-  for (const KeyLimit& limit : spec.limits) {
+  for (const KeyLimit& limit : format.limits) {
     if (std::strcmp(limit.key, key) != 0) continue;
     if (value >= limit.low && value <= limit.high) return {};
     return RefusedWords(key, value, slot, {limit.low, limit.high});
@@ -43,11 +43,11 @@ bool Wanted(Read read, int16_t readCalibration) {
   return read == Read::Yes || (read == Read::Calibration && readCalibration != 0);
 }
 
-void ShowHeaderMismatch(const FormatSpec& spec, const std::string& path) {
+void ShowHeaderMismatch(const FormatSpec& format, const std::string& path) {
   std::string text = "The Parameter File selected does not appear to be for ";
-  text += spec.words;
+  text += format.words;
   text += ": ";
-  if (!spec.path_on_same_line) text += "\r\r";
+  if (!format.path_on_same_line) text += "\r\r";
   text += path;
   faderon::ShowOkMessage({text, "Error", faderon::MessageIcon::None});
 }
@@ -67,23 +67,23 @@ int16_t Invoke(Driver driver, Call call, Blocks& blocks) {
 
 // The value a driver refused in the record of `call`, in words, when the driver names it and
 // it is one the file gave; else empty.
-std::string DriverRefusal(const FormatSpec& spec, Call call, int16_t readCalibration) {
+std::string DriverRefusal(const FormatSpec& format, Call call, int16_t readCalibration) {
   driver_api::RefusedValue refused{};
-  if (RefusedValueOf(spec.driver, &refused) != 0 || refused.refused == 0) return {};
+  if (RefusedValueOf(format.driver, &refused) != 0 || refused.refused == 0) return {};
   const uint16_t at = refused.offset;
   if (call == Call::Params) {
     // The key whose program slots hold the offset.
     const ParamKey* found = nullptr;
-    for (const ParamKey& key : spec.params) {
+    for (const ParamKey& key : format.params) {
       if (key.offset <= at && (!found || key.offset > found->offset)) found = &key;
     }
     if (!found || !Wanted(found->read, readCalibration)) return {};
     const int slot = (at - found->offset) / 2;
-    if ((at - found->offset) % 2 != 0 || slot >= spec.slots) return {};
+    if ((at - found->offset) % 2 != 0 || slot >= format.slots) return {};
     return RefusedWords(found->key, refused.value, slot, {refused.low, refused.high});
   }
   if (call == Call::Config || call == Call::Config2) {
-    for (const ConfigKey& key : spec.config) {
+    for (const ConfigKey& key : format.config) {
       if (key.block == Block::Config && key.offset == at && Wanted(key.read, readCalibration)) {
         return RefusedWords(key.key, refused.value, -1, {refused.low, refused.high});
       }
@@ -123,54 +123,54 @@ void ShowFileError(const char* text, const std::string& path, const RunTimeError
   faderon::ShowOkMessage({message, "", faderon::MessageIcon::None});
 }
 
-bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result,
+bool ReadPairsPhase(const FormatSpec& format, const std::string& path, PgmResult* result,
                     const FormatSpec* shape) {
   std::string text;
   RunTimeError error = LoadFile(path, &text);
   ParsedFile parsed;
   if (!error.failed()) {
-    parsed = ParsePairs(text, spec.header ? spec.header : "", spec.kind);
+    parsed = ParsePairs(text, format.header ? format.header : "", format.kind);
     error = parsed.error;
     if (!error.failed() && parsed.header_ok && parsed.cut_off) {
       error = MakeError(err::kPastEndOfFile);
     }
   }
   if (error.failed()) {
-    ShowFileError(spec.read_error, path, error);
+    ShowFileError(format.read_error, path, error);
     *result = PgmResult::Failed;
     return false;
   }
   if (!parsed.header_ok) {
-    ShowHeaderMismatch(spec, path);
+    ShowHeaderMismatch(format, path);
     *result = PgmResult::HeaderMismatch;
     return false;
   }
   FillTable(parsed);
   // The identity key marks the format by its presence; its value is checked with the others.
-  if (spec.identity_key && !PgmHasNth(spec.identity_key, 0)) {
-    ShowHeaderMismatch(spec, path);
+  if (format.identity_key && !PgmHasNth(format.identity_key, 0)) {
+    ShowHeaderMismatch(format, path);
     *result = PgmResult::HeaderMismatch;
     return false;
   }
   // A file ends with the last program's last key; one that ends before it was cut off, and
   // its missing values would be taken as zeros.
-  if (!shape) shape = &spec;
+  if (!shape) shape = &format;
   if (shape->slots > 0 && !shape->params.empty() &&
       !PgmHasNth(shape->params.back().key, static_cast<int16_t>(shape->slots - 1))) {
-    ShowFileError(spec.read_error, path, MakeError(err::kPastEndOfFile));
+    ShowFileError(format.read_error, path, MakeError(err::kPastEndOfFile));
     *result = PgmResult::Failed;
     return false;
   }
-  if (spec.version.enabled) {
+  if (format.version.enabled) {
     RunTimeError lookup_error;
     const int16_t v = PgmLookup("FileFormatVersion", &lookup_error);
     if (lookup_error.failed()) {
       NameTooLarge(&lookup_error, "FileFormatVersion", 0, -1);
-      ShowFileError(spec.read_error, path, lookup_error);
+      ShowFileError(format.read_error, path, lookup_error);
       *result = PgmResult::Failed;
       return false;
     }
-    if (v < spec.version.low || v > spec.version.high) {
+    if (v < format.version.low || v > format.version.high) {
       faderon::ShowOkMessage(
           {"File format version " + std::to_string(v) +
                " is not valid for this version of Faderon. I'll try to pull in parameters "
@@ -182,7 +182,7 @@ bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* 
   return true;
 }
 
-PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
+PgmResult FillPhase(const FormatSpec& format, Blocks& blocks, int16_t readCalibration,
                     const char* error_text, const std::string& path) {
   // Everything is read into copies; the records change only when all went well.
   std::vector<unsigned char> copies[kBlockCount];
@@ -197,7 +197,7 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
 
   RunTimeError error;
   std::string refused;  // the first value outside the platform's limits
-  for (const ConfigKey& key : spec.config) {
+  for (const ConfigKey& key : format.config) {
     if (key.block == Block::Constant || !Wanted(key.read, readCalibration)) continue;
     const char* name = key.key;
     if (key.fallback && !PgmHasNth(key.key, 0)) name = key.fallback;
@@ -206,18 +206,18 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
       NameTooLarge(&error, name, 0, -1);
       break;
     }
-    if (refused.empty()) refused = OutsideLimits(spec, key.key, value, -1);
+    if (refused.empty()) refused = OutsideLimits(format, key.key, value, -1);
     SetWord(work.ptr[int(key.block)], key.offset, value);
   }
-  for (int16_t slot = 0; slot < spec.slots && !error.failed(); ++slot) {
-    for (const ParamKey& key : spec.params) {
+  for (int16_t slot = 0; slot < format.slots && !error.failed(); ++slot) {
+    for (const ParamKey& key : format.params) {
       if (!Wanted(key.read, readCalibration)) continue;
       const int16_t value = PgmLookupNth(key.key, slot, &error);
       if (error.failed()) {
         NameTooLarge(&error, key.key, slot, slot);
         break;
       }
-      if (refused.empty()) refused = OutsideLimits(spec, key.key, value, slot);
+      if (refused.empty()) refused = OutsideLimits(format, key.key, value, slot);
       SetWord(work.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot), value);
     }
   }
@@ -225,8 +225,8 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
     ShowFileError(error_text, path, error);
     return PgmResult::Failed;
   }
-  if (refused.empty() && spec.cross_check && LimitsChecked()) {
-    refused = spec.cross_check(work, spec.slots);
+  if (refused.empty() && format.cross_check && LimitsChecked()) {
+    refused = format.cross_check(work, format.slots);
   }
   if (!refused.empty()) {
     // Nothing reaches the driver or the records: the file is not opened.
@@ -237,14 +237,14 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
   }
 
   faderon::ProcessState& state = faderon::State();
-  for (size_t i = 0; i < spec.calls.size(); ++i) {
-    const int16_t code = Invoke(spec.driver, spec.calls[i], work);
+  for (size_t i = 0; i < format.calls.size(); ++i) {
+    const int16_t code = Invoke(format.driver, format.calls[i], work);
     state.LastResult = code;
     if (code == zkBadArgument) {
       // The driver refused a value and kept its record: put back what the earlier calls of
       // this reading replaced, and keep Faderon's records as they are.
-      const std::string refused = DriverRefusal(spec, spec.calls[i], readCalibration);
-      for (size_t j = 0; j < i; ++j) Invoke(spec.driver, spec.calls[j], blocks);
+      const std::string refused = DriverRefusal(format, format.calls[i], readCalibration);
+      for (size_t j = 0; j < i; ++j) Invoke(format.driver, format.calls[j], blocks);
       state.LastResult = code;
       ShowFileError(error_text, path,
                     RunTimeError{code, faderon::ErrorText(code),
@@ -258,33 +258,33 @@ PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibrat
   for (int b = 0; b < kBlockCount; ++b) {
     if (blocks.ptr[b]) std::memcpy(blocks.ptr[b], copies[b].data(), blocks.size[b]);
   }
-  if (spec.reset_program) state.CurrentProgram = 0;
-  if (spec.redraw) {
+  if (format.reset_program) state.CurrentProgram = 0;
+  if (format.redraw) {
     RedrawOpenScreen();
-    if (spec.reset_program) state.CurrentProgram = 0;
+    if (format.reset_program) state.CurrentProgram = 0;
   }
   return PgmResult::Done;
 }
 
-PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& path,
+PgmResult ReadFormat(const FormatSpec& format, Blocks& blocks, const std::string& path,
                      int16_t readCalibration) {
   PgmResult result = PgmResult::Done;
-  if (!ReadPairsPhase(spec, path, &result)) return result;
-  return FillPhase(spec, blocks, readCalibration, spec.read_error, path);
+  if (!ReadPairsPhase(format, path, &result)) return result;
+  return FillPhase(format, blocks, readCalibration, format.read_error, path);
 }
 
-std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t variant) {
+std::string FormatText(const FormatSpec& format, const Blocks& blocks, uint8_t variant) {
   LineWriter out;
-  if (spec.header) out.Header(spec.header);
-  for (const ConfigKey& key : spec.config) {
+  if (format.header) out.Header(format.header);
+  for (const ConfigKey& key : format.config) {
     if (!(key.variants & variant)) continue;
     const int value = key.block == Block::Constant
                           ? key.constant
                           : GetWord(blocks.ptr[int(key.block)], key.offset);
     out.Pair(key.key, value);
   }
-  for (int slot = 0; slot < spec.slots; ++slot) {
-    switch (spec.separator) {
+  for (int slot = 0; slot < format.slots; ++slot) {
+    switch (format.separator) {
       case Separator::None: break;
       case Separator::Marker:
         out.Blank();
@@ -295,7 +295,7 @@ std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t var
         out.Pair("Program listing", slot + 1);
         break;
     }
-    for (const ParamKey& key : spec.params) {
+    for (const ParamKey& key : format.params) {
       out.Pair(key.key,
                GetWord(blocks.ptr[int(Block::Params)], static_cast<uint16_t>(key.offset + 2 * slot)));
     }
@@ -303,9 +303,9 @@ std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t var
   return out.text();
 }
 
-PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
+PgmResult WriteFormat(const FormatSpec& format, const Blocks& blocks, const std::string& path,
                       uint8_t variant) {
-  const RunTimeError error = SaveFileAtomically(path, FormatText(spec, blocks, variant));
+  const RunTimeError error = SaveFileAtomically(path, FormatText(format, blocks, variant));
   if (error.failed()) {
     ShowFileError(kSaveError, path, error, true);
     return PgmResult::Failed;

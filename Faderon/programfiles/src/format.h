@@ -127,19 +127,19 @@ struct Blocks {
 // Reads the file into the pair table: header check, pairs, identity key, version warning.
 // Returns false (with *result set) when the reading stops here.
 // A file without the last key that `shape` writes (the format read, when null) is refused as incomplete.
-bool ReadPairsPhase(const FormatSpec& spec, const std::string& path, PgmResult* result,
+bool ReadPairsPhase(const FormatSpec& format, const std::string& path, PgmResult* result,
                     const FormatSpec* shape = nullptr);
 // Takes the values out of the pair table into copies of the blocks, hands them to the driver
 // and commits them; error_text starts the run-time error message.
-PgmResult FillPhase(const FormatSpec& spec, Blocks& blocks, int16_t readCalibration,
+PgmResult FillPhase(const FormatSpec& format, Blocks& blocks, int16_t readCalibration,
                     const char* error_text, const std::string& path);
 // Reads a whole file of the format.
-PgmResult ReadFormat(const FormatSpec& spec, Blocks& blocks, const std::string& path,
+PgmResult ReadFormat(const FormatSpec& format, Blocks& blocks, const std::string& path,
                      int16_t readCalibration = 0);
 // The file's text for the given variant.
-std::string FormatText(const FormatSpec& spec, const Blocks& blocks, uint8_t variant);
+std::string FormatText(const FormatSpec& format, const Blocks& blocks, uint8_t variant);
 // Writes a file of the format.
-PgmResult WriteFormat(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
+PgmResult WriteFormat(const FormatSpec& format, const Blocks& blocks, const std::string& path,
                       uint8_t variant = kAllVariants);
 
 // Names the pair whose value does not fit its 16-bit word in error (real-number files fail at

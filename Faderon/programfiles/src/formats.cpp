@@ -692,14 +692,14 @@ Blocks Veltra6Blocks(bool high_low) {
   return b;
 }
 
-PgmResult Read(const FormatSpec& spec, Blocks blocks, const std::string& path,
+PgmResult Read(const FormatSpec& format, Blocks blocks, const std::string& path,
                int16_t readCalibration = 0) {
-  return detail::ReadFormat(spec, blocks, path, readCalibration);
+  return detail::ReadFormat(format, blocks, path, readCalibration);
 }
 
-PgmResult Write(const FormatSpec& spec, const Blocks& blocks, const std::string& path,
+PgmResult Write(const FormatSpec& format, const Blocks& blocks, const std::string& path,
                 uint8_t variant = kAllVariants) {
-  return detail::WriteFormat(spec, blocks, path, variant);
+  return detail::WriteFormat(format, blocks, path, variant);
 }
 
 }  // namespace
@@ -785,8 +785,8 @@ PgmResult WritePgm_Veltra4(const std::string& path) {
 PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
   PgmResult result = PgmResult::Done;
   const bool high_low = faderon::State().useHighLowParadigm;
-  const FormatSpec& spec = high_low ? veltra6highlow::kSpec : veltra6classic::kSpec;
-  if (!detail::ReadPairsPhase(kVeltra6Frame, path, &result, &spec)) return result;
+  const FormatSpec& format = high_low ? veltra6highlow::kSpec : veltra6classic::kSpec;
+  if (!detail::ReadPairsPhase(kVeltra6Frame, path, &result, &format)) return result;
   RunTimeError error;
   const int16_t style = PgmLookup("Veltra6ParameterStyle", &error);
   if (error.failed()) {
@@ -814,7 +814,7 @@ PgmResult ReadPgm_Veltra6(const std::string& path, int16_t readCalibration) {
     return PgmResult::HeaderMismatch;
   }
   Blocks blocks = Veltra6Blocks(high_low);
-  return detail::FillPhase(spec, blocks, readCalibration, spec.read_error, path);
+  return detail::FillPhase(format, blocks, readCalibration, format.read_error, path);
 }
 
 PgmResult WritePgm_Veltra6(const std::string& path, int16_t style) {
