@@ -28,6 +28,15 @@ class GraphTest : public ::testing::Test {
     io1 = new fk::Canvas(form.get(), "IO_Curve_Graph", 1);
     io1->resize(232, 301);
   }
+  // The response graph shown alone on the form: the layout check finds nothing on it.
+  void expectNoResponseGraphFaults() {
+    io0->hide();
+    io1->hide();
+    form->resize(400, 400);
+    form->show();
+    fk::processEvents();
+    EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "");
+  }
   QRgb colourOf(fk::VbColor c) { return fk::toQColor(c).rgb(); }
   QRgb at(const fk::Canvas& c, QPoint p) { return c.pixel(p.x(), p.y()); }
   QRgb mid(const fk::Canvas& c, QPoint a, QPoint b) { return c.pixel((a.x() + b.x()) / 2, (a.y() + b.y()) / 2); }
@@ -164,12 +173,7 @@ TEST_F(GraphTest, FiftyEightyTagsOfOneLineStandApart) {
   EXPECT_EQ(res.current->anchor.y(), res.comparison->anchor.y());
   EXPECT_EQ(res.tags[0].y(), res.current->anchor.y());
   EXPECT_EQ(res.tags[1].y(), res.current->anchor.y());
-  io0->hide();
-  io1->hide();
-  form->resize(400, 400);
-  form->show();
-  fk::processEvents();
-  EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "");
+  expectNoResponseGraphFaults();
 }
 
 TEST_F(GraphTest, SavedCurveIsDottedAndUsesItsOwnInputLevel) {
@@ -400,10 +404,5 @@ TEST_F(GraphTest, FrequenciesCentreOnTheirTicksAndTheTitleStandsClearBelow) {
       EXPECT_NEAR(t.box.center().x(), tick, 2.0) << t.text.toStdString();
   }
   EXPECT_EQ(k, 6);
-  io0->hide();
-  io1->hide();
-  form->resize(400, 400);
-  form->show();
-  fk::processEvents();
-  EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "");
+  expectNoResponseGraphFaults();
 }
