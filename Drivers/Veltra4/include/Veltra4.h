@@ -59,7 +59,8 @@ static_assert(offsetof(Veltra4_Params, threshold) == 260);
 
 // Aid-wide configuration: 34 words. number_of_programs is the index of the last program; the
 // MAP_ words name the trimmer (0 none, 1 or 2) that controls a function; test is the
-// write-guard word (the Veltra4 driver does not consult it and stores 0).
+// write-guard word: Set_config takes new Cal_Input, Dir_Spacing and Mic_Cal only when test
+// holds DRIVER_CAL_WRITE_GUARD, and stores test as 0.
 struct Veltra4_Config {
   int16_t ATC;
   int16_t Auto_Save;

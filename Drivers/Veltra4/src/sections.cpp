@@ -161,7 +161,14 @@ int16_t Core::set_config(Veltra4_Config& c) {
   const int sd = side();
   const int16_t r = validate_config_v4(c, config[sd], errors, true);
   c.Active_PGM = active_program[sd];
+  const Veltra4_Config kept = config[sd];
   config[sd] = c;
+  // The calibration words are the aid's: a new one is taken only with the write-guard value.
+  if (static_cast<uint16_t>(c.test) != DRIVER_CAL_WRITE_GUARD) {
+    config[sd].Cal_Input = kept.Cal_Input;
+    config[sd].Dir_Spacing = kept.Dir_Spacing;
+    config[sd].Mic_Cal = kept.Mic_Cal;
+  }
   config[sd].test = 0;
   return r;
 }

@@ -58,22 +58,27 @@ TEST_F(V4Simulation, DefaultsAndRecords) {
   ASSERT_EQ(Get_config(1, &c), 0);
   EXPECT_EQ(c.number_of_programs, 0);
 
-  // Calibration words are taken whatever test holds; test is stored as 0 and Active_PGM is
-  // the side's program.
-  c.Cal_Input = 1;
-  c.Dir_Spacing = 5;
-  c.Mic_Cal = 20;
-  c.number_of_programs = 2;
-  c.test = 5;
-  c.Active_PGM = 3;
-  ASSERT_EQ(Set_config(1, &c), 0);
-  EXPECT_EQ(c.Active_PGM, 0);
-  Veltra4_Config back{};
-  ASSERT_EQ(Get_config(1, &back), 0);
-  EXPECT_EQ(back.Mic_Cal, 20);
-  EXPECT_EQ(back.Cal_Input, 1);
-  EXPECT_EQ(back.Dir_Spacing, 5);
-  EXPECT_EQ(back.test, 0);
+  // Calibration words are taken only with the write-guard value in test; test is stored as 0
+  // and Active_PGM is the side's program.
+  const Veltra4_Config stored = c;
+  for (const int16_t guard : {int16_t{5}, static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD)}) {
+    const bool open = guard == static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    c.Cal_Input = 1;
+    c.Dir_Spacing = 5;
+    c.Mic_Cal = 20;
+    c.number_of_programs = 2;
+    c.test = guard;
+    c.Active_PGM = 3;
+    ASSERT_EQ(Set_config(1, &c), 0);
+    EXPECT_EQ(c.Active_PGM, 0);
+    Veltra4_Config back{};
+    ASSERT_EQ(Get_config(1, &back), 0);
+    EXPECT_EQ(back.number_of_programs, 2);
+    EXPECT_EQ(back.Mic_Cal, open ? 20 : stored.Mic_Cal) << guard;
+    EXPECT_EQ(back.Cal_Input, open ? 1 : stored.Cal_Input) << guard;
+    EXPECT_EQ(back.Dir_Spacing, open ? 5 : stored.Dir_Spacing) << guard;
+    EXPECT_EQ(back.test, 0);
+  }
 
   // An out-of-range field is replaced by the stored one and named.
   p.input_mux[2] = 9;

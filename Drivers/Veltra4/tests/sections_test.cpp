@@ -185,6 +185,7 @@ TEST_F(V4Sections, VolumeControlPosition) {
 TEST_F(V4Sections, SetConfigStoresTheCheckedRecord) {
   core.active_program[0] = 2;
   core.config[0].Mic_Cal = 5;
+  const Veltra4_Config stored = core.config[0];
   Veltra4_Config c{};
   c.Cal_Input = 1;
   c.Dir_Spacing = 6;
@@ -194,6 +195,15 @@ TEST_F(V4Sections, SetConfigStoresTheCheckedRecord) {
   EXPECT_EQ(core.set_config(c), zkConfigParameterOutOfRange);
   EXPECT_EQ(c.Mic_Cal, 5);
   EXPECT_EQ(c.Active_PGM, 2);
+  // Without the write-guard value the stored calibration words stay.
+  EXPECT_EQ(core.config[0].Cal_Input, stored.Cal_Input);
+  EXPECT_EQ(core.config[0].Dir_Spacing, stored.Dir_Spacing);
+  EXPECT_EQ(core.config[0].Mic_Cal, 5);
+  ASSERT_NE(stored.Cal_Input, 1);
+  ASSERT_NE(stored.Dir_Spacing, 6);
+  EXPECT_EQ(core.config[0].test, 0);
+  c.test = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+  EXPECT_EQ(core.set_config(c), 0);
   EXPECT_EQ(core.config[0].Cal_Input, 1);
   EXPECT_EQ(core.config[0].Dir_Spacing, 6);
   EXPECT_EQ(core.config[0].test, 0);
