@@ -26,8 +26,9 @@ bool copy_program_slot(const ProgramShape& shape, const std::byte* src, std::byt
   if (src_slot < 0 || src_slot >= shape.slots || dst_slot < 0 || dst_slot >= shape.slots)
     return false;
   for (int p = 0; p < shape.params; ++p) {
-    const std::size_t base = shape.first_offset + 2u * std::size_t(p) * shape.slots;
-    std::memmove(dst + base + 2u * dst_slot, src + base + 2u * src_slot, 2);
+    const std::size_t size = shape.element;
+    const std::size_t base = shape.first_offset + size * std::size_t(p) * shape.slots;
+    std::memmove(dst + base + size * dst_slot, src + base + size * src_slot, size);
   }
   return true;
 }

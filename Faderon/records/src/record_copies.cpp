@@ -85,6 +85,14 @@ void CopyEar_Veltra6(const Veltra6_Config& sc, Veltra6_Config& dc, const Veltra6
   if (mda_flag != 0) CopyMDA_Veltra6(sm, dm);
 }
 
+bool CopyProgram_Veltra6HighLow(const Veltra6_ParamsHighLowGain& s, Veltra6_ParamsHighLowGain& d,
+                                int16_t from, int16_t to) {
+  // The runs share their slots: the first checks them for all.
+  for (const ProgramShape& run : t::veltra6_highlow::runs)
+    if (!copy_program(run, s, d, from, to)) return false;
+  return true;
+}
+
 // ---- Ferrin configuration check ---------------------------------------------------------------
 FerrinConfigVerdict CompareConfig_Ferrin(const ferrin::Ferrin_Config& read_back,
                                          const ferrin::Ferrin_Config& written, bool calibration_written) {

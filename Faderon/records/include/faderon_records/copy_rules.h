@@ -30,12 +30,13 @@ struct FieldRule {
   int16_t forced;   // value written for CopyGroup::Forced
 };
 
-// Element (parameter p, slot s) of a parameter record is the 16-bit word at
-// first_offset + 2 (p * slots + s).
+// Element (parameter p, slot s) of a parameter record is the value of `element` bytes (16-bit
+// words unless told) at first_offset + element (p * slots + s).
 struct ProgramShape {
   uint16_t first_offset;
   uint16_t params;
   uint16_t slots;
+  uint16_t element = 2;
 };
 
 // True when the rules cover bytes 0 .. size-1 of a record exactly once and every forced field
@@ -93,8 +94,8 @@ constexpr std::array<FieldRule, N> apply_name_rules(std::span<const NameRule> ru
 
 template <class Record>
 constexpr bool fits_record(const ProgramShape& shape) {
-  return shape.slots > 0 &&
-         std::size_t(shape.first_offset) + 2u * shape.params * shape.slots <= sizeof(Record);
+  return shape.slots > 0 && shape.element > 0 &&
+         std::size_t(shape.first_offset) + std::size_t(shape.element) * shape.params * shape.slots <= sizeof(Record);
 }
 
 // Byte-level forms; source and destination may be the same record.

@@ -401,6 +401,21 @@ static_assert(program.first_offset == 2 &&
 static_assert(fits_record<::Veltra6_ParamsClassic>(program));
 }  // namespace veltra6_classic
 
+namespace veltra6_highlow {
+// The High/Low parameter view: three runs of parameter arrays, the ratios in between 32-bit
+// floats; ActiveProgram, the pad before the ratios and VcPosition are not program slots.
+using R = ::Veltra6_ParamsHighLowGain;
+inline constexpr ProgramShape runs[] = {
+    {offsetof(R, BEQ1_gain), 30, 5},   // BEQ1_gain .. C6_HighGainMin
+    {offsetof(R, C1_Ratio), 6, 5, 4},  // C1_Ratio .. C6_Ratio
+    {offsetof(R, C1_LowGain), 35, 5},  // C1_LowGain .. TimeConstants6
+};
+static_assert(runs[0].first_offset == 2 && offsetof(R, pad_302) == 2 + 2 * 30 * 5);
+static_assert(runs[1].first_offset == offsetof(R, pad_302) + 2 && runs[2].first_offset == runs[1].first_offset + 4 * 6 * 5);
+static_assert(offsetof(R, VcPosition) == runs[2].first_offset + 2 * 35 * 5);
+static_assert(fits_record<R>(runs[0]) && fits_record<R>(runs[1]) && fits_record<R>(runs[2]));
+}  // namespace veltra6_highlow
+
 #undef FADERON_ALL_MANF_RESERVE
 
 }  // namespace faderon::copy_tables

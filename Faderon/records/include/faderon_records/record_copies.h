@@ -71,6 +71,9 @@ bool CopyProgram_QuorlNR(const quorlnr::QuorlNR_Params& src, quorlnr::QuorlNR_Pa
 // ActiveProgram and VcPosition are not copied.
 bool CopyProgram_Veltra6(const Veltra6_ParamsClassic& src, Veltra6_ParamsClassic& dst,
                          int16_t src_slot, int16_t dst_slot);
+// The same on the High/Low-view record: every parameter array, the ratios included.
+bool CopyProgram_Veltra6HighLow(const Veltra6_ParamsHighLowGain& src, Veltra6_ParamsHighLowGain& dst,
+                                int16_t src_slot, int16_t dst_slot);
 
 // ---- Ear copies -----------------------------------------------------------------------------
 void CopyEar_ZK1(const zk::ZK_Config& src_config, zk::ZK_Config& dst_config,

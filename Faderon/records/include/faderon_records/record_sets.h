@@ -102,6 +102,7 @@ struct RecordSets {
   PerSide<Veltra6_Config> Veltra6Config{};
   IdentitySlots<Veltra6_Detect_data> Veltra6Detect{};
   PerSide<Veltra6_ParamsClassic> Veltra6ParamsSaved{};
+  PerSide<Veltra6_ParamsHighLowGain> Veltra6HighLowParamsSaved{};  // the copy dialog's undo
   PerSide<Veltra6_Config> Veltra6ConfigSaved{};
   PerSide<Veltra6_MDA> Veltra6MDA{};
   PerSide<Veltra6_MDA> Veltra6MDASaved{};
