@@ -333,6 +333,14 @@ class FittingScreen : public fk::Form {
   // the platform has no calibration words, or when a configuration dialog writes a calibration
   // the user changed in it (ConfigDialogWrite); else the failing code, the records as they were.
   int16_t takeAidCalibration(int16_t side);
+  // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
+  // for tools that change a side's records but leave the aid's own words as they are.
+  std::vector<std::span<uint8_t>> calibrationBytes(int16_t side) {
+    const std::vector<std::span<uint8_t>> records = settingsRecords(side);
+    std::vector<std::span<uint8_t>> out;
+    for (const CalibrationWord& w : calibrationWords()) out.push_back(records[w.record].subspan(w.offset, w.size));
+    return out;
+  }
 
   // The five program buttons ("prog1" to "prog4", "AutoTelecoilPgm").
   fk::ToolbarButton* programButton(int16_t program) const;

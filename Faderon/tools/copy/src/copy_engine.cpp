@@ -4,7 +4,9 @@
 #include "faderon_records/record_copies.h"
 #include "faderon_records/record_sets.h"
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace faderon::tools {
 namespace {
@@ -61,6 +63,12 @@ void earVeltra6(const Veltra6_Config& fromConfig, Veltra6_Config& toConfig,
   CopyEar_Veltra6(fromConfig, toConfig, unusedFrom, unusedTo, fromParams, toParams, 0);
 }
 
+// Veltra6: the High/Low-view record goes with the Classic one while the screen shows that
+// view (the view's High and Low gains live only there, and its program files store it).
+Veltra6_ParamsHighLowGain& highLow(Bank b, int side) {
+  return (b == Bank::Working ? Records().Veltra6HighLowParams : Records().Veltra6HighLowParamsSaved)[side];
+}
+
 using ZK1 = Slots<zk::ZK_Config, zk::ZK_Params, &RecordSets::ZK1Config, &RecordSets::ZK1ConfigSaved,
                   &RecordSets::ZK1Params, &RecordSets::ZK1ParamsSaved>;
 using ZK2 = Slots<zk::ZK2_Config, zk::ZK2_Params, &RecordSets::ZK2Config, &RecordSets::ZK2ConfigSaved,
@@ -94,6 +102,22 @@ using Veltra4 = Slots<veltra4::Veltra4_Config, veltra4::Veltra4_Params, &RecordS
 using Veltra8 = Slots<veltra8::Veltra8_Config, veltra8::Veltra8_Params, &RecordSets::Veltra8Config,
                       &RecordSets::Veltra8ConfigSaved, &RecordSets::Veltra8Params,
                       &RecordSets::Veltra8ParamsSaved>;
+
+void earVeltra6Views(Bank from, int fromSide, Bank to, int toSide) {
+  Veltra6::ear<earVeltra6>(from, fromSide, to, toSide);
+  if (!State().useHighLowParadigm) return;
+  for (int16_t slot = 0; slot < 5; ++slot)
+    CopyProgram_Veltra6HighLow(highLow(from, fromSide), highLow(to, toSide), slot, slot);
+}
+
+bool programVeltra6Views(int side, int16_t from, int16_t to) {
+  if (!Veltra6::program<CopyProgram_Veltra6>(side, from, to)) return false;
+  if (State().useHighLowParadigm) {
+    Veltra6_ParamsHighLowGain& h = highLow(Bank::Working, side);
+    CopyProgram_Veltra6HighLow(h, h, from, to);
+  }
+  return true;
+}
 
 struct CopyRow {
   int16_t code;
@@ -145,7 +169,7 @@ const CopyRow kRows[] = {
      Klvd450::ear<CopyEar_Klvd450>, Klvd450::program<CopyProgram_Klvd450>},
     {12, {"Veltra 6", 12},
      setupOf<Veltra6_Config, &RecordSets::Veltra6Config, &Veltra6_Config::Auto_Telecoil_Enable>,
-     Veltra6::ear<earVeltra6>, Veltra6::program<CopyProgram_Veltra6>},
+     earVeltra6Views, programVeltra6Views},
     {13, {"Veltra 4", 12},
      setupOf<veltra4::Veltra4_Config, &RecordSets::Veltra4Config, &veltra4::Veltra4_Config::ATC>,
      Veltra4::ear<CopyEar_Veltra4>, Veltra4::program<CopyProgram_Veltra4>},
@@ -171,6 +195,21 @@ const CopyRow* copyRowOf(int16_t code) {
 }
 
 bool validSide(int side) { return side == 0 || side == 1; }
+
+// The kept bytes' values, put back by restore().
+class KeptValues {
+ public:
+  explicit KeptValues(const KeptBytes& kept) : kept_(kept) {
+    for (const std::span<uint8_t> b : kept_) values_.emplace_back(b.begin(), b.end());
+  }
+  void restore() const {
+    for (size_t i = 0; i < kept_.size(); ++i) std::copy(values_[i].begin(), values_[i].end(), kept_[i].begin());
+  }
+
+ private:
+  const KeptBytes& kept_;
+  std::vector<std::vector<uint8_t>> values_;
+};
 
 // Both sides from one bank into the other; a second configuration is always copied onto its
 // own side with every word.
@@ -211,19 +250,24 @@ void SnapshotSides(int16_t code) { copyBothSides(code, Bank::Working, Bank::Save
 
 void RestoreSides(int16_t code) { copyBothSides(code, Bank::Saved, Bank::Working); }
 
-bool CopyWholeSide(int16_t code, int source, int target) {
+bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept) {
   const CopyRow* r = copyRowOf(code);
   if (r == nullptr || !validSide(source) || !validSide(target) || source == target) return false;
+  const KeptValues values(kept);
   r->ear(Bank::Working, source, Bank::Working, target);
   // Like the first, the second configuration keeps the target aid's manufacturer words.
   if (r->config2 != nullptr) r->config2(Bank::Working, source, Bank::Working, target, 0);
+  values.restore();
   return true;
 }
 
-bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to) {
+bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept) {
   const CopyRow* r = copyRowOf(code);
   if (r == nullptr || !validSide(side)) return false;
-  return r->program(side, from, to);
+  const KeptValues values(kept);
+  const bool copied = r->program(side, from, to);
+  values.restore();
+  return copied;
 }
 
 }  // namespace faderon::tools

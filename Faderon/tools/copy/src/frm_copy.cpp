@@ -212,14 +212,19 @@ void frmCopy::cmdCopy_Click(int side) {
   toGroup(side)[to_[side]]->setCaption(programCaption(to_[side], true));
 }
 
+KeptBytes frmCopy::aidCalibration(int side) {
+  return owner_ ? owner_->calibrationBytes(static_cast<int16_t>(side)) : KeptBytes{};
+}
+
 void frmCopy::CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProgram) {
-  if (CopyProgramWithinSide(State().ScreenPlatformCode[side], side, fromProgram, toProgram)) redisplayOwner();
+  if (CopyProgramWithinSide(State().ScreenPlatformCode[side], side, fromProgram, toProgram, aidCalibration(side)))
+    redisplayOwner();
 }
 
 void frmCopy::CopyWholeEar(int source, int target) {
   cmdUnDo->setEnabled(true);
   lbl_WkStatus[target]->setCaption(QStringLiteral("Changed"));
-  if (CopyWholeSide(dialogPlatform(), source, target)) redisplayOwner();
+  if (CopyWholeSide(dialogPlatform(), source, target, aidCalibration(target))) redisplayOwner();
   if (target == 1)
     lblREar->setCaption(QStringLiteral("Right**"));
   else

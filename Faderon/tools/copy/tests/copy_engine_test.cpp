@@ -144,6 +144,69 @@ TEST_F(CopyEngine, SideCopyKeepsTheTargetsManufacturerWordsAlsoInTheSecondQuorlN
   EXPECT_EQ(Records().QuorlNRConfig2[1].MANF_ID, was.MANF_ID);
 }
 
+// The kept bytes (the target aid's calibration words) hold through a side copy and a program
+// copy; the words next to them are copied.
+TEST_F(CopyEngine, KeptBytesStayThroughEveryCopy) {
+  auto& right = Records().Veltra8Config[1];
+  const KeptBytes kept{std::span<uint8_t>(reinterpret_cast<uint8_t*>(&right.Mic_Cal), sizeof right.Mic_Cal)};
+  const int16_t mic = right.Mic_Cal;
+  ASSERT_NE(Records().Veltra8Config[0].Mic_Cal, mic);
+  ASSERT_TRUE(CopyWholeSide(14, 0, 1, kept));
+  EXPECT_EQ(right.Mic_Cal, mic);
+  EXPECT_EQ(right.Cal_Input, Records().Veltra8Config[0].Cal_Input);
+
+  auto& params = Records().Klvd450Params[1];
+  const KeptBytes calibration{
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&params.Cal_Input), sizeof params.Cal_Input),
+      std::span<uint8_t>(reinterpret_cast<uint8_t*>(&params.Mic_Cal), sizeof params.Mic_Cal)};
+  const kelvade450::Kelvade450_Params before = params;
+  ASSERT_TRUE(CopyProgramWithinSide(11, 1, 0, 2, calibration));
+  EXPECT_EQ(std::memcmp(params.Cal_Input, before.Cal_Input, sizeof params.Cal_Input), 0);
+  EXPECT_EQ(std::memcmp(params.Mic_Cal, before.Mic_Cal, sizeof params.Mic_Cal), 0);
+  EXPECT_EQ(params.matrix_gain[2], params.matrix_gain[0]);
+}
+
+// In the High/Low view a Veltra6 copy moves the High/Low record with the Classic one: a program
+// copy sets the To slot of each of its arrays (the ratios 32 bits wide) and nothing else; undo
+// puts both records of both sides back.
+TEST_F(CopyEngine, Veltra6HighLowViewCopiesItsRecordToo) {
+  State().useHighLowParadigm = true;
+  SnapshotSides(12);
+  const auto opened = copyOfRecords();
+  const Veltra6_ParamsHighLowGain was = Records().Veltra6HighLowParams[0];
+  ASSERT_TRUE(CopyProgramWithinSide(12, 0, 1, 3));
+  const Veltra6_ParamsHighLowGain& h = Records().Veltra6HighLowParams[0];
+  EXPECT_EQ(h.BEQ1_gain[3], was.BEQ1_gain[1]);
+  EXPECT_EQ(h.C6_HighGainMin[3], was.C6_HighGainMin[1]);
+  EXPECT_EQ(std::memcmp(&h.C1_Ratio[3], &was.C1_Ratio[1], 4), 0);
+  EXPECT_EQ(std::memcmp(&h.C6_Ratio[3], &was.C6_Ratio[1], 4), 0);
+  EXPECT_EQ(h.C1_LowGain[3], was.C1_LowGain[1]);
+  EXPECT_EQ(h.TimeConstants6[3], was.TimeConstants6[1]);
+  size_t changed = 0;
+  for (size_t i = 0; i < sizeof h; ++i)
+    changed += reinterpret_cast<const uint8_t*>(&h)[i] != reinterpret_cast<const uint8_t*>(&was)[i];
+  EXPECT_EQ(changed, size_t{2 * 30 + 4 * 6 + 2 * 35});
+  EXPECT_EQ(Records().Veltra6Params[0].C1_Ratio[3], opened->Veltra6Params[0].C1_Ratio[1]);
+
+  ASSERT_TRUE(CopyWholeSide(12, 0, 1));
+  // Every array; the pad and the aid-wide words stay.
+  const auto& r = Records().Veltra6HighLowParams[1];
+  EXPECT_EQ(std::memcmp(&r.BEQ1_gain, &h.BEQ1_gain, offsetof(Veltra6_ParamsHighLowGain, pad_302) - 2), 0);
+  EXPECT_EQ(std::memcmp(&r.C1_Ratio, &h.C1_Ratio,
+                        offsetof(Veltra6_ParamsHighLowGain, VcPosition) - offsetof(Veltra6_ParamsHighLowGain, C1_Ratio)),
+            0);
+  EXPECT_EQ(r.pad_302, opened->Veltra6HighLowParams[1].pad_302);
+  EXPECT_EQ(r.VcPosition, opened->Veltra6HighLowParams[1].VcPosition);
+  RestoreSides(12);
+  EXPECT_TRUE(same(*opened));
+
+  // The Classic view leaves the High/Low record alone.
+  State().useHighLowParadigm = false;
+  ASSERT_TRUE(CopyWholeSide(12, 1, 0));
+  EXPECT_EQ(std::memcmp(&Records().Veltra6HighLowParams, &opened->Veltra6HighLowParams,
+                        sizeof opened->Veltra6HighLowParams), 0);
+}
+
 TEST_F(CopyEngine, SetupComesFromEachPlatformsProgramCountAndAtcWord) {
   Records().BriskoConfig[1] = {};
   Records().BriskoConfig[1].number_of_programs = 2;

@@ -5,11 +5,14 @@
 // Each platform is one row of data (copy_engine.cpp): its records in Records(), its side and
 // program copy routines, where its program count and ATC flag are read, and its type caption.
 // Platform codes without copy routines (8 QuorlDP8, 10 CorvaneEG, any unknown code) copy,
-// save and restore nothing.
+// save and restore nothing. Veltra6 copies, saves and restores its High/Low-view record with
+// the Classic one while useHighLowParadigm is set.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace faderon::tools {
 
@@ -43,11 +46,16 @@ bool HasCopyRoutines(int16_t code);
 // Both sides' working records into their saved copies (the undo snapshot), and back.
 void SnapshotSides(int16_t code);
 void RestoreSides(int16_t code);
+
+// Bytes of the side copied into that a copy leaves as they were: the aid's own calibration
+// words, which belong to the aid, not to a fitting (the open screen names them).
+using KeptBytes = std::vector<std::span<uint8_t>>;
 // The source side's configuration and every program into the target side's working records;
-// the target keeps its manufacturer words. False when the platform has no copy routines.
-bool CopyWholeSide(int16_t code, int source, int target);
+// the target keeps its manufacturer words and the kept bytes. False when the platform has no
+// copy routines.
+bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept = {});
 // Program `from` over program `to` (0-4; 0-3 on ZK1-ZK3) in the side's working parameter
-// record. False when nothing was copied.
-bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to);
+// record; the kept bytes stay. False when nothing was copied.
+bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept = {});
 
 }  // namespace faderon::tools

@@ -1,10 +1,12 @@
 // frmCopy ("Copy Programs"): copies a program over another program of one side, or a whole
 // side to the other side, in Faderon's working records, and puts both sides back to the state
 // they had when the dialog opened. It sends nothing to an aid; after each change the owning
-// fitting screen redisplays its records. The records' work is the copy engine's
-// (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
+// fitting screen redisplays its records. A copy never takes the aid's calibration words (the
+// owning screen's calibrationBytes): each aid keeps its own. The records' work is the copy
+// engine's (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
 #pragma once
 
+#include "copy_tool/copy_engine.h"
 #include "formkit/controls.h"
 #include "formkit/form.h"
 #include "screenkit/fitting_screen.h"
@@ -62,6 +64,8 @@ class frmCopy : public fk::Form {
   void cmdCopy_Click(int side);
   void cmdUnDo_Click();
   void redisplayOwner();
+  // The side's calibration words as the owning screen names them: every copy leaves them.
+  KeptBytes aidCalibration(int side);
   fk::ControlArray<fk::OptionButton>& fromGroup(int side) { return side == 0 ? optLFromPgm : optRFromPgm; }
   fk::ControlArray<fk::OptionButton>& toGroup(int side) { return side == 0 ? optLToPgm : optRToPgm; }
   void selectFirstOptions();

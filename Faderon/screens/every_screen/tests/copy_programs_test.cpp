@@ -1,0 +1,281 @@
+// Copy Programs on every screen over HI-PRO, both aids read, each with its own calibration: a
+// copy carries the fitting, never the calibration. After the Load each aid holds its own
+// calibration and what the screen shows.
+#include <gtest/gtest.h>
+
+#include "screen_options.h"
+
+#include "copy_tool/frm_copy.h"
+#include "driver_api/write_guard.h"
+#include "formkit/testing.h"
+#include "screenkit/tool_dialogs.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using everyscreen::Bytes;
+using faderon::Records;
+using faderon::State;
+
+// What an aid is given: Dir_Spacing, Mic_Cal and Cal_Input (in the order the screen names
+// them), left 3 16 0, right 5 21 1; Kelvade450's per-program Cal_Input and Mic_Cal differ by
+// program as well.
+std::vector<int16_t> calibrationFor(int16_t code, int side) {
+  const int16_t spacing = side == 0 ? 3 : 5, mic = side == 0 ? 16 : 21, input = side == 0 ? 0 : 1;
+  if (code != 11) return {spacing, mic, input};
+  std::vector<int16_t> words{spacing};
+  for (int p = 0; p < 5; ++p) words.push_back(static_cast<int16_t>((input + p) % 2));
+  for (int p = 0; p < 5; ++p) words.push_back(static_cast<int16_t>(mic + p));
+  return words;
+}
+
+std::string text(const std::vector<int16_t>& words) {
+  std::string out;
+  for (const int16_t w : words) out += (out.empty() ? "" : " ") + std::to_string(w);
+  return out;
+}
+
+// The parameter record of a side as bytes: its program slots (Veltra6's Classic record without
+// ActiveProgram and VcPosition).
+std::span<const uint8_t> parameterRecord(int16_t code, int s) {
+  const auto& r = Records();
+  auto bytes = [](const auto& record) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(&record), sizeof record);
+  };
+  switch (code) {
+    case 14: return bytes(r.Veltra8Params[s]);
+    case 6: return bytes(r.FerrinParams[s]);
+    case 12: return bytes(r.Veltra6Params[s]).subspan(2, sizeof(Veltra6_ParamsClassic) - 4);
+    case 11: return bytes(r.Klvd450Params[s]);
+    case 13: return bytes(r.Veltra4Params[s]);
+    case 4: return bytes(r.BriskoParams[s]);
+    case 2: return bytes(r.ZK2Params[s]);
+    case 3: return bytes(r.ZK3Params[s]);
+    default: return {};
+  }
+}
+
+// The write-guard word of a side's configuration record (Veltra6 has none).
+int16_t* writeGuard(int16_t code, int s) {
+  auto& r = Records();
+  switch (code) {
+    case 14: return &r.Veltra8Config[s].test;
+    case 6: return &r.FerrinConfig[s].WriteGuard;
+    case 11: return &r.Klvd450Config[s].test;
+    case 13: return &r.Veltra4Config[s].test;
+    case 4: return &r.BriskoConfig[s].test;
+    case 2: return &r.ZK2Config[s].write_guard;
+    case 3: return &r.ZK3Config[s].write_guard;
+    default: return nullptr;
+  }
+}
+
+// Every fader the screen shows, by object name and value.
+std::vector<std::pair<QString, int>> shownFaders(const screenkit::FittingScreen& screen) {
+  std::vector<std::pair<QString, int>> out;
+  for (fk::Fader* f : screen.findChildren<fk::Fader*>())
+    if (f->isVisibleTo(&screen)) out.emplace_back(f->objectName(), f->value());
+  return out;
+}
+
+class CopyPrograms : public everyscreen::EveryScreenFixture {
+ protected:
+  void SetUp() override {
+    EveryScreenFixture::SetUp();
+    faderon::tools::RegisterCopyTool();
+  }
+  void TearDown() override {
+    screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
+    EveryScreenFixture::TearDown();
+  }
+
+  // The side's calibration words as the screen holds them.
+  std::vector<int16_t> calibration(int side) {
+    std::vector<int16_t> out;
+    for (const std::span<uint8_t> word : screen_->calibrationBytes(static_cast<int16_t>(side)))
+      for (size_t i = 0; i + 1 < word.size(); i += 2) {
+        int16_t v = 0;
+        std::memcpy(&v, word.data() + i, 2);
+        out.push_back(v);
+      }
+    return out;
+  }
+  void setCalibration(int side, const std::vector<int16_t>& words) {
+    size_t k = 0;
+    for (const std::span<uint8_t> word : screen_->calibrationBytes(static_cast<int16_t>(side)))
+      for (size_t i = 0; i + 1 < word.size(); i += 2) std::memcpy(word.data() + i, &words.at(k++), 2);
+  }
+
+  // The side's fitting: its parameter slots, the calibration words among them blanked.
+  Bytes fitting(int side) {
+    const std::span<const uint8_t> record = parameterRecord(option().code, side);
+    Bytes out(record.begin(), record.end());
+    for (const std::span<uint8_t> word : screen_->calibrationBytes(static_cast<int16_t>(side))) {
+      if (word.data() < record.data() || word.data() >= record.data() + record.size()) continue;
+      std::fill_n(out.begin() + (word.data() - record.data()), word.size(), uint8_t{0});
+    }
+    return out;
+  }
+
+  // The side shown and read from its aid.
+  void readSide(int side) {
+    press(side == 0 ? "left" : "right");
+    press("read");
+    ASSERT_EQ(State().ActiveEar, side);
+    ASSERT_TRUE(side == 0 ? State().LeftRead : State().RightRead) << screen_->status(1).toStdString();
+  }
+
+  // The side's aid given a calibration: the words loaded through the write guard, read back.
+  void giveAid(int side, const std::vector<int16_t>& words) {
+    readSide(side);
+    setCalibration(side, words);
+    int16_t* guard = writeGuard(option().code, side);
+    if (guard) *guard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    press("load");
+    if (guard) *guard = 0;
+    press("read");
+    ASSERT_EQ(calibration(side), words) << "the aid did not take the calibration given";
+  }
+
+  // A fader of the shown side moved by one step as the user moves it, and loaded.
+  void changeAndLoadFitting() {
+    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
+      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
+        continue;
+      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
+      press("load");
+      return;
+    }
+    ADD_FAILURE() << "no fader to move";
+  }
+
+  // Copy Programs from the screen's Copy button: the whole source side over the target side
+  // (`afterSideCopy` runs then; none when they are one side), then program `from` over program
+  // `to` on the target side.
+  void copyPrograms(int source, int target, int16_t from, int16_t to, const std::function<void()>& afterSideCopy = {}) {
+    bool ran = false;
+    fk::driveNextModal([&](fk::Form& f) {
+      auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
+      ran = true;
+      if (source != target) {
+        (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
+        if (afterSideCopy) afterSideCopy();
+      }
+      (target == 0 ? d.optLFromPgm : d.optRFromPgm)[from]->onClick();
+      (target == 0 ? d.optLToPgm : d.optRToPgm)[to]->onClick();
+      (target == 0 ? d.cmdCopyLeft : d.cmdCopyRight)->onClick();
+      d.cmdCancel->onClick();
+    });
+    auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
+    ASSERT_NE(copy, nullptr);
+    copy->onClick();
+    ASSERT_TRUE(ran) << "no Copy Programs dialog";
+  }
+};
+
+// Both aids read, each with its own calibration; per direction the source's fitting changed
+// and loaded, the whole source side copied to the target and program 1 over program 2 there,
+// the target loaded and both aids read back.
+TEST_P(CopyPrograms, EachAidKeepsItsCalibrationAndTheFittingIsCopied) {
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  if (screen_->calibrationBytes(0).empty()) return;  // the platform names no calibration words
+  const int16_t code = option().code;
+  for (int side = 0; side < 2; ++side) {
+    giveAid(side, calibrationFor(code, side));
+    if (HasFatalFailure()) return;
+  }
+
+  for (const auto& [source, target] : {std::pair{0, 1}, std::pair{1, 0}}) {
+    SCOPED_TRACE(std::string(source == 0 ? "Left to Right" : "Right to Left"));
+    readSide(source);
+    if (HasFatalFailure()) return;
+    changeAndLoadFitting();
+    readSide(target);
+    if (HasFatalFailure()) return;
+    const std::vector<int16_t> targetOwn = calibration(target), sourceOwn = calibration(source);
+    ASSERT_EQ(targetOwn, calibrationFor(code, target));
+    ASSERT_FALSE(fitting(target) == fitting(source)) << "the fittings to copy are alike";
+    copyPrograms(source, target, 0, 1, [&] {
+      EXPECT_TRUE(fitting(target) == fitting(source))
+          << "the side copy did not carry the fitting: bytes " << everyscreen::settingsDifference(fitting(target), fitting(source));
+      EXPECT_EQ(text(calibration(target)), text(targetOwn)) << "the side copy took the calibration";
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(text(calibration(target)), text(targetOwn)) << "the screen took the other aid's calibration";
+    EXPECT_EQ(text(calibration(source)), text(sourceOwn));
+    const Bytes shown = fitting(target);
+
+    press("load");
+    const std::vector<int16_t> shownAfterLoad = calibration(target);
+    press("read");
+    EXPECT_EQ(text(calibration(target)), text(targetOwn)) << "the target aid's calibration after the Load";
+    EXPECT_EQ(text(shownAfterLoad), text(calibration(target))) << "after the Load the screen shows another calibration";
+    EXPECT_TRUE(fitting(target) == shown)
+        << "the aid holds another fitting than the screen showed: bytes " << everyscreen::settingsDifference(fitting(target), shown);
+    readSide(source);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(text(calibration(source)), text(sourceOwn)) << "the source aid's calibration";
+  }
+}
+
+// Veltra6 in the High/Low view: a copy moves the High/Low record the view shows and its files
+// store, with the Classic one.
+TEST_P(CopyPrograms, Veltra6HighLowViewCopiesWhatItShows) {
+  if (option().code != 12) return;
+  fk::ScopedScript script;
+  open(true, [] { State().useHighLowParadigm = true; });
+  if (HasFatalFailure()) return;
+  auto* screen = dynamic_cast<veltra6screen::Main_Veltra6_GUI*>(screen_);
+  ASSERT_NE(screen, nullptr);
+  // Four programs on the left aid; on program 1 the main gain one step up (a word both views
+  // hold) and the third High gain at -7.
+  Records().Veltra6Config[0].number_of_programs = 3;
+  press("load");
+  press("prog1");
+  fk::Fader* mainGain = screen->SldrMainGain[0];
+  mainGain->setValue(mainGain->value() < mainGain->max() ? mainGain->value() + 1 : mainGain->value() - 1);
+  screen->sldrHighGain[4]->setValue(-7);
+  press("load");
+  const auto& left = Records().Veltra6HighLowParams[0];
+  const int16_t high = left.C3_HighGain[0];
+  ASSERT_NE(left.C3_HighGain[3], high);
+
+  copyPrograms(0, 0, 0, 3);
+  EXPECT_EQ(left.C3_HighGain[3], high);
+  press("prog4");
+  EXPECT_EQ(screen->sldrHighGain[4]->value(), -7) << "program 4 shows its own High gain";
+
+  // The whole left side over the right one, saved and opened again: what the screen showed.
+  readSide(1);
+  if (HasFatalFailure()) return;
+  copyPrograms(0, 1, 0, 0);
+  press("prog1");
+  const auto faders = shownFaders(*screen_);
+  const Bytes classic = fitting(1);
+  const Bytes highLow = everyscreen::bytesOf(Records().Veltra6HighLowParams[1]);
+  EXPECT_EQ(Records().Veltra6HighLowParams[1].C3_HighGain[0], high);
+  const QString path = program_ + "/highlow_copy.pgm";
+  script->answerFile(path);
+  press("saveprogram");
+  Records().Veltra6HighLowParams[1] = Veltra6_ParamsHighLowGain{};
+  script->answerFile(path);
+  press("openprogram");
+  EXPECT_EQ(shownFaders(*screen_), faders);
+  EXPECT_TRUE(fitting(1) == classic) << "the file opens other words: bytes " << everyscreen::settingsDifference(fitting(1), classic);
+  const Bytes reopened = everyscreen::bytesOf(Records().Veltra6HighLowParams[1]);
+  // ActiveProgram and VcPosition are the aid's, not the file's.
+  EXPECT_TRUE(Bytes(reopened.begin() + 2, reopened.end() - 2) == Bytes(highLow.begin() + 2, highLow.end() - 2))
+      << "the file opens other High/Low words: bytes " << everyscreen::settingsDifference(reopened, highLow);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, CopyPrograms, ::testing::ValuesIn(everyscreen::kScreenOptions),
+                         everyscreen::optionName);
+
+}  // namespace
