@@ -51,6 +51,9 @@ int16_t Main_ZK1_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
+// The aid may hold what no control shows: the program file's ranges are the controls'.
+QString Main_ZK1_GUI::cutToShownRanges(int16_t side) { return QString::fromStdString(programfiles::CutToFileLimits(1, side)); }
+
 int16_t Main_ZK1_GUI::handConfig(int16_t side) { return zkDriver().ZK_set_config(1, &Records().ZK1Config[sideOf(side)]); }
 int16_t Main_ZK1_GUI::handParams(int16_t side) { return zkDriver().ZK_set_params(1, &Records().ZK1Params[sideOf(side)]); }
 int16_t Main_ZK1_GUI::loadToAid(int16_t pages, int16_t lockFlag) { return faderon::LoadToAid_ZK12(pages, lockFlag); }
