@@ -167,18 +167,22 @@ TEST_P(SaveAndReopen, EveryControlAtItsEnds) {
   fk::ScopedScript script;
   ASSERT_TRUE(openRight(*script)) << screen_->status(1).toStdString();
   saveAndReopen(*script, "as read");
-  const std::vector<QWidget*> controls = settableControls(*screen_);
-  ASSERT_FALSE(controls.empty());
-  for (size_t i = 0; i < controls.size(); ++i) {
-    // A control hidden by an earlier one (e.g. a frame of another input) is left.
-    const std::vector<QWidget*> now = settableControls(*screen_);
-    if (std::find(now.begin(), now.end(), controls[i]) == now.end()) continue;
-    for (int end = 0; end < endsOf(controls[i]); ++end) {
+  ASSERT_FALSE(settableControls(*screen_).empty());
+  // Each control once; one that an end shows (e.g. the directional modes of "Dir Mic") right
+  // after that end, while it shows.
+  std::vector<QWidget*> done;
+  std::function<void(QWidget*)> drive = [&](QWidget* w) {
+    done.push_back(w);
+    for (int end = 0; end < endsOf(w); ++end) {
       script->clear();
-      const std::string what = setToEnd(controls[i], end);
-      saveAndReopen(*script, what);
+      saveAndReopen(*script, setToEnd(w, end));
+      for (QWidget* shown : settableControls(*screen_))
+        if (std::find(done.begin(), done.end(), shown) == done.end() && shown->parentWidget() != w->parentWidget())
+          drive(shown);
     }
-  }
+  };
+  for (QWidget* w : settableControls(*screen_))
+    if (std::find(done.begin(), done.end(), w) == done.end()) drive(w);
 }
 
 // Each control of the configuration dialog at its ends, written to the aid by the dialog.
