@@ -1,5 +1,8 @@
 // Every platform's program-file format as a table, and the readers and writers built on them.
 #include <cstddef>
+#include <cstring>
+#include <span>
+#include <string>
 
 #include "faderon/report.h"
 #include "faderon/state.h"
@@ -142,21 +145,22 @@ constexpr FormatSpec kSpec{nullptr, "Mirb 2CH", "Error opening Mirb 2CH program 
   K("BEQ11", BEQ11) K("BEQ12", BEQ12) K("Matrix Gain", Matrix_Gain) K("MPO_level", MPO_level) \
   K("FBC", FBC)
 
-// The ZK2 and ZK3 screen's controls.
+// The ZK2 and ZK3 screen's controls. The input options store 0 (telecoil), 1 (omni), 2
+// (direct audio) and 4 to 6 (the three directional modes); 3 shows as omni.
 #define ZK_LIMITS(LAST_KEY)                                                                    \
-  KeyLimit{"input_mux", 0, 3}, KeyLimit{"preamp_gain", 0, 3}, KeyLimit{"Channel A Ratio", 0, 15}, \
+  KeyLimit{"input_mux", 0, 6}, KeyLimit{"preamp_gain", 0, 3}, KeyLimit{"Channel A Ratio", 0, 15}, \
       KeyLimit{"Channel B Ratio", 0, 15}, KeyLimit{"Channel C Ratio", 0, 15},                  \
       KeyLimit{"Channel D Ratio", 0, 15}, KeyLimit{"Channel A threshold", 0, 6},               \
       KeyLimit{"Channel B threshold", 0, 6}, KeyLimit{"Channel C threshold", 0, 6},            \
       KeyLimit{"Channel D threshold", 0, 6}, KeyLimit{"Time Constant", 0, kLastCompressionMode}, \
       KeyLimit{LAST_KEY, 0, 3}, BEQ_LIMITS(0, 15) KeyLimit{"Matrix Gain", 0, 47},              \
       KeyLimit{"MPO_level", 0, 6}, KeyLimit{"FBC", 0, 1},
-// Their configuration dialogs' and volume-control options; the dialog names the output modes
-// 0 (switching) and 1 (auxiliary).
+// Their configuration dialogs' and volume-control options. The output mode has none: the
+// dialog's decimal box writes any 16-bit number to the aid, and the aid keeps it.
 #define ZK_CONFIG_LIMITS                                                                       \
   KeyLimit{"VC_MAP", 0, 1}, KeyLimit{"VC_pos", 0, 31}, KeyLimit{"number_of_programs", 0, 3},     \
       KeyLimit{"program_switch_mode", 0, 1}, KeyLimit{"Dir Spacing", 0, 7},                    \
-      KeyLimit{"Output Mode", 0, 1}, KeyLimit{"Switch Tone", 0, 1},
+      KeyLimit{"Switch Tone", 0, 1},
 
 namespace zk2 {
 using Cfg = zk::ZK2_Config;
@@ -657,9 +661,9 @@ Blocks Pair(C& config, P& params) {
   return b;
 }
 
-Blocks ZK1Blocks() { auto& r = faderon::Records(); return Pair(r.ZK1Config[Side()], r.ZK1Params[Side()]); }
-Blocks ZK2Blocks() { auto& r = faderon::Records(); return Pair(r.ZK2Config[Side()], r.ZK2Params[Side()]); }
-Blocks ZK3Blocks() { auto& r = faderon::Records(); return Pair(r.ZK3Config[Side()], r.ZK3Params[Side()]); }
+Blocks ZK1Blocks(int side = Side()) { auto& r = faderon::Records(); return Pair(r.ZK1Config[side], r.ZK1Params[side]); }
+Blocks ZK2Blocks(int side = Side()) { auto& r = faderon::Records(); return Pair(r.ZK2Config[side], r.ZK2Params[side]); }
+Blocks ZK3Blocks(int side = Side()) { auto& r = faderon::Records(); return Pair(r.ZK3Config[side], r.ZK3Params[side]); }
 Blocks BriskoBlocks() { auto& r = faderon::Records(); return Pair(r.BriskoConfig[Side()], r.BriskoParams[Side()]); }
 Blocks QuorlBlocks() { auto& r = faderon::Records(); return Pair(r.QuorlConfig[Side()], r.QuorlParams[Side()]); }
 Blocks KelvadeBlocks() { auto& r = faderon::Records(); return Pair(r.KelvadeConfig[Side()], r.KelvadeParams[Side()]); }
@@ -667,14 +671,17 @@ Blocks QuorlNRBlocks() { auto& r = faderon::Records(); return Pair(r.QuorlNRConf
 Blocks QuorlNR2Blocks() { auto& r = faderon::Records(); return Pair(r.QuorlNRConfig2[Side()], r.QuorlNRParams[Side()]); }
 Blocks QuorlDP8Blocks() { auto& r = faderon::Records(); return Pair(r.QuorlDP8Config[Side()], r.QuorlDP8Params[Side()]); }
 Blocks Veltra8Blocks() { auto& r = faderon::Records(); return Pair(r.Veltra8Config[Side()], r.Veltra8Params[Side()]); }
-Blocks Klvd450Blocks() { auto& r = faderon::Records(); return Pair(r.Klvd450Config[Side()], r.Klvd450Params[Side()]); }
+Blocks Klvd450Blocks(int side = Side()) {
+  auto& r = faderon::Records();
+  return Pair(r.Klvd450Config[side], r.Klvd450Params[side]);
+}
 Blocks Veltra4Blocks() { auto& r = faderon::Records(); return Pair(r.Veltra4Config[Side()], r.Veltra4Params[Side()]); }
 
-Blocks FerrinBlocks() {
+Blocks FerrinBlocks(int side = Side()) {
   auto& r = faderon::Records();
-  Blocks b = Pair(r.FerrinConfig[Side()], r.FerrinParams[Side()]);
-  b.Set(Block::AutoSave, r.AutoSaveFlag[Side()]);
-  b.Set(Block::VcStart, r.FerrinVcStart[Side()]);
+  Blocks b = Pair(r.FerrinConfig[side], r.FerrinParams[side]);
+  b.Set(Block::AutoSave, r.AutoSaveFlag[side]);
+  b.Set(Block::VcStart, r.FerrinVcStart[side]);
   return b;
 }
 
@@ -690,6 +697,55 @@ Blocks Veltra6Blocks(bool high_low) {
     b.Set(Block::Params, r.Veltra6Params[Side()]);
   }
   return b;
+}
+
+// A configuration word that a format does not read back, with the range its screen shows.
+struct ShownWord {
+  KeyLimit limit;
+  uint16_t offset;
+};
+
+// The Kelvade450 aid reports its trimmer positions unclamped, while its driver takes 0 to 100
+// back; the trimmer dialog shows 0 to 6.
+constexpr ShownWord kKlvd450Positions[] = {
+    {{"T1_POS", 0, 6}, offsetof(kelvade450::Kelvade450_Config, T1_POS)},
+    {{"T2_POS", 0, 6}, offsetof(kelvade450::Kelvade450_Config, T2_POS)},
+    {{"T3_POS", 0, 6}, offsetof(kelvade450::Kelvade450_Config, T3_POS)},
+    {{"T4_POS", 0, 6}, offsetof(kelvade450::Kelvade450_Config, T4_POS)}};
+
+// Every word of the blocks that the format's reader takes back and checks, brought to the
+// nearer end of its limit when outside; each one named in the reader's words, one a line.
+std::string CutToLimits(const FormatSpec& format, const Blocks& blocks,
+                        std::span<const ShownWord> more = {}) {
+  std::string found;
+  auto cut = [&](const KeyLimit& limit, void* block, size_t size, size_t offset, int slot) {
+    if (block == nullptr || offset + sizeof(int16_t) > size) return;
+    auto* at = static_cast<unsigned char*>(block) + offset;
+    int16_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    if (value >= limit.low && value <= limit.high) return;
+    const int16_t kept = value < limit.low ? limit.low : limit.high;
+    std::memcpy(at, &kept, sizeof kept);
+    if (!found.empty()) found += "\r";
+    found += detail::RefusedWords(limit.key, value, slot, {limit.low, limit.high}) + ": read as " +
+             std::to_string(kept);
+  };
+  for (const KeyLimit& limit : format.limits) {
+    for (const ConfigKey& key : format.config) {
+      if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
+      const int b = static_cast<int>(key.block);
+      cut(limit, blocks.ptr[b], blocks.size[b], key.offset, -1);
+    }
+    for (const ParamKey& key : format.params) {
+      if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
+      const int b = static_cast<int>(Block::Params);
+      for (int slot = 0; slot < format.slots; ++slot)
+        cut(limit, blocks.ptr[b], blocks.size[b], key.offset + 2u * static_cast<size_t>(slot), slot);
+    }
+  }
+  const int config = static_cast<int>(Block::Config);
+  for (const ShownWord& w : more) cut(w.limit, blocks.ptr[config], blocks.size[config], w.offset, -1);
+  return found;
 }
 
 PgmResult Read(const FormatSpec& format, Blocks blocks, const std::string& path,
@@ -766,6 +822,18 @@ PgmResult WritePgm_FerrinOrig(const std::string& path) {
 }
 PgmResult WritePgm_FerrinNew(const std::string& path) {
   return Write(ferrinspec::kSpec, FerrinBlocks(), path, kVariantB);
+}
+
+std::string CutToFileLimits(int16_t platform, int16_t side) {
+  const int s = side == 1 ? 1 : 0;
+  switch (platform) {
+    case 1: return CutToLimits(zk1::kSpec, ZK1Blocks(s));
+    case 2: return CutToLimits(zk2::kSpec, ZK2Blocks(s));
+    case 3: return CutToLimits(zk3spec::kSpec, ZK3Blocks(s));
+    case 6: return CutToLimits(ferrinspec::kSpec, FerrinBlocks(s));
+    case 11: return CutToLimits(klvd450spec::kSpec, Klvd450Blocks(s), kKlvd450Positions);
+    default: return {};
+  }
 }
 
 PgmResult ReadPgm_Klvd450(const std::string& path, int16_t readCalibration) {

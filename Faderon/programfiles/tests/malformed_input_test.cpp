@@ -629,10 +629,11 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
        "\"VC_StartupVol\" = -1, where 0 to 31 is allowed", ferrinError},
       {"FerrinAutoSave", ferrin, writeFerrin, readFerrin, "AutoSave", 0, "2",
        "\"AutoSave\" = 2, where 0 to 1 is allowed", ferrinError},
-      {"ZK2OutputMode", zk2, WritePgm_ZK2, ReadPgm_ZK2, "Output Mode", 0, "2",
-       "\"Output Mode\" = 2, where 0 to 1 is allowed", zk2Error},
-      {"ZK3OutputMode", zk3, WritePgm_ZK3, ReadPgm_ZK3, "Output Mode", 0, "-1",
-       "\"Output Mode\" = -1, where 0 to 1 is allowed", zk3Error},
+      // The directional inputs store 4 to 6.
+      {"ZK2InputAbove", zk2, WritePgm_ZK2, ReadPgm_ZK2, "input_mux", 0, "7",
+       "\"input_mux\" = 7 in program 1, where 0 to 6 is allowed", zk2Error},
+      {"ZK3InputBelow", zk3, WritePgm_ZK3, ReadPgm_ZK3, "input_mux", 3, "-1",
+       "\"input_mux\" = -1 in program 4, where 0 to 6 is allowed", zk3Error},
       // The identity key's -1 is a value like any other, not a missing key.
       {"ZK1IdentityKeyMinusOne", zk1, WritePgm_ZK1, ReadPgm_ZK1, "HPFO_MAP", 0, "-1",
        "\"HPFO_MAP\" = -1, where 0 to 4 is allowed", zk1Error},

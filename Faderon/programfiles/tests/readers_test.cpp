@@ -1,4 +1,6 @@
 // What readers do after reading (driver hand-over, refusals, redraw) and the writers' errors.
+#include <functional>
+
 #include "faderon_device/binding.h"
 #include "programfiles/defaults.h"
 #include "programfiles/line_format.h"
@@ -74,6 +76,48 @@ TEST_F(Readers, ZK1ReadsTheVolumePositionItSaves) {
   text.replace(text.find("VC_pos"), 6, "Other");
   ASSERT_EQ(ReadPgm_ZK1(File("c.pgm", text)), PgmResult::Done);
   EXPECT_EQ(faderon::Records().ZK1Config[0].VC_pos_4, 0);
+}
+
+// Records holding what no screen shows (every word -1, or a rising pattern) are cut into the
+// ranges their file holds, each value named; the file saved then opens again, and a second cut
+// finds nothing.
+TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
+  programfiles::SetValueLimitsChecked(true);
+  struct Row {
+    const char* name;
+    int16_t platform;
+    std::function<PgmResult(const std::string&)> write, read;
+    const char* named;  // one of the values named
+  } rows[] = {
+      {"ZK1", 1, WritePgm_ZK1, ReadPgm_ZK1, "\"HPFO_MAP\" = -1, where 0 to 4 is allowed: read as 0"},
+      {"ZK2", 2, WritePgm_ZK2, ReadPgm_ZK2, "\"input_mux\" = -1 in program 1, where 0 to 6 is allowed: read as 0"},
+      {"ZK3", 3, WritePgm_ZK3, ReadPgm_ZK3, "\"Tone Level\" = -1, where 0 to 3 is allowed: read as 0"},
+      {"Ferrin", 6, WritePgm_Ferrin, [](const std::string& p) { return ReadPgm_Ferrin(p); },
+       "\"VC_StartupVol\" = -1, where 0 to 31 is allowed: read as 0"},
+      {"Kelvade450", 11, WritePgm_Klvd450, [](const std::string& p) { return ReadPgm_Klvd450(p); },
+       "\"T4_POS\" = -1, where 0 to 6 is allowed: read as 0"},
+  };
+  for (const Row& row : rows) {
+    for (const int step : {0, 7}) {
+      SCOPED_TRACE(std::string(row.name) + (step == 0 ? ", all words -1" : ", rising words"));
+      pgmtest::FillWords(faderon::Records(), -1, step);
+      faderon::State().ActiveEar = 1;
+      const std::string cut = CutToFileLimits(row.platform, 1);
+      if (step == 0) {
+        EXPECT_NE(cut.find(row.named), std::string::npos) << cut;
+      }
+      EXPECT_FALSE(cut.empty());
+      EXPECT_EQ(CutToFileLimits(row.platform, 1), "");
+      const faderon::RecordSets shown = faderon::Records();
+      messages.clear();
+      const std::string path = Path(std::string(row.name) + ".pgm");
+      ASSERT_EQ(row.write(path), PgmResult::Done);
+      ASSERT_EQ(row.read(path), PgmResult::Done) << (messages.empty() ? "" : messages[0].text);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(std::memcmp(&shown, &faderon::Records(), sizeof shown), 0);
+    }
+  }
+  EXPECT_EQ(CutToFileLimits(14, 1), "");  // a platform whose driver reads in range
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {

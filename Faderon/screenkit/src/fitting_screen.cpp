@@ -229,8 +229,12 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
     if (!sections.params && !sections.config) return 0;
   }
   MarkSectionsRead(side, sectionsRead(sections));
+  const QString cut = readsSettings ? cutToShownRanges(side) : QString();
   display_values(true);
   setStatus(1, rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk);
+  if (!cut.isEmpty())
+    fk::msgBox(QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r") + cut,
+               fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Settings Corrected"));
   if (rules_.perSideJustRead)
     JustRead[side] = true;
   else

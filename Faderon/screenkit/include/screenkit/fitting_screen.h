@@ -371,6 +371,13 @@ class FittingScreen : public fk::Form {
     return 0;
   }
   virtual void commitRead(int16_t side) { (void)side; }
+  // After a read of the side's settings, before they are shown: every value the aid held that
+  // the screen cannot show (nor a program file hold) brought into range, and each one named,
+  // one a line; Read_HA tells the user in its "Settings Corrected" box. None by default.
+  virtual QString cutToShownRanges(int16_t side) {
+    (void)side;
+    return QString();
+  }
   virtual int16_t handConfig(int16_t side) = 0;  // Set_config of the side's record
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
   // Hands one section's record to the driver (default: handConfig, handParams; 0 else).

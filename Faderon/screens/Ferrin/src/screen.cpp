@@ -216,6 +216,11 @@ int16_t Main_ZRV_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
+// The aid may hold what no control shows: the program file's ranges are the controls'.
+QString Main_ZRV_GUI::cutToShownRanges(int16_t side) {
+  return QString::fromStdString(programfiles::CutToFileLimits(6, side));
+}
+
 int16_t Main_ZRV_GUI::handSection(screenkit::Section section, int16_t side) {
   // The start-up position (and, on a plus variant, the auto-save flag) go before the
   // configuration; a refusal loads nothing.

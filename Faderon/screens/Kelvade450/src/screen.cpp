@@ -135,6 +135,11 @@ std::vector<std::span<uint8_t>> Main_Klvd450_GUI::settingsRecords(int16_t side) 
           screenkit::recordBytes(Records().Klvd450Params[s])};
 }
 
+// The aid may hold what no control shows: the program file's ranges are the controls'.
+QString Main_Klvd450_GUI::cutToShownRanges(int16_t side) {
+  return QString::fromStdString(programfiles::CutToFileLimits(11, side));
+}
+
 int16_t Main_Klvd450_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &Records().Klvd450Config[sideOf(side)]); }
 int16_t Main_Klvd450_GUI::handParams(int16_t side) { return Driver().Set_params(1, &Records().Klvd450Params[sideOf(side)]); }
 int16_t Main_Klvd450_GUI::loadToAid(int16_t pages, int16_t lockFlag) { return faderon::LoadToAid_Klvd450(pages, lockFlag); }

@@ -185,15 +185,21 @@ TEST_F(Klvd450ScreenTest, FailedOpeningReadShowsOneBoxAndKeepsTheRecords) {
   EXPECT_FALSE(State().LeftRead);
 }
 
-// An aid may hold High_Cut 7 (a read takes it); the driver refuses it on the way back.
+// An aid may hold High_Cut 7, which the driver reads and refuses on the way back: the read
+// shows it corrected and says so; a record the driver refuses loads nothing.
 TEST_F(Klvd450ScreenTest, ARecordTheDriverRefusesLoadsNothing) {
   startHipro();
   aid_[0]->set_ram(5, static_cast<uint16_t>((aid_[0]->ram(5) & ~(7u << 3)) | (7u << 3)));
   aid_[0]->fix_checksum();
   fk::ScopedScript script;
   open();
-  ASSERT_EQ(Records().Klvd450Params[0].High_Cut[0], 7);
+  ASSERT_EQ(script->records().size(), 1u) << script->messages().join("|").toStdString();
+  EXPECT_EQ(script->records()[0].message.title, "Settings Corrected");
+  EXPECT_TRUE(script->messages()[0].endsWith("\r\"High_Cut\" = 7 in program 1, where 0 to 6 is allowed: read as 6"))
+      << script->messages()[0].toStdString();
+  EXPECT_EQ(Records().Klvd450Params[0].High_Cut[0], 6);
   EXPECT_EQ(screen_->lblHigh_Cut->caption(), "1.25kHz");
+  Records().Klvd450Params[0].High_Cut[0] = 7;
   script->clear();
   aid_[0]->clear_loaded_pages();
   press("load");

@@ -287,4 +287,9 @@ const TwinPlatform& zk2Platform() {
   return p;
 }
 
+// The aid may hold what no control shows: the program file's ranges are the controls'.
+QString Main_ZK3_GUI::cutToShownRanges(int16_t side) {
+  return QString::fromStdString(programfiles::CutToFileLimits(platformCode(), side));
+}
+
 }  // namespace zk3screen
