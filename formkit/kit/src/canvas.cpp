@@ -388,10 +388,12 @@ void Canvas::printText(const QString& text, bool tag) {
     const bool oneLine = std::none_of(text.begin(), text.end(), [](QChar c) {
       return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
     });
-    if (oneLine && !text.isEmpty() && p.layoutDirection() == Qt::LeftToRight) {
+    // A painter on an image lays out in the automatic direction; a right-to-left painter
+    // aligns the line to the rectangle's right edge instead.
+    if (oneLine && !text.isEmpty() && p.layoutDirection() != Qt::RightToLeft) {
       auto layout = std::make_shared<QTextLayout>(text, p.font());
       QTextOption option;
-      option.setTextDirection(Qt::LeftToRight);
+      option.setTextDirection(p.layoutDirection());
       option.setAlignment(Qt::AlignLeft);
       layout->setTextOption(option);
       layout->setCacheEnabled(true);
@@ -419,6 +421,12 @@ void Canvas::printText(const QString& text, bool tag) {
 void Canvas::printAt(double x, double y, const QString& text) {
   setCurrent(x, y);
   print(text);
+}
+
+bool Canvas::keepsLayoutOf(const QString& text) const {
+  const FontMeasures& f = fontMeasures();
+  const auto it = f.texts.constFind(text);
+  return it != f.texts.cend() && it->layout != nullptr;
 }
 
 double Canvas::textWidth(const QString& text) const {

@@ -147,11 +147,15 @@ TEST_F(CanvasTest, BurstDrawsAsOnePainterPerCall) {
   texts.setBackColor(fk::rgb(212, 208, 200));
   texts.setForeColor(fk::rgb(0, 0, 0));
   int y = 0;
+  // One-line texts are drawn from their kept layout, in the painter's direction: a text of
+  // right-to-left letters too.
   for (const QString& text : {QStringLiteral("250"), QStringLiteral("Frequency (Hz)"), QStringLiteral("x\ty"),
-                              QStringLiteral(" 50 "), QStringLiteral("Output (dB SPL)")}) {
+                              QStringLiteral(" 50 "), QStringLiteral("Output (dB SPL)"), QStringLiteral("-28dB"),
+                              QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 50")}) {
     for (double size : {8.0, 10.0}) {
       texts.setFontSize(size);
       texts.printAt(3, y, text);
+      EXPECT_EQ(texts.keepsLayoutOf(text), !text.contains(u'\t')) << text.toStdString();
       QPainter p(&reference);
       p.setFont(texts.drawFont());
       p.setPen(Qt::black);

@@ -88,6 +88,9 @@ class Canvas : public QWidget {
   double textHeight(const QString& text = QStringLiteral("X")) const;
   // The box the ink of a text covers, relative to the point it is printed at.
   QRectF textInk(const QString& text) const;
+  // Whether the text, printed in the current font, is drawn from a line laid out once and
+  // kept: one-line texts are, once printed.
+  bool keepsLayoutOf(const QString& text) const;
 
   // A tag printed where it marks a curve: it belongs on the plotting area.
   void printTagAt(double x, double y, const QString& text);
