@@ -200,6 +200,39 @@ TEST_F(CanvasTest, BurstDrawsAsOnePainterPerCall) {
   EXPECT_NE(burst.image(), drawn);
 }
 
+// The window repaints a burst of drawing calls once, and repaints again what is drawn after.
+TEST_F(CanvasTest, RepaintsOnceForABurstOfDrawing) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } count;
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 4000, 4000);
+  fk::Canvas g(&f, "picGraph");
+  fk::place(&g, 0, 0, 3000, 3000);
+  f.show();
+  fk::processEvents();
+  g.installEventFilter(&count);
+  for (int x = 0; x < 100; x += 5) g.line(x, 0, x, 100, fk::rgb(255, 0, 0));
+  g.printAt(10, 120, "Gain (dB)");
+  fk::processEvents();
+  EXPECT_EQ(count.paints, 1);
+  fk::processEvents();
+  EXPECT_EQ(count.paints, 1);
+  // Drawing after the repaint asks again, whatever the call: pixel, line, text or clear.
+  for (const std::function<void()>& draw : std::initializer_list<std::function<void()>>{
+           [&] { g.point(5, 5, fk::rgb(0, 0, 255)); }, [&] { g.line(0, 150, 150, 150); },
+           [&] { g.printAt(10, 160, "50"); }, [&] { g.clear(); }}) {
+    const int before = count.paints;
+    draw();
+    fk::processEvents();
+    EXPECT_EQ(count.paints, before + 1);
+  }
+}
+
 TEST_F(CanvasTest, FormGrabsToPng) {
   fk::Form f("frmGraph");
   fk::place(&f, 0, 0, 6000, 4500);

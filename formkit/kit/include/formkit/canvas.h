@@ -155,6 +155,9 @@ class Canvas : public QWidget {
   double toPxH(double h) const;
   QPen pen(VbColor color) const;
   void printText(const QString& text, bool tag);
+  // Asks the window to repaint the picture once for a burst of drawing calls: the repaint
+  // shows every call made before it.
+  void changed();
   QBrush brush() const;
 
   mutable QImage image_;
@@ -172,6 +175,7 @@ class Canvas : public QWidget {
   DrawStyle drawStyle_ = DrawStyle::Solid;
   QFont font_;
   double curX_ = 0, curY_ = 0;
+  bool repaintAsked_ = false;
 };
 
 }  // namespace fk
