@@ -132,11 +132,13 @@ void compute_response(const Side &side, int L, float out[kPoints]) {
   }
 
   // Combined filter and output per point.
+  double gain[kBands];
+  for (int b = 0; b < kBands; ++b) gain[b] = std::pow(10.0, G[b] / 20.0);
   for (int c = 0; c < kChannels; ++c) {
     const double limit = static_cast<double>(side.rec_saturation) * std::pow(10.0, M[c] / 20.0);
     for (int p = kChannelFirst[c]; p < kChannelFirst[c] + kChannelCount[c]; ++p) {
       double h = 0.0;
-      for (int b = 0; b < kBands; ++b) h += std::pow(10.0, G[b] / 20.0) * W.w[6 + b][p];
+      for (int b = 0; b < kBands; ++b) h += gain[b] * W.w[6 + b][p];
       const float H = static_cast<float>(h);
       const float HdB = lin_to_db(H);
       float o = static_cast<float>(u[p] * std::pow(10.0, (58.0 + A + V + HdB) / 20.0));

@@ -236,7 +236,7 @@ void Canvas::clear() {
   if (plot_) plot_->curveLines = 0;
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ = mode_ == ScaleMode::User ? sy1_ : 0;
-  update();
+  changed();
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_); }
@@ -266,7 +266,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, VbColor color) {
     ++plot_->curveLines;
   curX_ = x2;
   curY_ = y2;
-  update();
+  changed();
 }
 
 void Canvas::box(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, fore_); }
@@ -279,7 +279,7 @@ void Canvas::box(double x1, double y1, double x2, double y2, VbColor color) {
   p.drawRect(r);
   curX_ = x2;
   curY_ = y2;
-  update();
+  changed();
 }
 
 void Canvas::filledBox(double x1, double y1, double x2, double y2, VbColor color) {
@@ -290,7 +290,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, VbColor color
   p.fillRect(r, toQColor(color));
   curX_ = x2;
   curY_ = y2;
-  update();
+  changed();
 }
 
 void Canvas::circle(double x, double y, double r) { circle(x, y, r, fore_); }
@@ -305,7 +305,7 @@ void Canvas::circle(double x, double y, double r, VbColor color) {
   p.setRenderHint(QPainter::Antialiasing, false);
   curX_ = x;
   curY_ = y;
-  update();
+  changed();
 }
 
 void Canvas::pie(double x, double y, double r, double start, double end) {
@@ -321,7 +321,7 @@ void Canvas::pie(double x, double y, double r, double start, double end) {
   p.setRenderHint(QPainter::Antialiasing, false);
   curX_ = x;
   curY_ = y;
-  update();
+  changed();
 }
 
 void Canvas::point(double x, double y, VbColor color) {
@@ -331,7 +331,7 @@ void Canvas::point(double x, double y, VbColor color) {
   if (image_.valid(q)) image_.setPixel(q, toQColor(color).rgb());
   curX_ = x;
   curY_ = y;
-  update();
+  changed();
 }
 
 void Canvas::print(const QString& text) { printText(text, false); }
@@ -368,7 +368,7 @@ void Canvas::tagAt(double x1, double y1, double x2, double y2, const QString& te
   }
   curX_ = x2;
   curY_ = y2;
-  update();
+  changed();
 }
 
 void Canvas::setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue) {
@@ -388,10 +388,12 @@ void Canvas::printText(const QString& text, bool tag) {
     const bool oneLine = std::none_of(text.begin(), text.end(), [](QChar c) {
       return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
     });
-    if (oneLine && !text.isEmpty() && p.layoutDirection() == Qt::LeftToRight) {
+    // A painter on an image lays out in the automatic direction; a right-to-left painter
+    // aligns the line to the rectangle's right edge instead.
+    if (oneLine && !text.isEmpty() && p.layoutDirection() != Qt::RightToLeft) {
       auto layout = std::make_shared<QTextLayout>(text, p.font());
       QTextOption option;
-      option.setTextDirection(Qt::LeftToRight);
+      option.setTextDirection(p.layoutDirection());
       option.setAlignment(Qt::AlignLeft);
       layout->setTextOption(option);
       layout->setCacheEnabled(true);
@@ -413,12 +415,18 @@ void Canvas::printText(const QString& text, bool tag) {
   if (!text.isEmpty()) printed_.push_back({text, m.tight.translated(at.x(), at.y() + f.ascent), f.blank, tag});
   curX_ = mode_ == ScaleMode::User ? sx1_ : 0;
   curY_ += textHeight(text);
-  update();
+  changed();
 }
 
 void Canvas::printAt(double x, double y, const QString& text) {
   setCurrent(x, y);
   print(text);
+}
+
+bool Canvas::keepsLayoutOf(const QString& text) const {
+  const FontMeasures& f = fontMeasures();
+  const auto it = f.texts.constFind(text);
+  return it != f.texts.cend() && it->layout != nullptr;
 }
 
 double Canvas::textWidth(const QString& text) const {
@@ -446,7 +454,7 @@ void Canvas::setPicture(const QImage& picture) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(QPoint(0, 0), image_.size()), picture);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  update();
+  changed();
 }
 
 QImage Canvas::image() const {
@@ -460,8 +468,15 @@ QRgb Canvas::pixel(int x, int y) const {
   return image_.valid(x, y) ? image_.pixel(x, y) : 0;
 }
 
+void Canvas::changed() {
+  if (repaintAsked_) return;
+  repaintAsked_ = true;
+  update();
+}
+
 void Canvas::paintEvent(QPaintEvent*) {
-  // Only copies the drawing; nothing is computed here.
+  // Only copies the drawing; nothing is computed here. Drawing from now on asks again.
+  repaintAsked_ = false;
   ensureImage();
   endPainting();
   QPainter p(this);

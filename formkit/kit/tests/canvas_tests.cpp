@@ -147,11 +147,15 @@ TEST_F(CanvasTest, BurstDrawsAsOnePainterPerCall) {
   texts.setBackColor(fk::rgb(212, 208, 200));
   texts.setForeColor(fk::rgb(0, 0, 0));
   int y = 0;
+  // One-line texts are drawn from their kept layout, in the painter's direction: a text of
+  // right-to-left letters too.
   for (const QString& text : {QStringLiteral("250"), QStringLiteral("Frequency (Hz)"), QStringLiteral("x\ty"),
-                              QStringLiteral(" 50 "), QStringLiteral("Output (dB SPL)")}) {
+                              QStringLiteral(" 50 "), QStringLiteral("Output (dB SPL)"), QStringLiteral("-28dB"),
+                              QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 50")}) {
     for (double size : {8.0, 10.0}) {
       texts.setFontSize(size);
       texts.printAt(3, y, text);
+      EXPECT_EQ(texts.keepsLayoutOf(text), !text.contains(u'\t')) << text.toStdString();
       QPainter p(&reference);
       p.setFont(texts.drawFont());
       p.setPen(Qt::black);
@@ -194,6 +198,39 @@ TEST_F(CanvasTest, BurstDrawsAsOnePainterPerCall) {
   burst.line(0, 0, 199, 199);
   EXPECT_EQ(drawn, single.image());
   EXPECT_NE(burst.image(), drawn);
+}
+
+// The window repaints a burst of drawing calls once, and repaints again what is drawn after.
+TEST_F(CanvasTest, RepaintsOnceForABurstOfDrawing) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } count;
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 4000, 4000);
+  fk::Canvas g(&f, "picGraph");
+  fk::place(&g, 0, 0, 3000, 3000);
+  f.show();
+  fk::processEvents();
+  g.installEventFilter(&count);
+  for (int x = 0; x < 100; x += 5) g.line(x, 0, x, 100, fk::rgb(255, 0, 0));
+  g.printAt(10, 120, "Gain (dB)");
+  fk::processEvents();
+  EXPECT_EQ(count.paints, 1);
+  fk::processEvents();
+  EXPECT_EQ(count.paints, 1);
+  // Drawing after the repaint asks again, whatever the call: pixel, line, text or clear.
+  for (const std::function<void()>& draw : std::initializer_list<std::function<void()>>{
+           [&] { g.point(5, 5, fk::rgb(0, 0, 255)); }, [&] { g.line(0, 150, 150, 150); },
+           [&] { g.printAt(10, 160, "50"); }, [&] { g.clear(); }}) {
+    const int before = count.paints;
+    draw();
+    fk::processEvents();
+    EXPECT_EQ(count.paints, before + 1);
+  }
 }
 
 TEST_F(CanvasTest, FormGrabsToPng) {

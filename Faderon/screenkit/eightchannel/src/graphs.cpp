@@ -49,10 +49,11 @@ void EightChannelScreen::draw_FR_graph(int16_t side) {
   g::drawFrGraph(*picture, r);
 }
 
+// The shown side's picture only: selecting a side draws the graphs afresh for it.
 void EightChannelScreen::draw_IO_graph() {
   g::IoGraphRequest r = ioGraphRequest(outputShown(*this));
   r.colours.assign(CurveColours.begin(), CurveColours.end());
-  g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
+  g::drawIoGraph({IO_Curve_Graph[activeSide()]}, r);
 }
 
 void EightChannelScreen::label_EQ_bands() {

@@ -30,13 +30,14 @@ void Main_Veltra6_GUI::draw_FR_graph(int16_t side) {
   ModelTransfer = true;
 }
 
+// The shown side's picture only: selecting a side draws the graphs afresh for it.
 void Main_Veltra6_GUI::draw_IO_graph() {
   if (FormLoading) return;
   g::IoGraphRequest r = ioGraphRequest(OptGraphOutput[activeSide()]->value());
   r.channelPoints = g::sixChannelPoints();
   r.colours = g::sixChannelColours();
   ModelTransfer = false;
-  g::drawIoGraph({IO_Curve_Graph[0], IO_Curve_Graph[1]}, r);
+  g::drawIoGraph({IO_Curve_Graph[activeSide()]}, r);
   ModelTransfer = true;
 }
 

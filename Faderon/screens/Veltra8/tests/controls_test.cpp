@@ -106,8 +106,7 @@ class Veltra8ControlsTest : public testsupport::Veltra8Fixture {
     int checked = 0;
     for (int k = 1; k < g::kIoLevels; ++k) {
       if (!g::ioSegmentDrawn(geo, pts[k - 1].second, pts[k].second)) continue;
-      for (fk::Canvas* c : {screen_->IO_Curve_Graph[0], screen_->IO_Curve_Graph[1]})
-        EXPECT_TRUE(near(*c, pts[k].first, pts[k].second, colour)) << "level " << 30 + 5 * k;
+      EXPECT_TRUE(near(*screen_->IO_Curve_Graph[side], pts[k].first, pts[k].second, colour)) << "level " << 30 + 5 * k;
       ++checked;
     }
     return checked;

@@ -88,6 +88,9 @@ class Canvas : public QWidget {
   double textHeight(const QString& text = QStringLiteral("X")) const;
   // The box the ink of a text covers, relative to the point it is printed at.
   QRectF textInk(const QString& text) const;
+  // Whether the text, printed in the current font, is drawn from a line laid out once and
+  // kept: one-line texts are, once printed.
+  bool keepsLayoutOf(const QString& text) const;
 
   // A tag printed where it marks a curve: it belongs on the plotting area.
   void printTagAt(double x, double y, const QString& text);
@@ -152,6 +155,9 @@ class Canvas : public QWidget {
   double toPxH(double h) const;
   QPen pen(VbColor color) const;
   void printText(const QString& text, bool tag);
+  // Asks the window to repaint the picture once for a burst of drawing calls: the repaint
+  // shows every call made before it.
+  void changed();
   QBrush brush() const;
 
   mutable QImage image_;
@@ -169,6 +175,7 @@ class Canvas : public QWidget {
   DrawStyle drawStyle_ = DrawStyle::Solid;
   QFont font_;
   double curX_ = 0, curY_ = 0;
+  bool repaintAsked_ = false;
 };
 
 }  // namespace fk

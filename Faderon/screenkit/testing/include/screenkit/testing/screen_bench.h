@@ -1,9 +1,11 @@
 // What the fitting-screen benchmarks share: a private offscreen environment, the process
-// reset to a simulated session on both sides, and the two measurements (one fader step, the
-// model step alone).
+// reset to a simulated session on both sides, and the two measurements (one fader step with
+// the window's repaint, the model step alone).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace screenkit::testing {
@@ -53,15 +56,38 @@ void closeScreen(Screen* screen) {
   fk::processEvents();
 }
 
-// A fader moved one step between low and low + 1 each iteration, against a 16 ms frame.
+// The calling thread's CPU time in milliseconds.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One step as the fitter waits for it: change(up) moves a control, alternately up and down,
+// then the events it posted run, the window's repaint among them. The time is the whole
+// step's, against its 1 ms goal; change_ms is the change alone (the CPU time before the
+// events run).
+template <class Change>
+void measureStep(benchmark::State& st, Change change) {
+  QCoreApplication::processEvents();  // what opening the screen left
+  bool up = false;
+  double changeMs = 0;
+  for (auto _ : st) {
+    up = !up;
+    const double start = threadCpuMs();
+    change(up);
+    changeMs += threadCpuMs() - start;
+    QCoreApplication::processEvents();
+  }
+  st.counters["change_ms"] = benchmark::Counter(changeMs, benchmark::Counter::kAvgIterations);
+  st.counters["goal_ms"] = 1;
+  st.SetItemsProcessed(st.iterations());
+}
+
+// A fader moved one step between low and low + 1 each iteration, with the repaint.
 template <class Screen, class Fader>
 void measureFaderStep(benchmark::State& st, Screen* screen, Fader* fader, int low) {
-  int v = low;
-  for (auto _ : st) {
-    v = v == low ? low + 1 : low;
-    fader->setValue(v);
-  }
-  st.counters["frame_budget_ms"] = 16;
+  measureStep(st, [&](bool up) { fader->setValue(up ? low + 1 : low); });
   closeScreen(screen);
 }
 
