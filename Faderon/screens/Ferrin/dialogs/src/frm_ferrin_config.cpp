@@ -517,7 +517,6 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   Ferrin_Config& c = SideRecord();
   const FerrinDriver& d = Driver();
   // Each hand-over is checked: after a refused one nothing is loaded or locked.
-  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
   if (unread && !s.SimulationMode) steps.run([&] { return takeAidCalibration(); });
   if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
@@ -550,7 +549,6 @@ void frmFerrinConfig::cmdVerify_Click() {
   const FerrinDriver& d = Driver();
   // A failed step ends the verify: a failed read never compares the driver's own copy with
   // itself.
-  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
   if (unread) steps.run([&] { return takeAidCalibration(); });
   // The driver takes the calibration words only through an open write guard.

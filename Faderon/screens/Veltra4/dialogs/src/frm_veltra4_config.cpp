@@ -308,10 +308,7 @@ void frmVeltra4Config::CmdCloseWindow_Click() {
   if (ProgramCountIndex < faderon::State().CurrentProgram && hooks_.switch_programs) hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(c.test);
   // The screen reports a failed write itself; the dialog closes in any case.
-  if (hooks_.Write_HA) {
-    const screenkit::ConfigDialogWrite dialogWrite;
-    hooks_.Write_HA(0);
-  }
+  if (hooks_.Write_HA) hooks_.Write_HA(0);
   closing_ = true;
   unload();
 }

@@ -349,10 +349,7 @@ void frmVeltra6Config::CmdCloseWindow_Click() {
   c.VC_StartUp = static_cast<int16_t>(std::max(0, cboDigitalStartValue->listIndex()));
 
   // The screen reports a failed load itself; the dialog closes in any case.
-  {
-    const screenkit::ConfigDialogWrite dialogWrite;
-    screen_->Write_HA({false, true, false});
-  }
+  screen_->Write_HA({false, true, false});
   closing_ = true;
   unload();
 }

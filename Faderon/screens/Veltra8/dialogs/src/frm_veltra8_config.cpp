@@ -516,7 +516,6 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
     hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(record.test);
 
-  const screenkit::ConfigDialogWrite dialogWrite;
   int16_t result = hooks_.Write_HA ? hooks_.Write_HA(-1) : 0;
   if (result == 0 && !s.SimulationMode) result = s.LastResult;
 
