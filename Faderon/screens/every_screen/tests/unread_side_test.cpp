@@ -43,6 +43,30 @@ std::string faderDifference(const std::vector<std::pair<QString, int>>& shown,
   return out;
 }
 
+// The left side's configuration record (with `params`, its parameters first) as bytes.
+Bytes leftRecords(int16_t code, bool params) {
+  const auto& r = faderon::Records();
+  auto both = [params](const auto& p, const auto& c) {
+    return params ? everyscreen::bytesOf(p, c) : everyscreen::bytesOf(c);
+  };
+  switch (code) {
+    case 14: return both(r.Veltra8Params[0], r.Veltra8Config[0]);
+    case 6: return both(r.FerrinParams[0], r.FerrinConfig[0]);
+    case 12: return both(r.Veltra6Params[0], r.Veltra6Config[0]);
+    case 11: return both(r.Klvd450Params[0], r.Klvd450Config[0]);
+    case 13: return both(r.Veltra4Params[0], r.Veltra4Config[0]);
+    case 5: return both(r.QuorlParams[0], r.QuorlConfig[0]);
+    case 7: return both(r.QuorlNRParams[0], r.QuorlNRConfig[0]);
+    case 8: return both(r.QuorlDP8Params[0], r.QuorlDP8Config[0]);
+    case 9: return both(r.KelvadeParams[0], r.KelvadeConfig[0]);
+    case 4: return both(r.BriskoParams[0], r.BriskoConfig[0]);
+    case 1: return both(r.ZK1Params[0], r.ZK1Config[0]);
+    case 2: return both(r.ZK2Params[0], r.ZK2Config[0]);
+    case 3: return both(r.ZK3Params[0], r.ZK3Config[0]);
+    default: return {};
+  }
+}
+
 class UnreadSide : public everyscreen::EveryScreenFixture {
  protected:
   const everyscreen::ScreenOption& p() const { return option(); }
@@ -685,6 +709,48 @@ TEST_P(UnreadSide, QuestionNamesTheWrittenSide) {
   EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Lock));
   EXPECT_EQ(frames(), 0u);
   EXPECT_FALSE(State().RightRead);
+}
+
+// A write with another side shown than the written one (Ferrin's hidden load button, or the
+// active side set apart): the configuration dialog and Load Default edit and mark the side
+// they ask about; the shown side's records stay as they were.
+TEST_P(UnreadSide, WritesTheSideItAsksAbout) {
+  for (const bool loadDefault : {false, true}) {
+    if (loadDefault && p().code != 6) continue;  // Ferrin's hidden "Load Default"
+    SCOPED_TRACE(loadDefault ? "Load Default" : "configuration dialog");
+    fk::ScopedScript script;
+    openFresh();
+    if (HasFatalFailure()) return;
+    selectRightFailing(*script);
+    if (HasFatalFailure()) return;
+    if (auto* special = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdLoadSpecial")))
+      special->onClick();
+    else
+      State().ActiveEar = 0;
+    ASSERT_EQ(State().RLChannel, 1);
+    const Bytes left = leftRecords(p().code, loadDefault);
+    int chosenSpacing = -1;
+    if (loadDefault) {
+      auto& r = faderon::Records();
+      const int16_t program = State().CurrentProgram;
+      r.FerrinParams[1].matrix_gain[program] = 3;
+      answerUnread(*script, fk::MsgAnswer::Yes);
+      fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdSingleTone"))->onClick();
+      EXPECT_EQ(r.FerrinParams[1].matrix_gain[program], 27) << "the written side did not get the defaults";
+    } else if (!writeConfiguration(*script, [&](fk::Form& f) {
+                 chosenSpacing = chooseListEntry(f, QStringLiteral("cboMicSpacing"), -1);
+               })) {
+      continue;
+    }
+    EXPECT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
+    const Bytes leftAfter = leftRecords(p().code, loadDefault);
+    EXPECT_EQ(leftAfter, left) << "the shown side's records were edited at " << everyscreen::settingsDifference(leftAfter, left);
+    if (chosenSpacing >= 0) {
+      EXPECT_EQ(rightCalibration(p().code).front(), chosenSpacing) << "the written side did not get the dialog's choice";
+    }
+    // Veltra6's dialog writes the configuration alone: the parameters stay unseen.
+    EXPECT_EQ(State().RightRead, loadDefault || p().code != 12) << "the written side is not marked";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),
