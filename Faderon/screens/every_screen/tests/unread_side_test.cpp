@@ -753,6 +753,46 @@ TEST_P(UnreadSide, WritesTheSideItAsksAbout) {
   }
 }
 
+// Veltra6 in the High/Low view: the right side read, a later read failing, a High gain fader
+// moved, Load agreed. The read of the aid's calibration shows nothing (no box, no refresh of
+// the faders with the aid's gains); afterwards every fader shows the records, which the aid holds.
+TEST_P(UnreadSide, CalibrationReadShowsNothing) {
+  if (p().code != 12) return;
+  fk::ScopedScript script;
+  open(true, [] { State().useHighLowParadigm = true; });
+  if (HasFatalFailure()) return;
+  readRight();
+  if (HasFatalFailure()) return;
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
+  press("read");
+  vbus_clear_faults();
+  ASSERT_FALSE(State().RightRead);
+  auto& screen = static_cast<veltra6screen::Main_Veltra6_GUI&>(*screen_);
+  fk::Fader* high = screen.sldrHighGain[1];  // channel 1, right side
+  ASSERT_NE(high, nullptr);
+  ASSERT_TRUE(high->isVisibleTo(screen_));
+  const int moved = high->value() > high->min() ? high->value() - 1 : high->value() + 1;
+  high->setValue(moved);
+  const int16_t program = State().CurrentProgram;
+  const int16_t recorded = faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program];
+
+  script->clear();
+  answerUnread(*script, fk::MsgAnswer::Yes);
+  press("load");
+  EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load));
+  EXPECT_EQ(high->value(), moved);
+  EXPECT_EQ(faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program], recorded);
+  const auto faders = shownFaders(*screen_);
+  screen_->display_values();
+  EXPECT_EQ(faderDifference(faders, shownFaders(*screen_)), "") << "faders showing other values than the records";
+
+  script->clear();
+  press("read");
+  ASSERT_TRUE(State().RightRead);
+  EXPECT_EQ(faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program], recorded) << "the aid holds another gain";
+  EXPECT_EQ(high->value(), moved);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),
                          everyscreen::optionName);
 
