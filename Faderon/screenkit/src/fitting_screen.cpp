@@ -322,17 +322,19 @@ int16_t FittingScreen::takeAidCalibration(int16_t side) {
   for (size_t r = 0; r < records.size(); ++r) std::copy(shown[r].begin(), shown[r].end(), records[r].begin());
   // The driver's image is the aid's now: it gets the records shown again, a word the fitter
   // chose through the write guard.
+  // The guard word goes back to what it held: it opens this hand-over only.
   const CalibrationWord guard = calibrationGuardWord();
-  std::vector<uint8_t> guardWas;
-  if (chosen && guard.size == sizeof(int16_t)) {
-    const std::span<uint8_t> g = records[guard.record].subspan(guard.offset, guard.size);
-    guardWas.assign(g.begin(), g.end());
+  const bool openGuard = chosen && guard.size == sizeof(int16_t);
+  const std::span<uint8_t> guardBytes =
+      openGuard ? records[guard.record].subspan(guard.offset, guard.size) : std::span<uint8_t>{};
+  const std::vector<uint8_t> guardWas(guardBytes.begin(), guardBytes.end());
+  if (openGuard) {
     const auto open = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
-    std::memcpy(g.data(), &open, sizeof open);
+    std::memcpy(guardBytes.data(), &open, sizeof open);
   }
   for (Section section : {Section::Config, Section::Params})
     if (code == 0) code = handSection(section, i);
-  if (!guardWas.empty()) std::copy(guardWas.begin(), guardWas.end(), records[guard.record].begin() + static_cast<std::ptrdiff_t>(guard.offset));
+  std::copy(guardWas.begin(), guardWas.end(), guardBytes.begin());
   // A correction is the write's own to show: it hands the records again.
   if (rules_.correctionsSucceed && code >= 90) code = 0;
   s.LastResult = code;
