@@ -84,7 +84,6 @@ void ShowConfigNotLoaded(FittingScreen* screen) {
 
 bool RunConfigClose(const ConfigClose& c) {
   auto& s = faderon::State();
-  const ConfigDialogWrite dialogWrite;
   // An unread aid is written only when the user says so; else nothing changes and the dialog
   // stays open.
   const int16_t side = WrittenSide();

@@ -1,5 +1,6 @@
 #include "screenkit/fitting_screen.h"
 
+#include "driver_api/write_guard.h"
 #include "faderon/screen_registry.h"
 #include "faderon/state.h"
 #include "faderon/ui/frm_selection.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace screenkit {
@@ -246,6 +248,8 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
 int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int32_t passCode,
                                     bool& passCodeRefused, QString& parts) {
   auto& s = faderon::State();
+  // What the side shows before its first read is none of the fitter's choices.
+  if (calibrationBase_[side == 1 ? 1 : 0].empty()) calibrationSettled(side);
   int16_t code = setDriverSide(side);
   s.LastResult = code;
   readingSections_ = sections;
@@ -260,24 +264,38 @@ int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int3
     code = finishRead(side);
     s.LastResult = code;
   }
-  if (code == 0) commitRead(side);
+  if (code == 0) {
+    commitRead(side);
+    const Sections read = sectionsRead(sections);
+    if (read.params && read.config) calibrationSettled(side);
+  }
   return code;
 }
 
-namespace {
-bool configDialogWriting = false;
-}  // namespace
+std::vector<uint8_t> FittingScreen::calibrationBytes(int16_t side) {
+  std::vector<uint8_t> out;
+  const std::vector<std::span<uint8_t>> records = settingsRecords(side);
+  for (const CalibrationWord& w : calibrationWords()) {
+    const std::span<const uint8_t> bytes = records[w.record].subspan(w.offset, w.size);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
 
-ConfigDialogWrite::ConfigDialogWrite() : outer_(configDialogWriting) { configDialogWriting = true; }
-
-ConfigDialogWrite::~ConfigDialogWrite() { configDialogWriting = outer_; }
+void FittingScreen::calibrationSettled(int16_t side) {
+  calibrationBase_[side == 1 ? 1 : 0] = calibrationBytes(side);
+}
 
 int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const std::span<const CalibrationWord> words = calibrationWords();
+  if (words.empty()) return 0;
   auto& s = faderon::State();
-  if (words.empty() || (configDialogWriting && s.CalibrationChanged)) return 0;
+  const int16_t i = side == 1 ? 1 : 0;
+  // The words the fitter chose: those that differ from what the side's last read gave.
+  if (calibrationBase_[i].empty()) calibrationSettled(i);
+  const std::vector<uint8_t> base = calibrationBase_[i];
   // The read replaces the side's records and program: what the screen shows is kept aside.
-  const std::vector<std::span<uint8_t>> records = settingsRecords(side);
+  const std::vector<std::span<uint8_t>> records = settingsRecords(i);
   std::vector<std::vector<uint8_t>> shown;
   for (const std::span<uint8_t> r : records) shown.emplace_back(r.begin(), r.end());
   const int16_t program = s.CurrentProgram;
@@ -285,30 +303,55 @@ int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const int16_t right = RightProgram;
   bool passCodeRefused = false;
   QString parts;
-  int16_t code = readSections(side, kSettings, 0, passCodeRefused, parts);
+  readingCalibration_ = true;
+  int16_t code = readSections(i, kSettings, 0, passCodeRefused, parts);
+  readingCalibration_ = false;
   s.CurrentProgram = program;
   LeftProgram = left;
   RightProgram = right;
   if (code != 0) return code;
-  bool changed = false;
+  bool chosen = false;
+  size_t at = 0;
   for (const CalibrationWord& w : words) {
-    const std::span<const uint8_t> aid = records[w.record].subspan(w.offset, w.size);
     const auto mine = shown[w.record].begin() + static_cast<std::ptrdiff_t>(w.offset);
-    changed = changed || !std::equal(aid.begin(), aid.end(), mine);
+    const auto from = base.begin() + static_cast<std::ptrdiff_t>(at);
+    at += w.size;
+    if (!std::equal(mine, mine + static_cast<std::ptrdiff_t>(w.size), from)) {
+      chosen = true;
+      continue;
+    }
+    const std::span<const uint8_t> aid = records[w.record].subspan(w.offset, w.size);
     std::copy(aid.begin(), aid.end(), mine);
   }
-  for (size_t i = 0; i < records.size(); ++i) std::copy(shown[i].begin(), shown[i].end(), records[i].begin());
-  // The driver's image is the aid's now: it gets the records shown again.
+  for (size_t r = 0; r < records.size(); ++r) std::copy(shown[r].begin(), shown[r].end(), records[r].begin());
+  // The driver's image is the aid's now: it gets the records shown again, a word the fitter
+  // chose through the write guard.
+  // The guard word goes back to what it held: it opens this hand-over only.
+  const CalibrationWord guard = calibrationGuardWord();
+  const bool openGuard = chosen && guard.size == sizeof(int16_t);
+  const std::span<uint8_t> guardBytes =
+      openGuard ? records[guard.record].subspan(guard.offset, guard.size) : std::span<uint8_t>{};
+  const std::vector<uint8_t> guardWas(guardBytes.begin(), guardBytes.end());
+  if (openGuard) {
+    const auto open = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    std::memcpy(guardBytes.data(), &open, sizeof open);
+  }
   for (Section section : {Section::Config, Section::Params})
-    if (code == 0) code = handSection(section, side);
+    if (code == 0) code = handSection(section, i);
+  std::copy(guardWas.begin(), guardWas.end(), guardBytes.begin());
   // A correction is the write's own to show: it hands the records again.
   if (rules_.correctionsSucceed && code >= 90) code = 0;
   s.LastResult = code;
-  if (changed) {
-    // Shown as records are shown: the controls set load nothing.
+  // Every control shows the records, as records are shown: the controls set load nothing.
+  if (i == (s.ActiveEar == 1 ? 1 : 0)) {
     const bool wasDisplaying = displaying_;
+    const bool ready = ScreenReady;
     displaying_ = true;
+    ScreenReady = false;
     FillFields();
+    refreshFaderTexts();
+    afterFillFields();
+    ScreenReady = ready;
     displaying_ = wasDisplaying;
   }
   return code;
@@ -624,6 +667,8 @@ void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendTo
 void FittingScreen::resetBothSides() {
   writeDefaultRecords();
   MarkBothSidesUnread();
+  calibrationSettled(0);
+  calibrationSettled(1);
 }
 
 void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {
@@ -724,6 +769,9 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     if (!ProgramFileName.isEmpty()) {
       // A file read makes program 1 the edited one; a refused file leaves the edited program.
       readProgramFile(ProgramFileName.toStdString());
+      // A file's calibration words are no choice of the fitter: an aid keeps its own.
+      calibrationSettled(0);
+      calibrationSettled(1);
       setStatus(4, programPanelText(s.CurrentProgram));
     }
     programFileShown();
@@ -873,6 +921,7 @@ void FittingScreen::onUnload(bool& cancel) {
   auto& s = faderon::State();
   s.FaderonPositionX = static_cast<int32_t>(std::lround(fk::left(this)));
   s.FaderonPositionY = static_cast<int32_t>(std::lround(fk::top(this)));
+  calibrationBase_ = {};
   if (exiting_) return;
   if (showSelectionHook())
     showSelectionHook()();

@@ -141,9 +141,10 @@ void EightChannelScreen::onActivate() {
 
 void EightChannelScreen::LoadDefault() {
   auto& s = State();
-  // An unread aid would lose the programs it holds: asked first; declined, nothing changes.
-  const int side = s.ActiveEar == 1 ? 1 : 0;
+  // The side edited is the one written and asked about. An unread aid would lose the programs
+  // it holds: asked first; declined, nothing changes.
   const int16_t written = WrittenSide();
+  const int side = written;
   const bool unread = SideUnread(written);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load)) return;
   // The aid's calibration is read first: its image in the driver is unknown.

@@ -205,20 +205,6 @@ void MarkSideUnread(int16_t side);
 // Both sides unread (the records no longer stand for what the aids hold).
 void MarkBothSidesUnread();
 
-// Alive while a configuration dialog writes: a calibration the user changed in the dialog
-// (State().CalibrationChanged) goes to an unread aid as shown, and the aid's own is not read
-// first. Outside it the flag may be left over from a dialog that was cancelled.
-class ConfigDialogWrite {
- public:
-  ConfigDialogWrite();
-  ~ConfigDialogWrite();
-  ConfigDialogWrite(const ConfigDialogWrite&) = delete;
-  ConfigDialogWrite& operator=(const ConfigDialogWrite&) = delete;
-
- private:
-  bool outer_;
-};
-
 class FittingScreen : public fk::Form {
  public:
   FittingScreen(const QString& name, ScreenTexts texts);
@@ -327,11 +313,13 @@ class FittingScreen : public fk::Form {
   // user names, one value a line; a file that cannot be written is reported.
   void saveResponse(bool output);
 
-  // Before an unread aid is written: its settings read, its calibration words taken into the
-  // side's records (which keep everything else as shown) and those handed to the driver again,
-  // so that the write leaves the aid's calibration as it was and the screen shows it. 0 when
-  // the platform has no calibration words, or when a configuration dialog writes a calibration
-  // the user changed in it (ConfigDialogWrite); else the failing code, the records as they were.
+  // Before an unread aid is written: its settings read, and each calibration word the fitter
+  // did not change since the side's last read taken into the side's records (which keep
+  // everything else as shown), those handed to the driver again (through the write guard when
+  // a word the fitter chose must go), so that the write leaves the aid's calibration as it was
+  // but for the fitter's choices, and the screen shows what the aid will hold. The read shows
+  // nothing of its own. 0 when the platform has no calibration words; else the failing code,
+  // the records as they were.
   int16_t takeAidCalibration(int16_t side);
   // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
   // for tools that change a side's records but leave the aid's own words as they are.
@@ -420,6 +408,15 @@ class FittingScreen : public fk::Form {
     (void)side;
     return {};
   }
+  // The word of the side's records whose write-guard value lets the driver take the calibration
+  // words (size 0: the driver takes them as any other word).
+  virtual CalibrationWord calibrationGuardWord() const { return {0, 0, 0}; }
+  // While takeAidCalibration reads the aid: the read shows nothing (no box, no refresh of the
+  // controls); only the calibration words it brings are used.
+  bool readingCalibration() const { return readingCalibration_; }
+  // The side's calibration words as its records now hold them are none of the fitter's choices
+  // (a read, a program file or defaults put them there).
+  void calibrationSettled(int16_t side);
   // The default records of both sides.
   virtual void writeDefaultRecords() {}
   // The platform's program-file reader and writer (full path).
@@ -497,7 +494,13 @@ class FittingScreen : public fk::Form {
                        QString& parts);
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
+  // The side's calibration words as bytes, word after word.
+  std::vector<uint8_t> calibrationBytes(int16_t side);
   fk::FileDialog responseDialog_;  // Save Response's file dialog
+  // Per side: its calibration words as the last read (file, defaults) gave them; a word that
+  // differs is the fitter's choice. Empty until the side's first read is tried.
+  std::array<std::vector<uint8_t>, 2> calibrationBase_{};
+  bool readingCalibration_ = false;
   bool exiting_ = false;
   bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes

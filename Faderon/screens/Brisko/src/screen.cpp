@@ -198,6 +198,10 @@ std::span<const screenkit::CalibrationWord> Main_Brisko_GUI::calibrationWords() 
   return screenkit::ConfigCalibrationWords<brisko::Brisko_Config>();
 }
 
+screenkit::CalibrationWord Main_Brisko_GUI::calibrationGuardWord() const {
+  return SCREENKIT_CALIBRATION_WORD(0, brisko::Brisko_Config, test);
+}
+
 std::vector<std::span<uint8_t>> Main_Brisko_GUI::settingsRecords(int16_t s) {
   return {screenkit::recordBytes(Records().BriskoConfig[sideOf(s)]),
           screenkit::recordBytes(Records().BriskoParams[sideOf(s)])};

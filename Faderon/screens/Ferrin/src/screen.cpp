@@ -237,6 +237,10 @@ std::span<const screenkit::CalibrationWord> Main_ZRV_GUI::calibrationWords() con
   return screenkit::ConfigCalibrationWords<ferrin::Ferrin_Config>();
 }
 
+screenkit::CalibrationWord Main_ZRV_GUI::calibrationGuardWord() const {
+  return SCREENKIT_CALIBRATION_WORD(0, ferrin::Ferrin_Config, WriteGuard);
+}
+
 std::vector<std::span<uint8_t>> Main_ZRV_GUI::settingsRecords(int16_t side) {
   const int s = side == 1 ? 1 : 0;
   return {screenkit::recordBytes(Records().FerrinConfig[s]),

@@ -12,6 +12,8 @@
 #include "programfiles/program_files.h"
 #include "screenkit/four_channel/trimmer_dialog.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace kelvade450screen {
@@ -121,11 +123,17 @@ int16_t Main_Klvd450_GUI::readAid(int16_t side, int16_t program) {
   return 0;
 }
 
+// The spacing, and each program's calibration input and value: the fitter chooses them one by
+// one.
 std::span<const screenkit::CalibrationWord> Main_Klvd450_GUI::calibrationWords() const {
-  static constexpr screenkit::CalibrationWord kWords[] = {
-      SCREENKIT_CALIBRATION_WORD(0, Kelvade450_Config, Dir_Spacing),
-      SCREENKIT_CALIBRATION_WORD(1, Kelvade450_Params, Cal_Input),
-      SCREENKIT_CALIBRATION_WORD(1, Kelvade450_Params, Mic_Cal)};
+  static constexpr auto kWords = [] {
+    std::array<screenkit::CalibrationWord, 11> words{SCREENKIT_CALIBRATION_WORD(0, Kelvade450_Config, Dir_Spacing)};
+    for (size_t p = 0; p < 5; ++p) {
+      words[1 + p] = {1, offsetof(Kelvade450_Params, Cal_Input) + p * sizeof(int16_t), sizeof(int16_t)};
+      words[6 + p] = {1, offsetof(Kelvade450_Params, Mic_Cal) + p * sizeof(int16_t), sizeof(int16_t)};
+    }
+    return words;
+  }();
   return kWords;
 }
 

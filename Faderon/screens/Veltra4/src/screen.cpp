@@ -298,7 +298,11 @@ int16_t Main_Veltra4_GUI::finishRead(int16_t side) {
 }
 
 void Main_Veltra4_GUI::commitRead(int16_t side) {
-  if (reading_.correction != 0) {
+  // A read for the aid's calibration shows nothing of the settings it fetched (its findings
+  // are dropped, not left for the next hand-over).
+  if (readingCalibration()) {
+    (void)driverFindings();
+  } else if (reading_.correction != 0) {
     const QString findings = driverFindings();
     fk::msgBox("The hearing aid held settings out of range; they were read corrected (" +
                    QString::number(reading_.correction) + " " + screenkit::errorWords(reading_.correction) + ")" +
@@ -320,6 +324,10 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
 
 std::span<const screenkit::CalibrationWord> Main_Veltra4_GUI::calibrationWords() const {
   return screenkit::ConfigCalibrationWords<veltra4::Veltra4_Config>();
+}
+
+screenkit::CalibrationWord Main_Veltra4_GUI::calibrationGuardWord() const {
+  return SCREENKIT_CALIBRATION_WORD(0, veltra4::Veltra4_Config, test);
 }
 
 std::vector<std::span<uint8_t>> Main_Veltra4_GUI::settingsRecords(int16_t side) {

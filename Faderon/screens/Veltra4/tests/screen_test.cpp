@@ -9,6 +9,7 @@
 #include "screenkit/four_channel/trimmer_dialog.h"
 #include "screenkit/mda/frm_veltra6_mda.h"
 #include "screenkit/texts.h"
+#include "vbus/vbus.h"
 #include "veltra4_fixture.h"
 
 #include <cstring>
@@ -401,6 +402,29 @@ TEST_F(Veltra4ScreenTest, OutOfRangeFieldsAreCorrectedLoadedAndReported) {
   EXPECT_EQ(screen_->comboCompMode->listIndex(), corrected);
   EXPECT_EQ(aid_[0]->loaded_pages().size(), 10u);
   EXPECT_EQ(aid_[0]->ram(32) & 0xFu, static_cast<unsigned>(corrected));
+}
+
+// A later read failing leaves the side unread; the Load agreed then reads the aid's calibration
+// first. That read shows no box of its own, though the aid still holds the word out of range.
+TEST_F(Veltra4ScreenTest, TheCalibrationReadBeforeALoadShowsNoBox) {
+  startHipro();
+  aid_[0]->set_ram(32, static_cast<uint16_t>((aid_[0]->ram(32) & ~0xFu) | 12u));
+  aid_[0]->fix_checksums();
+  fk::ScopedScript script;
+  open();
+  ASSERT_EQ(script->messages().size(), 1) << "the opening read names the correction";
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(0, n);
+  press("read");
+  vbus_clear_faults();
+  ASSERT_FALSE(State().LeftRead);
+  script->clear();
+  script->onMessage = [&](const fk::MessageRequest& m) {
+    if (m.title == QLatin1String("Hearing Aid Not Read")) script->answer(fk::MsgAnswer::Yes);
+  };
+  press("load");
+  EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(0, screenkit::WriteAct::Load));
+  EXPECT_EQ(screen_->status(1), text::kLoaded);
+  EXPECT_TRUE(State().LeftRead);
 }
 
 TEST_F(Veltra4ScreenTest, ASwappedAidGivesBothBoxesAndLoadsNothing) {

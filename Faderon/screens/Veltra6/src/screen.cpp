@@ -278,7 +278,9 @@ int16_t Main_Veltra6_GUI::readSection(Section section, int16_t side, int32_t pas
         code = d.Get_paramsClassic(1, &reading_.classic);
       }
       if (code == 89) {
-        fk::msgBox(convertedWarning(highLow), fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Warning"));
+        // A read for the aid's calibration shows nothing of the parameters it fetched.
+        if (!readingCalibration())
+          fk::msgBox(convertedWarning(highLow), fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Warning"));
         code = 0;
       }
       reading_.params = code == 0;
@@ -322,7 +324,7 @@ void Main_Veltra6_GUI::commitRead(int16_t side) {
   }
   if (reading_.mdaRead) r.Veltra6MDA[i] = reading_.mda;
   s.CurrentProgram = reading_.program >= 0 && reading_.program <= 4 ? reading_.program : 0;
-  if (reading_.params && s.useHighLowParadigm) show_highlow_ranges();
+  if (reading_.params && s.useHighLowParadigm && !readingCalibration()) show_highlow_ranges();
   reading_ = ReadRecords{};
 }
 

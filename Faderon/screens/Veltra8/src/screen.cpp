@@ -130,6 +130,10 @@ std::span<const screenkit::CalibrationWord> Main_Veltra8_GUI::calibrationWords()
   return screenkit::ConfigCalibrationWords<veltra8::Veltra8_Config>();
 }
 
+screenkit::CalibrationWord Main_Veltra8_GUI::calibrationGuardWord() const {
+  return SCREENKIT_CALIBRATION_WORD(0, veltra8::Veltra8_Config, test);
+}
+
 std::vector<std::span<uint8_t>> Main_Veltra8_GUI::settingsRecords(int16_t side) {
   const int s = side == 1 ? 1 : 0;
   return {screenkit::recordBytes(Records().Veltra8Config[s]),

@@ -309,6 +309,9 @@ int16_t Main_ZK3_GUI::handConfig(int16_t side) { return platform_.device->setCon
 std::span<const screenkit::CalibrationWord> Main_ZK3_GUI::calibrationWords() const {
   return platform_.device->calibrationWords();
 }
+screenkit::CalibrationWord Main_ZK3_GUI::calibrationGuardWord() const {
+  return platform_.device->calibrationGuardWord();
+}
 std::vector<std::span<uint8_t>> Main_ZK3_GUI::settingsRecords(int16_t side) {
   return platform_.device->settingsRecords(side);
 }

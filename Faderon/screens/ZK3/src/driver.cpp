@@ -77,6 +77,9 @@ class Zk3Device final : public TwinDevice {
   std::span<const screenkit::CalibrationWord> calibrationWords() const override {
     return screenkit::ConfigCalibrationWords<zk3::ZK3_Config>();
   }
+  screenkit::CalibrationWord calibrationGuardWord() const override {
+    return SCREENKIT_CALIBRATION_WORD(0, zk3::ZK3_Config, write_guard);
+  }
   int16_t setParams(int side) const override { return zk3Driver().ZK3_set_params(1, &Records().ZK3Params[sideOf(side)]); }
   int16_t loadToAid(int16_t pages, int16_t lockFlag) const override { return faderon::LoadToAid_ZK3(pages, lockFlag); }
   int16_t lock() const override { return zk3Driver().ZK3_lock(); }
@@ -163,6 +166,9 @@ class Zk2Device final : public TwinDevice {
   }
   std::span<const screenkit::CalibrationWord> calibrationWords() const override {
     return screenkit::ConfigCalibrationWords<zk::ZK2_Config>();
+  }
+  screenkit::CalibrationWord calibrationGuardWord() const override {
+    return SCREENKIT_CALIBRATION_WORD(0, zk::ZK2_Config, write_guard);
   }
   int16_t setParams(int side) const override { return zkDriver().ZK2_set_params(1, &Records().ZK2Params[sideOf(side)]); }
   int16_t loadToAid(int16_t pages, int16_t lockFlag) const override { return faderon::LoadToAid_ZK12(pages, lockFlag); }

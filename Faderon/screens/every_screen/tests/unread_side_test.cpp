@@ -5,12 +5,14 @@
 #include "screen_options.h"
 
 #include "brisko_dialogs/frm_brisko_config.h"
+#include "driver_api/write_guard.h"
 #include "formkit/testing.h"
 #include "screenkit/config_fields.h"
 
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,42 @@ std::vector<std::pair<QString, int>> shownFaders(const screenkit::FittingScreen&
   for (fk::Fader* f : screen.findChildren<fk::Fader*>())
     if (f->isVisibleTo(&screen)) out.emplace_back(f->objectName(), f->value());
   return out;
+}
+
+// The faders whose values differ between two lists ("name shown/recorded ...").
+std::string faderDifference(const std::vector<std::pair<QString, int>>& shown,
+                            const std::vector<std::pair<QString, int>>& records) {
+  if (shown.size() != records.size()) return "other faders";
+  std::string out;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != records[i])
+      out += shown[i].first.toStdString() + " " + std::to_string(shown[i].second) + "/" +
+             std::to_string(records[i].second) + " ";
+  return out;
+}
+
+// The left side's configuration record (with `params`, its parameters first) as bytes.
+Bytes leftRecords(int16_t code, bool params) {
+  const auto& r = faderon::Records();
+  auto both = [params](const auto& p, const auto& c) {
+    return params ? everyscreen::bytesOf(p, c) : everyscreen::bytesOf(c);
+  };
+  switch (code) {
+    case 14: return both(r.Veltra8Params[0], r.Veltra8Config[0]);
+    case 6: return both(r.FerrinParams[0], r.FerrinConfig[0]);
+    case 12: return both(r.Veltra6Params[0], r.Veltra6Config[0]);
+    case 11: return both(r.Klvd450Params[0], r.Klvd450Config[0]);
+    case 13: return both(r.Veltra4Params[0], r.Veltra4Config[0]);
+    case 5: return both(r.QuorlParams[0], r.QuorlConfig[0]);
+    case 7: return both(r.QuorlNRParams[0], r.QuorlNRConfig[0]);
+    case 8: return both(r.QuorlDP8Params[0], r.QuorlDP8Config[0]);
+    case 9: return both(r.KelvadeParams[0], r.KelvadeConfig[0]);
+    case 4: return both(r.BriskoParams[0], r.BriskoConfig[0]);
+    case 1: return both(r.ZK1Params[0], r.ZK1Config[0]);
+    case 2: return both(r.ZK2Params[0], r.ZK2Config[0]);
+    case 3: return both(r.ZK3Params[0], r.ZK3Config[0]);
+    default: return {};
+  }
 }
 
 class UnreadSide : public everyscreen::EveryScreenFixture {
@@ -338,7 +376,8 @@ TEST_P(UnreadSide, ReopenedScreenReadsAgain) {
   EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
 }
 
-// The right side's calibration words as the screen holds them (none: the platform has none).
+// The right side's calibration words as the screen holds them (none: the platform has none),
+// and their names.
 std::vector<int16_t> rightCalibration(int16_t code) {
   const auto& r = faderon::Records();
   auto words = [](const auto& c) { return std::vector<int16_t>{c.Dir_Spacing, c.Mic_Cal, c.Cal_Input}; };
@@ -360,93 +399,281 @@ std::vector<int16_t> rightCalibration(int16_t code) {
     default: return {};
   }
 }
+// The right side's records given calibration words: spacing, calibration value (Kelvade450:
+// that + program), calibration input; the write guard open or closed.
+void putCalibration(int16_t code, int16_t spacing, int16_t value, int16_t input, bool guardOpen) {
+  auto& r = faderon::Records();
+  const auto guard = static_cast<int16_t>(guardOpen ? DRIVER_CAL_WRITE_GUARD : 0);
+  auto put = [&](auto& c) {
+    c.Dir_Spacing = spacing;
+    c.Mic_Cal = value;
+    c.Cal_Input = input;
+  };
+  switch (code) {
+    case 4: put(r.BriskoConfig[1]), r.BriskoConfig[1].test = guard; break;
+    case 6: put(r.FerrinConfig[1]), r.FerrinConfig[1].WriteGuard = guard; break;
+    case 14: put(r.Veltra8Config[1]), r.Veltra8Config[1].test = guard; break;
+    case 12: put(r.Veltra6Config[1]); break;
+    case 13: put(r.Veltra4Config[1]), r.Veltra4Config[1].test = guard; break;
+    case 2: put(r.ZK2Config[1]), r.ZK2Config[1].write_guard = guard; break;
+    case 3: put(r.ZK3Config[1]), r.ZK3Config[1].write_guard = guard; break;
+    case 11:
+      r.Klvd450Config[1].Dir_Spacing = spacing;
+      r.Klvd450Config[1].test = guard;
+      for (int p = 0; p < 5; ++p) {
+        r.Klvd450Params[1].Cal_Input[p] = input;
+        r.Klvd450Params[1].Mic_Cal[p] = static_cast<int16_t>(value + p);
+      }
+      break;
+    default: break;
+  }
+}
 
-// The calibration belongs to the aid: a load, or a configuration dialog's write, that the user
-// agreed to after a read that failed early, half-way or late leaves the aid's calibration words
-// as they were, and the screen shows them. A spacing the user chose in the dialog goes as chosen.
-// When the dialog's read of the aid's calibration fails after its first frame, nothing more
-// goes out.
+std::vector<std::string> calibrationNames(int16_t code) {
+  if (code != 11) return {"Dir_Spacing", "Mic_Cal", "Cal_Input"};
+  std::vector<std::string> out{"Dir_Spacing"};
+  for (const char* word : {"Cal_Input", "Mic_Cal"})
+    for (int p = 0; p < 5; ++p) out.push_back(std::string(word) + "[" + std::to_string(p) + "]");
+  return out;
+}
+// The index of a calibration control's word: Dir_Spacing, Mic_Cal (program `program`),
+// Cal_Input (program `program`).
+size_t spacingWord() { return 0; }
+size_t calValueWord(int16_t code, int16_t program) { return code == 11 ? static_cast<size_t>(6 + program) : 1; }
+size_t calInputWord(int16_t code, int16_t program) { return code == 11 ? static_cast<size_t>(1 + program) : 2; }
+
+// A list shown on `form` set to an entry whose value differs from `avoid` (first) and from
+// what it shows: the value chosen, or -1 (no such list, or no such entry).
+int chooseListEntry(QWidget& form, const QString& name, int avoid, bool byIndex = false) {
+  auto* list = fk::find<fk::ComboBox>(&form, name);
+  if (!list || !list->isVisibleTo(&form) || !list->isEnabled() || list->listCount() < 2) return -1;
+  auto valueAt = [&](int i) { return byIndex ? i : static_cast<int>(screenkit::ValueOf(list)); };
+  const int shown = list->listIndex();
+  int fallback = -1;
+  for (int i = list->listCount() - 1; i >= 0; --i) {
+    if (i == shown) continue;
+    list->setListIndex(i);
+    const int value = valueAt(i);
+    if (value != avoid) return value;
+    if (fallback < 0) fallback = i;
+  }
+  if (fallback < 0) return -1;
+  list->setListIndex(fallback);
+  return valueAt(fallback);
+}
+// The other option of a two-option group shown on `form` selected: its index, or -1.
+int chooseOtherOption(QWidget& form, const QString& name) {
+  std::vector<fk::OptionButton*> options;
+  for (fk::OptionButton* o : form.findChildren<fk::OptionButton*>(name))
+    if (fk::indexOf(o) == 0 || fk::indexOf(o) == 1) options.push_back(o);
+  if (options.size() != 2 || !options[0]->isVisibleTo(&form)) return -1;
+  for (fk::OptionButton* o : options) {
+    if (o->value()) continue;
+    o->setValue(true);
+    return fk::indexOf(o);
+  }
+  return -1;
+}
+
+// The calibration belongs to the aid: every agreed write to an unread aid (after a read that
+// failed early, half-way or late) leaves each calibration word as the aid held it unless the
+// fitter chose another since the side's last read (in a configuration dialog, also one closed
+// without writing or whose write failed, or on the main screen); a chosen word goes as chosen.
+// Afterwards the screen shows what the aid holds, and no box but the question was shown. When
+// the dialog's read of the aid's calibration fails after its first frame, nothing more goes out.
 TEST_P(UnreadSide, AgreedWriteKeepsTheAidsCalibration) {
   if (rightCalibration(p().code).empty()) return;
+  const int16_t code = p().code;
+  const std::vector<std::string> names = calibrationNames(code);
   fk::ScopedScript script;
-  openFresh();
+  // The right aid given a calibration of its own (spacing 3, value 21, input 1), loaded from a
+  // read side; then the screen closed and opened again (the aids stay) with other words in the
+  // right side's records (spacing 1, value 9, input 0), as another aid or a file left them.
+  const auto giveTheAidItsCalibration = [&] {
+    openFresh();
+    if (HasFatalFailure()) return;
+    readRight();
+    if (HasFatalFailure()) return;
+    putCalibration(code, 3, 21, 1, true);
+    press("load");
+    ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  };
+  const auto reopenShowingOtherWords = [&] {
+    putCalibration(code, 1, 9, 0, false);
+    press("left");
+    press("selection");
+    ASSERT_FALSE(screen_->isLoaded());
+    everyscreen::launch(code);
+    screen_ = screenkit::testing::registeredScreen(code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(State().LeftRead);
+    ASSERT_FALSE(State().RightRead);
+  };
+  giveTheAidItsCalibration();
+  if (HasFatalFailure()) return;
+  press("read");
+  const std::vector<int16_t> aid = rightCalibration(code);
+  reopenShowingOtherWords();
   if (HasFatalFailure()) return;
   vbus_reset_counters();
   press("right");
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
   const uint64_t readFrames = frames();
-  const std::vector<int16_t> aid = rightCalibration(p().code);
+  ASSERT_EQ(rightCalibration(code), aid);
+  putCalibration(code, 3, 21, 1, false);
+  ASSERT_EQ(rightCalibration(code), aid) << "the aid did not take its calibration";
+  ASSERT_EQ(aid.size(), names.size());
   ASSERT_GE(readFrames, 2u);
 
-  enum class Way { DialogCalibrationUnreadable, Load, Dialog, DialogSpacingChosen };
-  for (const Way way : {Way::DialogCalibrationUnreadable, Way::Load, Way::Dialog, Way::DialogSpacingChosen}) {
+  enum class Way {
+    Load,
+    AutoWrite,
+    LoadDefault,
+    Dialog,
+    DialogSpacing,
+    DialogAll,
+    DialogKept,
+    DialogFailed,
+    MainScreen
+  };
+  const std::pair<Way, const char*> ways[] = {
+      {Way::Load, "Load"},
+      {Way::AutoWrite, "auto-write"},
+      {Way::LoadDefault, "Load Default"},
+      {Way::Dialog, "dialog, nothing changed"},
+      {Way::DialogSpacing, "dialog, spacing chosen"},
+      {Way::DialogAll, "dialog, every calibration control chosen"},
+      {Way::DialogKept, "dialog kept without writing, every control chosen, then Load"},
+      {Way::DialogFailed, "dialog whose calibration read fails, spacing chosen, then Load"},
+      {Way::MainScreen, "main-screen Cal Value and input chosen, then Load"}};
+  for (const auto& [way, wayName] : ways) {
+    if (way == Way::LoadDefault && code != 6) continue;  // Ferrin's hidden "Load Default"
+    if (way == Way::DialogKept && code != 6) continue;    // Ferrin's "Keep Settings Do not Write"
+    if (way == Way::MainScreen && code != 11) continue;   // Kelvade450's "2 Input Calibration"
     for (const uint64_t failing : std::set<uint64_t>{0, readFrames / 2, readFrames - 2}) {
-      const char* wayName = way == Way::Load                  ? "Load"
-                            : way == Way::Dialog              ? "dialog"
-                            : way == Way::DialogSpacingChosen ? "dialog, spacing chosen"
-                                                              : "dialog, calibration read failing";
       SCOPED_TRACE(wayName + std::string(", read failing at frame ") + std::to_string(failing) + " of " +
                    std::to_string(readFrames));
-      openFresh();
+      giveTheAidItsCalibration();
+      if (HasFatalFailure()) return;
+      reopenShowingOtherWords();
       if (HasFatalFailure()) return;
       for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(failing) + n);
       script->clear();
       press("right");
       vbus_clear_faults();
       ASSERT_FALSE(State().RightRead);
+      const int16_t program = State().CurrentProgram;
 
       script->clear();
       vbus_reset_counters();
-      int16_t chosenSpacing = -1;
-      if (way == Way::Load) {
-        answerUnread(*script, fk::MsgAnswer::Yes);
-        press("load");
-      } else {
-        ASSERT_TRUE(writeConfiguration(*script, [&](fk::Form& f) {
-          if (way == Way::DialogCalibrationUnreadable)
+      std::map<size_t, int> chosen;  // word index -> the value the fitter chose
+      auto choose = [&](size_t word, int value) {
+        if (value >= 0) chosen[word] = value;
+      };
+      const auto chooseInDialog = [&](fk::Form& f, bool all) {
+        choose(spacingWord(), chooseListEntry(f, QStringLiteral("cboMicSpacing"), aid[spacingWord()]));
+        if (!all) return;
+        choose(calValueWord(code, program), chooseListEntry(f, QStringLiteral("cbCalValue"), aid[calValueWord(code, program)]));
+        for (const char* group : {"optMicFrontRear", "optPreAmpInput"})
+          choose(calInputWord(code, program), chooseOtherOption(f, QString::fromLatin1(group)));
+      };
+      int expectedQuestions = 1;
+      answerUnread(*script, fk::MsgAnswer::Yes);
+      switch (way) {
+        case Way::Load: press("load"); break;
+        case Way::AutoWrite:
+          screen_->AutoWrite = true;
+          moveAFader();
+          screen_->AutoWrite = false;
+          break;
+        case Way::LoadDefault: {
+          auto* button = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdSingleTone"));
+          ASSERT_NE(button, nullptr);
+          button->onClick();
+          break;
+        }
+        case Way::Dialog:
+        case Way::DialogSpacing:
+        case Way::DialogAll:
+          ASSERT_TRUE(writeConfiguration(*script, [&](fk::Form& f) {
+            if (way != Way::Dialog) chooseInDialog(f, way == Way::DialogAll);
+          }));
+          break;
+        case Way::DialogKept: {
+          fk::driveNextModal([&](fk::Form& f) {
+            chooseInDialog(f, true);
+            auto* keep = fk::find<fk::CommandButton>(&f, QStringLiteral("cmdSaveNoWrite"));
+            ASSERT_NE(keep, nullptr);
+            keep->onClick();
+            if (f.isLoaded()) f.unload();
+          });
+          press("config_id");
+          ASSERT_EQ(questions(*script), 0);
+          press("load");
+          break;
+        }
+        case Way::DialogFailed: {
+          ASSERT_TRUE(writeConfiguration(*script, [&](fk::Form& f) {
+            chooseInDialog(f, false);
             for (uint32_t n = 1; n < 9; ++n) vbus_fault_no_reply(1, n);
-          if (way != Way::DialogSpacingChosen) return;
-          auto* spacing = fk::find<fk::ComboBox>(&f, QStringLiteral("cboMicSpacing"));
-          ASSERT_NE(spacing, nullptr);
-          ASSERT_GT(spacing->listCount(), 1);
-          // An entry other than the one shown and the aid's own.
-          const int shown = spacing->listIndex();
-          for (int i = spacing->listCount() - 1; i >= 0 && chosenSpacing < 0; --i) {
-            if (i == shown) continue;
-            spacing->setListIndex(i);
-            if (screenkit::ValueOf(spacing) != aid.front()) chosenSpacing = screenkit::ValueOf(spacing);
-          }
-          ASSERT_GE(chosenSpacing, 0);
-        }));
-        vbus_clear_faults();
-        if (HasFatalFailure()) return;
+          }));
+          vbus_clear_faults();
+          EXPECT_FALSE(State().RightRead);
+          EXPECT_GE(script->messages().size(), 2) << "the failed read is reported";
+          VbusCounters c{};
+          vbus_counters(&c);
+          EXPECT_EQ(c.frames - c.no_reply, 1u) << "a frame after the read's first reached the aid";
+          EXPECT_EQ(chosen.size(), 1u) << "no spacing to choose";
+          // Veltra8's dialog stays open after a failed write and gives the record back when it
+          // is left: its choice ends with it.
+          if (code == 14) chosen.clear();
+          script->clear();
+          press("load");
+          break;
+        }
+        case Way::MainScreen: {
+          auto* calValue = fk::find<fk::ComboBox>(screen_, QStringLiteral("cbCalValue"));
+          ASSERT_NE(calValue, nullptr);
+          ASSERT_TRUE(calValue->isVisibleTo(screen_));
+          choose(calValueWord(code, program), chooseListEntry(*screen_, QStringLiteral("cbCalValue"),
+                                                              aid[calValueWord(code, program)], true));
+          choose(calInputWord(code, program), chooseOtherOption(*screen_, QStringLiteral("optMicFrontRear")));
+          ASSERT_EQ(chosen.size(), 2u);
+          press("load");
+          break;
+        }
       }
-      ASSERT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
-      if (way == Way::DialogCalibrationUnreadable) {
-        EXPECT_FALSE(State().RightRead);
-        EXPECT_GE(script->messages().size(), 2) << "the failed read is reported";
-        VbusCounters c{};
-        vbus_counters(&c);
-        EXPECT_EQ(c.frames - c.no_reply, 1u) << "a frame after the read's first reached the aid";
-        this->aidSettings(*script);
-        EXPECT_EQ(rightCalibration(p().code), aid) << "the aid's calibration was replaced";
-        continue;
+      if (HasFatalFailure()) return;
+      if (way == Way::DialogSpacing) {
+        EXPECT_EQ(chosen.size(), 1u) << "no spacing to choose";
       }
-      // Veltra6's dialog writes the configuration alone: the parameters stay unseen.
-      const bool configurationOnly = way != Way::Load && p().code == 12;
-      EXPECT_EQ(State().RightRead, !configurationOnly) << screen_->status(1).toStdString();
-      const std::vector<int16_t> shownAfter = rightCalibration(p().code);
+      if (way == Way::DialogAll || way == Way::DialogKept) {
+        // Kelvade450's dialog holds the spacing only; its other words are the main screen's.
+        EXPECT_EQ(chosen.size(), code == 11 ? 1u : 3u) << "calibration controls missing";
+      }
+      ASSERT_EQ(questions(*script), expectedQuestions) << script->messages().join("|").toStdString();
+      EXPECT_EQ(script->messages().size(), expectedQuestions)
+          << "boxes besides the question: " << script->messages().join("|").toStdString();
+      const std::vector<int16_t> shownAfter = rightCalibration(code);
       const Bytes shownSettings = p().rightSettings();
+      const bool aidHoldsAll = State().RightRead;
+      // Every control shows the records (Load Default shows nothing of its own).
+      if (way != Way::LoadDefault) {
+        const auto faders = shownFaders(*screen_);
+        screen_->display_values();
+        EXPECT_EQ(faderDifference(faders, shownFaders(*screen_)), "") << "controls showing other values than the records";
+      }
 
       const Bytes aidSettings = this->aidSettings(*script);
-      const std::vector<int16_t> aidAfter = rightCalibration(p().code);
-      EXPECT_EQ(aidAfter, shownAfter) << "the screen shows another calibration than the aid's";
-      if (chosenSpacing >= 0) {
-        EXPECT_EQ(aidAfter.front(), chosenSpacing) << "the spacing chosen did not reach the aid";
-      } else {
-        EXPECT_EQ(aidAfter, aid) << "the aid's calibration was replaced";
+      const std::vector<int16_t> aidAfter = rightCalibration(code);
+      for (size_t i = 0; i < aid.size(); ++i) {
+        const auto pick = chosen.find(i);
+        const int expected = pick != chosen.end() ? pick->second : aid[i];
+        EXPECT_EQ(aidAfter[i], expected) << names[i] << (pick != chosen.end() ? ": the fitter's choice did not reach the aid"
+                                                                               : ": the aid's own was replaced");
+        EXPECT_EQ(shownAfter[i], aidAfter[i]) << names[i] << ": the screen shows another value than the aid holds";
       }
-      if (!configurationOnly) {
+      if (aidHoldsAll) {
         EXPECT_EQ(aidSettings, shownSettings)
             << "the aid differs at " << everyscreen::settingsDifference(aidSettings, shownSettings);
       }
@@ -482,6 +709,88 @@ TEST_P(UnreadSide, QuestionNamesTheWrittenSide) {
   EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Lock));
   EXPECT_EQ(frames(), 0u);
   EXPECT_FALSE(State().RightRead);
+}
+
+// A write with another side shown than the written one (Ferrin's hidden load button, or the
+// active side set apart): the configuration dialog and Load Default edit and mark the side
+// they ask about; the shown side's records stay as they were.
+TEST_P(UnreadSide, WritesTheSideItAsksAbout) {
+  for (const bool loadDefault : {false, true}) {
+    if (loadDefault && p().code != 6) continue;  // Ferrin's hidden "Load Default"
+    SCOPED_TRACE(loadDefault ? "Load Default" : "configuration dialog");
+    fk::ScopedScript script;
+    openFresh();
+    if (HasFatalFailure()) return;
+    selectRightFailing(*script);
+    if (HasFatalFailure()) return;
+    if (auto* special = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdLoadSpecial")))
+      special->onClick();
+    else
+      State().ActiveEar = 0;
+    ASSERT_EQ(State().RLChannel, 1);
+    const Bytes left = leftRecords(p().code, loadDefault);
+    int chosenSpacing = -1;
+    if (loadDefault) {
+      auto& r = faderon::Records();
+      const int16_t program = State().CurrentProgram;
+      r.FerrinParams[1].matrix_gain[program] = 3;
+      answerUnread(*script, fk::MsgAnswer::Yes);
+      fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdSingleTone"))->onClick();
+      EXPECT_EQ(r.FerrinParams[1].matrix_gain[program], 27) << "the written side did not get the defaults";
+    } else if (!writeConfiguration(*script, [&](fk::Form& f) {
+                 chosenSpacing = chooseListEntry(f, QStringLiteral("cboMicSpacing"), -1);
+               })) {
+      continue;
+    }
+    EXPECT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
+    const Bytes leftAfter = leftRecords(p().code, loadDefault);
+    EXPECT_EQ(leftAfter, left) << "the shown side's records were edited at " << everyscreen::settingsDifference(leftAfter, left);
+    if (chosenSpacing >= 0) {
+      EXPECT_EQ(rightCalibration(p().code).front(), chosenSpacing) << "the written side did not get the dialog's choice";
+    }
+    // Veltra6's dialog writes the configuration alone: the parameters stay unseen.
+    EXPECT_EQ(State().RightRead, loadDefault || p().code != 12) << "the written side is not marked";
+  }
+}
+
+// Veltra6 in the High/Low view: the right side read, a later read failing, a High gain fader
+// moved, Load agreed. The read of the aid's calibration shows nothing (no box, no refresh of
+// the faders with the aid's gains); afterwards every fader shows the records, which the aid holds.
+TEST_P(UnreadSide, CalibrationReadShowsNothing) {
+  if (p().code != 12) return;
+  fk::ScopedScript script;
+  open(true, [] { State().useHighLowParadigm = true; });
+  if (HasFatalFailure()) return;
+  readRight();
+  if (HasFatalFailure()) return;
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
+  press("read");
+  vbus_clear_faults();
+  ASSERT_FALSE(State().RightRead);
+  auto& screen = static_cast<veltra6screen::Main_Veltra6_GUI&>(*screen_);
+  fk::Fader* high = screen.sldrHighGain[1];  // channel 1, right side
+  ASSERT_NE(high, nullptr);
+  ASSERT_TRUE(high->isVisibleTo(screen_));
+  const int moved = high->value() > high->min() ? high->value() - 1 : high->value() + 1;
+  high->setValue(moved);
+  const int16_t program = State().CurrentProgram;
+  const int16_t recorded = faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program];
+
+  script->clear();
+  answerUnread(*script, fk::MsgAnswer::Yes);
+  press("load");
+  EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load));
+  EXPECT_EQ(high->value(), moved);
+  EXPECT_EQ(faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program], recorded);
+  const auto faders = shownFaders(*screen_);
+  screen_->display_values();
+  EXPECT_EQ(faderDifference(faders, shownFaders(*screen_)), "") << "faders showing other values than the records";
+
+  script->clear();
+  press("read");
+  ASSERT_TRUE(State().RightRead);
+  EXPECT_EQ(faderon::Records().Veltra6HighLowParams[1].C1_HighGain[program], recorded) << "the aid holds another gain";
+  EXPECT_EQ(high->value(), moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, UnreadSide, ::testing::ValuesIn(everyscreen::kScreenOptions),

@@ -8,6 +8,7 @@
 #include "formkit/application.h"
 #include "formkit/dialogs.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 
 #include <QPointer>
 
@@ -23,8 +24,9 @@ using screenkit::SetCheck;
 using screenkit::SetOption;
 using screenkit::ValueOf;
 
-int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
-Brisko_Config& SideRecord() { return faderon::Records().BriskoConfig[activeSide()]; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+Brisko_Config& SideRecord() { return faderon::Records().BriskoConfig[writtenSide()]; }
 
 const QStringList kSpacings{"5mm", "6mm", "7mm", "8mm", "9mm", "10mm", "12mm", "14mm"};
 

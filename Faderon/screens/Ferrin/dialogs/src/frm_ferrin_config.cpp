@@ -34,9 +34,10 @@ constexpr int16_t kFerrinCircuit = 10;
 constexpr int16_t kRocker = 3;
 constexpr int16_t kDigital = 2;
 
-int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
-Ferrin_Config& SideRecord() { return faderon::Records().FerrinConfig[activeSide()]; }
-bool TamselSide() { return faderon::State().CircuitType[activeSide()] == kTamselCircuit; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+Ferrin_Config& SideRecord() { return faderon::Records().FerrinConfig[writtenSide()]; }
+bool TamselSide() { return faderon::State().CircuitType[writtenSide()] == kTamselCircuit; }
 
 // An option group of captions, one below the other (or side by side with `across`).
 void Options(fk::ControlArray<fk::OptionButton>& group, QWidget* frame, const QString& name,
@@ -279,7 +280,7 @@ void frmFerrinConfig::buildControls() {
 void frmFerrinConfig::onLoad() {
   const faderon::ProcessState& s = faderon::State();
   if (!s.IconPath.empty()) setIconFile(QString::fromStdString(s.IconPath));
-  const int side = activeSide();
+  const int side = writtenSide();
   chkAutoSaveVcPgm->setVisible(s.CircuitType[side] != kFerrinCircuit && s.PlusVariant[side]);
   // The dialog has no window of its own to return from: its one fill is when it loads.
   fill();
@@ -287,7 +288,7 @@ void frmFerrinConfig::onLoad() {
 
 void frmFerrinConfig::load_config_fields() {
   const auto& r = faderon::Records();
-  const int side = activeSide();
+  const int side = writtenSide();
   const Ferrin_Config& c = r.FerrinConfig[side];
   w_.AutoSave = r.AutoSaveFlag[side];
   w_.VcStart = r.FerrinVcStart[side];
@@ -355,7 +356,7 @@ void frmFerrinConfig::fill() {
   SetOption(optPreAmpInput, w_.Cal_Input != 0 ? 1 : 0);
 
   if (tamsel) layoutForTamsel();
-  if (s.CircuitType[activeSide()] == kFerrinCircuit && s.SimulationMode) s.FerrinExtendedVC = true;
+  if (s.CircuitType[writtenSide()] == kFerrinCircuit && s.SimulationMode) s.FerrinExtendedVC = true;
   optVC[kRocker]->setVisible(s.FerrinExtendedVC);
   if (tamsel && s.FerrinExtendedVC) {
     // "Rocker SW" takes the place of the hidden "Digital VC".
@@ -434,7 +435,7 @@ void frmFerrinConfig::calibration_Click(int16_t& item, int16_t value) {
 
 void frmFerrinConfig::store_config_fields() {
   auto& r = faderon::Records();
-  const int side = activeSide();
+  const int side = writtenSide();
   Ferrin_Config& c = r.FerrinConfig[side];
   manufacturer_.store(c);
   screenkit::OpenWriteGuard(c.WriteGuard);
@@ -513,11 +514,10 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
 
   const faderon::ProcessState& s = faderon::State();
   const auto& r = faderon::Records();
-  const int side = activeSide();
+  const int side = writtenSide();
   Ferrin_Config& c = SideRecord();
   const FerrinDriver& d = Driver();
   // Each hand-over is checked: after a refused one nothing is loaded or locked.
-  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
   if (unread && !s.SimulationMode) steps.run([&] { return takeAidCalibration(); });
   if (s.PlusVariant[side]) steps.run([&] { return d.Set_AutoSave(r.AutoSaveFlag[side]); });
@@ -550,7 +550,6 @@ void frmFerrinConfig::cmdVerify_Click() {
   const FerrinDriver& d = Driver();
   // A failed step ends the verify: a failed read never compares the driver's own copy with
   // itself.
-  const screenkit::ConfigDialogWrite dialogWrite;
   DriverSteps steps;
   if (unread) steps.run([&] { return takeAidCalibration(); });
   // The driver takes the calibration words only through an open write guard.

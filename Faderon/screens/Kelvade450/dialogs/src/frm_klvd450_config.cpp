@@ -7,6 +7,7 @@
 #include "kelvade450_screen/kelvade450_driver.h"
 #include "kelvade450_screen/main_klvd450_gui.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 
 #include <QPointer>
 
@@ -23,8 +24,9 @@ using screenkit::ConfigCheck;
 using screenkit::ConfigList;
 using screenkit::ValueOf;
 
-int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
-Kelvade450_Config& SideRecord() { return faderon::Records().Klvd450Config[activeSide()]; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+Kelvade450_Config& SideRecord() { return faderon::Records().Klvd450Config[writtenSide()]; }
 
 const QStringList kSpacings{"5mm", "6mm", "7mm", "8mm", "9mm", "10mm", "12mm", "14mm"};
 
@@ -159,7 +161,7 @@ void frmKlvd450Config::CmdCloseWindow_Click() {
   if (!screenkit::Chosen(programs, QStringLiteral("Number of Programs"))) return;
 
   auto& s = faderon::State();
-  const int side = activeSide();
+  const int side = writtenSide();
   // In simulation the manufacturer number stays the one chosen in the selection window.
   const int16_t manufacturer = s.SimulationMode ? s.SelectedManufacturer[side] : manufacturer_.id();
   Kelvade450_Config copy = SideRecord();

@@ -6,6 +6,7 @@
 #include "formkit/geometry.h"
 #include "quorl_screen/main_quorl_gui.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 
 #include <QPointer>
 
@@ -24,7 +25,8 @@ using screenkit::ConfigCheck;
 using screenkit::ConfigList;
 using screenkit::SetCheck;
 
-int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
 
 // Firmware version of the side's identity record.
 std::pair<int16_t, int16_t> identityVersion(Family family, int side) {
@@ -138,13 +140,13 @@ void frmQuorlConfig::onActivate() {
 
 bool frmQuorlConfig::secondRecord() const {
   const QuorlFamilyPlatform& p = active_platform();
-  return p.family == Family::QuorlNR && firmware_major(activeSide()) > 1;
+  return p.family == Family::QuorlNR && firmware_major(writtenSide()) > 1;
 }
 
 void frmQuorlConfig::fill() {
   const auto& s = State();
   const QuorlFamilyPlatform& p = active_platform();
-  const int side = activeSide();
+  const int side = writtenSide();
   const ConfigRecord c = live_config(p, side);
   switch (p.family) {
     case Family::QuorlNR: setCaption(QStringLiteral("QuorlNR Configuration and ID")); break;
@@ -199,7 +201,7 @@ void frmQuorlConfig::fill() {
 }
 
 void frmQuorlConfig::fillCommon(const ConfigRecord& c) {
-  const int side = activeSide();
+  const int side = writtenSide();
   VCRangeIndex = c.value(Field::VC_Range);
   SetCheck(ckAutoTelecoil, c.value(Field::ATC));
   screenkit::ShowProgramCount(OptionNumberProgram, c.value(Field::number_of_programs));
@@ -221,7 +223,7 @@ void frmQuorlConfig::opVcType_Click(int index) {
   if (index == 0) {
     chkVC_Beep_Tones->setValueSilently(0);
     chkVC_Beep_Tones->setVisible(false);
-  } else if (firmware_major(activeSide()) >= 2) {
+  } else if (firmware_major(writtenSide()) >= 2) {
     chkVC_Beep_Tones->setVisible(true);
   }
   fill_vc_range_list();
@@ -230,7 +232,7 @@ void frmQuorlConfig::opVcType_Click(int index) {
 void frmQuorlConfig::fill_vc_range_list() {
   const auto& s = State();
   const bool chip22 = active_platform().family == Family::QuorlNR && s.QuorlNRChip22;
-  screenkit::FillFixed(cboVC_Range, rangeEntries(firmware_major(activeSide()), TypeIndex, Rocker, chip22),
+  screenkit::FillFixed(cboVC_Range, rangeEntries(firmware_major(writtenSide()), TypeIndex, Rocker, chip22),
                        VCRangeIndex);
 }
 
@@ -247,7 +249,7 @@ void frmQuorlConfig::CmdCloseWindow_Click() {
 
   auto& s = State();
   const QuorlFamilyPlatform& p = active_platform();
-  const ConfigRecord live = live_config(p, activeSide());
+  const ConfigRecord live = live_config(p, writtenSide());
   const bool second = secondRecord();
   // The new record in a copy of the live one.
   std::array<char, 128> buffer{};

@@ -22,8 +22,9 @@ using screenkit::ConfigCheck;
 using screenkit::ConfigList;
 using screenkit::ValueOf;
 
-int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
-veltra4::Veltra4_Config& SideRecord() { return faderon::Records().Veltra4Config[activeSide()]; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+veltra4::Veltra4_Config& SideRecord() { return faderon::Records().Veltra4Config[writtenSide()]; }
 
 const QStringList kNumbers1To4{"1", "2", "3", "4"};
 const QStringList kVcModes{"Analog Control", "Digital Control", "Multifunction Rocker (Digital)"};
@@ -207,7 +208,7 @@ void frmVeltra4Config::fillFromRecord() {
   VcStepsIndex = c.VC_DigitalNumSteps;
   VcBeepValue = c.VC_Beep_Enable;
   SetCheck(cbVolumeChangeBeep, VcBeepValue);
-  const auto& id = faderon::Records().Veltra4Detect[activeSide()];
+  const auto& id = faderon::Records().Veltra4Detect[writtenSide()];
   lblCircuitFirmwareVersion->setCaption(QString::number(id.AlgVer_Major) + "." + QString::number(id.AlgVer_Minor));
 
   fill_program_count_list();
@@ -308,10 +309,7 @@ void frmVeltra4Config::CmdCloseWindow_Click() {
   if (ProgramCountIndex < faderon::State().CurrentProgram && hooks_.switch_programs) hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(c.test);
   // The screen reports a failed write itself; the dialog closes in any case.
-  if (hooks_.Write_HA) {
-    const screenkit::ConfigDialogWrite dialogWrite;
-    hooks_.Write_HA(0);
-  }
+  if (hooks_.Write_HA) hooks_.Write_HA(0);
   closing_ = true;
   unload();
 }

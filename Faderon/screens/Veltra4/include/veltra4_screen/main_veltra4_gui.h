@@ -68,6 +68,7 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
   void commitRead(int16_t side) override;
   int16_t handConfig(int16_t side) override;
   std::span<const screenkit::CalibrationWord> calibrationWords() const override;
+  screenkit::CalibrationWord calibrationGuardWord() const override;
   std::vector<std::span<uint8_t>> settingsRecords(int16_t side) override;
   int16_t handParams(int16_t side) override;
   int16_t handSection(screenkit::Section section, int16_t side) override;

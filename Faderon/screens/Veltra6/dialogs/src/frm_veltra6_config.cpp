@@ -25,10 +25,11 @@ using screenkit::ConfigCheck;
 using screenkit::ConfigList;
 using screenkit::ValueOf;
 
-int activeSide() { return faderon::State().ActiveEar == 1 ? 1 : 0; }
-Veltra6_Config& SideRecord() { return faderon::Records().Veltra6Config[activeSide()]; }
-int16_t& SideAutoSave() { return faderon::Records().AutoSaveFlag[activeSide()]; }
-bool PlusSide() { return faderon::State().PlusVariant[static_cast<size_t>(activeSide())]; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+Veltra6_Config& SideRecord() { return faderon::Records().Veltra6Config[writtenSide()]; }
+int16_t& SideAutoSave() { return faderon::Records().AutoSaveFlag[writtenSide()]; }
+bool PlusSide() { return faderon::State().PlusVariant[static_cast<size_t>(writtenSide())]; }
 
 const QStringList kNumbers1To4{"1", "2", "3", "4"};
 const QStringList kSwitchModes{"Momentary", "Static", "Multifunction Pushbutton"};
@@ -190,7 +191,7 @@ void frmVeltra6Config::show_config() {
   VcRangeIndex = c.VC_AnalogRange;
   VcStepSizeIndex = c.VC_DigitalStepSize;
   VcStepsIndex = c.VC_DigitalNumSteps;
-  const auto& id = faderon::Records().Veltra6Detect[activeSide()];
+  const auto& id = faderon::Records().Veltra6Detect[writtenSide()];
   lblCircuitFirmwareVersion->setCaption(QString::number(id.AlgVer_Major) + "." + QString::number(id.AlgVer_Minor));
   building_ = false;
 }
@@ -349,10 +350,7 @@ void frmVeltra6Config::CmdCloseWindow_Click() {
   c.VC_StartUp = static_cast<int16_t>(std::max(0, cboDigitalStartValue->listIndex()));
 
   // The screen reports a failed load itself; the dialog closes in any case.
-  {
-    const screenkit::ConfigDialogWrite dialogWrite;
-    screen_->Write_HA({false, true, false});
-  }
+  screen_->Write_HA({false, true, false});
   closing_ = true;
   unload();
 }

@@ -251,8 +251,7 @@ void frmVeltra8Config::onLoad() {
 }
 
 void frmVeltra8Config::fillFromRecord() {
-  const faderon::ProcessState& s = faderon::State();
-  const Veltra8_Config& c = faderon::Records().Veltra8Config[static_cast<size_t>(s.ActiveEar & 1)];
+  const Veltra8_Config& c = faderon::Records().Veltra8Config[static_cast<size_t>(screenkit::WrittenSide())];
   original_ = c;
   w_.number_of_programs = c.number_of_programs;
   w_.ATC = c.ATC;
@@ -280,7 +279,7 @@ void frmVeltra8Config::fillFromRecord() {
   SetCheck(ckAutoTelecoil, c.ATC);
   SetCheck(ckHP_Mode, c.EnableHPmode);
 
-  const auto& id = faderon::Records().Veltra8Detect[static_cast<size_t>(s.ActiveEar & 1)];
+  const auto& id = faderon::Records().Veltra8Detect[static_cast<size_t>(screenkit::WrittenSide())];
   lblCircuitFirmwareVersion->setCaption(Str(id.AlgVer_Major) + "." + Str(id.AlgVer_Minor));
   manufacturer_.show(c);
 
@@ -506,7 +505,7 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
   }
 
   faderon::ProcessState& s = faderon::State();
-  Veltra8_Config& record = faderon::Records().Veltra8Config[static_cast<size_t>(s.ActiveEar & 1)];
+  Veltra8_Config& record = faderon::Records().Veltra8Config[static_cast<size_t>(screenkit::WrittenSide())];
   Veltra8_Config next = record;
   if (!collect(next)) return;
 
@@ -516,7 +515,6 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
     hooks_.switch_programs(0, true);
   screenkit::OpenWriteGuard(record.test);
 
-  const screenkit::ConfigDialogWrite dialogWrite;
   int16_t result = hooks_.Write_HA ? hooks_.Write_HA(-1) : 0;
   if (result == 0 && !s.SimulationMode) result = s.LastResult;
 

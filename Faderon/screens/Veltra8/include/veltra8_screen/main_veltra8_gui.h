@@ -45,6 +45,7 @@ class Main_Veltra8_GUI : public screenkit::EightChannelScreen {
   int16_t readAid(int16_t side, int16_t program) override;
   int16_t handConfig(int16_t side) override;
   std::span<const screenkit::CalibrationWord> calibrationWords() const override;
+  screenkit::CalibrationWord calibrationGuardWord() const override;
   std::vector<std::span<uint8_t>> settingsRecords(int16_t side) override;
   int16_t handParams(int16_t side) override;
   int16_t loadToAid(int16_t pages, int16_t lockFlag) override;

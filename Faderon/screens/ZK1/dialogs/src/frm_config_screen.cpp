@@ -7,6 +7,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 #include "screenkit/zk/zk_entries.h"
 #include "zk1_dialogs/frm_trimmer_mapping.h"
 #include "zk1_screen/main_zk1_gui.h"
@@ -22,8 +23,9 @@ using faderon::State;
 using screenkit::ZkWordBox;
 using screenkit::ZkWordForm;
 
-int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
-zk::ZK_Config& record() { return Records().ZK1Config[activeSide()]; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
+zk::ZK_Config& record() { return Records().ZK1Config[writtenSide()]; }
 
 fk::TextBox* Box(QWidget* parent, const QString& name, int index, double left, double top, double width,
                  bool courier = true) {
@@ -127,7 +129,7 @@ void FrmConfigScreen::onActivate() {
 // and 1 take trimmer 2 out of use.
 void FrmConfigScreen::OptionNumberProgram_Click(int index) {
   screenkit::ZkProgramCountRule(OptionSwitchMode, index);
-  if (State().CircuitType[activeSide()] < 2 && index >= 2) screen_->trimmerMapping()->freeTrimmer2();
+  if (State().CircuitType[writtenSide()] < 2 && index >= 2) screen_->trimmerMapping()->freeTrimmer2();
 }
 
 void FrmConfigScreen::TxtManfID_LostFocus() { screenkit::TrimManufacturerId(TxtManfID, false); }
@@ -142,7 +144,7 @@ void FrmConfigScreen::CmdCloseWindow_Click() {
   if (!screenkit::Chosen(programs, QStringLiteral("Number of Programs"))) return;
 
   auto& s = State();
-  const int side = activeSide();
+  const int side = writtenSide();
   const int16_t manufacturer = boxes_.manufacturer();
   zk::ZK_Config copy = record();
   copy.number_of_programs = programs;

@@ -7,6 +7,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "screenkit/config_dialog.h"
+#include "screenkit/fitting_screen.h"
 #include "screenkit/config_fields.h"
 #include "screenkit/zk/zk_entries.h"
 #include "zk3_screen/main_zk3_gui.h"
@@ -55,7 +56,8 @@ using faderon::State;
 using screenkit::ZkWordBox;
 using screenkit::ZkWordForm;
 
-int activeSide() { return State().ActiveEar == 1 ? 1 : 0; }
+// The side the dialog edits: the one its write goes to (and its question names).
+int writtenSide() { return screenkit::WrittenSide(); }
 
 template <class Config>
 void readCommon(const Config& c, ConfigWords& w) {
@@ -354,7 +356,7 @@ void FrmZK3ConfigScreen::onLoad() {
 
 void FrmZK3ConfigScreen::onActivate() {
   auto& s = State();
-  const int side = activeSide();
+  const int side = writtenSide();
   s.CalibrationChanged = false;
   filling_ = true;
   if (variant_.activatedHeight > 0) fk::setHeight(this, variant_.activatedHeight);
@@ -399,7 +401,7 @@ void FrmZK3ConfigScreen::CmdCloseWindow_Click() {
   if (!screenkit::Chosen(programs, QStringLiteral("Number of Programs"))) return;
 
   auto& s = State();
-  const int side = activeSide();
+  const int side = writtenSide();
   const ZkConfigRecord& rec = *variant_.record;
   const int16_t manufacturer = boxes_.manufacturer();
   // Fields without a control of this dialog keep the record's values.

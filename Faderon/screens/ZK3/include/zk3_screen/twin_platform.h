@@ -28,6 +28,8 @@ class TwinDevice {
   // The side's records a read replaces, as bytes, and the calibration words within them.
   virtual std::vector<std::span<uint8_t>> settingsRecords(int side) const = 0;
   virtual std::span<const screenkit::CalibrationWord> calibrationWords() const = 0;
+  // The configuration's write-guard word.
+  virtual screenkit::CalibrationWord calibrationGuardWord() const = 0;
   virtual int16_t setParams(int side) const = 0;
   virtual int16_t loadToAid(int16_t pages, int16_t lockFlag) const = 0;
   virtual int16_t lock() const = 0;
