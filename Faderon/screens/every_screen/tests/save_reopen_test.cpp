@@ -341,7 +341,9 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
                             : code == 11 ? QStringLiteral("\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5")
                                          : QStringLiteral("\"VC_pos");
       EXPECT_TRUE(corrected[0].contains(named)) << corrected[0].toStdString();
-      if (code == 6) EXPECT_TRUE(corrected[0].contains("\"VC_StartupVol\" = -1")) << corrected[0].toStdString();
+      if (code == 6) {
+        EXPECT_TRUE(corrected[0].contains("\"VC_StartupVol\" = -1")) << corrected[0].toStdString();
+      }
     }
     saveAndReopen(*script, "aid holding pattern " + std::to_string(pattern) +
                                (State().RightRead ? "" : " (read failed: " + screen_->status(1).toStdString() + ")"));
