@@ -272,18 +272,14 @@ int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int3
   return code;
 }
 
-std::vector<uint8_t> FittingScreen::calibrationBytes(int16_t side) {
+std::vector<uint8_t> FittingScreen::calibrationValues(int16_t side) {
   std::vector<uint8_t> out;
-  const std::vector<std::span<uint8_t>> records = settingsRecords(side);
-  for (const CalibrationWord& w : calibrationWords()) {
-    const std::span<const uint8_t> bytes = records[w.record].subspan(w.offset, w.size);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
+  for (const std::span<uint8_t> bytes : calibrationBytes(side)) out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }
 
 void FittingScreen::calibrationSettled(int16_t side) {
-  calibrationBase_[side == 1 ? 1 : 0] = calibrationBytes(side);
+  calibrationBase_[side == 1 ? 1 : 0] = calibrationValues(side);
 }
 
 int16_t FittingScreen::takeAidCalibration(int16_t side) {

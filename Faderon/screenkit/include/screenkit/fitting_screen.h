@@ -495,7 +495,7 @@ class FittingScreen : public fk::Form {
   void reportFailure(DeviceOp op, int16_t code, const QString& detailAfter = QString(),
                      const QString& lockedText = QString());
   // The side's calibration words as bytes, word after word.
-  std::vector<uint8_t> calibrationBytes(int16_t side);
+  std::vector<uint8_t> calibrationValues(int16_t side);
   fk::FileDialog responseDialog_;  // Save Response's file dialog
   // Per side: its calibration words as the last read (file, defaults) gave them; a word that
   // differs is the fitter's choice. Empty until the side's first read is tried.
