@@ -195,6 +195,8 @@ void Main_ZK1_GUI::buildLayout() {
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 1050, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1740, 900, 240);
+  fk::tieToEnd(LabelVCGTop, SldrVCG, SldrVCG->startValue());
+  fk::tieToEnd(LabelVCGBottom, SldrVCG, SldrVCG->endValue());
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 2010, 1300, 240);
   FrameVCG->setVisible(false);
 
