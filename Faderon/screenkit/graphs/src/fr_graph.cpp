@@ -61,6 +61,11 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.printAt(5 * c + 35 + at.frequencyShift, std::min<double>(below, std::floor(p.scaleHeight() - ink.bottom())), title);
 }
 
+// Whether the graph draws a band strip: some bands and colours for them.
+bool hasStrip(const ChannelStrip& strip) {
+  return !strip.colours.empty() && !(strip.points.empty() && strip.edges.empty());
+}
+
 // Whether a curve drawn by drawPolyline's rule would leave the plot empty: no point above the
 // bottom line, and (DrawExact) no two neighbours lying exactly on it.
 bool drawsNothing(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
@@ -105,8 +110,7 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
 }
 
 QRect frTagArea(const FrGeometry& g, const ChannelStrip& strip) {
-  const bool bar = !strip.colours.empty() && !(strip.points.empty() && strip.edges.empty());
-  return QRect(QPoint(g.left, g.top), QPoint(g.right - 1, g.bottom - (bar ? 8 : 1)));
+  return QRect(QPoint(g.left, g.top), QPoint(g.right - 1, g.bottom - (hasStrip(strip) ? 8 : 1)));
 }
 
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
@@ -124,8 +128,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   auto drawScale = [&] {
     drawTexts(p, g, s, r.output, r.texts);
     p.setPlotArea(g.left, g.top, g.right, g.bottom, r.current != nullptr);
-    if (!r.strip.colours.empty() && !(r.strip.points.empty() && r.strip.edges.empty()))
-      p.setPlotBar(g.left, g.bottom - 7, g.right, g.bottom);
+    if (hasStrip(r.strip)) p.setPlotBar(g.left, g.bottom - 7, g.right, g.bottom);
     result.scale = s;
   };
   if (!r.current) {
@@ -163,18 +166,22 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     haveComparison = true;
   }
 
-  // The responses shown (not a saved curve) follow the scale down when none of them would
-  // draw anything on it.
+  // When none of the responses shown (a saved curve is none) would draw anything on the
+  // scale, the scale follows them.
   const bool fiftyEighty = r.mode == CurveMode::FiftyEighty;
-  if (drawsNothing(current, s, g, r.bottomRule) && (!fiftyEighty || drawsNothing(comparison, s, g, BottomRule::SkipClamped))) {
+  if (drawsNothing(current, s, g, r.bottomRule) &&
+      (!fiftyEighty || drawsNothing(comparison, s, g, BottomRule::SkipClamped))) {
     float lowest = std::numeric_limits<float>::infinity();
     float highest = -std::numeric_limits<float>::infinity();
-    for (const Curve* c : {&current, fiftyEighty ? &comparison : &current})
-      for (float v : *c)
+    auto take = [&](const Curve& c) {
+      for (float v : c)
         if (std::isfinite(v)) {
           lowest = std::min(lowest, v);
           highest = std::max(highest, v);
         }
+    };
+    take(current);
+    if (fiftyEighty) take(comparison);
     s = followedScale(s, lowest, highest);
   }
   drawScale();
