@@ -94,19 +94,29 @@ void Fader::focusInEvent(QFocusEvent* e) {
 namespace {
 constexpr const char* kMarkFader = "fk_markFader";
 constexpr const char* kMarkValue = "fk_markValue";
+constexpr const char* kMarkEnd = "fk_markEnd";
 }  // namespace
 
 void tieToMark(QWidget* caption, const Fader* fader, int value) {
   caption->setProperty(kMarkFader, QVariant::fromValue(static_cast<QObject*>(const_cast<Fader*>(fader))));
   caption->setProperty(kMarkValue, value);
+  caption->setProperty(kMarkEnd, QVariant());
   // A fader that goes first leaves its captions naming nothing.
   QObject::connect(fader, &QObject::destroyed, caption, [caption] { caption->setProperty(kMarkFader, QVariant()); });
+}
+
+void tieToEnd(QWidget* caption, const Fader* fader, int value) {
+  tieToMark(caption, fader, value);
+  caption->setProperty(kMarkEnd, true);
 }
 
 Mark markOf(const QWidget* caption) {
   Mark m;
   m.fader = dynamic_cast<const Fader*>(caption->property(kMarkFader).value<QObject*>());
-  if (m.fader) m.value = caption->property(kMarkValue).toInt();
+  if (m.fader) {
+    m.value = caption->property(kMarkValue).toInt();
+    m.end = caption->property(kMarkEnd).toBool();
+  }
   return m;
 }
 

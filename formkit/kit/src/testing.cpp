@@ -406,17 +406,27 @@ void textsOnBorders(const QList<QWidget*>& controls, const QList<ShownText>& tex
 }
 
 // Curve tags of a picture: the text set clear of its box's border (a blank pixel all round),
-// and apart from the other tags' boxes (their texts where a tag has no box).
+// and apart from the other tags' boxes (their texts where a tag has no box); on a graph wholly
+// inside its plotting area, off its band bar, and off the picture's other texts (the axis
+// numbers).
 void tagFaults(const Canvas& picture, QStringList& out) {
   QList<const Canvas::PrintedText*> tags;
-  for (const Canvas::PrintedText& p : picture.printedTexts())
-    if (p.tag) tags << &p;
+  QList<const Canvas::PrintedText*> others;
+  for (const Canvas::PrintedText& p : picture.printedTexts()) (p.tag ? tags : others) << &p;
   auto label = [&picture](const Canvas::PrintedText& t) {
     return nameOf(&picture) + QStringLiteral(":\"") + t.text + QLatin1Char('"');
   };
-  for (const Canvas::PrintedText* t : tags)
+  for (const Canvas::PrintedText* t : tags) {
     if (!t->tagInside.isNull() && !t->tagInside.adjusted(1, 1, -1, -1).contains(t->box.toRect()))
       out << QStringLiteral("tag: %1 on its box").arg(label(*t));
+    const QRect covers = t->tagBox.isNull() ? t->box.toRect() : t->tagBox;
+    if (const auto& plot = picture.plot()) {
+      if (!plot->area.contains(covers)) out << QStringLiteral("tag: %1 outside the plot").arg(label(*t));
+      if (covers.intersects(plot->bar)) out << QStringLiteral("tag: %1 on the band bar").arg(label(*t));
+    }
+    for (const Canvas::PrintedText* o : others)
+      if (covers.intersects(o->box.toRect())) out << QStringLiteral("tag: %1 on %2").arg(label(*t), label(*o));
+  }
   for (qsizetype i = 0; i < tags.size(); ++i) {
     const QRect a = tags[i]->tagBox.isNull() ? tags[i]->box.toRect() : tags[i]->tagBox;
     for (qsizetype j = i + 1; j < tags.size(); ++j) {
@@ -432,7 +442,7 @@ void tagFaults(const Canvas& picture, QStringList& out) {
 void namesOffTicks(const QList<ShownText>& texts, const QWidget* root, QStringList& out) {
   for (const ShownText& t : texts) {
     const Mark mark = markOf(t.owner);
-    if (!mark.fader || !mark.fader->isVisibleTo(root)) continue;
+    if (!mark.fader || mark.end || !mark.fader->isVisibleTo(root)) continue;
     const Fader* fader = mark.fader;
     const bool vertical = fader->orientation() == Qt::Vertical;
     const QPoint at = fader->mapTo(root, QPoint(0, 0));
@@ -453,6 +463,34 @@ void namesOffTicks(const QList<ShownText>& texts, const QWidget* root, QStringLi
                .arg(textName(t))
                .arg(std::lround(std::abs(off)))
                .arg(QLatin1String(side), nameOf(fader));
+  }
+}
+
+// Range names off their fader's end (fk::tieToEnd): the rows (beside a vertical fader) or
+// columns (under a horizontal one) of the first line's ink centred more than 2 pixels beyond
+// the fader's edge at that end, or nearer its other end.
+void namesOffEnds(const QList<ShownText>& texts, const QWidget* root, QStringList& out) {
+  for (const ShownText& t : texts) {
+    const Mark mark = markOf(t.owner);
+    if (!mark.fader || !mark.end || !mark.fader->isVisibleTo(root)) continue;
+    const Fader* fader = mark.fader;
+    const bool vertical = fader->orientation() == Qt::Vertical;
+    const QFontMetrics fm = t.owner->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(shownText(t.text.section(QLatin1Char('\n'), 0, 0)).trimmed());
+    if (ink.isEmpty()) continue;
+    const QPoint at = fader->mapTo(root, QPoint(0, 0));
+    const double length = vertical ? fader->height() : fader->width();
+    const double centre = vertical ? t.rect.top() + fm.ascent() + (ink.top() + ink.bottom() + 1) / 2.0 - at.y()
+                                   : tightInk(t).left() + tightInk(t).width() / 2.0 - at.x();
+    // From the edge at the end named, towards the other end.
+    const int other = mark.value == fader->min() ? fader->max() : fader->min();
+    const bool atStart = fader->thumbCentre(mark.value) <= fader->thumbCentre(other);
+    const double in = atStart ? centre : length - centre;
+    if (in >= -2 && in <= length / 2) continue;
+    out << QStringLiteral("off end: %1 %2 px %3 its end of %4")
+               .arg(textName(t))
+               .arg(std::lround(std::abs(in)))
+               .arg(QLatin1String(in < 0 ? "beyond" : "in from"), nameOf(fader));
   }
 }
 
@@ -589,6 +627,7 @@ QStringList layoutFaults(QWidget* form) {
 
   textsOnBorders(controls, texts, root, out);
   namesOffTicks(texts, root, out);
+  namesOffEnds(texts, root, out);
   return out;
 }
 

@@ -245,6 +245,24 @@ TEST_F(LayoutTest, FindsEachFaultOfAFixtureForm) {
        },
        {"tag: picGraph:\"80\" on its box", "tags: picGraph:\"B\" / picGraph:\"C\"",
         "tags: picGraph:\"D\" / picGraph:\"A\""}},
+      {"curve tags on a graph: one inside its plot, one past the plot's edge, one on the band bar, one "
+       "over an axis number below the plot",
+       [](fk::Form& f) {
+         auto* graph = new fk::Canvas(&f, "picGraph");
+         fk::place(graph, 100, 100, 3000, 1800);
+         graph->setPlotArea(0, 0, 190, 90, true);
+         graph->setPlotBar(0, 82, 190, 90);
+         graph->line(0, 40, 190, 40);
+         graph->printAt(130, 92, "250");
+         graph->tagAt(10, 10, 32, 28, "50", 0);
+         graph->tagAt(178, 10, 198, 28, "80", 0);
+         graph->tagAt(60, 70, 76, 88, "H", 0);
+         graph->tagAt(128, 84, 144, 102, "L", 0);
+       },
+       {"overlap: picGraph:\"250\" / picGraph:\"L\"", "tag: picGraph:\"80\" outside the plot",
+        "tag: picGraph:\"H\" on the band bar",
+        "tag: picGraph:\"L\" outside the plot", "tag: picGraph:\"L\" on the band bar",
+        "tag: picGraph:\"L\" on picGraph:\"250\""}},
       {"a text box too narrow for its number",
        [](fk::Form& f) { fk::place(new fk::TextBox(&f, "txtModelID", "16388"), 100, 100, 300, 300); },
        {"clipped: txtModelID \"16388\""}},
@@ -307,6 +325,60 @@ TEST_F(LayoutTest, FindsScaleNamesOffTheirTicks) {
   EXPECT_EQ(fk::layoutFaults(f.get()).join("\n").toStdString(),
             QStringList({"off tick: lblScale[1] \"21\" 5 px left of its tick on SldrPAG",
                          "off tick: lblEqScale[1] \"-6 dB\" 4 px below its tick on vsldEQ"})
+                .join("\n")
+                .toStdString());
+  f->unload();
+}
+
+// Range names stand beside the end they name, within the fader's length and in its half at
+// that end: level with the end, or a row further in where two share it.
+TEST_F(LayoutTest, FindsRangeNamesOffTheirEnds) {
+  auto f = std::make_unique<fk::Form>("F");
+  fk::place(f.get(), 0, 0, 4500, 3600);
+  auto* mpo = new fk::Fader(f.get(), "SldrMPO", Qt::Vertical);
+  mpo->setMax(15);
+  fk::place(mpo, 1500, 800, 300, 2400);  // 160 pixels long
+  auto* cr = new fk::Fader(f.get(), "vsldCR", Qt::Horizontal);
+  cr->setMax(15);
+  fk::place(cr, 300, 100, 2400, 250);
+  f->show();
+  fk::processEvents();
+  struct Name {
+    const char* name;
+    const char* text;
+    fk::Fader* fader;
+    bool top;   // names the top (left) end
+    int from;   // the ink's centre, pixels in from that end's edge (negative: beyond it)
+  };
+  const Name names[] = {{"lblMinMPO", "OFF", mpo, true, 6},        {"lblMinComp", "1.0 : 1", mpo, true, 20},
+                        {"lblMaxMPO", "-28 dB", mpo, false, 8},    {"lblLow", "Low", mpo, false, 90},
+                        {"lblHigh", "High", mpo, true, -6},        {"lblFast", "Fast", cr, true, 10},
+                        {"lblSlow", "Slow", cr, false, -9}};
+  for (const Name& n : names) {
+    auto* label = new fk::Label(f.get(), n.name, n.text);
+    label->setWordWrap(false);
+    const QFontMetrics fm = label->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(n.text);
+    const fk::Fader* fader = n.fader;
+    if (fader->orientation() == Qt::Vertical) {
+      const int centre = fader->y() + (n.top ? n.from : fader->height() - n.from);
+      const int baseline = centre - (ink.top() + ink.bottom() + 1) / 2;
+      const int column = n.from < 0 ? -90 : 4;  // beyond the top: left of the fader, apart from "OFF"
+      label->setGeometry(fader->x() + fader->width() + column, baseline - fm.ascent(),
+                         fm.horizontalAdvance(n.text) + 4, fm.height());
+    } else {
+      const int centre = fader->x() + (n.top ? n.from : fader->width() - n.from);
+      label->setGeometry(centre - ink.left() - ink.width() / 2, fader->y() + fader->height() + 2,
+                         fm.horizontalAdvance(n.text) + 4, fm.height());
+    }
+    label->show();
+    fk::tieToEnd(label, fader, n.top ? fader->startValue() : fader->endValue());
+  }
+  fk::processEvents();
+  EXPECT_EQ(fk::layoutFaults(f.get()).join("\n").toStdString(),
+            QStringList({"off end: lblLow \"Low\" 91 px in from its end of SldrMPO",
+                         "off end: lblHigh \"High\" 7 px beyond its end of SldrMPO",
+                         "off end: lblSlow \"Slow\" 10 px beyond its end of vsldCR"})
                 .join("\n")
                 .toStdString());
   f->unload();

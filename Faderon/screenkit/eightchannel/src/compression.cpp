@@ -115,20 +115,22 @@ void EightChannelScreen::wireCompression() {
 }
 
 void EightChannelScreen::layout_ratio_labels() {
-  auto centreUnder = [](fk::Label* label, fk::Fader* fader) {
+  auto centreUnder = [](fk::Label* label, fk::Fader* fader, double width) {
     if (!label || !fader) return;
     label->setAlign(fk::Align::Center);
-    fk::setWidth(label, 450);
+    fk::setWidth(label, width);
     const double centre = std::nearbyint(fk::left(fader) + fk::width(fader) / 2.0);
-    fk::setLeft(label, centre - 225);
+    fk::setLeft(label, centre - width / 2);
   };
   for (int i = 0; i < 16; ++i) {
-    centreUnder(lblCR[i], vsldCR[i]);
+    centreUnder(lblCR[i], vsldCR[i], 450);
     if (fk::Fader* mpo = SldrMPO[i]) {
       mpo->setMax(15);
       mpo->setPositions(16);
     }
-    centreUnder(lblMPO[i], SldrMPO[i]);
+    // "-28dB" takes more than the ratio's 450 twips; the MPO values have a row of their own,
+    // so each takes the channels' 640-twip pitch less a blank.
+    centreUnder(lblMPO[i], SldrMPO[i], 600);
   }
   for (int side = 0; side < 2; ++side) {
     for (fk::Label* l : {lblMinComp[side], lblMaxComp[side], lblMinMPO[side], lblMaxMPO[side]}) {
@@ -137,6 +139,14 @@ void EightChannelScreen::layout_ratio_labels() {
       fk::setWidth(l, 495);
       l->setAlign(fk::Align::Center);
     }
+    // The range texts name the ends of the row of faders beside them.
+    const auto tieEnds = [](fk::Label* top, fk::Label* bottom, const fk::Fader* fader) {
+      if (!fader) return;
+      if (top) fk::tieToEnd(top, fader, fader->startValue());
+      if (bottom) fk::tieToEnd(bottom, fader, fader->endValue());
+    };
+    tieEnds(lblMinComp[side], lblMaxComp[side], vsldCR[14 + side]);
+    tieEnds(lblMinMPO[side], lblMaxMPO[side], SldrMPO[14 + side]);
   }
 }
 

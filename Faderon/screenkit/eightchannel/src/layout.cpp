@@ -175,7 +175,7 @@ void EightChannelScreen::buildLayout() {
       mpo->setMin(0);
       mpo->setMax(15);
       fk::place(mpo, 450 + ch * 640, 1750, 280, 2300);
-      lblMPO.add(i, label(comp, "lblMPO", "off", 450 + ch * 640, 4330, 450, 250, i));
+      lblMPO.add(i, label(comp, "lblMPO", "off", 290 + ch * 640, 4330, 600, 250, i));
     }
     lblMaxComp.add(side, label(comp, "lblMaxComp", "4.0 : 1", 5340, 3550, 495, 250, side));
     lblMinComp.add(side, label(comp, "lblMinComp", "1.0 : 1", 5340, 1750, 495, 250, side));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace screenkit::graphs {
 
@@ -60,6 +61,25 @@ void drawTexts(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, bool out
   p.printAt(5 * c + 35 + at.frequencyShift, std::min<double>(below, std::floor(p.scaleHeight() - ink.bottom())), title);
 }
 
+// Whether the graph draws a band strip: some bands and colours for them.
+bool hasStrip(const ChannelStrip& strip) {
+  return !strip.colours.empty() && !(strip.points.empty() && strip.edges.empty());
+}
+
+// Whether a curve drawn by drawPolyline's rule would leave the plot empty: no point above the
+// bottom line, and (DrawExact) no two neighbours lying exactly on it.
+bool drawsNothing(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
+  bool lastExact = false;
+  for (float v : values) {
+    const int32_t y = valueToY(v, s, g.bottom, g.span());
+    if (y < g.bottom) return false;
+    const bool exact = y == g.bottom;
+    if (rule == BottomRule::DrawExact && exact && lastExact) return false;
+    lastExact = exact;
+  }
+  return true;
+}
+
 }  // namespace
 
 PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& s, const Curve& values,
@@ -89,6 +109,10 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
   return out;
 }
 
+QRect frTagArea(const FrGeometry& g, const ChannelStrip& strip) {
+  return QRect(QPoint(g.left, g.top), QPoint(g.right - 1, g.bottom - (hasStrip(strip) ? 8 : 1)));
+}
+
 ChannelStrip eightChannelStrip() { return {{12, 23, 30, 37, 43, 50, 57, 64}, eightChannelColours()}; }
 ChannelStrip sixChannelStrip() { return {{23, 38, 45, 51, 58, 64}, sixChannelColours()}; }
 
@@ -100,10 +124,17 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   p.setDrawStyle(fk::DrawStyle::Solid);
   drawGridAndScales(p, g, r);
 
-  const ValueScale s = valueScale(r.output, r.outputTop);
-  drawTexts(p, g, s, r.output, r.texts);
-  p.setPlotArea(g.left, g.top, g.right, g.bottom, r.current != nullptr);
-  if (!r.current) return result;
+  ValueScale s = valueScale(r.output, r.outputTop);
+  auto drawScale = [&] {
+    drawTexts(p, g, s, r.output, r.texts);
+    p.setPlotArea(g.left, g.top, g.right, g.bottom, r.current != nullptr);
+    if (hasStrip(r.strip)) p.setPlotBar(g.left, g.bottom - 7, g.right, g.bottom);
+    result.scale = s;
+  };
+  if (!r.current) {
+    drawScale();
+    return result;
+  }
   // The gain display converts a copy: the side's row keeps the model's output levels, so a
   // redraw never subtracts the input level twice.
   Curve current = *r.current;
@@ -113,9 +144,15 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
   Curve comparison{};
   bool haveComparison = false;
   if (r.mode == CurveMode::FiftyEighty) {
-    if (!r.model || !r.model(50)) return result;
+    if (!r.model || !r.model(50)) {
+      drawScale();
+      return result;
+    }
     comparison = *r.current;
-    if (!r.model(80)) return result;
+    if (!r.model(80)) {
+      drawScale();
+      return result;
+    }
     current = *r.current;
     if (!r.output) {
       for (float& v : current) v = v - 80.0f;
@@ -128,6 +165,26 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
       for (float& v : comparison) v = v - static_cast<float>(r.savedInputLevel);
     haveComparison = true;
   }
+
+  // When none of the responses shown (a saved curve is none) would draw anything on the
+  // scale, the scale follows them.
+  const bool fiftyEighty = r.mode == CurveMode::FiftyEighty;
+  if (drawsNothing(current, s, g, r.bottomRule) &&
+      (!fiftyEighty || drawsNothing(comparison, s, g, BottomRule::SkipClamped))) {
+    float lowest = std::numeric_limits<float>::infinity();
+    float highest = -std::numeric_limits<float>::infinity();
+    auto take = [&](const Curve& c) {
+      for (float v : c)
+        if (std::isfinite(v)) {
+          lowest = std::min(lowest, v);
+          highest = std::max(highest, v);
+        }
+    };
+    take(current);
+    if (fiftyEighty) take(comparison);
+    s = followedScale(s, lowest, highest);
+  }
+  drawScale();
 
   if (haveComparison) {
     p.setDrawWidth(1);
@@ -152,8 +209,7 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     // "50" at point 7 of its own, each moved along its curve until the two stand apart.
     const PlottedCurve& c80 = *result.current;
     const PlottedCurve& c50 = *result.comparison;
-    result.tags = placeCurveTags(p, QRect(QPoint(g.left, g.top), QPoint(g.right, g.bottom)),
-                                 {{3, c80.points, c80.drawn, 3}, {2, c50.points, c50.drawn, 7}});
+    result.tags = placeCurveTags(p, frTagArea(g, r.strip), {{3, c80.points, c80.drawn, 3}, {2, c50.points, c50.drawn, 7}});
     drawCurveLegend(p, result.tags[0].x(), result.tags[0].y(), 3);
     drawCurveLegend(p, result.tags[1].x(), result.tags[1].y(), 2);
   }

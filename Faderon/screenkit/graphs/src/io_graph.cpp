@@ -6,6 +6,8 @@
 #include "screenkit/graphs/legend.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace screenkit::graphs {
 
@@ -87,7 +89,8 @@ std::vector<QPoint> drawPicture(fk::Canvas& p, const IoGeometry& g, const ValueS
     }
     tags.push_back(std::move(t));
   }
-  const std::vector<QPoint> places = placeCurveTags(p, QRect(QPoint(g.left, g.top), QPoint(g.right, e)), tags);
+  // The tags stand inside the plotting area: up to the last pixel before its right and bottom lines.
+  const std::vector<QPoint> places = placeCurveTags(p, QRect(QPoint(g.left, g.top), QPoint(g.right - 1, e - 1)), tags);
   for (size_t i = 0; i < places.size(); ++i) drawCurveLegend(p, places[i].x(), places[i].y(), tags[i].code);
   return places;
 }
@@ -136,7 +139,23 @@ IoGraphResult drawIoGraph(const std::vector<fk::Canvas*>& pictures, const IoGrap
     *r.row = atInputLevel;
   else
     r.model(r.inputLevel);
-  const ValueScale s = valueScale(r.output, r.outputTop);
+  // A scale on which no curve would show a segment follows them.
+  ValueScale s = valueScale(r.output, r.outputTop);
+  bool shows = false;
+  float lowest = std::numeric_limits<float>::infinity();
+  float highest = -std::numeric_limits<float>::infinity();
+  for (const auto& values : result.table) {
+    const auto pts = ioCurvePoints(g, s, values);
+    for (int k = 1; k < kIoLevels && !shows; ++k)
+      shows = ioSegmentDrawn(g, pts[static_cast<size_t>(k - 1)].second, pts[static_cast<size_t>(k)].second);
+    for (float v : values)
+      if (std::isfinite(v)) {
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+      }
+  }
+  if (!shows) s = followedScale(s, lowest, highest);
+  result.scale = s;
   for (size_t ch = 0; ch < r.legendLevels.size() && ch < channels && ch < 4; ++ch) {
     const int k = std::clamp(r.legendLevels[ch], 0, kIoLevels - 1);
     result.legends.push_back(ioCurvePoints(g, s, result.table[ch])[static_cast<size_t>(k)]);

@@ -132,8 +132,20 @@ std::vector<QPoint> placeCurveTags(fk::Canvas& picture, const QRect& area, const
       if (!placed.isEmpty()) break;
     }
     if (placed.isEmpty()) {
+      // At its point moved into the area; along the area's edge from there while a tag
+      // before it stands in the way.
       at = QPoint(std::clamp(at.x(), area.left(), area.right()), std::clamp(at.y(), area.top(), area.bottom()));
-      placed = boxInArea(box, at, area);
+      for (int d = 0; placed.isEmpty() && d <= area.width(); ++d) {
+        for (const int x : {at.x() - d, at.x() + d}) {
+          if (x < area.left() || x > area.right()) continue;
+          const QRect r = boxInArea(box, QPoint(x, at.y()), area);
+          if (r.isEmpty() || !apart(r)) continue;
+          placed = r;
+          at.setX(x);
+          break;
+        }
+      }
+      if (placed.isEmpty()) placed = boxInArea(box, at, area);
       if (placed.isEmpty()) placed = box.translated(at);
     }
     // The centre drawCurveLegend takes for the box placed.

@@ -1,5 +1,6 @@
 #include "screenkit/graphs/scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,22 @@ ValueScale valueScale(bool output, int outputTop) {
   ValueScale s;
   s.top = output ? outputTop : 70;
   s.bottom = s.top - 100;
+  return s;
+}
+
+ValueScale followedScale(ValueScale s, float lowest, float highest) {
+  if (!std::isfinite(lowest) || !std::isfinite(highest) || lowest > highest) return s;
+  // Counted wide: a value far off any scale asks for more steps than an int holds.
+  auto stepsTo = [](double distance, int most) {
+    return static_cast<int>(std::clamp(std::ceil(distance / 10), 0.0, static_cast<double>(std::max(0, most))));
+  };
+  int steps = 0;
+  if (highest < static_cast<float>(s.bottom + 10))
+    steps = -stepsTo(s.bottom + 10 - static_cast<double>(highest), (s.bottom - kLowestFollowedBottom) / 10);
+  else if (lowest > static_cast<float>(s.top - 10))
+    steps = stepsTo(static_cast<double>(highest) + 10 - s.top, (kHighestFollowedTop - s.top) / 10);
+  s.top += 10 * steps;
+  s.bottom += 10 * steps;
   return s;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -176,6 +178,111 @@ TEST_F(GraphTest, FiftyEightyTagsOfOneLineStandApart) {
   expectNoResponseGraphFaults();
 }
 
+// The scale stays the display's own while any response shown draws on it; when none would,
+// it follows them down in steps of 10 dB until the highest stands 10 dB above the bottom
+// line, no lower than -90 at the bottom. A saved curve decides nothing.
+TEST_F(GraphTest, ScaleFollowsResponsesThatLieWhollyBelowIt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool output;
+    CurveMode mode;
+    Curve current;  // output levels (50/80: the 80 dB run)
+    Curve other;    // the saved curve, or the 50 dB run
+    int top;        // of the scale drawn
+    bool drawn;     // the current curve shows
+  };
+  const Curve low = ramp(-200.0f, 0.0f);
+  const std::vector<Case> cases = {
+      {"on the plot", true, CurveMode::Single, ramp(60.0f, 0.5f), {}, 130, true},
+      {"on the bottom line", true, CurveMode::Single, ramp(30.0f, 0.0f), {}, 120, true},
+      {"output at 10 dB SPL", true, CurveMode::Single, ramp(10.0f, 0.0f), {}, 100, true},
+      {"gain of -45 dB at input 50", false, CurveMode::Single, ramp(5.0f, 0.0f), {}, 40, true},
+      {"one point above the bottom", true, CurveMode::Single, [] { Curve c = ramp(0.0f, 0.0f); c[20] = 35.0f; return c; }(),
+       {}, 130, true},
+      {"far below: no lower than -90", false, CurveMode::Single, ramp(-1000.0f, 0.0f), {}, 10, false},
+      {"not a number", true, CurveMode::Single, ramp(nan, 0.0f), {}, 130, false},
+      {"saved curve on the plot, current below", true, CurveMode::Multi, ramp(10.0f, 0.0f), ramp(80.0f, 0.0f), 100, true},
+      {"current on the plot, saved below", true, CurveMode::Multi, ramp(80.0f, 0.0f), low, 130, true},
+      {"80 below, 50 on the plot (gain)", false, CurveMode::FiftyEighty, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 70, false},
+      {"both below (output)", true, CurveMode::FiftyEighty, ramp(20.0f, 0.0f), ramp(-5.0f, 0.0f), 110, true},
+  };
+  for (const Case& c : cases) {
+    Curve row = c.current;
+    Curve other = c.other;
+    FrGraphRequest r;
+    r.output = c.output;
+    r.mode = c.mode;
+    r.current = &row;
+    r.saved = &other;
+    r.savedInputLevel = 50;
+    r.model = [&](int16_t level) {
+      row = level == 50 ? c.other : c.current;
+      return true;
+    };
+    const FrGraphResult res = drawFrGraph(*fr, r);
+    EXPECT_EQ(res.scale.top, c.top) << c.what;
+    EXPECT_EQ(res.scale.bottom, c.top - 100) << c.what;
+    ASSERT_TRUE(res.current) << c.what;
+    const bool drawn = std::any_of(res.current->drawn.begin(), res.current->drawn.end(), [](bool d) { return d; });
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+    // The numbers name the scale drawn: its top at the top line, its bottom at the bottom line.
+    QStringList printed;
+    for (const fk::Canvas::PrintedText& t : fr->printedTexts()) printed << t.text;
+    EXPECT_TRUE(printed.contains(scaleNumber(c.top))) << c.what;
+    EXPECT_TRUE(printed.contains(scaleNumber(c.top - 100))) << c.what;
+  }
+  Curve row = ramp(10.0f, 0.0f);
+  FrGraphRequest r;
+  r.current = &row;
+  drawFrGraph(*fr, r);
+  expectNoResponseGraphFaults();
+}
+
+// The 50/80 tags stand inside the plotting area, above the band strip, apart, wherever their
+// curves run: under the plot, along the strip or on the bottom line; the layout check finds
+// nothing on the graph.
+TEST_F(GraphTest, FiftyEightyTagsStayOnThePlotAboveTheStrip) {
+  struct Case {
+    const char* what;
+    bool output;
+    float at50, at80;  // output levels of the two flat runs
+  };
+  const std::vector<Case> cases = {
+      {"50 under the plot", true, 20.0f, 90.0f},
+      {"50 on the strip's rows", true, 31.0f, 90.0f},
+      {"both on the strip's rows", true, 31.0f, 31.5f},
+      {"50 on the bottom line, 80 on the strip", true, 30.0f, 31.0f},
+      {"gain: 80 under the plot", false, 60.0f, 40.0f},
+  };
+  const FrGeometry g = frGeometry(15);
+  io0->hide();
+  io1->hide();
+  form->resize(400, 400);
+  form->show();
+  for (const Case& c : cases) {
+    Curve row{};
+    FrGraphRequest r;
+    r.output = c.output;
+    r.mode = CurveMode::FiftyEighty;
+    r.current = &row;
+    r.model = [&](int16_t level) {
+      row = ramp(level == 50 ? c.at50 : c.at80, 0.0f);
+      return true;
+    };
+    const FrGraphResult res = drawFrGraph(*fr, r);
+    ASSERT_EQ(res.tags.size(), 2u) << c.what;
+    const QRect area = frTagArea(g, r.strip);
+    EXPECT_EQ(area, QRect(QPoint(35, 20), QPoint(290, 332))) << c.what;
+    const QRect box80 = curveLegendBox(*fr, 3).translated(res.tags[0]);
+    const QRect box50 = curveLegendBox(*fr, 2).translated(res.tags[1]);
+    EXPECT_TRUE(area.contains(box80) && area.contains(box50)) << c.what;
+    EXPECT_FALSE(box80.adjusted(-1, -1, 1, 1).intersects(box50)) << c.what;
+    fk::processEvents();
+    EXPECT_EQ(fk::layoutFaults(form.get()).filter(QStringLiteral("FR_Graph")).join("\n").toStdString(), "") << c.what;
+  }
+}
+
 TEST_F(GraphTest, SavedCurveIsDottedAndUsesItsOwnInputLevel) {
   Curve row = ramp(100.0f, 0.0f);
   Curve saved = ramp(90.0f, 0.0f);
@@ -234,6 +341,21 @@ TEST_F(GraphTest, InputOutputGraphPlotsTheChannelPointsOfEveryLevel) {
   r.output = false;
   res = drawIoGraph({io0, io1}, r);
   for (int k = 0; k < kIoLevels; ++k) EXPECT_FLOAT_EQ(res.table[0][static_cast<size_t>(k)], 2.0f);
+  EXPECT_EQ(res.scale.top, 70);
+
+  // Every curve above the top, where no segment would show: the scale follows them up.
+  r.model = [&](int16_t level) {
+    row.fill(static_cast<float>(level) + 80.0f);
+    return true;
+  };
+  res = drawIoGraph({io0, io1}, r);
+  EXPECT_EQ(res.scale.top, 90);  // the flat 80 dB gain 10 dB below the top
+  pts = ioCurvePoints(g, res.scale, res.table[0]);
+  EXPECT_EQ(pts[0].second, g.top + 2 * g.cell);
+  EXPECT_TRUE(ioSegmentDrawn(g, pts[0].second, pts[1].second));
+  ASSERT_TRUE(io0->plot());
+  EXPECT_GT(io0->plot()->curveLines, 0);
+  r.model = model;
 
   // A failed first run draws nothing and leaves the pictures as they were.
   io0->clear();

@@ -20,6 +20,33 @@ TEST(GraphScale, RoundsHalfToEvenAndClampsWide) {
   for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
 
+// A scale follows values off it in steps of 10 dB, no further than numbers of three characters.
+TEST(GraphScale, FollowsValuesOffItInStepsOfTenDecibels) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    ValueScale s;
+    float lowest, highest;
+    int top;  // of the scale followed
+  } cases[] = {
+      {"on the scale", {130, 30}, 40.0f, 90.0f, 130},
+      {"straddling it", {70, -30}, -80.0f, 120.0f, 70},
+      {"just above the bottom", {130, 30}, 10.0f, 31.0f, 120},
+      {"15 dB below", {70, -30}, -60.0f, -45.0f, 40},
+      {"on a step", {70, -30}, -60.0f, -50.0f, 40},
+      {"far below: bottom -90", {130, 30}, -1e30f, -500.0f, 10},
+      {"above the top", {70, -30}, 75.0f, 92.0f, 110},
+      {"far above: top 990", {130, 30}, 2000.0f, 1e30f, 990},
+      {"none finite", {130, 30}, inf, -inf, 130},
+      {"not a number", {130, 30}, NAN, NAN, 130},
+  };
+  for (const Case& c : cases) {
+    const ValueScale f = followedScale(c.s, c.lowest, c.highest);
+    EXPECT_EQ(f.top, c.top) << c.what;
+    EXPECT_EQ(f.top - f.bottom, 100) << c.what;
+  }
+}
+
 TEST(GraphScale, ValuesMapToPixelsOnBothPlots) {
   const FrGeometry fr = frGeometry(15);
   const FrGeometry frLarge = frGeometry(12);

@@ -221,6 +221,10 @@ void Main_Veltra6_GUI::buildLayout() {
       sldrHighGain[i]->setEnds(0, -30);
       lblHighGainValue.add(i, label(hl, "lblHighGainValue", "-20", hx - 52, 1680, 360, 240, i));
       lblHighGainMin.add(i, label(hl, "lblHighGainMin", "-20", hx - 52, 2160, 360, 240, i));
+      // A ratio of up to four characters ("1.77", "10.5") centred under its fader: at the
+      // channels' 360-twip pitch only the scales' smallest type keeps the six apart.
+      fk::setFont(lblHighGainMin[i], QStringLiteral("MS Sans Serif"), screenkit::kScaleMinPoints);
+      lblHighGainMin[i]->setAlign(fk::Align::Center);
       sldrLowGain.add(i, fader(hl, "sldrLowGain", Qt::Vertical, i, hx, 2640, 255, 825, -10, 0));
       lblLowGainValue.add(i, label(hl, "lblLowGainValue", "-20", hx - 52, 3480, 360, 240, i));
       auto* cm = comboCompMode.add(i, new fk::ComboBox(tc, "comboCompMode", i));

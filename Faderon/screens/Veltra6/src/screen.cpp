@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace veltra6screen {
@@ -220,6 +221,14 @@ void Main_Veltra6_GUI::layout_ratio_labels() {
       l->setAlign(fk::Align::Center);
       fk::setWidth(l, 450);
       fk::setLeft(l, std::nearbyint(fk::left(f) + fk::width(f) / 2) - 225);
+    }
+  }
+  // The range texts name the ends of the row of faders left of them.
+  for (int side = 0; side < 2; ++side) {
+    for (auto [top, bottom, f] : {std::tuple{lblMinComp[side], lblMaxComp[side], vsldCR[10 + side]},
+                                  std::tuple{lblMinMPO[side], lblMaxMPO[side], SldrMPO[10 + side]}}) {
+      fk::tieToEnd(top, f, f->startValue());
+      fk::tieToEnd(bottom, f, f->endValue());
     }
   }
 }

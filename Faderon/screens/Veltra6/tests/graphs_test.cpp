@@ -74,10 +74,19 @@ TEST_F(Veltra6GraphTest, ChannelStripEdgesInBothScales) {
 
 TEST_F(Veltra6GraphTest, CurveBelowTheBottomIsLeftOutAboveTheTopRunsAlongIt) {
   Curve row{};
-  row.fill(10.0f);  // below 30 dB SPL
+  row.fill(40.0f);
+  row[20] = row[21] = row[22] = 10.0f;  // below 30 dB SPL
   FrGraphResult res = drawFrGraph(*fr, request(&row));
   ASSERT_TRUE(res.current);
-  for (int i = 1; i < kCurvePoints; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(res.scale.top, 130);
+  for (int i = 21; i <= 22; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
+  EXPECT_TRUE(res.current->drawn[10]);
+  // Wholly below: the scale follows it down to 0 to 100 dB SPL, where it shows.
+  row.fill(10.0f);
+  res = drawFrGraph(*fr, request(&row));
+  EXPECT_EQ(res.scale.top, 100);
+  EXPECT_EQ(res.current->points[10].y(), 340 - 32);
+  EXPECT_EQ(fr->pixel(35 + 4 * 10, 340 - 32), colourOf(sideColour(0)));
   row.fill(200.0f);
   res = drawFrGraph(*fr, request(&row));
   for (int i = 1; i < kCurvePoints; ++i) EXPECT_TRUE(res.current->drawn[static_cast<size_t>(i)]) << i;

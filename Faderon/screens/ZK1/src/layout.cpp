@@ -128,8 +128,9 @@ void Main_ZK1_GUI::buildLayout() {
   lblCrossover = label(cross, "lblCrossover", "", 1300, 320, 850, 240);
 
   Label16 = label(this, "Label16", "Resonance Boost", 6900, 700, 2000, 240);
-  SldrRP = placedFader(this, "SldrRP", Qt::Horizontal, -1, 6900, 960, 1400, 300, 0, 6);
-  lblRB = label(this, "lblRB", "", 8350, 1000, 650, 240);
+  // The value right of the fader has room for its longest text, "1.25kHz", before the copy frame.
+  SldrRP = placedFader(this, "SldrRP", Qt::Horizontal, -1, 6900, 960, 1250, 300, 0, 6);
+  lblRB = label(this, "lblRB", "", 8200, 1000, 850, 240);
   LblFaderon.add(27, label(this, "LblFaderon", "Resonant Peak", 6900, 1300, 2000, 240, 27));
   LblFaderon[27]->setVisible(false);
 
@@ -194,6 +195,8 @@ void Main_ZK1_GUI::buildLayout() {
   LabelVCGTop = label(FrameVCG, "LabelVCGTop", "0 dB", 650, 300, 900, 240);
   LabelVCGMiddle = label(FrameVCG, "LabelVCGMiddle", "", 650, 1050, 900, 240);
   LabelVCGBottom = label(FrameVCG, "LabelVCGBottom", "", 650, 1740, 900, 240);
+  fk::tieToEnd(LabelVCGTop, SldrVCG, SldrVCG->startValue());
+  fk::tieToEnd(LabelVCGBottom, SldrVCG, SldrVCG->endValue());
   LabelVCGSetting = label(FrameVCG, "LabelVCGSetting", "-xx dB", 650, 2010, 1300, 240);
   FrameVCG->setVisible(false);
 

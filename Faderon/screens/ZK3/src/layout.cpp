@@ -198,6 +198,7 @@ void Main_ZK3_GUI::buildLayout() {
   const auto scaleText = [this](const char* name, const char* text, int position) {
     fk::Label* l = label(FrameVCG, name, text, 650, 0, 900, 240);
     l->move(l->x(), fk::markPoint(SldrVCG, position, FrameVCG).y() - l->height() / 2);
+    fk::tieToMark(l, SldrVCG, position);
     return l;
   };
   LabelVCGTop = scaleText("LabelVCGTop", "0 dB", 0);

@@ -1,6 +1,6 @@
 // Every fitting screen keeps each control reachable and each text readable: in simulation and
 // with both aids read over HI-PRO (their longer texts), on both sides, in each curve mode and
-// in each view and graph display the screen has.
+// in each view and graph display the screen has, with its faders at their ends and at random.
 #include <gtest/gtest.h>
 
 #include "screen_options.h"
@@ -28,6 +28,20 @@ std::vector<LayoutState> graphDisplays(screenkit::FittingScreen& screen) {
   return {{"gain", choose("OptGraphGain", 0)}, {"output", choose("OptGraphOutput", 1)}};
 }
 
+// Every fader a user can work at its maximum, at its minimum and at seeded random positions,
+// each in both graph displays.
+std::vector<LayoutState> faderStates(screenkit::FittingScreen& screen) {
+  using screenkit::testing::FaderPositions;
+  const std::vector<LayoutState> shown = graphDisplays(screen);  // gain, output
+  auto set = [&screen](FaderPositions where) {
+    return [&screen, where] { screenkit::testing::setScreenFaders(screen, where); };
+  };
+  return {{"output", shown[1].reach},        {"max output", set(FaderPositions::Max)},
+          {"max gain", shown[0].reach},      {"min gain", set(FaderPositions::Min)},
+          {"min output", shown[1].reach},    {"random output", set(FaderPositions::Random)},
+          {"random gain", shown[0].reach}};
+}
+
 // Veltra6: the compression tabs, and in the High/Low view what its value labels show.
 std::vector<LayoutState> veltra6Displays(veltra6screen::Main_Veltra6_GUI& screen, bool highLow) {
   std::vector<LayoutState> out = graphDisplays(screen);
@@ -50,6 +64,14 @@ std::vector<LayoutState> veltra6Displays(veltra6screen::Main_Veltra6_GUI& screen
       out.push_back({QStringLiteral("values%1").arg(type), [&screen, type] {
                        screen.cmboHighLowValuesDisplayType->setListIndex(type);
                      }});
+    // Ratios that are not whole, as the driver's High/Low record gives them back.
+    out.push_back({"fractional ratios", [&screen] {
+                     auto& h = faderon::Records().Veltra6HighLowParams[faderon::State().ActiveEar];
+                     float* ratios[6] = {h.C1_Ratio, h.C2_Ratio, h.C3_Ratio, h.C4_Ratio, h.C5_Ratio, h.C6_Ratio};
+                     const float shown[6] = {1.77f, 5.67f, 2.33f, 10.5f, 1.25f, 3.14f};
+                     for (int n = 0; n < 6; ++n) ratios[n][faderon::State().CurrentProgram] = shown[n];
+                     screen.show_highlow_ranges();
+                   }});
     out.push_back({"linear", [&screen] { screen.ckbxLowGain50orLinear->setValue(1); }});
     out.push_back({"50dB", [&screen] { screen.ckbxLowGain50orLinear->setValue(0); }});
   }
@@ -107,6 +129,7 @@ TEST_P(ScreenLayout, HoldsInEveryStateInSimulationAndOverHipro) {
       auto* veltra6 = dynamic_cast<veltra6screen::Main_Veltra6_GUI*>(screen_);
       std::vector<LayoutState> displays = veltra6 ? veltra6Displays(*veltra6, highLow) : graphDisplays(*screen_);
       for (LayoutState& own : ownStates(*screen_, option().code)) displays.push_back(std::move(own));
+      for (LayoutState& faders : faderStates(*screen_)) displays.push_back(std::move(faders));
       EXPECT_EQ(screenkit::testing::layoutFaultsOverStates(*screen_, stem, displays).join("\n").toStdString(), "")
           << stem.toStdString();
     }

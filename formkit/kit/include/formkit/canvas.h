@@ -116,10 +116,16 @@ class Canvas : public QWidget {
   // keeps it (and whether curves are due) until it names it again. The layout check reports
   // texts on the area (tags aside) and a plot that is due curves and shows none.
   void setPlotArea(double x1, double y1, double x2, double y2, bool curvesDue);
+  // A strip of the plotting area that tags keep off (a graph's band bar), corners as
+  // setPlotArea takes them; named after the area, which drops it when named again.
+  void setPlotBar(double x1, double y1, double x2, double y2) {
+    if (plot_) plot_->bar = QRectF(toPx(x1, y1), toPx(x2, y2)).normalized().toRect();
+  }
   struct Plot {
     QRect area;  // in pixels
     bool curvesDue = false;
     int curveLines = 0;
+    QRect bar = {};  // in pixels; empty: none
   };
   // Empty when no plotting area was ever named.
   const std::optional<Plot>& plot() const { return plot_; }

@@ -62,9 +62,14 @@ class Fader : public QSlider {
 // (its text before a blank) stands centred on the mark, beside a vertical one its line stands
 // level with it.
 void tieToMark(QWidget* caption, const Fader* fader, int value);
+// A range caption names an end of a fader, or of a row of faders alike ("OFF" at the top of
+// the MPO faders, "-28 dB" at the bottom): value is that end's. It stands beside the fader
+// within its length, in the half at that end (two range captions may share an end).
+void tieToEnd(QWidget* caption, const Fader* fader, int value);
 struct Mark {
   const Fader* fader = nullptr;  // null: the caption names no mark
   int value = 0;
+  bool end = false;  // tied by tieToEnd
 };
 Mark markOf(const QWidget* caption);
 // Where the mark of value v stands, in the coordinates of `in`: the thumb's centre at v on the

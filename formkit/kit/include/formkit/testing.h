@@ -74,11 +74,18 @@ QStringList clippedControls(QWidget* form);
 //                           between its ink and its box's border;
 //   "tags: P:\"a\" / P:\"b\""  two tags of picture P: their boxes (or texts) meet, or have
 //                           no blank pixel between them;
+//   "tag: P:\"a\" outside the plot"  a tag's box is not wholly inside P's plotting area;
+//   "tag: P:\"a\" on the band bar"  a tag's box lies on the strip the area keeps tags off
+//                           (Canvas::setPlotBar);
+//   "tag: P:\"a\" on P:\"b\""  a tag's box lies on another text P printed (an axis number);
 //   "unselected: O1 \"a\" / O2 \"b\" in C"  the options shown in container C select none, so
 //                           the choice the value stands for cannot be seen;
 //   "off tick: X \"a\" n px left of its tick on F"  the text of X names a mark of fader F
 //                           (fk::tieToMark) and its first word stands more than 2 px beside
-//                           the mark ("right of"; beside a vertical fader "above", "below").
+//                           the mark ("right of"; beside a vertical fader "above", "below");
+//   "off end: X \"a\" n px beyond its end of F"  the text of X names an end of fader F
+//                           (fk::tieToEnd) and its first line's ink is centred more than 2 px
+//                           beyond the fader's edge at that end ("in from": nearer the other end).
 // Texts are those clippedControls() sees, text boxes, and what pictures printed since their
 // last clear ("PicName:\"8000\"" names such a text).
 QStringList layoutFaults(QWidget* form);

@@ -7,6 +7,7 @@
 #include "screenkit/graphs/scale.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -90,7 +91,13 @@ struct FrGraphResult {
   std::optional<Curve> comparisonValues;
   // 50/80 mode: the centres of the "80" and "50" tags as drawn.
   std::vector<QPoint> tags;
+  ValueScale scale;  // the scale drawn
 };
+
+// Where the tags of the response graph may stand: the plotting area (from the top-left grid
+// line to the last pixel before the right and bottom lines), above the band strip where the
+// graph has one.
+QRect frTagArea(const FrGeometry& g, const ChannelStrip& strip);
 
 // Places the 65 points of a curve (x = g.pointX(i), y from the value scale, clamped into the
 // plot) and draws, in the picture's current colour and width, the segments the rule allows;
@@ -98,7 +105,10 @@ struct FrGraphResult {
 PlottedCurve drawPolyline(fk::Canvas& picture, const FrGeometry& g, const ValueScale& s,
                           const Curve& values, int anchorPoint, BottomRule rule);
 
-// Redraws the picture completely (its size is left alone).
+// Redraws the picture completely (its size is left alone). When none of the responses shown
+// (the current one, and the 50 dB one in 50/80 mode; not a saved curve) would draw anything
+// on the display's scale, the scale follows them (followedScale); the 50/80 tags stand in
+// frTagArea.
 FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
 
 }  // namespace screenkit::graphs

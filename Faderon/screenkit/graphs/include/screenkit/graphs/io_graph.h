@@ -60,6 +60,9 @@ struct IoGraphResult {
   std::vector<std::pair<int, int32_t>> legends;
   // The centres of the tags as drawn (on the last picture).
   std::vector<QPoint> tags;
+  // The scale drawn: the display's own, unless no curve would show a segment on it
+  // (followedScale).
+  ValueScale scale;
 };
 
 // Computes the table once (one model run per level) and redraws every picture with it.

@@ -42,7 +42,8 @@ struct CurveTag {
 // Where to centre each tag so that its box lies in `area` (a box may be moved into the area
 // as long as it still holds its curve's point) and keeps a blank pixel from the boxes of the
 // tags before it: on the drawn part of its own curve, as near the point it marks as can be;
-// else on an undrawn part held in the area; else at its point moved into the area.
+// else on an undrawn part held in the area; else at its point moved into the area, and along
+// the area's edge from there as far as the tags before it ask.
 std::vector<QPoint> placeCurveTags(fk::Canvas& picture, const QRect& area, const std::vector<CurveTag>& tags);
 
 }  // namespace screenkit::graphs

@@ -32,6 +32,15 @@ struct ValueScale {
 inline constexpr int kOutputTop = 130;
 ValueScale valueScale(bool output, int outputTop = kOutputTop);
 
+// A graph whose curves would show nothing on its scale moves the scale towards them in the
+// 10 dB steps of its numbers: down, when they reach less than 10 dB above the bottom value,
+// until the highest stands 10 dB above it; else up, when even the lowest stands less than
+// 10 dB below the top, until the highest stands 10 dB below it; never past numbers of three
+// characters (bottom -90, top 990). Other values, or none finite, leave the scale as it is.
+inline constexpr int kLowestFollowedBottom = -90;
+inline constexpr int kHighestFollowedTop = 990;
+ValueScale followedScale(ValueScale s, float lowest, float highest);
+
 // y of value v on a plot whose bottom line (value scale.bottom) lies at bottomY and whose
 // 100 dB span covers spanPixels: bottomY - round((v - bottom) x span / 100), clamped into the
 // 32-bit range.

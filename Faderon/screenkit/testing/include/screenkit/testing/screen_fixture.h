@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -46,12 +47,12 @@ inline void writeTable(const QString& path, const QString& title, float base, fl
 inline QStringList visiblePrograms(const FittingScreen& screen) {
   QStringList shown;
   for (int16_t p = 0; p < 5; ++p)
-    if (screen.programButton(p)->isVisibleTo(&screen)) shown << screen.programButton(p)->key();
+    if (const auto* b = screen.programButton(p); b && b->isVisibleTo(&screen)) shown << b->key();
   return shown;
 }
 inline QString pressedProgram(const FittingScreen& screen) {
   for (int16_t p = 0; p < 5; ++p)
-    if (screen.programButton(p)->value()) return screen.programButton(p)->key();
+    if (const auto* b = screen.programButton(p); b && b->value()) return b->key();
   return {};
 }
 
@@ -107,10 +108,36 @@ struct LayoutState {
   std::function<void()> reach;
 };
 
+// Where the layout checks put the faders a user can work (shown and enabled): each at its
+// maximum, at its minimum, or at a position drawn from a generator seeded with `seed`.
+enum class FaderPositions { Max, Min, Random };
+inline void setFaders(QWidget* form, FaderPositions where, unsigned seed = 75) {
+  std::mt19937 draw(seed);
+  for (fk::Fader* f : form->findChildren<fk::Fader*>()) {
+    if (!f->isVisibleTo(form) || !f->isEnabled()) continue;
+    switch (where) {
+      case FaderPositions::Max: f->setValue(f->max()); break;
+      case FaderPositions::Min: f->setValue(f->min()); break;
+      case FaderPositions::Random: f->setValue(std::uniform_int_distribution<int>(f->min(), f->max())(draw)); break;
+    }
+  }
+}
+
+// The faders of a screen set as setFaders() says, with one refresh of its model and graphs
+// at the end.
+inline void setScreenFaders(FittingScreen& screen, FaderPositions where, unsigned seed = 75) {
+  const bool ready = screen.ScreenReady;
+  screen.ScreenReady = false;
+  setFaders(&screen, where, seed);
+  screen.ScreenReady = ready;
+  screen.refreshWithoutNotice();
+}
+
 // The layout faults of a screen (fk::layoutFaults) on each side, in single, multi and 50/80
-// curve mode, and in each of `displays` (views, display modes) there. Each fault is listed
-// once with the first state that shows it; each side and curve mode is grabbed to
-// `<pngStem>_<side>_<mode>.png` beside the test programs.
+// curve mode, and in each of `displays` (views, display modes) there. In multi-curve mode a
+// curve is saved on each program the screen shows, and the first of them is edited again.
+// Each fault is listed once with the first state that shows it; each side and curve mode is
+// grabbed to `<pngStem>_<side>_<mode>.png` beside the test programs.
 inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& pngStem,
                                           const std::vector<LayoutState>& displays = {{"", [] {}}}) {
   QStringList faults;
@@ -121,7 +148,16 @@ inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& 
     screen.pressKey(QString::fromLatin1(side));
     const std::vector<LayoutState> modes = {
         {"single", [] {}},
-        {"multi", [&] { screen.pressKey(QStringLiteral("multicurve")); }},
+        {"multi",
+         [&] {
+           screen.pressKey(QStringLiteral("multicurve"));
+           const QStringList programs = visiblePrograms(screen).mid(0, 4);
+           for (const QString& program : programs) {
+             screen.pressKey(program);
+             screen.pressKey(QStringLiteral("savecurve"));
+           }
+           if (!programs.isEmpty()) screen.pressKey(programs.front());
+         }},
         {"5080", [&] { screen.pressKey(QStringLiteral("50_80")); }}};
     for (const LayoutState& mode : modes) {
       mode.reach();
@@ -266,7 +302,8 @@ class ScreenFixture : public ::testing::Test {
 
 // The layout faults (fk::layoutFaults) of a shown dialog as it opens and after each choice its
 // user can make there: every entry of each enabled list, each enabled check box flipped, each
-// enabled option selected; one control at a time, set back before the next. Each fault is
+// enabled option selected; one control at a time, set back before the next; then every
+// enabled fader at its maximum, its minimum and at random, set back after. Each fault is
 // listed once, with the first choice that shows it ("cboVcMode=Digital Control"). The dialog
 // as it opened is grabbed to `<pngStem>.png` beside the test programs.
 inline QStringList dialogLayoutFaults(fk::Form& dialog, const QString& pngStem) {
@@ -315,6 +352,17 @@ inline QStringList dialogLayoutFaults(fk::Form& dialog, const QString& pngStem) 
     option->setValue(true);
     check(nameOf(option) + "=" + option->caption());
     if (was) was->setValue(true);
+  }
+  QList<std::pair<fk::Fader*, int>> faders;
+  for (fk::Fader* f : dialog.findChildren<fk::Fader*>())
+    if (usable(f)) faders.append({f, f->value()});
+  if (!faders.isEmpty()) {
+    for (auto [where, name] : {std::pair{FaderPositions::Max, "faders at max"}, {FaderPositions::Min, "faders at min"},
+                               {FaderPositions::Random, "faders at random"}}) {
+      setFaders(&dialog, where);
+      check(QString::fromLatin1(name));
+    }
+    for (auto [f, was] : faders) f->setValue(was);
   }
   check(QStringLiteral("set back"));
   return faults;
