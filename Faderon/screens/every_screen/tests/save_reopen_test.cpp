@@ -6,7 +6,6 @@
 
 #include "screen_options.h"
 
-#include "brisko_dialogs/frm_brisko_config.h"
 #include "formkit/testing.h"
 
 #include <QFile>
@@ -138,26 +137,6 @@ class SaveAndReopen : public everyscreen::EveryScreenFixture {
     return State().RightRead;
   }
 
-  // The configuration dialog opened, `edit` run on it, and its write pressed; the dialog
-  // closed if it stayed open. False when the screen has no such dialog with a write.
-  bool runDialog(const std::function<void(fk::Form&)>& edit) {
-    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
-    bool written = false;
-    fk::driveNextModal([&](fk::Form& f) {
-      auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
-      if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
-      if (write) {
-        edit(f);
-        written = true;
-        write->onClick();
-      }
-      if (f.isLoaded()) f.unload();
-    });
-    press("config_id");
-    briskoscreen::SetBriskoConfigDialog(nullptr);
-    return written;
-  }
-
   int checks_ = 0;
   int failed_ = 0;
 };
@@ -190,7 +169,7 @@ TEST_P(SaveAndReopen, EveryDialogControlAtItsEnds) {
   fk::ScopedScript script;
   ASSERT_TRUE(openRight(*script)) << screen_->status(1).toStdString();
   std::vector<int> ends;
-  if (!runDialog([&](fk::Form& f) {
+  if (!runConfigDialog([&](fk::Form& f) {
         for (QWidget* w : settableControls(f)) ends.push_back(endsOf(w));
       }))
     return;
@@ -198,7 +177,7 @@ TEST_P(SaveAndReopen, EveryDialogControlAtItsEnds) {
     for (int end = 0; end < ends[i]; ++end) {
       std::string what;
       script->clear();
-      runDialog([&](fk::Form& f) {
+      runConfigDialog([&](fk::Form& f) {
         const std::vector<QWidget*> controls = settableControls(f);
         if (i < controls.size()) what = "dialog " + setToEnd(controls[i], end);
       });

@@ -7,9 +7,13 @@
 
 #include "aids_on_screens.h"
 
+#include "brisko_dialogs/frm_brisko_config.h"
+#include "formkit/testing.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <ostream>
@@ -267,6 +271,28 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
     if (hipro) {
       ASSERT_TRUE(faderon::State().LeftRead) << screen_->status(1).toStdString();
     }
+  }
+
+  // The configuration dialog opened, `edit` run on it, and its write pressed (after `before`,
+  // which may script the answers); the dialog closed if it stayed open. False when the screen
+  // has no such dialog with a write.
+  bool runConfigDialog(const std::function<void(fk::Form&)>& edit, const std::function<void()>& before = {}) {
+    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+    bool written = false;
+    fk::driveNextModal([&](fk::Form& f) {
+      auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
+      if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
+      if (write) {
+        if (edit) edit(f);
+        written = true;
+        if (before) before();
+        write->onClick();
+      }
+      if (f.isLoaded()) f.unload();
+    });
+    press("config_id");
+    briskoscreen::SetBriskoConfigDialog(nullptr);
+    return written;
   }
 };
 

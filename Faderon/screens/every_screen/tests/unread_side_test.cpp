@@ -4,7 +4,6 @@
 
 #include "screen_options.h"
 
-#include "brisko_dialogs/frm_brisko_config.h"
 #include "driver_api/write_guard.h"
 #include "formkit/testing.h"
 #include "screenkit/config_fields.h"
@@ -156,22 +155,7 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
   // The configuration dialog opened, `edit` run on it, and its write pressed with "Hearing Aid
   // Not Read" answered Yes: false when the dialog has no write button.
   bool writeConfiguration(fk::ScriptedResponder& script, const std::function<void(fk::Form&)>& edit = {}) {
-    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
-    bool written = false;
-    fk::driveNextModal([&](fk::Form& f) {
-      auto* write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdCloseWindow"));
-      if (!write) write = fk::find<fk::CommandButton>(&f, QStringLiteral("CmdSaveAndWrite"));
-      if (write) {
-        if (edit) edit(f);
-        written = true;
-        answerUnread(script, fk::MsgAnswer::Yes);
-        write->onClick();
-      }
-      if (f.isLoaded()) f.unload();
-    });
-    press("config_id");
-    briskoscreen::SetBriskoConfigDialog(nullptr);
-    return written;
+    return runConfigDialog(edit, [&] { answerUnread(script, fk::MsgAnswer::Yes); });
   }
 
   // The right side read on a good line.
