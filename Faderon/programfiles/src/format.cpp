@@ -102,7 +102,7 @@ void NameTooLarge(RunTimeError* error, const char* key, int16_t n, int slot) {
 }
 
 std::string RefusedWords(const char* key, int32_t value, int slot, Allowed allowed) {
-  std::string words = "\"" + std::string(key) + "\" = " + std::to_string(value);
+  std::string words = std::string("\"").append(key).append("\" = ").append(std::to_string(value));
   if (slot >= 0) words += " in program " + std::to_string(slot + 1);
   const std::string low = std::to_string(allowed.low), high = std::to_string(allowed.high);
   if (allowed.low == allowed.high) return words + ", where only " + low + " is allowed";

@@ -151,7 +151,7 @@ LineKind SplitPair(std::string_view line, std::string_view* name, std::string_vi
 
 std::string PairWords(std::string_view key, std::string_view value) {
   constexpr size_t kLongest = 24;
-  std::string words = "\"" + std::string(key) + "\" = ";
+  std::string words = std::string("\"").append(key).append("\" = ");
   if (value.empty()) return words + "(nothing)";
   if (value.size() <= kLongest) return words.append(value);
   return words.append(value.substr(0, kLongest)) + "...";

@@ -53,8 +53,8 @@ std::optional<Correction> CalculateCorrection(const std::array<float, 64>& front
 
 std::string CalFactorText(int value) {
   if (value == 0) return "0 dB";
-  std::string text = "-" + std::to_string(value / 10);
-  if (value % 10 != 0) text += "." + std::to_string(value % 10);
+  std::string text = std::string("-").append(std::to_string(value / 10));
+  if (value % 10 != 0) text.append(".").append(std::to_string(value % 10));
   return text + " dB";
 }
 

@@ -61,6 +61,7 @@ int mem_write(const char* name, uint8_t cls, int address, int length, const uint
   Scope s(name);
   if (length < 0 || length > 0xFFFF - 4 || (length > 0 && !data)) return s.done(errTavixParam);
   std::vector<uint8_t> req, out;
+  req.reserve(4 + static_cast<size_t>(length));
   put16(req, address);
   put16(req, length);
   req.insert(req.end(), data, data + length);

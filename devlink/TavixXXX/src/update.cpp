@@ -69,6 +69,7 @@ int read_header(uint8_t* hdr) {
 
 int write_header(const uint8_t* hdr, unsigned len) {
   std::vector<uint8_t> req, out;
+  req.reserve(4 + len);
   put16(req, 0);
   put16(req, len);
   req.insert(req.end(), hdr, hdr + len);

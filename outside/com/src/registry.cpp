@@ -14,18 +14,14 @@ namespace com {
 
 namespace {
 
+// Makes dir and each folder on the way to it, as far as they do not exist yet.
 bool make_dirs(const std::string& dir) {
-  std::string part;
-  std::stringstream ss(dir);
-  std::string item;
-  if (!dir.empty() && dir[0] == '/') part = "/";
-  while (std::getline(ss, item, '/')) {
-    if (item.empty()) continue;
-    part += item;
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    part += '/';
+  for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
+    const std::string part = dir.substr(0, end);
+    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (end == std::string::npos) return true;
   }
-  return true;
 }
 
 std::string parent_of(const std::string& path) {

@@ -182,6 +182,7 @@ Validation ValidateDataLog() {
   // The aid's time counter has 24 bits: a time or a clock outside them comes from a damaged
   // word. A damaged clock bounds no event.
   const bool clockDamaged = d.LogClock < 0 || d.LogClock > kMaxTime;
+  v.clockDamaged = clockDamaged;
   const int32_t clock = clockDamaged ? kMaxTime : d.LogClock;
   for (int k = 0; k <= n; ++k) {
     const int type = d.EventTypes[k], program = d.EventPrograms[k], vc = d.EventVCs[k];
@@ -222,12 +223,14 @@ Validation ValidateDataLog() {
 }
 
 std::string ErrorsLine(const Validation& v) {
+  const int32_t records = std::max(v.records, 0) + (v.clockDamaged ? 1 : 0);
+  const int32_t bad = v.badEvents + (v.clockDamaged ? 1 : 0);
   // The percentage rounded to two decimals (halves away from zero), written in its shortest
   // form (0, 12.5, 33.33).
-  const double exact = v.records > 0 ? 100.0 * v.badEvents / v.records : 0.0;
+  const double exact = records > 0 ? 100.0 * bad / records : 0.0;
   const std::string percent = faderon::NumberText(static_cast<float>(std::round(exact * 100) / 100));
   return "Unable to process " + percent + "% of the data log read from instrument. " +
-         std::to_string(v.badEvents) + " bad out of " + std::to_string(v.records) + " records.";
+         std::to_string(bad) + " bad out of " + std::to_string(records) + " records.";
 }
 
 // ---- Simulated log -----------------------------------------------------------------------------

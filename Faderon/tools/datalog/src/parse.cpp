@@ -112,7 +112,7 @@ ParseResult ParseDataLog() {
   DecodeDataLog(record);
   if (s.LoggingOn) WriteParsedDataLog(files, kParsedLogFile);
   out.validation = ValidateDataLog();
-  if (out.validation.records >= 1) {
+  if (out.validation.records >= 1 || out.validation.clockDamaged) {
     const std::string path = DataLogFilePath(kErrorsLogFile);
     files.note(faderon::TheFileUtilities().AppendErrorLogFile(ErrorsLine(out.validation), path), path);
   }

@@ -167,16 +167,21 @@ TEST_F(Engine, ValidationRemovesBadEntriesAndCountsOnlyDecodedOnes) {
 }
 
 // The clock word is a 24-bit counter like the event times: outside it the word is damaged,
-// bounds no event and gives way to the latest kept event's time.
+// bounds no event, gives way to the latest kept event's time and counts as a bad record.
 TEST_F(Engine, ADamagedClockWordIsNotTakenAsTheTotalTime) {
   struct Case {
     int32_t clock;
     int32_t kept;  // events left
     const char* hours;
+    const char* errors;  // the errors.log line after "Unable to process "
   };
-  for (const Case& c : {Case{0x7FFFFFFF, 3, "Total Hours: 50.00"}, Case{-6, 3, "Total Hours: 50.00"},
-                        Case{0x1000000, 3, "Total Hours: 50.00"}, Case{0xFFFFFF, 3, "Total Hours: 2796202.50"},
-                        Case{299, 2, "Total Hours: 49.83"}}) {
+  const char* damaged = "25% of the data log read from instrument. 1 bad out of 4 records.";
+  for (const Case& c : {Case{0x7FFFFFFF, 3, "Total Hours: 50.00", damaged}, Case{-6, 3, "Total Hours: 50.00", damaged},
+                        Case{0x1000000, 3, "Total Hours: 50.00", damaged},
+                        Case{0xFFFFFF, 3, "Total Hours: 2796202.50",
+                             "0% of the data log read from instrument. 0 bad out of 3 records."},
+                        Case{299, 2, "Total Hours: 49.83",
+                             "33.33% of the data log read from instrument. 1 bad out of 3 records."}}) {
     SCOPED_TRACE(c.clock);
     DataLog() = DataLogState{};
     ferrin::Ferrin_DataLog r = Log({Word(kStartUp, 0, 0, 0), 290, Word(kVCEvent, 0, 3, 295), Word(kPBEvent, 1, 3, 300)},
@@ -186,6 +191,7 @@ TEST_F(Engine, ADamagedClockWordIsNotTakenAsTheTotalTime) {
     EXPECT_EQ(v.badEvents, 3 - c.kept);
     EXPECT_EQ(d.LogEventNum, c.kept - 1);
     EXPECT_EQ(TotalsAfterParse().hours, c.hours);
+    EXPECT_EQ(ErrorsLine(v), std::string("Unable to process ") + c.errors);
   }
 }
 

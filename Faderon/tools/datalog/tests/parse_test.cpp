@@ -160,10 +160,19 @@ TEST_F(Parse, ReadByPlatformAndAFailedReadChangesNothing) {
   EXPECT_EQ(lines(kErrorsLogFile), errorsBefore);
   EXPECT_EQ(lines(kFixedLogFile).size(), 0u);
 
+  // An empty log whose clock word is damaged: the clock is the one bad record.
+  g_calls.log = Log({}, 0, -1);
+  ASSERT_EQ(ParseDataLog().result, 0);
+  std::vector<std::string> errors = errorsBefore;
+  errors.push_back(std::string(kStamp) +
+                   "Unable to process 100% of the data log read from instrument. 1 bad out of 1 records.");
+  EXPECT_EQ(lines(kErrorsLogFile), errors);
+  EXPECT_EQ(TotalsAfterParse().hours, "Total Hours: 0.00");
+
   // Another platform asks no driver and parses the record it holds.
   State().ScreenPlatformCode[1] = 12;
   ASSERT_EQ(ParseDataLog().result, 0);
-  EXPECT_EQ(g_calls.reads, 3);
+  EXPECT_EQ(g_calls.reads, 4);
 }
 
 TEST_F(Parse, ResetByPlatform) {

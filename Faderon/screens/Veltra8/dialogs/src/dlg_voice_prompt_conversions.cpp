@@ -29,7 +29,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A non-negative number as the size list writes it: a blank in place of the sign, then one
 // blank after it.
-std::string ListNumber(long long n) { return " " + std::to_string(n) + " "; }
+std::string ListNumber(long long n) {
+  return std::string(" ").append(std::to_string(n)).append(" ");
+}
 
 // Lines of a file as a line-by-line reader counts them: a CR, an LF or a CR LF ends a line,
 // and text after the last line end is one more line.

@@ -49,13 +49,15 @@ struct Validation {
   int32_t records = 0;  // events decoded (LogEventNum at entry)
   int32_t bad = 0;      // bad entries removed, the empty entry after the events included
   int32_t badEvents = 0;  // bad entries among the decoded events
+  bool clockDamaged = false;  // the Clock word lay outside the 24-bit counter
 };
 // Removes the bad entries of 0 to LogEventNum (type outside 1-4, program outside 0-4, VC
 // outside 0-31, time outside the 24-bit counter or past LogClock, or 0 after a good time),
 // leaving LogEventNum at the last kept event, and recounts the types. A LogClock outside the
 // 24-bit counter (a damaged clock word) becomes the time of the latest kept event.
 Validation ValidateDataLog();
-// The errors.log line of a validation: "Unable to process 69.67% of the data log ...".
+// The errors.log line of a validation: "Unable to process 69.67% of the data log ...". A
+// damaged Clock word counts as one more record, a bad one.
 std::string ErrorsLine(const Validation& v);
 
 // Writes the generated usage log into the record (a full ring of 333 events, Clock 1505).
