@@ -496,6 +496,9 @@ class FittingScreen : public fk::Form {
                      const QString& lockedText = QString());
   // The side's calibration words as bytes, word after word.
   std::vector<uint8_t> calibrationValues(int16_t side);
+  // After the side's records took what they could from a program file (its calibration words
+  // `before` as they were): each word that changed counts as none of the fitter's choices.
+  void calibrationTakenFrom(int16_t side, const std::vector<uint8_t>& before);
   fk::FileDialog responseDialog_;  // Save Response's file dialog
   // Per side: its calibration words as the last read (file, defaults) gave them; a word that
   // differs is the fitter's choice. Empty until the side's first read is tried.
