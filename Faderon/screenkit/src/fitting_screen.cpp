@@ -299,6 +299,11 @@ void FittingScreen::calibrationTakenFrom(int16_t side, const std::vector<uint8_t
   }
 }
 
+void FittingScreen::sideWritten(int16_t side, const Sections& sections) {
+  MarkSideWritten(side, sections);
+  if (!faderon::State().SimulationMode && (sections.params || sections.config)) calibrationSettled(side);
+}
+
 int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const std::span<const CalibrationWord> words = calibrationWords();
   if (words.empty()) return 0;
@@ -377,7 +382,7 @@ int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
   const bool unread = settings && SideUnread(side, loaded);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load, loaded)) return kWriteDeclined;
   const int16_t code = writeSections(sections, pages, unread);
-  if (settings && code == 0) MarkSideWritten(side, loaded);
+  if (settings && code == 0) sideWritten(side, loaded);
   return code;
 }
 
@@ -598,7 +603,7 @@ void FittingScreen::markChanged() {
   }
   // The unread aid is written as Write_HA writes it.
   if (writeSections(rules_.autoWrite, int16_t{-2}, unread) == 0 && settings) {
-    MarkSideWritten(written, loaded);
+    sideWritten(written, loaded);
     autoWriteDeclined_[written] = false;
   }
 }

@@ -321,6 +321,9 @@ class FittingScreen : public fk::Form {
   // nothing of its own. 0 when the platform has no calibration words; else the failing code,
   // the records as they were.
   int16_t takeAidCalibration(int16_t side);
+  // After a write of `sections` to the side succeeded: marked written (MarkSideWritten), and
+  // each calibration word it holds is the aid's now, none a choice still to go.
+  void sideWritten(int16_t side, const Sections& sections = kSettings);
   // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
   // for tools that change a side's records but leave the aid's own words as they are.
   std::vector<std::span<uint8_t>> calibrationBytes(int16_t side) {

@@ -99,6 +99,55 @@ TEST_P(CombinedPaths, ChoiceHeldOverAFileOpenReachesTheUnreadAid) {
   EXPECT_EQ(rightSpacing(option().code), chosen) << "the fitter's choice did not reach the aid";
 }
 
+// A spacing written to a read aid, then the one it had chosen again in a write whose load
+// fails: the agreed Load that follows takes the fitter's last choice to the aid, not the word
+// the aid was last given.
+TEST_P(CombinedPaths, ChoiceTakenBackAfterAWriteReachesTheUnreadAid) {
+  const int16_t code = option().code;
+  if (rightSpacing(code) < 0) return;
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  press("right");
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  const int own = rightSpacing(code);
+  int other = -1;
+  // Any spacing but the aid's own, written.
+  ASSERT_TRUE(runConfigDialog([&](fk::Form& f) {
+    auto* list = fk::find<fk::ComboBox>(&f, QStringLiteral("cboMicSpacing"));
+    if (!list || !list->isVisibleTo(&f) || list->listCount() < 2) return;
+    for (int i = 0; i < list->listCount() && other < 0; ++i) {
+      list->setListIndex(i);
+      if (static_cast<int>(screenkit::ValueOf(list)) != own) other = static_cast<int>(screenkit::ValueOf(list));
+    }
+  }));
+  if (other < 0) return;
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  ASSERT_EQ(rightSpacing(code), other);
+  // The aid's own spacing chosen again; the load fails on the line.
+  script->clear();
+  vbus_reset_counters();
+  ASSERT_TRUE(runConfigDialog([&](fk::Form& f) {
+    auto* list = fk::find<fk::ComboBox>(&f, QStringLiteral("cboMicSpacing"));
+    for (int i = 0; i < list->listCount(); ++i) {
+      list->setListIndex(i);
+      if (static_cast<int>(screenkit::ValueOf(list)) == own) break;
+    }
+    for (uint32_t n = 0; n < 9; ++n) vbus_fault_no_reply(1, n);
+  }));
+  vbus_clear_faults();
+  if (State().RightRead || rightSpacing(code) != own) return;  // the dialog gave its record back
+  script->clear();
+  answerUnread(*script, fk::MsgAnswer::Yes);
+  press("load");
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  EXPECT_EQ(rightSpacing(code), own) << "the screen dropped the fitter's choice";
+  script->clear();
+  press("read");
+  ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+  EXPECT_EQ(rightSpacing(code), own) << "the fitter's choice did not reach the aid";
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, CombinedPaths, ::testing::ValuesIn(everyscreen::kScreenOptions),
