@@ -503,8 +503,9 @@ class FittingScreen : public fk::Form {
   // `before` as they were): each word that changed counts as none of the fitter's choices.
   void calibrationTakenFrom(int16_t side, const std::vector<uint8_t>& before);
   fk::FileDialog responseDialog_;  // Save Response's file dialog
-  // Per side: its calibration words as the last read (file, defaults) gave them; a word that
-  // differs is the fitter's choice. Empty until the side's first read is tried.
+  // Per side: its calibration words as the last read or successful write left them (or a
+  // file, or defaults); a word that differs is the fitter's choice. Empty until the side's
+  // first read is tried.
   std::array<std::vector<uint8_t>, 2> calibrationBase_{};
   bool readingCalibration_ = false;
   bool exiting_ = false;
