@@ -115,7 +115,7 @@ bool RunConfigClose(const ConfigClose& c) {
     s.LastResult = unread && c.screen ? c.screen->takeAidCalibration(side) : int16_t{0};
     if (s.LastResult == 0) s.LastResult = c.loadToAid(unread ? -1 : -2, 0);
     if (s.LastResult == 0)
-      MarkSideWritten(side);
+      c.screen ? c.screen->sideWritten(side) : MarkSideWritten(side);
     else
       MarkSideUnread(side);
     loadFailed = s.LastResult != 0;

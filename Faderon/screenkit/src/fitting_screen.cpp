@@ -282,6 +282,28 @@ void FittingScreen::calibrationSettled(int16_t side) {
   calibrationBase_[side == 1 ? 1 : 0] = calibrationValues(side);
 }
 
+void FittingScreen::calibrationTakenFrom(int16_t side, const std::vector<uint8_t>& before) {
+  std::vector<uint8_t>& base = calibrationBase_[side == 1 ? 1 : 0];
+  const std::vector<uint8_t> now = calibrationValues(side);
+  if (base.size() != now.size() || before.size() != now.size()) {
+    base = now;
+    return;
+  }
+  size_t at = 0;
+  for (const CalibrationWord& w : calibrationWords()) {
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    const auto to = static_cast<std::ptrdiff_t>(at + w.size);
+    if (!std::equal(now.begin() + from, now.begin() + to, before.begin() + from))
+      std::copy(now.begin() + from, now.begin() + to, base.begin() + from);
+    at += w.size;
+  }
+}
+
+void FittingScreen::sideWritten(int16_t side, const Sections& sections) {
+  MarkSideWritten(side, sections);
+  if (!faderon::State().SimulationMode && (sections.params || sections.config)) calibrationSettled(side);
+}
+
 int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const std::span<const CalibrationWord> words = calibrationWords();
   if (words.empty()) return 0;
@@ -360,7 +382,7 @@ int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
   const bool unread = settings && SideUnread(side, loaded);
   if (unread && !ConfirmUnreadWrite(WriteAct::Load, loaded)) return kWriteDeclined;
   const int16_t code = writeSections(sections, pages, unread);
-  if (settings && code == 0) MarkSideWritten(side, loaded);
+  if (settings && code == 0) sideWritten(side, loaded);
   return code;
 }
 
@@ -581,7 +603,7 @@ void FittingScreen::markChanged() {
   }
   // The unread aid is written as Write_HA writes it.
   if (writeSections(rules_.autoWrite, int16_t{-2}, unread) == 0 && settings) {
-    MarkSideWritten(written, loaded);
+    sideWritten(written, loaded);
     autoWriteDeclined_[written] = false;
   }
 }
@@ -764,10 +786,11 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     ProgramFileName = ComDialSaveProgram.fileName;
     if (!ProgramFileName.isEmpty()) {
       // A file read makes program 1 the edited one; a refused file leaves the edited program.
+      const std::array<std::vector<uint8_t>, 2> before{calibrationValues(0), calibrationValues(1)};
       readProgramFile(ProgramFileName.toStdString());
-      // A file's calibration words are no choice of the fitter: an aid keeps its own.
-      calibrationSettled(0);
-      calibrationSettled(1);
+      // A calibration word the file changed is no choice of the fitter: an aid keeps its own.
+      // Every other word (a file may hold none) stays as chosen or not.
+      for (int16_t side = 0; side < 2; ++side) calibrationTakenFrom(side, before[side]);
       setStatus(4, programPanelText(s.CurrentProgram));
     }
     programFileShown();

@@ -171,7 +171,7 @@ void EightChannelScreen::LoadDefault() {
   // Agreed, the unread aid gets every page: its own image is unknown.
   s.LastResult = unread ? loadToAid(-1, 0) : loadChangedPages();
   if (s.LastResult == 0)
-    MarkSideWritten(written);
+    sideWritten(written);
   else
     MarkSideUnread(written);
 }

@@ -321,6 +321,9 @@ class FittingScreen : public fk::Form {
   // nothing of its own. 0 when the platform has no calibration words; else the failing code,
   // the records as they were.
   int16_t takeAidCalibration(int16_t side);
+  // After a write of `sections` to the side succeeded: marked written (MarkSideWritten), and
+  // each calibration word it holds is the aid's now, none a choice still to go.
+  void sideWritten(int16_t side, const Sections& sections = kSettings);
   // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
   // for tools that change a side's records but leave the aid's own words as they are.
   std::vector<std::span<uint8_t>> calibrationBytes(int16_t side) {
@@ -496,9 +499,13 @@ class FittingScreen : public fk::Form {
                      const QString& lockedText = QString());
   // The side's calibration words as bytes, word after word.
   std::vector<uint8_t> calibrationValues(int16_t side);
+  // After the side's records took what they could from a program file (its calibration words
+  // `before` as they were): each word that changed counts as none of the fitter's choices.
+  void calibrationTakenFrom(int16_t side, const std::vector<uint8_t>& before);
   fk::FileDialog responseDialog_;  // Save Response's file dialog
-  // Per side: its calibration words as the last read (file, defaults) gave them; a word that
-  // differs is the fitter's choice. Empty until the side's first read is tried.
+  // Per side: its calibration words as the last read or successful write left them (or a
+  // file, or defaults); a word that differs is the fitter's choice. Empty until the side's
+  // first read is tried.
   std::array<std::vector<uint8_t>, 2> calibrationBase_{};
   bool readingCalibration_ = false;
   bool exiting_ = false;

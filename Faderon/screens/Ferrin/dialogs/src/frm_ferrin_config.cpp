@@ -492,6 +492,13 @@ void frmFerrinConfig::closeToScreen() {
   if (hooks_.showScreen) hooks_.showScreen();
 }
 
+void frmFerrinConfig::sideWritten() const {
+  if (hooks_.screen)
+    hooks_.screen->sideWritten(screenkit::WrittenSide());
+  else
+    screenkit::MarkSideWritten(screenkit::WrittenSide());
+}
+
 int16_t frmFerrinConfig::takeAidCalibration() const {
   return hooks_.screen ? hooks_.screen->takeAidCalibration(screenkit::WrittenSide()) : int16_t{0};
 }
@@ -526,7 +533,7 @@ void frmFerrinConfig::CmdSaveAndWrite_Click() {
   // A load that failed leaves the aid unread; a refused hand-over sent nothing.
   bool sent = false;
   if (!s.SimulationMode && steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, -1); }))
-    screenkit::MarkSideWritten(screenkit::WrittenSide());
+    sideWritten();
   else if (sent)
     screenkit::MarkSideUnread(screenkit::WrittenSide());
   // The records already hold the settings: a failed step leaves the aid without them.
@@ -561,7 +568,7 @@ void frmFerrinConfig::cmdVerify_Click() {
   bool sent = false;
   steps.run([&] { return sent = true, faderon::LoadToAid_Ferrin(unread ? -1 : -2, 0); });
   if (steps.run([] { return faderon::LoadToAid_Ferrin(-2, 0); }))
-    screenkit::MarkSideWritten(screenkit::WrittenSide());
+    sideWritten();
   else if (sent)
     screenkit::MarkSideUnread(screenkit::WrittenSide());
   if (steps.failed()) screenkit::ShowConfigNotLoaded(hooks_.screen);

@@ -132,6 +132,8 @@ class frmFerrinConfig : public fk::Form {
   // Before a write to an unread aid: its calibration read into the stored records (the
   // screen's takeAidCalibration); 0, or the read's failing code.
   int16_t takeAidCalibration() const;
+  // The written side marked written after its load (through the screen's sideWritten).
+  void sideWritten() const;
 
   FerrinConfigHooks hooks_;
   screenkit::ManufacturerBoxes manufacturer_;
