@@ -34,18 +34,9 @@ int rightSpacing(int16_t code) {
 
 class CombinedPaths : public everyscreen::EveryScreenFixture {
  protected:
-  static void answerUnread(fk::ScriptedResponder& script, fk::MsgAnswer answer) {
-    script.onMessage = [&script, answer](const fk::MessageRequest& m) {
-      if (m.title == QLatin1String("Hearing Aid Not Read")) script.answer(answer);
-    };
-  }
   // The right side selected while its aid does not answer.
   void selectRightFailing(fk::ScriptedResponder& script) {
-    for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
-    script.clear();
-    press("right");
-    vbus_clear_faults();
-    ASSERT_FALSE(State().RightRead);
+    pressRightFailing(script);
     script.clear();
   }
   // The microphone spacing chosen in the configuration dialog, whose write fails on the read of

@@ -273,6 +273,23 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
     }
   }
 
+  // The "Hearing Aid Not Read" question gets `answer`; every other box its first button.
+  static void answerUnread(fk::ScriptedResponder& script, fk::MsgAnswer answer) {
+    script.onMessage = [&script, answer](const fk::MessageRequest& m) {
+      if (m.title == QLatin1String("Hearing Aid Not Read")) script.answer(answer);
+    };
+  }
+
+  // The right side selected while its aid does not answer: its read fails. The boxes of the
+  // failed read stay in `script`.
+  void pressRightFailing(fk::ScriptedResponder& script) {
+    for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
+    script.clear();
+    press("right");
+    vbus_clear_faults();
+    ASSERT_FALSE(faderon::State().RightRead);
+  }
+
   // The configuration dialog opened, `edit` run on it, and its write pressed (after `before`,
   // which may script the answers); the dialog closed if it stayed open. False when the screen
   // has no such dialog with a write.

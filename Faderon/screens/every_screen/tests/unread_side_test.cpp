@@ -76,11 +76,8 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
   // The right side selected while its aid does not answer: the read fails, and the screen
   // shows the right side's records, not the left side's.
   void selectRightFailing(fk::ScriptedResponder& script) {
-    for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
-    script.clear();
-    press("right");
-    vbus_clear_faults();
-    ASSERT_FALSE(State().RightRead);
+    pressRightFailing(script);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(screen_->status(3), "Right Side");
     EXPECT_FALSE(script.messages().isEmpty()) << "the failed read is reported";
     const auto shown = shownFaders(*screen_);
@@ -95,12 +92,6 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     return c.frames;
   }
 
-  // The "Hearing Aid Not Read" question gets `answer`; every other box its first button.
-  static void answerUnread(fk::ScriptedResponder& script, fk::MsgAnswer answer) {
-    script.onMessage = [&script, answer](const fk::MessageRequest& m) {
-      if (m.title == QLatin1String("Hearing Aid Not Read")) script.answer(answer);
-    };
-  }
   static int questions(const fk::ScriptedResponder& script) {
     int n = 0;
     for (const auto& r : script.records())
