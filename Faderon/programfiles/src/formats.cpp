@@ -715,32 +715,34 @@ constexpr ShownWord kKlvd450Positions[] = {
 
 // Every word of the blocks that the format's reader takes back and checks, brought to the
 // nearer end of its limit when outside; each one named in the reader's words, one a line.
-std::string CutToLimits(const FormatSpec& format, const Blocks& blocks,
-                        std::span<const ShownWord> more = {}) {
-  std::string found;
+// The words of `more` are the aid's own: a load does not write them.
+FileLimitCut CutToLimits(const FormatSpec& format, const Blocks& blocks, std::span<const ShownWord> more = {}) {
+  FileLimitCut found;
   auto cut = [&](const KeyLimit& limit, void* block, size_t size, size_t offset, int slot) {
-    if (block == nullptr || offset + sizeof(int16_t) > size) return;
+    if (block == nullptr || offset + sizeof(int16_t) > size) return false;
     auto* at = static_cast<unsigned char*>(block) + offset;
     int16_t value = 0;
     std::memcpy(&value, at, sizeof value);
-    if (value >= limit.low && value <= limit.high) return;
+    if (value >= limit.low && value <= limit.high) return false;
     const int16_t kept = value < limit.low ? limit.low : limit.high;
     std::memcpy(at, &kept, sizeof kept);
-    if (!found.empty()) found += "\r";
-    found += detail::RefusedWords(limit.key, value, slot, {limit.low, limit.high}) + ": read as " +
-             std::to_string(kept);
+    if (!found.named.empty()) found.named += "\r";
+    found.named += detail::RefusedWords(limit.key, value, slot, {limit.low, limit.high}) + ": read as " +
+                   std::to_string(kept);
+    return true;
   };
   for (const KeyLimit& limit : format.limits) {
     for (const ConfigKey& key : format.config) {
       if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
       const int b = static_cast<int>(key.block);
-      cut(limit, blocks.ptr[b], blocks.size[b], key.offset, -1);
+      if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset, -1)) found.loadDue = true;
     }
     for (const ParamKey& key : format.params) {
       if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
       const int b = static_cast<int>(Block::Params);
       for (int slot = 0; slot < format.slots; ++slot)
-        cut(limit, blocks.ptr[b], blocks.size[b], key.offset + 2u * static_cast<size_t>(slot), slot);
+        if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset + 2u * static_cast<size_t>(slot), slot))
+          found.loadDue = true;
     }
   }
   const int config = static_cast<int>(Block::Config);
@@ -824,7 +826,7 @@ PgmResult WritePgm_FerrinNew(const std::string& path) {
   return Write(ferrinspec::kSpec, FerrinBlocks(), path, kVariantB);
 }
 
-std::string CutToFileLimits(int16_t platform, int16_t side) {
+FileLimitCut CutToFileLimits(int16_t platform, int16_t side) {
   const int s = side == 1 ? 1 : 0;
   switch (platform) {
     case 1: return CutToLimits(zk1::kSpec, ZK1Blocks(s));

@@ -102,12 +102,15 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
       SCOPED_TRACE(std::string(row.name) + (step == 0 ? ", all words -1" : ", rising words"));
       pgmtest::FillWords(faderon::Records(), -1, step);
       faderon::State().ActiveEar = 1;
-      const std::string cut = CutToFileLimits(row.platform, 1);
+      const FileLimitCut cut = CutToFileLimits(row.platform, 1);
       if (step == 0) {
-        EXPECT_NE(cut.find(row.named), std::string::npos) << cut;
+        EXPECT_NE(cut.named.find(row.named), std::string::npos) << cut.named;
       }
-      EXPECT_FALSE(cut.empty());
-      EXPECT_EQ(CutToFileLimits(row.platform, 1), "");
+      EXPECT_FALSE(cut.named.empty());
+      EXPECT_TRUE(cut.loadDue);
+      const FileLimitCut again = CutToFileLimits(row.platform, 1);
+      EXPECT_EQ(again.named, "");
+      EXPECT_FALSE(again.loadDue);
       const faderon::RecordSets shown = faderon::Records();
       messages.clear();
       const std::string path = Path(std::string(row.name) + ".pgm");
@@ -117,7 +120,12 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
       EXPECT_EQ(std::memcmp(&shown, &faderon::Records(), sizeof shown), 0);
     }
   }
-  EXPECT_EQ(CutToFileLimits(14, 1), "");  // a platform whose driver reads in range
+  EXPECT_EQ(CutToFileLimits(14, 1).named, "");  // a platform whose driver reads in range
+  // Kelvade450's trimmer positions are the aid's own: cut and named, but no load is due for them.
+  faderon::Records().Klvd450Config[1].T2_POS = 9;
+  const FileLimitCut positions = CutToFileLimits(11, 1);
+  EXPECT_EQ(positions.named, "\"T2_POS\" = 9, where 0 to 6 is allowed: read as 6");
+  EXPECT_FALSE(positions.loadDue);
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {

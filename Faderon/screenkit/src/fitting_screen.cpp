@@ -231,17 +231,24 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
     if (!sections.params && !sections.config) return 0;
   }
   MarkSectionsRead(side, sectionsRead(sections));
-  const QString cut = readsSettings ? cutToShownRanges(side) : QString();
+  const ReadCorrections cut = readsSettings ? cutToShownRanges(side) : ReadCorrections{};
   display_values(true);
   setStatus(1, rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk);
-  if (!cut.isEmpty())
-    fk::msgBox(QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r") + cut,
+  if (!cut.named.isEmpty())
+    fk::msgBox(QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r") +
+                   cut.named,
                fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Settings Corrected"));
+  s.LastResult = 0;
+  // The aid holds the values as they were until a Load: the side shows as changed.
+  if (cut.loadDue) {
+    JustRead[side] = false;
+    setStatus(1, text::kNotLoaded);
+    return 0;
+  }
   if (rules_.perSideJustRead)
     JustRead[side] = true;
   else
     SuppressNotLoaded = true;
-  s.LastResult = 0;
   return 0;
 }
 
@@ -301,7 +308,24 @@ void FittingScreen::calibrationTakenFrom(int16_t side, const std::vector<uint8_t
 
 void FittingScreen::sideWritten(int16_t side, const Sections& sections) {
   MarkSideWritten(side, sections);
-  if (!faderon::State().SimulationMode && (sections.params || sections.config)) calibrationSettled(side);
+  if (faderon::State().SimulationMode || !(sections.params || sections.config)) return;
+  std::vector<uint8_t>& base = calibrationBase_[side == 1 ? 1 : 0];
+  const std::vector<uint8_t> now = calibrationValues(side);
+  if (base.size() != now.size()) base = now;
+  // Only the words of the records written reached the aid.
+  size_t at = 0;
+  for (const CalibrationWord& w : calibrationWords()) {
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    at += w.size;
+    if (w.record == 0 ? sections.config : sections.params)
+      std::copy(now.begin() + from, now.begin() + static_cast<std::ptrdiff_t>(at), base.begin() + from);
+  }
+  if (base != now) setStatus(1, text::kNotLoaded);
+}
+
+bool FittingScreen::calibrationChoicePending(int16_t side) {
+  const std::vector<uint8_t>& base = calibrationBase_[side == 1 ? 1 : 0];
+  return !base.empty() && base != calibrationValues(side);
 }
 
 int16_t FittingScreen::takeAidCalibration(int16_t side) {

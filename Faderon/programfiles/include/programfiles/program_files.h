@@ -69,9 +69,14 @@ PgmResult WritePgm_Klvd450(const std::string& path);
 // ZK1, ZK2, ZK3 (platforms 1 to 3), Ferrin (6) and Kelvade450 (11) aids can hold values their
 // screens cannot show: after a read, every value of the side's records (0 left, 1 right) that
 // the platform's program file could not hold (or, Kelvade450, its trimmer dialog show) is
-// brought to the nearer end of its range. Returns each one in words, one a line (empty when
-// none was, and for the other platforms, whose drivers keep what they read in range).
-std::string CutToFileLimits(int16_t platform, int16_t side);
+// brought to the nearer end of its range. `named`: each one in words, one a line (empty when
+// none was, and for the other platforms, whose drivers keep what they read in range);
+// `loadDue`: one of them is a setting a load writes (the trimmer positions the aid keeps).
+struct FileLimitCut {
+  std::string named;
+  bool loadDue = false;
+};
+FileLimitCut CutToFileLimits(int16_t platform, int16_t side);
 
 // Veltra4: fills the records only.
 PgmResult ReadPgm_Veltra4(const std::string& path, int16_t readCalibration = 0);

@@ -322,8 +322,26 @@ class FittingScreen : public fk::Form {
   // the records as they were.
   int16_t takeAidCalibration(int16_t side);
   // After a write of `sections` to the side succeeded: marked written (MarkSideWritten), and
-  // each calibration word it holds is the aid's now, none a choice still to go.
+  // each calibration word of the records written is the aid's now, none a choice still to go.
+  // A choice in a record not written still waits for its load: the side shows as not loaded.
   void sideWritten(int16_t side, const Sections& sections = kSettings);
+  // Which of the side's calibration words are the fitter's choices. A dialog that gives its
+  // record back after a write that did not reach the aid gives these back with it: the write's
+  // read of the aid's calibration counted the aid's words as given meanwhile, and a word given
+  // back must not look chosen when the fitter did not choose it.
+  struct CalibrationChoices {
+    int16_t side = 0;
+    std::vector<uint8_t> base;
+  };
+  CalibrationChoices calibrationChoices(int16_t side) const {
+    return {side == 1 ? int16_t{1} : int16_t{0}, calibrationBase_[side == 1 ? 1 : 0]};
+  }
+  void giveBackCalibrationChoices(const CalibrationChoices& choices) {
+    calibrationBase_[choices.side == 1 ? 1 : 0] = choices.base;
+  }
+  // A calibration word of the side differs from what the aid was last known to hold: the
+  // fitter's choice, still to be loaded.
+  bool calibrationChoicePending(int16_t side);
   // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
   // for tools that change a side's records but leave the aid's own words as they are.
   std::vector<std::span<uint8_t>> calibrationBytes(int16_t side) {
@@ -364,10 +382,15 @@ class FittingScreen : public fk::Form {
   virtual void commitRead(int16_t side) { (void)side; }
   // After a read of the side's settings, before they are shown: every value the aid held that
   // the screen cannot show (nor a program file hold) brought into range, and each one named,
-  // one a line; Read_HA tells the user in its "Settings Corrected" box. None by default.
-  virtual QString cutToShownRanges(int16_t side) {
+  // one a line; Read_HA tells the user in its "Settings Corrected" box. `loadDue`: a Load would
+  // change one of them on the aid (else the aid keeps them itself). None by default.
+  struct ReadCorrections {
+    QString named;
+    bool loadDue = false;
+  };
+  virtual ReadCorrections cutToShownRanges(int16_t side) {
     (void)side;
-    return QString();
+    return {};
   }
   virtual int16_t handConfig(int16_t side) = 0;  // Set_config of the side's record
   virtual int16_t handParams(int16_t side) = 0;  // Set_params
@@ -405,7 +428,8 @@ class FittingScreen : public fk::Form {
   virtual int16_t responseCurve(int16_t level, Curve& out) = 0;
   virtual ProgramSetup programSetup(int16_t side) const = 0;
   // The words of the side's records that belong to the aid (none by default), and the side's
-  // records that a read of its settings replaces, as bytes (what a word's `record` indexes).
+  // records that a read of its settings replaces, as bytes (what a word's `record` indexes):
+  // the configuration record first, then those that go with the parameters.
   virtual std::span<const CalibrationWord> calibrationWords() const { return {}; }
   virtual std::vector<std::span<uint8_t>> settingsRecords(int16_t side) {
     (void)side;

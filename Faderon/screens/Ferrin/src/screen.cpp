@@ -217,8 +217,9 @@ int16_t Main_ZRV_GUI::readAid(int16_t side, int16_t program) {
 }
 
 // The aid may hold what no control shows: the program file's ranges are the controls'.
-QString Main_ZRV_GUI::cutToShownRanges(int16_t side) {
-  return QString::fromStdString(programfiles::CutToFileLimits(6, side));
+screenkit::FittingScreen::ReadCorrections Main_ZRV_GUI::cutToShownRanges(int16_t side) {
+  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(6, side);
+  return {QString::fromStdString(cut.named), cut.loadDue};
 }
 
 int16_t Main_ZRV_GUI::handSection(screenkit::Section section, int16_t side) {

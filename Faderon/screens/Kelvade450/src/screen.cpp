@@ -144,8 +144,9 @@ std::vector<std::span<uint8_t>> Main_Klvd450_GUI::settingsRecords(int16_t side) 
 }
 
 // The aid may hold what no control shows: the program file's ranges are the controls'.
-QString Main_Klvd450_GUI::cutToShownRanges(int16_t side) {
-  return QString::fromStdString(programfiles::CutToFileLimits(11, side));
+screenkit::FittingScreen::ReadCorrections Main_Klvd450_GUI::cutToShownRanges(int16_t side) {
+  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(11, side);
+  return {QString::fromStdString(cut.named), cut.loadDue};
 }
 
 int16_t Main_Klvd450_GUI::handConfig(int16_t side) { return Driver().Set_config(1, &Records().Klvd450Config[sideOf(side)]); }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace veltra4screen {
 
@@ -300,9 +301,11 @@ int16_t Main_Veltra4_GUI::finishRead(int16_t side) {
 void Main_Veltra4_GUI::commitRead(int16_t side) {
   // A read for the aid's calibration shows nothing of the settings it fetched (its findings
   // are dropped, not left for the next hand-over).
+  readCorrected_ = false;
   if (readingCalibration()) {
     (void)driverFindings();
   } else if (reading_.correction != 0) {
+    readCorrected_ = true;
     const QString findings = driverFindings();
     fk::msgBox("The hearing aid held settings out of range; they were read corrected (" +
                    QString::number(reading_.correction) + " " + screenkit::errorWords(reading_.correction) + ")" +
@@ -320,6 +323,12 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
   else
     LeftProgram = State().CurrentProgram;
   reading_ = Reading{};
+}
+
+// The box of the read named the corrections: a Load takes them to the aid.
+screenkit::FittingScreen::ReadCorrections Main_Veltra4_GUI::cutToShownRanges(int16_t side) {
+  (void)side;
+  return {QString(), std::exchange(readCorrected_, false)};
 }
 
 std::span<const screenkit::CalibrationWord> Main_Veltra4_GUI::calibrationWords() const {

@@ -7,6 +7,7 @@ namespace veltra8screen {
 
 void Main_Veltra8_GUI::go_configID() {
   ConfigScreenHooks hooks;
+  hooks.screen = this;
   hooks.switch_programs = [this](int16_t program, bool showAlert) { switch_programs(program, showAlert); };
   hooks.Write_HA = [this](int16_t pages) { return Write_HA(pages); };
   hooks.display_values = [this] { display_values(); };

@@ -53,11 +53,11 @@ int16_t Main_ZK1_GUI::readAid(int16_t side, int16_t program) {
 
 // The aid may hold what no control shows: the program file's ranges are the controls'. The
 // trimmer directions kept from the read follow the record.
-QString Main_ZK1_GUI::cutToShownRanges(int16_t side) {
-  const QString cut = QString::fromStdString(programfiles::CutToFileLimits(1, side));
+screenkit::FittingScreen::ReadCorrections Main_ZK1_GUI::cutToShownRanges(int16_t side) {
+  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(1, side);
   const zk::ZK_Config& c = Records().ZK1Config[sideOf(side)];
   TrimmerDirections[static_cast<size_t>(sideOf(side))] = {c.trim_dir_1, c.trim_dir_2, c.trim_dir_3, c.trim_dir_4};
-  return cut;
+  return {QString::fromStdString(cut.named), cut.loadDue};
 }
 
 int16_t Main_ZK1_GUI::handConfig(int16_t side) { return zkDriver().ZK_set_config(1, &Records().ZK1Config[sideOf(side)]); }

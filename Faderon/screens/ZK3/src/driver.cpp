@@ -294,8 +294,9 @@ const TwinPlatform& zk2Platform() {
 }
 
 // The aid may hold what no control shows: the program file's ranges are the controls'.
-QString Main_ZK3_GUI::cutToShownRanges(int16_t side) {
-  return QString::fromStdString(programfiles::CutToFileLimits(platformCode(), side));
+screenkit::FittingScreen::ReadCorrections Main_ZK3_GUI::cutToShownRanges(int16_t side) {
+  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(platformCode(), side);
+  return {QString::fromStdString(cut.named), cut.loadDue};
 }
 
 }  // namespace zk3screen

@@ -41,7 +41,7 @@ class CombinedPaths : public everyscreen::EveryScreenFixture {
   }
   // The microphone spacing chosen in the configuration dialog, whose write fails on the read of
   // the unread aid's calibration: the choice stays on the screen, the aid unwritten. The value
-  // chosen, or -1 (no spacing list, or the dialog gives its record back when it is left).
+  // chosen, or -1 when the dialog gives its record back when it is left (Veltra8).
   int chooseSpacingWriteFailing(fk::ScriptedResponder& script) {
     int chosen = -1;
     vbus_reset_counters();
@@ -55,22 +55,30 @@ class CombinedPaths : public everyscreen::EveryScreenFixture {
         },
         [&] { answerUnread(script, fk::MsgAnswer::Yes); });
     vbus_clear_faults();
-    if (!written || State().RightRead) return -1;
-    return rightSpacing(option().code) == chosen ? chosen : -1;
+    EXPECT_TRUE(written) << "no configuration dialog with a write";
+    EXPECT_GE(chosen, 0) << "no spacing to choose";
+    EXPECT_FALSE(State().RightRead) << "the write did not fail";
+    if (option().code == 14) {
+      EXPECT_NE(rightSpacing(option().code), chosen) << "the dialog kept its record";
+      return -1;
+    }
+    EXPECT_EQ(rightSpacing(option().code), chosen) << "the choice left the screen";
+    return chosen;
   }
 };
 
 // A program file saved and opened again between a choice and the agreed Load: the file holds no
 // calibration of an aid, so the fitter's choice still goes to the aid, and the screen shows it.
 TEST_P(CombinedPaths, ChoiceHeldOverAFileOpenReachesTheUnreadAid) {
-  if (rightSpacing(option().code) < 0) return;
+  if (rightSpacing(option().code) < 0) GTEST_SKIP() << "no microphone spacing";
   fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
   selectRightFailing(*script);
   if (HasFatalFailure()) return;
   const int chosen = chooseSpacingWriteFailing(*script);
-  if (chosen < 0) return;
+  if (HasFailure()) return;
+  if (chosen < 0) GTEST_SKIP() << "the dialog gives its record back on a failed write";
   const QString path = program_ + "/combined.pgm";
   QFile::remove(path);
   script->clear();
@@ -95,7 +103,7 @@ TEST_P(CombinedPaths, ChoiceHeldOverAFileOpenReachesTheUnreadAid) {
 // the aid was last given.
 TEST_P(CombinedPaths, ChoiceTakenBackAfterAWriteReachesTheUnreadAid) {
   const int16_t code = option().code;
-  if (rightSpacing(code) < 0) return;
+  if (rightSpacing(code) < 0) GTEST_SKIP() << "no microphone spacing";
   fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
@@ -112,7 +120,7 @@ TEST_P(CombinedPaths, ChoiceTakenBackAfterAWriteReachesTheUnreadAid) {
       if (static_cast<int>(screenkit::ValueOf(list)) != own) other = static_cast<int>(screenkit::ValueOf(list));
     }
   }));
-  if (other < 0) return;
+  ASSERT_GE(other, 0) << "no spacing but the aid's own to choose";
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
   ASSERT_EQ(rightSpacing(code), other);
   // The aid's own spacing chosen again; the load fails on the line.
@@ -127,16 +135,20 @@ TEST_P(CombinedPaths, ChoiceTakenBackAfterAWriteReachesTheUnreadAid) {
     for (uint32_t n = 0; n < 9; ++n) vbus_fault_no_reply(1, n);
   }));
   vbus_clear_faults();
-  if (State().RightRead || rightSpacing(code) != own) return;  // the dialog gave its record back
+  ASSERT_FALSE(State().RightRead) << "the load did not fail";
+  // Veltra8's dialog gives its record back on a failed write: the choice ends with it, and the
+  // aid keeps the spacing it was written.
+  const int expected = code == 14 ? other : own;
+  ASSERT_EQ(rightSpacing(code), expected) << (code == 14 ? "the dialog kept its record" : "the choice left the screen");
   script->clear();
   answerUnread(*script, fk::MsgAnswer::Yes);
   press("load");
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
-  EXPECT_EQ(rightSpacing(code), own) << "the screen dropped the fitter's choice";
+  EXPECT_EQ(rightSpacing(code), expected) << "the screen dropped the fitter's choice";
   script->clear();
   press("read");
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
-  EXPECT_EQ(rightSpacing(code), own) << "the fitter's choice did not reach the aid";
+  EXPECT_EQ(rightSpacing(code), expected) << "the fitter's choice did not reach the aid";
 }
 
 }  // namespace

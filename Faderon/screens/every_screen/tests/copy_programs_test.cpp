@@ -185,7 +185,7 @@ TEST_P(CopyPrograms, EachAidKeepsItsCalibrationAndTheFittingIsCopied) {
   fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
-  if (screen_->calibrationBytes(0).empty()) return;  // the platform names no calibration words
+  if (screen_->calibrationBytes(0).empty()) GTEST_SKIP() << "no calibration words";
   const int16_t code = option().code;
   for (int side = 0; side < 2; ++side) {
     giveAid(side, calibrationFor(code, side));
@@ -228,7 +228,7 @@ TEST_P(CopyPrograms, EachAidKeepsItsCalibrationAndTheFittingIsCopied) {
 // Veltra6 in the High/Low view: a copy moves the High/Low record the view shows and its files
 // store, with the Classic one.
 TEST_P(CopyPrograms, Veltra6HighLowViewCopiesWhatItShows) {
-  if (option().code != 12) return;
+  if (option().code != 12) GTEST_SKIP() << "the High/Low view is Veltra6's";
   fk::ScopedScript script;
   open(true, [] { State().useHighLowParadigm = true; });
   if (HasFatalFailure()) return;

@@ -7,6 +7,7 @@
 #include "screen_options.h"
 
 #include "formkit/testing.h"
+#include "screenkit/texts.h"
 
 #include <QFile>
 
@@ -294,10 +295,20 @@ void fillRightAid(int16_t code, uint16_t pattern, uint16_t quorlMajor) {
   }
 }
 
+// The texts of the "Settings Corrected" boxes shown; no "Error" box.
+QStringList correctedBoxes(const fk::ScriptedResponder& script) {
+  QStringList out;
+  for (const auto& r : script.records()) {
+    EXPECT_NE(r.message.title, "Error") << r.message.text.toStdString();
+    if (r.message.title == QLatin1String("Settings Corrected")) out << r.message.text;
+  }
+  return out;
+}
+
 // The right aid read while its memory holds a pattern: what the screen cannot show is
 // corrected and the user told ("Settings Corrected"), never a model error; the file opens.
 TEST_P(SaveAndReopen, AidsHoldingPatterns) {
-  if (option().code == 12) return;
+  if (option().code == 12) GTEST_SKIP() << "a Veltra6 aid keeps its own memory";
   fk::ScopedScript script;
   for (const uint16_t pattern : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x5555}, uint16_t{0xAAAA},
                                  uint16_t{0x7777}, uint16_t{1}}) {
@@ -306,11 +317,9 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
     if (HasFatalFailure()) return;
     script->clear();
     press("right");
-    QStringList corrected;
-    for (const auto& r : script->records()) {
-      EXPECT_NE(r.message.title, "Error") << r.message.text.toStdString();
-      if (r.message.title == QLatin1String("Settings Corrected")) corrected << r.message.text;
-    }
+    ASSERT_TRUE(State().RightRead) << "the patterned aid was not read: " << screen_->status(1).toStdString();
+    const QStringList boxes = correctedBoxes(*script);
+    QStringList corrected = boxes;
     // All bits set is outside every range those aids' screens show: the user is told.
     const int16_t code = option().code;
     if (pattern == 0xFFFF && (code <= 3 || code == 6 || code == 11)) {
@@ -324,8 +333,25 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
         EXPECT_TRUE(corrected[0].contains("\"VC_StartupVol\" = -1")) << corrected[0].toStdString();
       }
     }
-    saveAndReopen(*script, "aid holding pattern " + std::to_string(pattern) +
-                               (State().RightRead ? "" : " (read failed: " + screen_->status(1).toStdString() + ")"));
+    // A correction a Load would take to the aid shows the side as not loaded; the Load brings
+    // the aid to what the screen showed, and a read finds only the words the aid keeps itself.
+    const bool due = screen_->status(1) == screenkit::text::kNotLoaded;
+    if (boxes.isEmpty()) {
+      EXPECT_FALSE(due) << "not loaded after a read that corrected nothing";
+    } else {
+      const everyscreen::Bytes shown = option().rightSettings();
+      script->clear();
+      press("load");
+      press("read");
+      ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
+      const everyscreen::Bytes read = option().rightSettings();
+      EXPECT_EQ(read, shown) << "the aid differs at " << everyscreen::settingsDifference(read, shown);
+      const QStringList again = correctedBoxes(*script);
+      EXPECT_EQ(due, again != boxes) << "shown as " << (due ? "not loaded" : "loaded") << "; read again: "
+                                                   << again.join("|").toStdString();
+      EXPECT_NE(screen_->status(1), screenkit::text::kNotLoaded) << "the Load left a correction due";
+    }
+    saveAndReopen(*script, "aid holding pattern " + std::to_string(pattern));
   }
 }
 

@@ -176,7 +176,12 @@ inline const ScreenOption kScreenOptions[] = {
      },
      EVERYSCREEN_OTHER_AID(Klvd450Detect)},
     {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); },
-     [] { return bytesOf(faderon::Records().Veltra4Params[1], faderon::Records().Veltra4Config[1]); },
+     [] {
+       using C = veltra4::Veltra4_Config;
+       const auto& r = faderon::Records();
+       return joined(bytesOf(r.Veltra4Params[1]),
+                     maskedBytes(r.Veltra4Config[1], {F(C, Active_PGM), F(C, T1_POS), F(C, T2_POS), F(C, VC_Pos)}));
+     },
      EVERYSCREEN_OTHER_AID(Veltra4Detect)},
     {"Quorl", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect)},
     {"QuorlFirmware1", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect), [] {}, 1},

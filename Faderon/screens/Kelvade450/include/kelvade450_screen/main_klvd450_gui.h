@@ -27,7 +27,7 @@ class Main_Klvd450_GUI : public screenkit::FourChannelScreen {
 
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
-  QString cutToShownRanges(int16_t side) override;
+  ReadCorrections cutToShownRanges(int16_t side) override;
   int16_t handConfig(int16_t side) override;
   std::span<const screenkit::CalibrationWord> calibrationWords() const override;
   std::vector<std::span<uint8_t>> settingsRecords(int16_t side) override;

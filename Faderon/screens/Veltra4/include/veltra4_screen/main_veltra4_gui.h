@@ -66,6 +66,7 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
   int16_t readSection(screenkit::Section section, int16_t side, int32_t passCode, bool& passCodeRefused) override;
   int16_t finishRead(int16_t side) override;
   void commitRead(int16_t side) override;
+  ReadCorrections cutToShownRanges(int16_t side) override;
   int16_t handConfig(int16_t side) override;
   std::span<const screenkit::CalibrationWord> calibrationWords() const override;
   screenkit::CalibrationWord calibrationGuardWord() const override;
@@ -100,6 +101,8 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
     int16_t program = 0;
   };
   Reading reading_;
+  // The last read's settings were corrected by the driver (its own box named them).
+  bool readCorrected_ = false;
   // What the driver found in the records of the last write's hand-overs.
   QString handFindings_;
   // The driver's queued findings, one a line, taken off its list.

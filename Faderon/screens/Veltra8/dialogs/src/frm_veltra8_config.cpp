@@ -505,11 +505,14 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
   }
 
   faderon::ProcessState& s = faderon::State();
-  Veltra8_Config& record = faderon::Records().Veltra8Config[static_cast<size_t>(screenkit::WrittenSide())];
+  const int16_t side = screenkit::WrittenSide();
+  Veltra8_Config& record = faderon::Records().Veltra8Config[static_cast<size_t>(side)];
   Veltra8_Config next = record;
   if (!collect(next)) return;
 
   const Veltra8_Config before = record;
+  const screenkit::FittingScreen::CalibrationChoices choices =
+      hooks_.screen ? hooks_.screen->calibrationChoices(side) : screenkit::FittingScreen::CalibrationChoices{};
   record = next;
   if (record.number_of_programs < s.CurrentProgram && hooks_.switch_programs)
     hooks_.switch_programs(0, true);
@@ -528,8 +531,10 @@ void frmVeltra8Config::CmdCloseWindow_Click() {
 
   if (result != 0) {
     // Nothing reached the aid: the record and the driver go back to what they held, and the
-    // dialog stays open with the user's entries.
+    // dialog stays open with the user's entries. The calibration words given back are chosen
+    // exactly when they were before.
     record = before;
+    if (hooks_.screen) hooks_.screen->giveBackCalibrationChoices(choices);
     screenkit::OpenWriteGuard(record.test);
     handOver();
     fk::msgBox(

@@ -180,7 +180,7 @@ class Main_ZK1_GUI : public screenkit::FittingScreen {
  protected:
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
-  QString cutToShownRanges(int16_t side) override;
+  ReadCorrections cutToShownRanges(int16_t side) override;
   int16_t handConfig(int16_t side) override;
   int16_t handParams(int16_t side) override;
   int16_t loadToAid(int16_t pages, int16_t lockFlag) override;

@@ -167,7 +167,7 @@ class Main_ZK3_GUI : public screenkit::FittingScreen {
  protected:
   int16_t setDriverSide(int16_t side) override;
   int16_t readAid(int16_t side, int16_t program) override;
-  QString cutToShownRanges(int16_t side) override;
+  ReadCorrections cutToShownRanges(int16_t side) override;
   int16_t handConfig(int16_t side) override;
   std::span<const screenkit::CalibrationWord> calibrationWords() const override;
   screenkit::CalibrationWord calibrationGuardWord() const override;

@@ -17,10 +17,16 @@
 #include <cstdint>
 #include <functional>
 
+namespace screenkit {
+class FittingScreen;
+}
+
 namespace veltra8screen {
 
 // What the dialog calls on the Veltra8 screen.
 struct ConfigScreenHooks {
+  // The screen, which keeps which calibration words are the fitter's choices (none: no screen).
+  screenkit::FittingScreen* screen = nullptr;
   // Makes the program current on the screen; showAlert: tell about a static program switch.
   std::function<void(int16_t program, bool showAlert)> switch_programs;
   // Hands the side's records to the driver and loads the aid (page selector -1: all
