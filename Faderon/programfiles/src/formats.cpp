@@ -715,9 +715,13 @@ constexpr ShownWord kKlvd450Positions[] = {
 
 // Every word of the blocks that the format's reader takes back and checks, brought to the
 // nearer end of its limit when outside; each one named in the reader's words, one a line.
-// The words of `more` are the aid's own: a load does not write them.
-FileLimitCut CutToLimits(const FormatSpec& format, const Blocks& blocks, std::span<const ShownWord> more = {}) {
+// The words of `more` and the keys `aidKept` are the aid's own: a load does not write them.
+FileLimitCut CutToLimits(const FormatSpec& format, const Blocks& blocks, std::span<const ShownWord> more = {},
+                         std::span<const char* const> aidKept = {}) {
   FileLimitCut found;
+  auto loaded = [&](const char* key) {
+    return std::none_of(aidKept.begin(), aidKept.end(), [key](const char* k) { return std::strcmp(k, key) == 0; });
+  };
   auto cut = [&](const KeyLimit& limit, void* block, size_t size, size_t offset, int slot) {
     if (block == nullptr || offset + sizeof(int16_t) > size) return false;
     auto* at = static_cast<unsigned char*>(block) + offset;
@@ -735,13 +739,14 @@ FileLimitCut CutToLimits(const FormatSpec& format, const Blocks& blocks, std::sp
     for (const ConfigKey& key : format.config) {
       if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
       const int b = static_cast<int>(key.block);
-      if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset, -1)) found.loadDue = true;
+      if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset, -1) && loaded(key.key)) found.loadDue = true;
     }
     for (const ParamKey& key : format.params) {
       if (key.read != Read::Yes || std::strcmp(key.key, limit.key) != 0) continue;
       const int b = static_cast<int>(Block::Params);
       for (int slot = 0; slot < format.slots; ++slot)
-        if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset + 2u * static_cast<size_t>(slot), slot))
+        if (cut(limit, blocks.ptr[b], blocks.size[b], key.offset + 2u * static_cast<size_t>(slot), slot) &&
+            loaded(key.key))
           found.loadDue = true;
     }
   }
@@ -826,14 +831,14 @@ PgmResult WritePgm_FerrinNew(const std::string& path) {
   return Write(ferrinspec::kSpec, FerrinBlocks(), path, kVariantB);
 }
 
-FileLimitCut CutToFileLimits(int16_t platform, int16_t side) {
+FileLimitCut CutToFileLimits(int16_t platform, int16_t side, std::span<const char* const> aidKept) {
   const int s = side == 1 ? 1 : 0;
   switch (platform) {
-    case 1: return CutToLimits(zk1::kSpec, ZK1Blocks(s));
-    case 2: return CutToLimits(zk2::kSpec, ZK2Blocks(s));
-    case 3: return CutToLimits(zk3spec::kSpec, ZK3Blocks(s));
-    case 6: return CutToLimits(ferrinspec::kSpec, FerrinBlocks(s));
-    case 11: return CutToLimits(klvd450spec::kSpec, Klvd450Blocks(s), kKlvd450Positions);
+    case 1: return CutToLimits(zk1::kSpec, ZK1Blocks(s), {}, aidKept);
+    case 2: return CutToLimits(zk2::kSpec, ZK2Blocks(s), {}, aidKept);
+    case 3: return CutToLimits(zk3spec::kSpec, ZK3Blocks(s), {}, aidKept);
+    case 6: return CutToLimits(ferrinspec::kSpec, FerrinBlocks(s), {}, aidKept);
+    case 11: return CutToLimits(klvd450spec::kSpec, Klvd450Blocks(s), kKlvd450Positions, aidKept);
     default: return {};
   }
 }

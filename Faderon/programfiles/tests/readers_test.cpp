@@ -121,11 +121,17 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
     }
   }
   EXPECT_EQ(CutToFileLimits(14, 1).named, "");  // a platform whose driver reads in range
-  // Kelvade450's trimmer positions are the aid's own: cut and named, but no load is due for them.
+  // Positions the aid keeps itself are cut and named, but no load is due for them.
   faderon::Records().Klvd450Config[1].T2_POS = 9;
   const FileLimitCut positions = CutToFileLimits(11, 1);
   EXPECT_EQ(positions.named, "\"T2_POS\" = 9, where 0 to 6 is allowed: read as 6");
   EXPECT_FALSE(positions.loadDue);
+  (void)CutToFileLimits(6, 1);
+  faderon::Records().FerrinConfig[1].VC_pos = -1;
+  const char* const kept[] = {"VC_pos"};
+  const FileLimitCut volume = CutToFileLimits(6, 1, kept);
+  EXPECT_EQ(volume.named, "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0");
+  EXPECT_FALSE(volume.loadDue);
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace programfiles {
@@ -71,12 +72,13 @@ PgmResult WritePgm_Klvd450(const std::string& path);
 // the platform's program file could not hold (or, Kelvade450, its trimmer dialog show) is
 // brought to the nearer end of its range. `named`: each one in words, one a line (empty when
 // none was, and for the other platforms, whose drivers keep what they read in range);
-// `loadDue`: one of them is a setting a load writes (the trimmer positions the aid keeps).
+// `loadDue`: one of them is a setting a load writes (not Kelvade450's trimmer positions, nor a
+// key of `aidKept`, which the aid keeps itself).
 struct FileLimitCut {
   std::string named;
   bool loadDue = false;
 };
-FileLimitCut CutToFileLimits(int16_t platform, int16_t side);
+FileLimitCut CutToFileLimits(int16_t platform, int16_t side, std::span<const char* const> aidKept = {});
 
 // Veltra4: fills the records only.
 PgmResult ReadPgm_Veltra4(const std::string& path, int16_t readCalibration = 0);

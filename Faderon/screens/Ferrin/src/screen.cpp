@@ -218,7 +218,13 @@ int16_t Main_ZRV_GUI::readAid(int16_t side, int16_t program) {
 
 // The aid may hold what no control shows: the program file's ranges are the controls'.
 screenkit::FittingScreen::ReadCorrections Main_ZRV_GUI::cutToShownRanges(int16_t side) {
-  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(6, side);
+  // The aid keeps its volume-control position; a load hands the auto-save flag to a plus
+  // variant only.
+  static constexpr const char* kVolume[] = {"VC_pos"};
+  static constexpr const char* kVolumeAndAutoSave[] = {"VC_pos", "AutoSave"};
+  const programfiles::FileLimitCut cut =
+      State().PlusVariant[sideOf(side)] ? programfiles::CutToFileLimits(6, side, kVolume)
+                                        : programfiles::CutToFileLimits(6, side, kVolumeAndAutoSave);
   return {QString::fromStdString(cut.named), cut.loadDue};
 }
 

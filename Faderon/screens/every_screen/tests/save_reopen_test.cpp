@@ -349,7 +349,8 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
       const QStringList again = correctedBoxes(*script);
       EXPECT_EQ(due, again != boxes) << "shown as " << (due ? "not loaded" : "loaded") << "; read again: "
                                                    << again.join("|").toStdString();
-      EXPECT_NE(screen_->status(1), screenkit::text::kNotLoaded) << "the Load left a correction due";
+      EXPECT_NE(screen_->status(1).toStdString(), screenkit::text::kNotLoaded.toStdString())
+          << "the Load left a correction due: " << again.join("|").toStdString();
     }
     saveAndReopen(*script, "aid holding pattern " + std::to_string(pattern));
   }
