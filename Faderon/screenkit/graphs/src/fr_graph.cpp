@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <tuple>
 
 namespace screenkit::graphs {
 
@@ -66,18 +68,133 @@ bool hasStrip(const ChannelStrip& strip) {
   return !strip.colours.empty() && !(strip.points.empty() && strip.edges.empty());
 }
 
-// Whether a curve drawn by drawPolyline's rule would leave the plot empty: no point above the
-// bottom line, and (DrawExact) no two neighbours lying exactly on it.
-bool drawsNothing(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
-  bool lastExact = false;
+// Whether drawPolyline draws the segment between two points whose unclamped rows are ya and
+// yb. Not when both lie on or beyond the same edge: a curve that leaves the plot is clipped
+// there, never drawn along the edge as if it held the edge's value. Only a run that lies
+// exactly on an edge is drawn along it: on the top line always, on the bottom line by the
+// DrawExact rule.
+bool segmentDrawn(int32_t ya, int32_t yb, const FrGeometry& g, BottomRule rule) {
+  if (ya >= g.bottom && yb >= g.bottom) return rule == BottomRule::DrawExact && ya == g.bottom && yb == g.bottom;
+  if (ya <= g.top && yb <= g.top) return ya == g.top && yb == g.top;
+  return true;
+}
+
+// Whether a curve drawn by drawPolyline's rule would draw anything on scale s.
+bool drawsSomething(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
+  int32_t last = valueToY(values[0], s, g.bottom, g.span());
+  for (size_t i = 1; i < values.size(); ++i) {
+    const int32_t y = valueToY(values[i], s, g.bottom, g.span());
+    if (segmentDrawn(last, y, g, rule)) return true;
+    last = y;
+  }
+  return false;
+}
+
+// A curve the scale is chosen for: its values as plotted, its bottom rule, and whether it is a
+// response shown (the current curve, or the 50 dB one of 50/80 mode) or the saved curve.
+struct ShownCurve {
+  const Curve* values;
+  BottomRule rule;
+  bool response;
+};
+
+// How many points of a curve scale s holds (on or below the top line, above the bottom line),
+// and whether it holds every finite one (a point that is not a number shows on no scale).
+struct Held {
+  int points = 0;
+  bool whole = true;
+};
+Held heldOn(const Curve& values, const ValueScale& s, const FrGeometry& g) {
+  Held h;
   for (float v : values) {
     const int32_t y = valueToY(v, s, g.bottom, g.span());
-    if (y < g.bottom) return false;
-    const bool exact = y == g.bottom;
-    if (rule == BottomRule::DrawExact && exact && lastExact) return false;
-    lastExact = exact;
+    if (y >= g.top && y < g.bottom)
+      ++h.points;
+    else if (std::isfinite(v))
+      h.whole = false;
   }
-  return true;
+  return h;
+}
+
+// The scale the curves are drawn on. The display's own while every shown curve draws on it.
+// When one would draw nothing there, the scale moves in 10 dB steps (bottom no lower than -90,
+// top no higher than 990) to the place that shows it, keeps every response that showed
+// showing, and is best in this order: every curve whole; the responses whole; the most points
+// of the responses; the most points of the saved curve; the most room, up to 10 dB, between
+// the curves and either edge (so one curve stops where followedScale stops); the fewest
+// steps. When no place shows it, a response that showed keeps the display's scale; responses
+// that showed nothing follow their values (followedScale).
+ValueScale shownScale(const ValueScale& own, const FrGeometry& g, const std::vector<ShownCurve>& shown) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  std::vector<bool> drawsOnOwn;
+  bool wanted = false;           // a curve with finite values draws nothing on the own scale
+  bool responseShows = false;    // a response draws on it
+  float lowest = inf, highest = -inf;                 // the responses' finite values
+  float lowestOfAll = inf, highestOfAll = -inf;       // every shown curve's
+  for (const ShownCurve& c : shown) {
+    const bool draws = drawsSomething(*c.values, own, g, c.rule);
+    drawsOnOwn.push_back(draws);
+    bool finite = false;
+    for (float v : *c.values) {
+      if (!std::isfinite(v)) continue;
+      finite = true;
+      lowestOfAll = std::min(lowestOfAll, v);
+      highestOfAll = std::max(highestOfAll, v);
+      if (c.response) {
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+      }
+    }
+    if (!draws && finite) wanted = true;
+    if (draws && c.response) responseShows = true;
+  }
+  if (!wanted) return own;
+
+  // (every curve whole, responses whole, response points, saved points, room); the first of
+  // equal ones found, the nearest, stays.
+  using Score = std::tuple<bool, bool, int, int, float>;
+  std::optional<Score> best;
+  ValueScale chosen = own;
+  const int lowestBottom = std::min(own.bottom, kLowestFollowedBottom);
+  const int highestTop = std::max(own.top, kHighestFollowedTop);
+  for (int steps = 1;; ++steps) {
+    bool inLimits = false;
+    for (const int k : {-steps, steps}) {
+      const ValueScale s{own.top + 10 * k, own.bottom + 10 * k};
+      if (s.bottom < lowestBottom || s.top > highestTop) continue;
+      inLimits = true;
+      // Every value below the bottom or above the top: nothing can show.
+      if (static_cast<float>(s.bottom) > highestOfAll || static_cast<float>(s.top) < lowestOfAll) continue;
+      bool keeps = true, shows = false, allWhole = true, responsesWhole = true;
+      int responsePoints = 0, savedPoints = 0;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const ShownCurve& c = shown[i];
+        const bool draws = drawsSomething(*c.values, s, g, c.rule);
+        if (c.response && drawsOnOwn[i] && !draws) keeps = false;
+        if (!drawsOnOwn[i] && draws) shows = true;
+        const Held h = heldOn(*c.values, s, g);
+        allWhole = allWhole && h.whole;
+        if (c.response) {
+          responsesWhole = responsesWhole && h.whole;
+          responsePoints += h.points;
+        } else {
+          savedPoints += h.points;
+        }
+      }
+      if (!keeps || !shows) continue;
+      // Room between the curves and the edges, up to 10 dB on each side.
+      const float room = std::min(std::clamp(lowestOfAll - static_cast<float>(s.bottom), 0.0f, 10.0f),
+                                  std::clamp(static_cast<float>(s.top) - highestOfAll, 0.0f, 10.0f));
+      const Score score{allWhole, responsesWhole, responsePoints, savedPoints, room};
+      if (!best || score > *best) {
+        best = score;
+        chosen = s;
+      }
+    }
+    if (!inLimits) break;
+  }
+  if (best) return chosen;
+  return responseShows ? own : followedScale(own, lowest, highest);
 }
 
 }  // namespace
@@ -96,11 +213,7 @@ PlottedCurve drawPolyline(fk::Canvas& p, const FrGeometry& g, const ValueScale& 
   for (int i = 1; i < kCurvePoints; ++i) {
     const QPoint& a = out.points[static_cast<size_t>(i - 1)];
     const QPoint& b = out.points[static_cast<size_t>(i)];
-    bool bothOnBottom = a.y() == g.bottom && b.y() == g.bottom;
-    bool draw = !bothOnBottom;
-    if (bothOnBottom && rule == BottomRule::DrawExact)
-      draw = raw[static_cast<size_t>(i - 1)] == g.bottom && raw[static_cast<size_t>(i)] == g.bottom;
-    if (draw) {
+    if (segmentDrawn(raw[static_cast<size_t>(i - 1)], raw[static_cast<size_t>(i)], g, rule)) {
       p.line(a.x(), a.y(), b.x(), b.y());
       out.drawn[static_cast<size_t>(i)] = true;
     }
@@ -166,24 +279,15 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     haveComparison = true;
   }
 
-  // When none of the responses shown (a saved curve is none) would draw anything on the
-  // scale, the scale follows them.
-  const bool fiftyEighty = r.mode == CurveMode::FiftyEighty;
-  if (drawsNothing(current, s, g, r.bottomRule) &&
-      (!fiftyEighty || drawsNothing(comparison, s, g, BottomRule::SkipClamped))) {
-    float lowest = std::numeric_limits<float>::infinity();
-    float highest = -std::numeric_limits<float>::infinity();
-    auto take = [&](const Curve& c) {
-      for (float v : c)
-        if (std::isfinite(v)) {
-          lowest = std::min(lowest, v);
-          highest = std::max(highest, v);
-        }
-    };
-    take(current);
-    if (fiftyEighty) take(comparison);
-    s = followedScale(s, lowest, highest);
-  }
+  // The scale follows the curves shown when one would show nothing on it: the current one,
+  // the 50 dB one in 50/80 mode, and the saved one once a curve was saved (before that the
+  // buffer's zeros are drawn as they are, but move no scale).
+  std::vector<ShownCurve> shown = {{&current, r.bottomRule, true}};
+  if (r.mode == CurveMode::FiftyEighty)
+    shown.push_back({&comparison, BottomRule::SkipClamped, true});
+  else if (r.mode == CurveMode::Multi && r.saved && r.savedInputLevel > 0)
+    shown.push_back({&comparison, BottomRule::SkipClamped, false});
+  s = shownScale(s, g, shown);
   drawScale();
 
   if (haveComparison) {

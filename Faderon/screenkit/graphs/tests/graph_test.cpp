@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -103,9 +104,10 @@ TEST_F(GraphTest, GainDisplayConvertsACopyAndClampsToThePlot) {
   EXPECT_EQ(c.points[0].y(), 340);
   EXPECT_FALSE(c.drawn[1]);  // both ends on the bottom line
   EXPECT_EQ(c.points[35].y(), 20);
-  EXPECT_TRUE(c.drawn[35]);  // along the top edge
+  EXPECT_FALSE(c.drawn[35]);  // above the top: left out, never drawn along the top edge
   EXPECT_EQ(c.points[50].y(), 20);
   EXPECT_TRUE(c.drawn[30]);  // from the bottom up to the top
+  EXPECT_TRUE(c.drawn[40]);  // and down again
 
   // The other rule draws a run lying exactly on the bottom value along the bottom line.
   row.fill(20.0f);
@@ -178,44 +180,87 @@ TEST_F(GraphTest, FiftyEightyTagsOfOneLineStandApart) {
   expectNoResponseGraphFaults();
 }
 
-// The scale stays the display's own while any response shown draws on it; when none would,
-// it follows them down in steps of 10 dB until the highest stands 10 dB above the bottom
-// line, no lower than -90 at the bottom. A saved curve decides nothing.
-TEST_F(GraphTest, ScaleFollowsResponsesThatLieWhollyBelowIt) {
+// A response rising evenly from one value at the first point to another at the last.
+Curve rising(float first, float last) { return ramp(first, (last - first) / static_cast<float>(kCurvePoints - 1)); }
+
+// How much of a curve a scale shows: nothing, a part (the rest clipped where it leaves the
+// plot), or all of it.
+enum class Shows { None, Part, Whole };
+
+// The scale stays the display's own while every curve shown draws on it: the current one, the
+// 50 dB one in 50/80 mode, the saved one once a curve was saved. When one would draw nothing,
+// the scale moves in 10 dB steps to show it and holds every curve whole where one place can
+// (with up to 10 dB of room at both edges, where one curve's scale has always stopped);
+// where none can, the current curve whole and the most of the saved one; where even the
+// current one cannot be whole, the most of it. No curve is ever drawn along an edge it does
+// not lie on: what leaves the plot is clipped where it leaves.
+TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
     bool output;
     CurveMode mode;
-    Curve current;  // output levels (50/80: the 80 dB run)
-    Curve other;    // the saved curve, or the 50 dB run
-    int top;        // of the scale drawn
-    bool drawn;     // the current curve shows
+    int16_t inputLevel;
+    Curve current;       // output levels (50/80: the 80 dB run)
+    Curve other;         // the saved curve's output levels, or the 50 dB run
+    int16_t savedLevel;  // the saved curve's input level (0: nothing saved)
+    int top;             // of the scale drawn
+    Shows current_, other_;
   };
-  const Curve low = ramp(-200.0f, 0.0f);
+  using enum CurveMode;
+  using enum Shows;
+  const bool out = true, gain = false;
   const std::vector<Case> cases = {
-      {"on the plot", true, CurveMode::Single, ramp(60.0f, 0.5f), {}, 130, true},
-      {"on the bottom line", true, CurveMode::Single, ramp(30.0f, 0.0f), {}, 120, true},
-      {"output at 10 dB SPL", true, CurveMode::Single, ramp(10.0f, 0.0f), {}, 100, true},
-      {"gain of -45 dB at input 50", false, CurveMode::Single, ramp(5.0f, 0.0f), {}, 40, true},
-      {"one point above the bottom", true, CurveMode::Single, [] { Curve c = ramp(0.0f, 0.0f); c[20] = 35.0f; return c; }(),
-       {}, 130, true},
-      {"far below: no lower than -90", false, CurveMode::Single, ramp(-1000.0f, 0.0f), {}, 10, false},
-      {"not a number", true, CurveMode::Single, ramp(nan, 0.0f), {}, 130, false},
-      {"saved curve on the plot, current below", true, CurveMode::Multi, ramp(10.0f, 0.0f), ramp(80.0f, 0.0f), 100, true},
-      {"current on the plot, saved below", true, CurveMode::Multi, ramp(80.0f, 0.0f), low, 130, true},
-      {"80 below, 50 on the plot (gain)", false, CurveMode::FiftyEighty, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 70, false},
-      {"both below (output)", true, CurveMode::FiftyEighty, ramp(20.0f, 0.0f), ramp(-5.0f, 0.0f), 110, true},
+      // One curve: it moves the scale only when it would show nothing.
+      {"on the plot", out, Single, 50, ramp(60.0f, 0.5f), {}, 0, 130, Whole, None},
+      {"on the bottom line", out, Single, 50, ramp(30.0f, 0.0f), {}, 0, 120, Whole, None},
+      {"output at 10 dB SPL", out, Single, 50, ramp(10.0f, 0.0f), {}, 0, 100, Whole, None},
+      {"gain of -45 dB at input 50", gain, Single, 50, ramp(5.0f, 0.0f), {}, 0, 40, Whole, None},
+      {"one point above the bottom", out, Single, 50, [] { Curve c = ramp(0.0f, 0.0f); c[20] = 35.0f; return c; }(), {},
+       0, 130, Part, None},
+      {"far below: no lower than -90", gain, Single, 50, ramp(-1000.0f, 0.0f), {}, 0, 10, None, None},
+      {"not a number", out, Single, 50, ramp(nan, 0.0f), {}, 0, 130, None, None},
+      // Multi-curve: the saved curve counts.
+      {"nothing saved: the buffer's zeros move no scale", out, Multi, 50, ramp(10.0f, 0.0f), {}, 0, 100, Whole, None},
+      {"saved above on the plot, current below", out, Multi, 50, ramp(10.0f, 0.0f), ramp(80.0f, 0.0f), 50, 100, Whole,
+       Whole},
+      {"current on the plot, saved out of reach below", out, Multi, 50, ramp(80.0f, 0.0f), ramp(-200.0f, 0.0f), 50, 130,
+       Whole, None},
+      {"faders at minimum, saved at input 50 above", out, Multi, 100, rising(5, 25), rising(70, 88), 50, 100, Whole,
+       Whole},
+      {"faders at minimum, saved at input 100 above: not everything fits", out, Multi, 100, rising(5, 25),
+       rising(95, 118), 100, 100, Whole, Part},
+      {"faders at minimum, saved below too", out, Multi, 50, rising(-20, 0), rising(5, 20), 50, 70, Whole, Whole},
+      {"faders at maximum, saved at input 50 below", out, Multi, 100, rising(140, 155), rising(70, 88), 50, 160, Whole,
+       Whole},
+      {"faders at maximum, saved above too", out, Multi, 100, rising(135, 150), rising(150, 170), 100, 180, Whole,
+       Whole},
+      {"gain, faders at minimum, saved at input 100 above: room at both edges", gain, Multi, 100, ramp(43.0f, 0.0f),
+       ramp(118.0f, 0.0f), 100, 30, Whole, Whole},
+      {"gain, current below, saved at input 100 above", gain, Multi, 100, rising(40, 55), rising(120, 130), 100, 30,
+       Whole, Whole},
+      {"gain, current below, the same curve saved at input 50: out of reach", gain, Multi, 100, rising(40, 55),
+       rising(120, 130), 50, 30, Whole, None},
+      {"current too wide to be whole: the most of it, the saved one left out", out, Multi, 100, rising(-140, -12),
+       ramp(88.0f, 0.0f), 50, 10, Part, None},
+      // 50/80: both runs count.
+      {"80 below, 50 on the plot (gain)", gain, FiftyEighty, 50, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 0, 50, Whole,
+       Whole},
+      {"both below (output)", out, FiftyEighty, 50, ramp(20.0f, 0.0f), ramp(-5.0f, 0.0f), 0, 80, Whole, Whole},
+      {"80 above, 50 partly (faders at maximum)", out, FiftyEighty, 50, rising(145, 160), rising(120, 140), 0, 170,
+       Whole, Whole},
   };
+  const FrGeometry g = frGeometry(15);
   for (const Case& c : cases) {
     Curve row = c.current;
-    Curve other = c.other;
+    Curve saved = c.other;
     FrGraphRequest r;
     r.output = c.output;
     r.mode = c.mode;
+    r.inputLevel = c.inputLevel;
     r.current = &row;
-    r.saved = &other;
-    r.savedInputLevel = 50;
+    r.saved = &saved;
+    r.savedInputLevel = c.savedLevel;
     r.model = [&](int16_t level) {
       row = level == 50 ? c.other : c.current;
       return true;
@@ -223,14 +268,48 @@ TEST_F(GraphTest, ScaleFollowsResponsesThatLieWhollyBelowIt) {
     const FrGraphResult res = drawFrGraph(*fr, r);
     EXPECT_EQ(res.scale.top, c.top) << c.what;
     EXPECT_EQ(res.scale.bottom, c.top - 100) << c.what;
-    ASSERT_TRUE(res.current) << c.what;
-    const bool drawn = std::any_of(res.current->drawn.begin(), res.current->drawn.end(), [](bool d) { return d; });
-    EXPECT_EQ(drawn, c.drawn) << c.what;
     // The numbers name the scale drawn: its top at the top line, its bottom at the bottom line.
     QStringList printed;
     for (const fk::Canvas::PrintedText& t : fr->printedTexts()) printed << t.text;
     EXPECT_TRUE(printed.contains(scaleNumber(c.top))) << c.what;
     EXPECT_TRUE(printed.contains(scaleNumber(c.top - 100))) << c.what;
+
+    // The values as plotted: gain is output less the curve's own input level.
+    const bool fiftyEighty = c.mode == FiftyEighty;
+    Curve current = c.current, other = c.other;
+    if (!c.output) {
+      for (float& v : current) v -= fiftyEighty ? 80.0f : static_cast<float>(c.inputLevel);
+      for (float& v : other) v -= fiftyEighty ? 50.0f : static_cast<float>(c.savedLevel);
+    }
+    auto check = [&](const char* which, const Curve& values, const PlottedCurve& plotted, Shows expected, QRgb colour) {
+      std::vector<int32_t> raw;
+      bool whole = true;
+      for (float v : values) {
+        raw.push_back(valueToY(v, res.scale, g.bottom, g.span()));
+        whole = whole && (!std::isfinite(v) || (raw.back() >= g.top && raw.back() < g.bottom));
+      }
+      const bool any = std::any_of(plotted.drawn.begin(), plotted.drawn.end(), [](bool d) { return d; });
+      EXPECT_EQ(!any ? None : whole ? Whole : Part, expected) << c.what << ": " << which;
+      for (size_t i = 1; i < raw.size(); ++i) {
+        const QPoint a = plotted.points[i - 1], b = plotted.points[i];
+        for (const int edge : {g.top, g.bottom}) {
+          if (a.y() != edge || b.y() != edge) continue;
+          // Along an edge only where the curve lies exactly on it.
+          if (plotted.drawn[i]) {
+            EXPECT_EQ(raw[i - 1], edge) << c.what << ": " << which << " " << i;
+            EXPECT_EQ(raw[i], edge) << c.what << ": " << which << " " << i;
+          } else if (edge == g.top) {
+            EXPECT_NE(fr->pixel((a.x() + b.x()) / 2, edge), colour) << c.what << ": " << which << " " << i;
+          }
+        }
+      }
+    };
+    ASSERT_TRUE(res.current) << c.what;
+    check("current", current, *res.current, c.current_, colourOf(sideColour(0)));
+    if (c.mode != Single) {
+      ASSERT_TRUE(res.comparison) << c.what;
+      check("other", other, *res.comparison, c.other_, colourOf(fiftyEighty ? sideColour(0) : savedCurveColour(0)));
+    }
   }
   Curve row = ramp(10.0f, 0.0f);
   FrGraphRequest r;

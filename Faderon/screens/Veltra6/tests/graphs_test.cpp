@@ -72,7 +72,7 @@ TEST_F(Veltra6GraphTest, ChannelStripEdgesInBothScales) {
   EXPECT_EQ(frGeometry(12).right, 355);
 }
 
-TEST_F(Veltra6GraphTest, CurveBelowTheBottomIsLeftOutAboveTheTopRunsAlongIt) {
+TEST_F(Veltra6GraphTest, CurveOffThePlotIsLeftOutAndAWhollyOffOneMovesTheScale) {
   Curve row{};
   row.fill(40.0f);
   row[20] = row[21] = row[22] = 10.0f;  // below 30 dB SPL
@@ -87,11 +87,21 @@ TEST_F(Veltra6GraphTest, CurveBelowTheBottomIsLeftOutAboveTheTopRunsAlongIt) {
   EXPECT_EQ(res.scale.top, 100);
   EXPECT_EQ(res.current->points[10].y(), 340 - 32);
   EXPECT_EQ(fr->pixel(35 + 4 * 10, 340 - 32), colourOf(sideColour(0)));
+  // Above the top: left out, never drawn along the top line.
+  row.fill(100.0f);
+  row[20] = row[21] = row[22] = 150.0f;
+  res = drawFrGraph(*fr, request(&row));
+  EXPECT_EQ(res.scale.top, 130);
+  for (int i = 21; i <= 22; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
+  EXPECT_NE(fr->pixel(35 + 4 * 21 - 2, 20), colourOf(sideColour(0)));
+  EXPECT_TRUE(res.current->drawn[20]);
+  // Wholly above: the scale follows it up to 110 to 210 dB SPL.
   row.fill(200.0f);
   res = drawFrGraph(*fr, request(&row));
+  EXPECT_EQ(res.scale.top, 210);
   for (int i = 1; i < kCurvePoints; ++i) EXPECT_TRUE(res.current->drawn[static_cast<size_t>(i)]) << i;
-  EXPECT_EQ(res.current->points[10].y(), 20);
-  EXPECT_EQ(fr->pixel(35 + 4 * 10, 20), colourOf(sideColour(0)));
+  EXPECT_EQ(res.current->points[10].y(), 20 + 32);
+  EXPECT_EQ(fr->pixel(35 + 4 * 10, 20 + 32), colourOf(sideColour(0)));
 }
 
 TEST_F(Veltra6GraphTest, FailingFiftyEightyRunLeavesGridAndLabelsOnly) {

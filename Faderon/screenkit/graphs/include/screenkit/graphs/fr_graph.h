@@ -25,7 +25,9 @@ enum class CurveMode {
   FiftyEighty,  // the responses at 50 and 80 dB SPL with "50" and "80" tags
 };
 
-// What happens to a segment of the current curve whose ends both lie on the bottom line.
+// What happens to a segment of the current curve whose ends both lie on the bottom line. (A
+// segment whose ends both lie on or above the top line is left out unless both lie exactly on
+// it, whatever the rule: a curve that leaves the plot is never drawn along an edge.)
 enum class BottomRule {
   // Left out when both clamped ends lie on the bottom line.
   SkipClamped,
@@ -65,7 +67,8 @@ struct FrGraphRequest {
   // The side's response row: output levels from the last model run (50/80 mode: the model
   // runs refill it). The gain display plots a converted copy; the row keeps output levels.
   const Curve* current = nullptr;
-  // Multi-curve mode: the side's saved output response and the input level it was taken at.
+  // Multi-curve mode: the side's saved output response and the input level it was taken at;
+  // level 0: nothing saved yet (the buffer, zeros, is drawn but never moves the scale).
   const Curve* saved = nullptr;
   int16_t savedInputLevel = 0;
   // 50/80 mode: runs the response model at a level into *current; false when it failed
@@ -100,15 +103,23 @@ struct FrGraphResult {
 QRect frTagArea(const FrGeometry& g, const ChannelStrip& strip);
 
 // Places the 65 points of a curve (x = g.pointX(i), y from the value scale, clamped into the
-// plot) and draws, in the picture's current colour and width, the segments the rule allows;
-// `anchorPoint` names the point returned as the legend anchor.
+// plot) and draws, in the picture's current colour and width, the segments the rule allows
+// (none along the top line but between points exactly on it); `anchorPoint` names the point
+// returned as the legend anchor.
 PlottedCurve drawPolyline(fk::Canvas& picture, const FrGeometry& g, const ValueScale& s,
                           const Curve& values, int anchorPoint, BottomRule rule);
 
-// Redraws the picture completely (its size is left alone). When none of the responses shown
-// (the current one, and the 50 dB one in 50/80 mode; not a saved curve) would draw anything
-// on the display's scale, the scale follows them (followedScale); the 50/80 tags stand in
-// frTagArea.
+// Redraws the picture completely (its size is left alone); the 50/80 tags stand in frTagArea.
+// The scale is the display's own while every curve shown draws on it: the current one, the
+// 50 dB one in 50/80 mode, the saved one in multi-curve mode once a curve was saved. When one
+// would draw nothing there, the scale moves in 10 dB steps (bottom no lower than -90, top no
+// higher than 990) to show it, never hiding a response that showed, and goes where it holds
+// every curve whole; if none does, where it holds the responses whole and the most of the
+// saved curve (clipped at the edge it leaves by, never drawn along it); if the responses
+// cannot be whole, where the most of them shows. Among equal places: the one with the most
+// room, up to 10 dB, between the curves and either edge (one curve alone stops where
+// followedScale stops), then the fewest steps. When no place shows the curve, responses that
+// showed nothing follow their values (followedScale).
 FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
 
 }  // namespace screenkit::graphs
