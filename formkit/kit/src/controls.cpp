@@ -397,7 +397,9 @@ LineShape::LineShape(QWidget* parent, const QString& name, int index) : QWidget(
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+// The setters repaint a shape only for a change (a widget moved or resized repaints itself).
 void LineShape::setPoints(double x1, double y1, double x2, double y2) {
+  const bool same = x1 == x1_ && y1 == y1_ && x2 == x2_ && y2 == y2_;
   x1_ = x1;
   y1_ = y1;
   x2_ = x2;
@@ -408,28 +410,35 @@ void LineShape::setPoints(double x1, double y1, double x2, double y2) {
   auto from = [](double low, double pad) { return low >= 0 ? std::max(0.0, low - pad) : low - pad; };
   const double left = from(std::min(x1, x2), padX), top = from(std::min(y1, y2), padY);
   place(this, left, top, std::max(x1, x2) + padX - left, std::max(y1, y2) + padY - top);
-  update();
+  drawnKnown_ = false;
+  if (!same) update();
 }
 
 void LineShape::setBorderColor(VbColor c) {
+  if (c == color_) return;
   color_ = c;
   update();
 }
 
 void LineShape::setBorderWidth(int pixels) {
+  if (std::max(1, pixels) == width_) return;
   width_ = std::max(1, pixels);
   setPoints(x1_, y1_, x2_, y2_);
+  update();
 }
 
 void LineShape::paintEvent(QPaintEvent*) {
+  if (!drawnKnown_ || drawnAt_ != pos()) {
+    const double l = left(this), t = top(this);
+    drawn_ = QLine(toPixelsX(x1_ - l), toPixelsY(y1_ - t), toPixelsX(x2_ - l), toPixelsY(y2_ - t));
+    drawnAt_ = pos();
+    drawnKnown_ = true;
+  }
   QPainter p(this);
   QPen pen(toQColor(color_));
   pen.setWidth(width_);
   p.setPen(pen);
-  auto at = [this](double x, double y) {
-    return QPoint(toPixelsX(x - left(this)), toPixelsY(y - top(this)));
-  };
-  p.drawLine(at(x1_, y1_), at(x2_, y2_));
+  p.drawLine(drawn_);
 }
 
 Shape::Shape(QWidget* parent, const QString& name, ShapeKind kind, int index)
@@ -438,21 +447,25 @@ Shape::Shape(QWidget* parent, const QString& name, ShapeKind kind, int index)
 }
 
 void Shape::setKind(ShapeKind kind) {
+  if (kind == kind_) return;
   kind_ = kind;
   update();
 }
 
 void Shape::setFillColor(VbColor c) {
+  if (c == fill_) return;
   fill_ = c;
   update();
 }
 
 void Shape::setFillStyle(FillStyle s) {
+  if (s == fillStyle_) return;
   fillStyle_ = s;
   update();
 }
 
 void Shape::setBorderColor(VbColor c) {
+  if (c == border_) return;
   border_ = c;
   update();
 }

@@ -45,22 +45,24 @@ void Fader::setReversed(bool reversed) {
   applyDirection();
 }
 
+// QSlider repaints on every call of its tick and direction setters: each is called for a change only.
 void Fader::applyDirection() {
   // A vertical slider has its minimum at the bottom; the fader has its start value at the top.
   bool vertical = orientation() == Qt::Vertical;
   bool inverted = vertical ? !reversed_ : reversed_;
-  setInvertedAppearance(inverted);
-  setInvertedControls(vertical && inverted);
+  if (invertedAppearance() != inverted) setInvertedAppearance(inverted);
+  if (invertedControls() != (vertical && inverted)) setInvertedControls(vertical && inverted);
 }
 
 void Fader::setPositions(int count) {
   positions_ = std::max(0, count);
-  if (positions_ < 2) {
-    setTickPosition(QSlider::NoTicks);
-    return;
-  }
-  setTickPosition(orientation() == Qt::Vertical ? QSlider::TicksRight : QSlider::TicksBelow);
-  setTickInterval(std::max(1, (maximum() - minimum()) / (positions_ - 1)));
+  const TickPosition ticks = positions_ < 2                 ? QSlider::NoTicks
+                             : orientation() == Qt::Vertical ? QSlider::TicksRight
+                                                             : QSlider::TicksBelow;
+  if (tickPosition() != ticks) setTickPosition(ticks);
+  if (ticks == QSlider::NoTicks) return;
+  const int interval = std::max(1, (maximum() - minimum()) / (positions_ - 1));
+  if (tickInterval() != interval) setTickInterval(interval);
 }
 
 int Fader::thumbCentre(int v) const {

@@ -61,11 +61,12 @@ ToolbarButton::ToolbarButton(Toolbar* bar, const QString& key, ToolStyle style, 
 void ToolbarButton::setImageKey(const QString& key) {
   imageKey_ = key;
   if (style_ == ToolStyle::Separator || style_ == ToolStyle::Placeholder) return;
+  // QToolButton repaints and lays out the bar on every setIcon: the icon is set for a change only.
+  const QIcon image = bar_->images_.icon(key);
+  if (icon().cacheKey() != image.cacheKey()) setIcon(image);
   if (bar_->images_.contains(key)) {
-    setIcon(bar_->images_.icon(key));
     setToolButtonStyle(text().isEmpty() || text() == key_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
   } else {
-    setIcon(QIcon());
     if (text().isEmpty()) setText(key_);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
   }

@@ -1,6 +1,7 @@
 // One fader step on the Brisko screen: the record written, the model step, the response graph
-// and the input/output graph redrawn, against a 16 ms frame (also in the 50/80 display); and
-// the model step alone against its 1 ms goal. Offscreen in simulation with the real driver.
+// and the input/output graph redrawn and the window repainted, against the step's 1 ms goal
+// (also in the 50/80 display); and the model step alone against its own 1 ms goal. Offscreen
+// in simulation with the real driver.
 #include "brisko_screen/brisko_driver.h"
 #include "brisko_screen/main_brisko_gui.h"
 #include "faderon/ui/launchers.h"

@@ -1,6 +1,7 @@
 // One fader step on the Kelvade450 screen: the record written, the model step, the response
-// graph and the input/output graph redrawn, against a 16 ms frame; and the model step alone
-// against its 1 ms goal. Offscreen in simulation with the real Kelvade450 driver.
+// graph and the input/output graph redrawn and the window repainted, against the step's 1 ms
+// goal; and the model step alone against its own 1 ms goal. Offscreen in simulation with the
+// real Kelvade450 driver.
 #include "faderon/ui/launchers.h"
 #include "kelvade450_screen/kelvade450_driver.h"
 #include "kelvade450_screen/main_klvd450_gui.h"

@@ -1,6 +1,7 @@
 // One fader step on the Quorl-family screen, per platform: the record written, the model step,
-// the response graph and the input/output graph redrawn, against a 16 ms frame; and the model
-// step alone against its 1 ms goal. Offscreen in simulation with the platforms' real drivers.
+// the response graph and the input/output graph redrawn and the window repainted, against the
+// step's 1 ms goal; and the model step alone against its own 1 ms goal. Offscreen in
+// simulation with the platforms' real drivers.
 #include "faderon/ui/launchers.h"
 #include "faderon_device/binding.h"
 #include "quorl_screen/main_quorl_gui.h"

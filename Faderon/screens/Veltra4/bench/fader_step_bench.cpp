@@ -1,6 +1,7 @@
 // One fader step on the Veltra4 screen: the record written, the model step, the response
-// graph and the input/output graph redrawn, against a 16 ms frame; and the model step alone
-// against its 1 ms goal. Offscreen in simulation with the real Veltra4 driver.
+// graph and the input/output graph redrawn and the window repainted, against the step's 1 ms
+// goal; and the model step alone against its own 1 ms goal. Offscreen in simulation with the
+// real Veltra4 driver.
 #include "faderon/ui/launchers.h"
 #include "screenkit/testing/screen_bench.h"
 #include "veltra4_screen/main_veltra4_gui.h"

@@ -1,7 +1,8 @@
 // One fader step on the Veltra6 screen in each view: the record written, the model step (in
 // the High/Low view with the driver's read-back and the range display's two model runs), the
-// response graph and the input/output graph redrawn, against a 16 ms frame; and the model
-// step alone against its 1 ms goal. Offscreen in simulation with the real Veltra6 driver.
+// response graph and the input/output graph redrawn and the window repainted, against the
+// step's 1 ms goal; and the model step alone against its own 1 ms goal. Offscreen in
+// simulation with the real Veltra6 driver.
 #include "faderon/ui/launchers.h"
 #include "screenkit/testing/screen_bench.h"
 #include "veltra6_screen/main_veltra6_gui.h"

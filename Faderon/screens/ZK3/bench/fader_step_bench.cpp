@@ -1,6 +1,7 @@
 // One fader step on the ZK3 and ZK2 screens: the record written, the model step and both
-// graphs (16 model runs), against a 16 ms frame; and the model step alone against its 1 ms
-// goal. Offscreen in simulation with the drivers as Faderon loads them.
+// graphs (16 model runs) and the window repainted, against the step's 1 ms goal; and the model
+// step alone against its own 1 ms goal. Offscreen in simulation with the drivers as Faderon
+// loads them.
 #include "faderon/ui/launchers.h"
 #include "screenkit/testing/screen_bench.h"
 #include "screenkit/zk/zk_entries.h"

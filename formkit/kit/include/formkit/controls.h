@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLine>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -242,6 +243,11 @@ class LineShape : public QWidget {
   double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   VbColor color_ = 0;
   int width_ = 1;
+  // The line in the widget's pixels, worked out at the first paint after the points were set
+  // or the widget moved: a line that lies under a control is painted with it at every change.
+  QLine drawn_;
+  QPoint drawnAt_;
+  bool drawnKnown_ = false;
 };
 
 enum class ShapeKind { Rectangle, Square, Oval, Circle, RoundedRectangle, RoundedSquare };
