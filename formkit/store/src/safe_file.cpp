@@ -69,18 +69,51 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+// The longest file name the folder takes, or 0 when it cannot tell.
+size_t NameMax(const std::string& folder) {
+  const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 0;
+}
+
+// What a save adds to the temporary's name for the old file it keeps (SaveFilesTogether).
+constexpr std::string_view kBackupTag = ".old";
+
+// A temporary's name beside target: the target's name followed by tag, its name cut short
+// (never inside a UTF-8 character) where the whole would be longer than the folder takes.
+std::string TemporaryName(const std::string& target, const std::string& tag, size_t nameMax) {
+  const size_t slash = target.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t room = nameMax > tag.size() + kBackupTag.size() + 1
+                          ? nameMax - tag.size() - kBackupTag.size()
+                          : 1;
+  size_t end = target.size();
+  if (end - start > room) {
+    end = start + room;
+    while (end > start + 1 && (static_cast<unsigned char>(target[end]) & 0xC0) == 0x80) --end;
+  }
+  return target.substr(0, end) + tag;
+}
+
 // Writes data into a fresh temporary file beside target, flushed to disk, with the mode and
 // owner of the file it will replace. Returns 0 and the temporary's name, or an errno value.
 int WriteTemporary(const std::string& target, std::string_view data, std::string& temp,
                    unsigned newMode = 0666) {
   static std::atomic<unsigned> counter{0};
+  // A name the folder cannot hold is refused before anything is written.
+  const size_t slash = target.rfind('/');
+  const size_t nameLength = target.size() - (slash == std::string::npos ? 0 : slash + 1);
+  size_t nameMax = NameMax(FolderOf(target));
+  if (nameMax > 0 && nameLength > nameMax) return ENAMETOOLONG;
+  if (nameMax == 0) nameMax = NAME_MAX;
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
   if (int e = InjectedFault(SaveStep::Create)) return e;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    temp = TemporaryName(target,
+                         ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter++),
+                         nameMax);
     // Through the umask: a new file gets the user's usual permissions.
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
     if (fd < 0 && errno != EEXIST) break;
@@ -191,7 +224,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failed
     struct stat st {};
     s.existed = lstat(s.target.c_str(), &st) == 0;
     if (s.existed) {
-      s.backup = s.temp + ".old";
+      s.backup = s.temp + std::string(kBackupTag);
       if (link(s.target.c_str(), s.backup.c_str()) != 0) {
         const int e = errno;
         s.backup.clear();

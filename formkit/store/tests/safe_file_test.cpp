@@ -116,6 +116,42 @@ TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
   }
 }
 
+// Every name the folder takes saves, also where the temporary's name would be longer than
+// that; a longer name is refused before anything is written.
+TEST_F(SafeFileTest, EveryNameTheFolderTakesSaves) {
+  if (pathconf(dir_.c_str(), _PC_NAME_MAX) != 255) GTEST_SKIP() << "another name limit here";
+  std::string utf8 = "a";
+  while (utf8.size() < 255) utf8 += "\xc3\xa4";  // 2-byte characters: a cut must not split one
+  std::vector<std::string> names = {utf8};
+  for (int length : {1, 200, 240, 241, 250, 255}) names.push_back(std::string(length, 'n'));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const fs::path file = dir_ / name;
+    ASSERT_EQ(SaveFileSafely(file, "first"), 0);
+    ASSERT_EQ(SaveFileSafely(file, "second"), 0);
+    EXPECT_EQ(ReadText(file), "second");
+    ASSERT_EQ(SaveFilesTogether({{file, "together"}, {dir_ / "other.txt", "x"}}), 0);
+    EXPECT_EQ(ReadText(file), "together");
+    // A failed save keeps the old file.
+    InjectSaveFault(SaveStep::Write, ENOSPC);
+    EXPECT_EQ(SaveFileSafely(file, "lost"), ENOSPC);
+    ClearSaveFaults();
+    InjectSaveFault(SaveStep::Rename, EIO);
+    EXPECT_EQ(SaveFilesTogether({{file, "lost"}}), EIO);
+    ClearSaveFaults();
+    EXPECT_EQ(ReadText(file), "together");
+    EXPECT_EQ(EntriesIn(dir_), 2u);
+    fs::remove(file);
+  }
+  const fs::path tooLong = dir_ / std::string(256, 'n');
+  EXPECT_EQ(SaveFileSafely(tooLong, "x"), ENAMETOOLONG);
+  std::string failed;
+  EXPECT_EQ(SaveFilesTogether({{dir_ / "other.txt", "y"}, {tooLong, "x"}}, &failed), ENAMETOOLONG);
+  EXPECT_EQ(failed, tooLong.string());
+  EXPECT_EQ(ReadText(dir_ / "other.txt"), "x");
+  EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
 TEST_F(SafeFileTest, FilesSavedTogetherAreAllOrNothing) {
   WriteText(dir_ / "t1.txt", "old1");
   WriteText(dir_ / "t2.txt", "old2");

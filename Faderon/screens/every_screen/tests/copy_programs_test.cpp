@@ -202,7 +202,7 @@ TEST_P(CopyPrograms, EachAidKeepsItsCalibrationAndTheFittingIsCopied) {
     const std::vector<int16_t> targetOwn = calibration(target), sourceOwn = calibration(source);
     ASSERT_EQ(targetOwn, calibrationFor(code, target));
     ASSERT_FALSE(fitting(target) == fitting(source)) << "the fittings to copy are alike";
-    copyPrograms(source, target, 0, 1, [&] {
+    copyPrograms(source, target, 0, 1, [&, source = source, target = target] {
       EXPECT_TRUE(fitting(target) == fitting(source))
           << "the side copy did not carry the fitting: bytes " << everyscreen::settingsDifference(fitting(target), fitting(source));
       EXPECT_EQ(text(calibration(target)), text(targetOwn)) << "the side copy took the calibration";

@@ -453,7 +453,7 @@ TEST_P(UnreadSide, AgreedWriteKeepsTheAidsCalibration) {
         case Way::Dialog:
         case Way::DialogSpacing:
         case Way::DialogAll:
-          ASSERT_TRUE(writeConfiguration(*script, [&](fk::Form& f) {
+          ASSERT_TRUE(writeConfiguration(*script, [&, way = way](fk::Form& f) {
             if (way != Way::Dialog) chooseInDialog(f, way == Way::DialogAll);
           }));
           break;
