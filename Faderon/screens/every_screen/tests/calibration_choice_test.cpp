@@ -76,13 +76,8 @@ class CalibrationChoice : public everyscreen::EveryScreenFixture {
     ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
     aid_ = rightCalibration(c);
     putCalibration(c, 1, 9, 0, false);
-    press("left");
-    press("selection");
-    ASSERT_FALSE(screen_->isLoaded());
-    everyscreen::launch(c);
-    screen_ = screenkit::testing::registeredScreen(c);
-    ASSERT_NE(screen_, nullptr);
-    ASSERT_FALSE(State().RightRead);
+    reopen();
+    if (HasFatalFailure()) return;
     pressRightFailing(script);
     if (HasFatalFailure()) return;
     shown_ = rightCalibration(c);

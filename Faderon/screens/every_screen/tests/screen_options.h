@@ -278,6 +278,19 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
     }
   }
 
+  // The screen left for the selection window and opened again (the aids stay): the left side
+  // read, the right one not.
+  void reopen() {
+    press("left");
+    press("selection");
+    ASSERT_FALSE(screen_->isLoaded());
+    launch(option().code);
+    screen_ = screenkit::testing::registeredScreen(option().code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(faderon::State().LeftRead);
+    ASSERT_FALSE(faderon::State().RightRead);
+  }
+
   // The "Hearing Aid Not Read" question gets `answer`; every other box its first button.
   static void answerUnread(fk::ScriptedResponder& script, fk::MsgAnswer answer) {
     script.onMessage = [&script, answer](const fk::MessageRequest& m) {

@@ -358,14 +358,7 @@ TEST_P(UnreadSide, AgreedWriteKeepsTheAidsCalibration) {
   };
   const auto reopenShowingOtherWords = [&] {
     putCalibration(code, 1, 9, 0, false);
-    press("left");
-    press("selection");
-    ASSERT_FALSE(screen_->isLoaded());
-    everyscreen::launch(code);
-    screen_ = screenkit::testing::registeredScreen(code);
-    ASSERT_NE(screen_, nullptr);
-    ASSERT_TRUE(State().LeftRead);
-    ASSERT_FALSE(State().RightRead);
+    reopen();
   };
   giveTheAidItsCalibration();
   if (HasFatalFailure()) return;
