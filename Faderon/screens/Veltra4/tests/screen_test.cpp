@@ -381,7 +381,8 @@ TEST_F(Veltra4ScreenTest, OutOfRangeFieldsAreCorrectedLoadedAndReported) {
   open();
   ASSERT_EQ(script->messages().size(), 1) << script->messages().join("|").toStdString();
   EXPECT_TRUE(script->messages()[0].contains("Time_Constants")) << script->messages()[0].toStdString();
-  EXPECT_EQ(screen_->status(1), kReadOk);
+  // The aid holds the uncorrected value until a Load.
+  EXPECT_EQ(screen_->status(1), text::kNotLoaded);
   const int16_t corrected = Records().Veltra4Config[0].Time_Constants;
   EXPECT_GE(corrected, 0);
   EXPECT_LE(corrected, 8);
@@ -390,6 +391,7 @@ TEST_F(Veltra4ScreenTest, OutOfRangeFieldsAreCorrectedLoadedAndReported) {
   press("load");
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
   EXPECT_EQ(aid_[0]->ram(32) & 0xFu, static_cast<unsigned>(corrected));
+  EXPECT_EQ(screen_->status(1), text::kLoaded);
 
   // A record edited out of range is loaded as the driver corrected it, shown and reported.
   Records().Veltra4Config[0].Time_Constants = 12;
