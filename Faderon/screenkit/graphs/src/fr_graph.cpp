@@ -4,6 +4,9 @@
 #include "screenkit/graphs/colours.h"
 #include "screenkit/graphs/legend.h"
 
+#include <QByteArray>
+#include <QVariant>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,17 +82,6 @@ bool segmentDrawn(int32_t ya, int32_t yb, const FrGeometry& g, BottomRule rule) 
   return true;
 }
 
-// Whether a curve drawn by drawPolyline's rule would draw anything on scale s.
-bool drawsSomething(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
-  int32_t last = valueToY(values[0], s, g.bottom, g.span());
-  for (size_t i = 1; i < values.size(); ++i) {
-    const int32_t y = valueToY(values[i], s, g.bottom, g.span());
-    if (segmentDrawn(last, y, g, rule)) return true;
-    last = y;
-  }
-  return false;
-}
-
 // A curve the scale is chosen for: its values as plotted, its bottom rule, and whether it is a
 // response shown (the current curve, or the 50 dB one of 50/80 mode) or the saved curve.
 struct ShownCurve {
@@ -98,46 +90,58 @@ struct ShownCurve {
   bool response;
 };
 
-// How many points of a curve scale s holds (on or below the top line, above the bottom line),
-// and whether it holds every finite one (a point that is not a number shows on no scale).
+// How a scale holds a curve: its points on the plot (on or below the top line, above the
+// bottom line; on it too where the rule draws a run lying exactly there), whether every finite
+// point is held (a point that is not a number shows on no scale), and whether finite points
+// lie above the top or below the bottom.
 struct Held {
   int points = 0;
-  bool whole = true;
+  bool above = false;
+  bool below = false;
+  bool whole() const { return !above && !below; }
 };
-Held heldOn(const Curve& values, const ValueScale& s, const FrGeometry& g) {
+Held heldOn(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
   Held h;
+  const int32_t lowestHeld = rule == BottomRule::DrawExact ? g.bottom : g.bottom - 1;
   for (float v : values) {
     const int32_t y = valueToY(v, s, g.bottom, g.span());
-    if (y >= g.top && y < g.bottom)
+    if (y >= g.top && y <= lowestHeld)
       ++h.points;
     else if (std::isfinite(v))
-      h.whole = false;
+      (y < g.top ? h.above : h.below) = true;
   }
   return h;
 }
 
-// The scale the curves are drawn on. The display's own while every shown curve draws on it.
-// When one would draw nothing there, the scale moves in 10 dB steps (bottom no lower than -90,
-// top no higher than 990) to the place that shows it, keeps every response that showed
-// showing, and is best in this order: every curve whole; the responses whole; the most points
-// of the responses; the most points of the saved curve; the most room, up to 10 dB, between
-// the curves and either edge (so one curve stops where followedScale stops); the fewest
-// steps. When no place shows it, a response that showed keeps the display's scale; responses
-// that showed nothing follow their values (followedScale).
-ValueScale shownScale(const ValueScale& own, const FrGeometry& g, const std::vector<ShownCurve>& shown) {
+// How well a scale holds the curves shown, compared in this order: the responses whole, the
+// most points of the responses, the saved curve whole, the most points of the saved curve.
+using Fit = std::tuple<bool, int, bool, int>;
+Fit fitOn(const ValueScale& s, const FrGeometry& g, const std::vector<ShownCurve>& shown) {
+  bool responsesWhole = true, savedWhole = true;
+  int responsePoints = 0, savedPoints = 0;
+  for (const ShownCurve& c : shown) {
+    const Held h = heldOn(*c.values, s, g, c.rule);
+    (c.response ? responsesWhole : savedWhole) &= h.whole();
+    (c.response ? responsePoints : savedPoints) += h.points;
+  }
+  return {responsesWhole, responsePoints, savedWhole, savedPoints};
+}
+
+// The scale the curves are drawn on, in 10 dB steps from the display's own (bottom no lower
+// than -90, top no higher than 990): among the places that hold the curves best (fitOn), the
+// one drawn before on this graph, else the nearest to the display's own (at equal distance the
+// one with more room, up to 10 dB, between the curves and either edge, then the lower). So the
+// own scale stays while it holds every curve whole, and a step of the curves moves the scale
+// only when a curve would leave it. Where no place holds a point of the responses, they are
+// followed (followedScale).
+ValueScale shownScale(const ValueScale& own, std::optional<ValueScale> before, const FrGeometry& g,
+                      const std::vector<ShownCurve>& shown) {
   constexpr float inf = std::numeric_limits<float>::infinity();
-  std::vector<bool> drawsOnOwn;
-  bool wanted = false;           // a curve with finite values draws nothing on the own scale
-  bool responseShows = false;    // a response draws on it
   float lowest = inf, highest = -inf;                 // the responses' finite values
   float lowestOfAll = inf, highestOfAll = -inf;       // every shown curve's
-  for (const ShownCurve& c : shown) {
-    const bool draws = drawsSomething(*c.values, own, g, c.rule);
-    drawsOnOwn.push_back(draws);
-    bool finite = false;
+  for (const ShownCurve& c : shown)
     for (float v : *c.values) {
       if (!std::isfinite(v)) continue;
-      finite = true;
       lowestOfAll = std::min(lowestOfAll, v);
       highestOfAll = std::max(highestOfAll, v);
       if (c.response) {
@@ -145,56 +149,46 @@ ValueScale shownScale(const ValueScale& own, const FrGeometry& g, const std::vec
         highest = std::max(highest, v);
       }
     }
-    if (!draws && finite) wanted = true;
-    if (draws && c.response) responseShows = true;
-  }
-  if (!wanted) return own;
+  if (lowestOfAll > highestOfAll) return own;  // nothing finite to show
 
-  // (every curve whole, responses whole, response points, saved points, room); the first of
-  // equal ones found, the nearest, stays.
-  using Score = std::tuple<bool, bool, int, int, float>;
-  std::optional<Score> best;
-  ValueScale chosen = own;
   const int lowestBottom = std::min(own.bottom, kLowestFollowedBottom);
   const int highestTop = std::max(own.top, kHighestFollowedTop);
-  for (int steps = 1;; ++steps) {
-    bool inLimits = false;
-    for (const int k : {-steps, steps}) {
-      const ValueScale s{own.top + 10 * k, own.bottom + 10 * k};
-      if (s.bottom < lowestBottom || s.top > highestTop) continue;
-      inLimits = true;
-      // Every value below the bottom or above the top: nothing can show.
-      if (static_cast<float>(s.bottom) > highestOfAll || static_cast<float>(s.top) < lowestOfAll) continue;
-      bool keeps = true, shows = false, allWhole = true, responsesWhole = true;
-      int responsePoints = 0, savedPoints = 0;
-      for (size_t i = 0; i < shown.size(); ++i) {
-        const ShownCurve& c = shown[i];
-        const bool draws = drawsSomething(*c.values, s, g, c.rule);
-        if (c.response && drawsOnOwn[i] && !draws) keeps = false;
-        if (!drawsOnOwn[i] && draws) shows = true;
-        const Held h = heldOn(*c.values, s, g);
-        allWhole = allWhole && h.whole;
-        if (c.response) {
-          responsesWhole = responsesWhole && h.whole;
-          responsePoints += h.points;
-        } else {
-          savedPoints += h.points;
-        }
-      }
-      if (!keeps || !shows) continue;
-      // Room between the curves and the edges, up to 10 dB on each side.
-      const float room = std::min(std::clamp(lowestOfAll - static_cast<float>(s.bottom), 0.0f, 10.0f),
-                                  std::clamp(static_cast<float>(s.top) - highestOfAll, 0.0f, 10.0f));
-      const Score score{allWhole, responsesWhole, responsePoints, savedPoints, room};
-      if (!best || score > *best) {
-        best = score;
-        chosen = s;
-      }
+  auto room = [&](const ValueScale& s) {
+    return std::min(std::clamp(lowestOfAll - static_cast<float>(s.bottom), 0.0f, 10.0f),
+                    std::clamp(static_cast<float>(s.top) - highestOfAll, 0.0f, 10.0f));
+  };
+  // (fit, nearness, room, lower): the greatest wins.
+  using Rank = std::tuple<Fit, int, float, bool>;
+  std::optional<Rank> best;
+  ValueScale chosen = own;
+  for (int k = (lowestBottom - own.bottom) / 10; own.top + 10 * k <= highestTop; ++k) {
+    const ValueScale s{own.top + 10 * k, own.bottom + 10 * k};
+    const Rank rank{fitOn(s, g, shown), -std::abs(k), room(s), k < 0};
+    if (!best || rank > *best) {
+      best = rank;
+      chosen = s;
     }
-    if (!inLimits) break;
   }
-  if (best) return chosen;
-  return responseShows ? own : followedScale(own, lowest, highest);
+  const Fit& bestFit = std::get<0>(*best);
+  if (std::get<1>(bestFit) == 0 && lowest <= highest) return followedScale(own, lowest, highest);
+  if (before && before->top - before->bottom == own.top - own.bottom && (before->top - own.top) % 10 == 0 &&
+      before->bottom >= lowestBottom && before->top <= highestTop && fitOn(*before, g, shown) == bestFit)
+    return *before;
+  return chosen;
+}
+
+// Marks, in the picture's right margin, the edge a saved curve leaves the plot by: an arrow
+// whose head stands beside the top line pointing up, or beside the bottom line pointing down.
+void drawOffPlotMark(fk::Canvas& p, const FrGeometry& g, bool above, fk::VbColor colour) {
+  constexpr int head = 4, shaft = 6;
+  const int x = g.right + 7;
+  p.setDrawWidth(1);
+  p.setDrawStyle(fk::DrawStyle::Solid);
+  for (int row = 0; row <= head + shaft; ++row) {
+    const int y = above ? g.top + row : g.bottom - row;
+    const int half = row <= head ? row : 1;
+    p.line(x - half, y, x + half + 1, y, colour);
+  }
 }
 
 }  // namespace
@@ -279,15 +273,21 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     haveComparison = true;
   }
 
-  // The scale follows the curves shown when one would show nothing on it: the current one,
-  // the 50 dB one in 50/80 mode, and the saved one once a curve was saved (before that the
-  // buffer's zeros are drawn as they are, but move no scale).
+  // The scale follows the curves shown: the current one, the 50 dB one in 50/80 mode, and the
+  // saved one once a curve was saved (before that the buffer's zeros are drawn as they are, but
+  // move no scale). The picture remembers the scale it showed, per display and side.
   std::vector<ShownCurve> shown = {{&current, r.bottomRule, true}};
+  const bool savedShown = r.mode == CurveMode::Multi && r.saved && r.savedInputLevel > 0;
   if (r.mode == CurveMode::FiftyEighty)
     shown.push_back({&comparison, BottomRule::SkipClamped, true});
-  else if (r.mode == CurveMode::Multi && r.saved && r.savedInputLevel > 0)
+  else if (savedShown)
     shown.push_back({&comparison, BottomRule::SkipClamped, false});
-  s = shownScale(s, g, shown);
+  const QByteArray memory = QByteArrayLiteral("frScale.") + (r.output ? "output." : "gain.") + QByteArray::number(r.side);
+  std::optional<ValueScale> before;
+  if (const QVariant v = p.property(memory.constData()); v.canConvert<QPoint>())
+    before = ValueScale{v.toPoint().x(), v.toPoint().y()};
+  s = shownScale(s, before, g, shown);
+  p.setProperty(memory.constData(), QPoint(s.top, s.bottom));
   drawScale();
 
   if (haveComparison) {
@@ -302,6 +302,13 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     // The comparison curve never runs along the bottom line.
     result.comparison = drawPolyline(p, g, s, comparison, 7, BottomRule::SkipClamped);
     result.comparisonValues = comparison;
+    if (savedShown) {
+      const Held h = heldOn(comparison, s, g, BottomRule::SkipClamped);
+      result.savedAbove = h.above;
+      result.savedBelow = h.below;
+      if (h.above) drawOffPlotMark(p, g, true, savedCurveColour(r.side));
+      if (h.below) drawOffPlotMark(p, g, false, savedCurveColour(r.side));
+    }
   }
 
   p.setDrawStyle(fk::DrawStyle::Solid);

@@ -85,35 +85,40 @@ TEST_F(GraphTest, CurrentCurveLiesWhereItsValuesMapInTheSideColour) {
 }
 
 TEST_F(GraphTest, GainDisplayConvertsACopyAndClampsToThePlot) {
+  // Too wide for any scale to hold whole: the display's own holds the most of it.
   Curve row{};
-  row.fill(20.0f);                          // gain -30 at input 50: the bottom line
+  row.fill(40.0f);                                                     // gain -10 at input 50
+  for (int i = 0; i < 5; ++i) row[static_cast<size_t>(i)] = -100.0f;   // far below the bottom
   for (int i = 30; i < 40; ++i) row[static_cast<size_t>(i)] = 200.0f;  // far above the top
-  row[50] = 1e30f;                          // beyond any pixel arithmetic
+  row[50] = 1e30f;                                                     // beyond any pixel arithmetic
   FrGraphRequest r;
   r.output = false;
   r.inputLevel = 50;
   r.current = &row;
   FrGraphResult res = drawFrGraph(*fr, r);
+  EXPECT_EQ(res.scale.top, 70);
   // The row keeps output levels: drawing again plots the same gain.
-  EXPECT_FLOAT_EQ(row[0], 20.0f);
+  EXPECT_FLOAT_EQ(row[10], 40.0f);
   EXPECT_FLOAT_EQ(row[30], 200.0f);
   const std::vector<QPoint> first = res.current->points;
   res = drawFrGraph(*fr, r);
   EXPECT_EQ(res.current->points, first);
   const PlottedCurve& c = *res.current;
   EXPECT_EQ(c.points[0].y(), 340);
-  EXPECT_FALSE(c.drawn[1]);  // both ends on the bottom line
+  EXPECT_FALSE(c.drawn[1]);  // both ends below: never drawn along the bottom line
+  EXPECT_TRUE(c.drawn[5]);   // from the bottom up
   EXPECT_EQ(c.points[35].y(), 20);
   EXPECT_FALSE(c.drawn[35]);  // above the top: left out, never drawn along the top edge
   EXPECT_EQ(c.points[50].y(), 20);
-  EXPECT_TRUE(c.drawn[30]);  // from the bottom up to the top
+  EXPECT_TRUE(c.drawn[30]);  // up to the top
   EXPECT_TRUE(c.drawn[40]);  // and down again
 
   // The other rule draws a run lying exactly on the bottom value along the bottom line.
-  row.fill(20.0f);
-  row[5] = 10.0f;  // below the plot: clamped, not exact
+  row.fill(20.0f);      // gain -30: the bottom line
+  row[5] = -1000.0f;    // far below the plot: clamped, not exact
   r.bottomRule = BottomRule::DrawExact;
   res = drawFrGraph(*fr, r);
+  EXPECT_EQ(res.scale.top, 70);
   EXPECT_TRUE(res.current->drawn[1]);
   EXPECT_FALSE(res.current->drawn[5]);
   EXPECT_FALSE(res.current->drawn[6]);
@@ -187,14 +192,25 @@ Curve rising(float first, float last) { return ramp(first, (last - first) / stat
 // plot), or all of it.
 enum class Shows { None, Part, Whole };
 
-// The scale stays the display's own while every curve shown draws on it: the current one, the
-// 50 dB one in 50/80 mode, the saved one once a curve was saved. When one would draw nothing,
-// the scale moves in 10 dB steps to show it and holds every curve whole where one place can
-// (with up to 10 dB of room at both edges, where one curve's scale has always stopped);
-// where none can, the current curve whole and the most of the saved one; where even the
-// current one cannot be whole, the most of it. No curve is ever drawn along an edge it does
-// not lie on: what leaves the plot is clipped where it leaves.
-TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
+// A response that rises from one value at both ends to another at the middle point.
+Curve peaked(float ends, float peak) {
+  Curve c{};
+  for (int i = 0; i < kCurvePoints; ++i)
+    c[static_cast<size_t>(i)] = ends + (peak - ends) * static_cast<float>(std::sin(M_PI * i / (kCurvePoints - 1)));
+  return c;
+}
+
+// Which edges of the plot a saved curve leaves by, as the arrows in the right margin mark them.
+enum Marks { NoMark = 0, Up = 1, Down = 2 };
+
+// The scale is the display's own while it holds every curve shown whole: the current one, the
+// 50 dB one in 50/80 mode, the saved one once a curve was saved. Otherwise it moves in 10 dB
+// steps to the nearest place that holds the responses whole (where none does, the most of
+// them), and the saved curve too where a place holds it all (else the most of it); a response
+// that some place holds whole is never cut for a saved curve. No curve is ever drawn along an
+// edge it does not lie on: what leaves the plot is clipped where it leaves, and a saved curve
+// that leaves it is marked beside that edge.
+TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
@@ -206,52 +222,69 @@ TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
     int16_t savedLevel;  // the saved curve's input level (0: nothing saved)
     int top;             // of the scale drawn
     Shows current_, other_;
+    int marks = NoMark;
   };
   using enum CurveMode;
   using enum Shows;
   const bool out = true, gain = false;
   const std::vector<Case> cases = {
-      // One curve: it moves the scale only when it would show nothing.
+      // One curve.
       {"on the plot", out, Single, 50, ramp(60.0f, 0.5f), {}, 0, 130, Whole, None},
       {"on the bottom line", out, Single, 50, ramp(30.0f, 0.0f), {}, 0, 120, Whole, None},
       {"output at 10 dB SPL", out, Single, 50, ramp(10.0f, 0.0f), {}, 0, 100, Whole, None},
-      {"gain of -45 dB at input 50", gain, Single, 50, ramp(5.0f, 0.0f), {}, 0, 40, Whole, None},
+      {"gain of -45 dB at input 50", gain, Single, 50, ramp(5.0f, 0.0f), {}, 0, 50, Whole, None},
       {"one point above the bottom", out, Single, 50, [] { Curve c = ramp(0.0f, 0.0f); c[20] = 35.0f; return c; }(), {},
-       0, 130, Part, None},
+       0, 90, Whole, None},
       {"far below: no lower than -90", gain, Single, 50, ramp(-1000.0f, 0.0f), {}, 0, 10, None, None},
       {"not a number", out, Single, 50, ramp(nan, 0.0f), {}, 0, 130, None, None},
+      {"faders at minimum, input 70: the peak above the top", out, Single, 70, peaked(120, 140), {}, 0, 140, Whole,
+       None},
+      {"gain, input 30: the peak above the top", gain, Single, 30, peaked(80, 125), {}, 0, 100, Whole, None},
+      {"gain: the ends below the bottom", gain, Single, 50, peaked(10, 60), {}, 0, 50, Whole, None},
       // Multi-curve: the saved curve counts.
       {"nothing saved: the buffer's zeros move no scale", out, Multi, 50, ramp(10.0f, 0.0f), {}, 0, 100, Whole, None},
       {"saved above on the plot, current below", out, Multi, 50, ramp(10.0f, 0.0f), ramp(80.0f, 0.0f), 50, 100, Whole,
        Whole},
       {"current on the plot, saved out of reach below", out, Multi, 50, ramp(80.0f, 0.0f), ramp(-200.0f, 0.0f), 50, 130,
-       Whole, None},
+       Whole, None, Down},
       {"faders at minimum, saved at input 50 above", out, Multi, 100, rising(5, 25), rising(70, 88), 50, 100, Whole,
        Whole},
       {"faders at minimum, saved at input 100 above: not everything fits", out, Multi, 100, rising(5, 25),
-       rising(95, 118), 100, 100, Whole, Part},
+       rising(95, 118), 100, 100, Whole, Part, Up},
+      {"faders at minimum, saved at input 100 wholly above", out, Multi, 50, rising(5, 45), rising(100.8f, 118.8f),
+       100, 100, Whole, None, Up},
       {"faders at minimum, saved below too", out, Multi, 50, rising(-20, 0), rising(5, 20), 50, 70, Whole, Whole},
       {"faders at maximum, saved at input 50 below", out, Multi, 100, rising(140, 155), rising(70, 88), 50, 160, Whole,
        Whole},
-      {"faders at maximum, saved above too", out, Multi, 100, rising(135, 150), rising(150, 170), 100, 180, Whole,
+      {"faders at maximum, saved above too", out, Multi, 100, rising(135, 150), rising(150, 170), 100, 170, Whole,
        Whole},
-      {"gain, faders at minimum, saved at input 100 above: room at both edges", gain, Multi, 100, ramp(43.0f, 0.0f),
-       ramp(118.0f, 0.0f), 100, 30, Whole, Whole},
+      {"saved at input 100 above the top: both whole one step up", out, Multi, 60, peaked(70, 110), peaked(110, 140),
+       100, 140, Whole, Whole},
+      {"current whole, saved far below: the current is not cut for it", out, Multi, 50, peaked(60, 118),
+       rising(0, 20), 50, 130, Whole, None, Down},
+      {"gain, faders at minimum, saved at input 100 above", gain, Multi, 100, ramp(43.0f, 0.0f), ramp(118.0f, 0.0f),
+       100, 40, Whole, Whole},
       {"gain, current below, saved at input 100 above", gain, Multi, 100, rising(40, 55), rising(120, 130), 100, 30,
        Whole, Whole},
       {"gain, current below, the same curve saved at input 50: out of reach", gain, Multi, 100, rising(40, 55),
-       rising(120, 130), 50, 30, Whole, None},
+       rising(120, 130), 50, 30, Whole, None, Up},
       {"current too wide to be whole: the most of it, the saved one left out", out, Multi, 100, rising(-140, -12),
-       ramp(88.0f, 0.0f), 50, 10, Part, None},
+       ramp(88.0f, 0.0f), 50, 10, Part, None, Up},
+      {"saved partly above and below", out, Multi, 50, ramp(80.0f, 0.0f), rising(-50, 150), 50, 130, Whole, Part,
+       Up | Down},
       // 50/80: both runs count.
       {"80 below, 50 on the plot (gain)", gain, FiftyEighty, 50, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 0, 50, Whole,
        Whole},
-      {"both below (output)", out, FiftyEighty, 50, ramp(20.0f, 0.0f), ramp(-5.0f, 0.0f), 0, 80, Whole, Whole},
-      {"80 above, 50 partly (faders at maximum)", out, FiftyEighty, 50, rising(145, 160), rising(120, 140), 0, 170,
+      {"both below (output)", out, FiftyEighty, 50, ramp(20.0f, 0.0f), ramp(-5.0f, 0.0f), 0, 90, Whole, Whole},
+      {"80 above, 50 partly (faders at maximum)", out, FiftyEighty, 50, rising(145, 160), rising(120, 140), 0, 160,
        Whole, Whole},
   };
   const FrGeometry g = frGeometry(15);
+  const QRgb savedColour = colourOf(savedCurveColour(0));
   for (const Case& c : cases) {
+    // A picture of its own: a graph keeps the scale it showed last while that holds the curves.
+    std::unique_ptr<fk::Canvas> pic = std::make_unique<fk::Canvas>(form.get(), "Case_Graph", 0);
+    pic->resize(fr->size());
     Curve row = c.current;
     Curve saved = c.other;
     FrGraphRequest r;
@@ -265,12 +298,12 @@ TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
       row = level == 50 ? c.other : c.current;
       return true;
     };
-    const FrGraphResult res = drawFrGraph(*fr, r);
+    const FrGraphResult res = drawFrGraph(*pic, r);
     EXPECT_EQ(res.scale.top, c.top) << c.what;
     EXPECT_EQ(res.scale.bottom, c.top - 100) << c.what;
     // The numbers name the scale drawn: its top at the top line, its bottom at the bottom line.
     QStringList printed;
-    for (const fk::Canvas::PrintedText& t : fr->printedTexts()) printed << t.text;
+    for (const fk::Canvas::PrintedText& t : pic->printedTexts()) printed << t.text;
     EXPECT_TRUE(printed.contains(scaleNumber(c.top))) << c.what;
     EXPECT_TRUE(printed.contains(scaleNumber(c.top - 100))) << c.what;
 
@@ -299,7 +332,7 @@ TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
             EXPECT_EQ(raw[i - 1], edge) << c.what << ": " << which << " " << i;
             EXPECT_EQ(raw[i], edge) << c.what << ": " << which << " " << i;
           } else if (edge == g.top) {
-            EXPECT_NE(fr->pixel((a.x() + b.x()) / 2, edge), colour) << c.what << ": " << which << " " << i;
+            EXPECT_NE(pic->pixel((a.x() + b.x()) / 2, edge), colour) << c.what << ": " << which << " " << i;
           }
         }
       }
@@ -308,14 +341,56 @@ TEST_F(GraphTest, ScaleFollowsTheCurvesShownSavedOnesIncluded) {
     check("current", current, *res.current, c.current_, colourOf(sideColour(0)));
     if (c.mode != Single) {
       ASSERT_TRUE(res.comparison) << c.what;
-      check("other", other, *res.comparison, c.other_, colourOf(fiftyEighty ? sideColour(0) : savedCurveColour(0)));
+      check("other", other, *res.comparison, c.other_, fiftyEighty ? colourOf(sideColour(0)) : savedColour);
     }
+    // The arrows beside the top and bottom lines, in the right margin.
+    EXPECT_EQ(res.savedAbove, (c.marks & Up) != 0) << c.what;
+    EXPECT_EQ(res.savedBelow, (c.marks & Down) != 0) << c.what;
+    EXPECT_EQ(pic->pixel(g.right + 7, g.top + 1) == savedColour, (c.marks & Up) != 0) << c.what;
+    EXPECT_EQ(pic->pixel(g.right + 7, g.bottom - 1) == savedColour, (c.marks & Down) != 0) << c.what;
   }
-  Curve row = ramp(10.0f, 0.0f);
+  // Both arrows drawn: the layout check finds nothing on the graph.
+  Curve row = ramp(80.0f, 0.0f), saved = rising(-50, 150);
   FrGraphRequest r;
+  r.mode = CurveMode::Multi;
   r.current = &row;
-  drawFrGraph(*fr, r);
+  r.saved = &saved;
+  r.savedInputLevel = 50;
+  const FrGraphResult res = drawFrGraph(*fr, r);
+  EXPECT_TRUE(res.savedAbove && res.savedBelow);
   expectNoResponseGraphFaults();
+}
+
+// Fader steps move the scale only when a curve would leave it: a place that still holds every
+// curve stays, whichever other place would hold them too. Each display and side keeps its own.
+TEST_F(GraphTest, ScaleMovesOnlyWhenACurveWouldLeaveIt) {
+  struct Step {
+    const char* what;
+    bool output;
+    int side;
+    Curve current;
+    int top;
+  };
+  const std::vector<Step> steps = {
+      {"on the display's own", true, 0, peaked(60, 118), 130},
+      {"the peak above it", true, 0, peaked(125, 135), 140},
+      {"back within both", true, 0, peaked(115, 128), 140},
+      {"back to the first", true, 0, peaked(60, 118), 140},
+      {"below the moved one", true, 0, peaked(35, 100), 130},
+      {"above again", true, 0, peaked(125, 135), 140},
+      {"within both again", true, 0, peaked(115, 128), 140},
+      {"the gain display starts from its own", false, 0, peaked(60, 118), 70},
+      {"the output display kept its place", true, 0, peaked(115, 128), 140},
+      {"the other side starts from the own", true, 1, peaked(115, 128), 130},
+  };
+  for (const Step& st : steps) {
+    Curve row = st.current;
+    FrGraphRequest r;
+    r.output = st.output;
+    r.side = st.side;
+    r.current = &row;
+    EXPECT_EQ(drawFrGraph(*fr, r).scale.top, st.top) << st.what;
+  }
 }
 
 // The 50/80 tags stand inside the plotting area, above the band strip, apart, wherever their

@@ -33,8 +33,10 @@ class Zk1GraphTest : public ::testing::Test {
 };
 
 TEST_F(Zk1GraphTest, ResponseMapsOntoFortyToOneFortyAndSkipsTheBottom) {
+  // Too wide for any scale to hold whole; the display's own holds as many points as any.
   Curve row{};
-  row.fill(0.0f);
+  row.fill(90.0f);
+  row[5] = row[6] = -200.0f;
   struct Case {
     int point;
     float value;
@@ -49,9 +51,12 @@ TEST_F(Zk1GraphTest, ResponseMapsOntoFortyToOneFortyAndSkipsTheBottom) {
   const FrGraphResult res = drawFrGraph(*fr, r);
   ASSERT_TRUE(res.current);
   for (const Case& c : cases) EXPECT_EQ(res.current->points[static_cast<size_t>(c.point)].y(), c.y) << c.point;
-  // Points 4 onward lie on the bottom line: none of their segments is drawn.
+  EXPECT_EQ(res.scale.top, 140);
+  // Points 4 to 6 lie on or below the bottom line: none of their segments is drawn.
   EXPECT_TRUE(res.current->drawn[4]);
-  for (int i = 5; i < kCurvePoints; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
+  EXPECT_FALSE(res.current->drawn[5]);
+  EXPECT_FALSE(res.current->drawn[6]);
+  EXPECT_TRUE(res.current->drawn[7]);
   // No band strip: the bottom rows between grid columns keep the background.
   EXPECT_NE(fr->pixel(300 - 10, 336), colourOf(fk::rgb(255, 0, 255)));
   // The gain display keeps -30 to 70: 60 dB SPL at input 60 lies at 0 dB.

@@ -291,17 +291,21 @@ TEST_F(Veltra4ControlsTest, GraphsPlotTheModelValues) {
   for (bool drawn : res.comparison->drawn) EXPECT_FALSE(drawn);
   press("multicurve");
 
-  // A curve above the top runs along it; one below the bottom is not drawn.
+  // A curve no scale holds whole, the most of it on the display's own: what lies above the
+  // top or below the bottom is clamped there and not drawn.
   screenkit::Curve steep{};
-  for (size_t i = 0; i < 65; ++i) steep[i] = i < 30 ? 150.0f : 10.0f;
+  for (size_t i = 0; i < 65; ++i) steep[i] = i < 20 ? 250.0f : i < 50 ? 80.0f : -100.0f;
   fr = screen_->frGraphRequest(true);
   g::applyFourChannelProfile(fr);
   fr.current = &steep;
   res = g::drawFrGraph(*scratch, fr);
   ASSERT_TRUE(res.current);
+  EXPECT_EQ(res.scale.top, 130);
   EXPECT_EQ(res.current->points[5].y(), 20);
-  EXPECT_EQ(res.current->points[40].y(), 340);
-  EXPECT_FALSE(res.current->drawn[40]);
+  EXPECT_FALSE(res.current->drawn[5]);
+  EXPECT_EQ(res.current->points[55].y(), 340);
+  EXPECT_FALSE(res.current->drawn[55]);
+  EXPECT_TRUE(res.current->drawn[30]);
 
   // 50/80: the main curve is the 80 dB response tagged at point 3 (x 47), the thin one the
   // 50 dB response tagged at point 7 (x 63).

@@ -75,33 +75,33 @@ TEST_F(Veltra6GraphTest, ChannelStripEdgesInBothScales) {
 TEST_F(Veltra6GraphTest, CurveOffThePlotIsLeftOutAndAWhollyOffOneMovesTheScale) {
   Curve row{};
   row.fill(40.0f);
-  row[20] = row[21] = row[22] = 10.0f;  // below 30 dB SPL
+  row[20] = row[21] = row[22] = -80.0f;  // below 30 dB SPL, too deep for any scale to hold it whole
   FrGraphResult res = drawFrGraph(*fr, request(&row));
   ASSERT_TRUE(res.current);
   EXPECT_EQ(res.scale.top, 130);
   for (int i = 21; i <= 22; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
   EXPECT_TRUE(res.current->drawn[10]);
-  // Wholly below: the scale follows it down to 0 to 100 dB SPL, where it shows.
+  // Wholly below: the scale moves down to 0 to 100 dB SPL, the nearest place that holds it.
   row.fill(10.0f);
   res = drawFrGraph(*fr, request(&row));
   EXPECT_EQ(res.scale.top, 100);
   EXPECT_EQ(res.current->points[10].y(), 340 - 32);
   EXPECT_EQ(fr->pixel(35 + 4 * 10, 340 - 32), colourOf(sideColour(0)));
   // Above the top: left out, never drawn along the top line.
-  row.fill(100.0f);
-  row[20] = row[21] = row[22] = 150.0f;
+  row.fill(110.0f);
+  row[20] = row[21] = row[22] = 260.0f;
   res = drawFrGraph(*fr, request(&row));
   EXPECT_EQ(res.scale.top, 130);
   for (int i = 21; i <= 22; ++i) EXPECT_FALSE(res.current->drawn[static_cast<size_t>(i)]) << i;
   EXPECT_NE(fr->pixel(35 + 4 * 21 - 2, 20), colourOf(sideColour(0)));
   EXPECT_TRUE(res.current->drawn[20]);
-  // Wholly above: the scale follows it up to 110 to 210 dB SPL.
-  row.fill(200.0f);
+  // Wholly above: the scale moves up to 100 to 200 dB SPL.
+  row.fill(195.0f);
   res = drawFrGraph(*fr, request(&row));
-  EXPECT_EQ(res.scale.top, 210);
+  EXPECT_EQ(res.scale.top, 200);
   for (int i = 1; i < kCurvePoints; ++i) EXPECT_TRUE(res.current->drawn[static_cast<size_t>(i)]) << i;
-  EXPECT_EQ(res.current->points[10].y(), 20 + 32);
-  EXPECT_EQ(fr->pixel(35 + 4 * 10, 20 + 32), colourOf(sideColour(0)));
+  EXPECT_EQ(res.current->points[10].y(), 20 + 16);
+  EXPECT_EQ(fr->pixel(35 + 4 * 10, 20 + 16), colourOf(sideColour(0)));
 }
 
 TEST_F(Veltra6GraphTest, FailingFiftyEightyRunLeavesGridAndLabelsOnly) {

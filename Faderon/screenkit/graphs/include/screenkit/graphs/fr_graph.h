@@ -95,6 +95,10 @@ struct FrGraphResult {
   // 50/80 mode: the centres of the "80" and "50" tags as drawn.
   std::vector<QPoint> tags;
   ValueScale scale;  // the scale drawn
+  // Multi-curve mode: finite points of the saved curve lie above the top / below the bottom
+  // of the plot (each edge is then marked in the right margin).
+  bool savedAbove = false;
+  bool savedBelow = false;
 };
 
 // Where the tags of the response graph may stand: the plotting area (from the top-left grid
@@ -110,16 +114,15 @@ PlottedCurve drawPolyline(fk::Canvas& picture, const FrGeometry& g, const ValueS
                           const Curve& values, int anchorPoint, BottomRule rule);
 
 // Redraws the picture completely (its size is left alone); the 50/80 tags stand in frTagArea.
-// The scale is the display's own while every curve shown draws on it: the current one, the
-// 50 dB one in 50/80 mode, the saved one in multi-curve mode once a curve was saved. When one
-// would draw nothing there, the scale moves in 10 dB steps (bottom no lower than -90, top no
-// higher than 990) to show it, never hiding a response that showed, and goes where it holds
-// every curve whole; if none does, where it holds the responses whole and the most of the
-// saved curve (clipped at the edge it leaves by, never drawn along it); if the responses
-// cannot be whole, where the most of them shows. Among equal places: the one with the most
-// room, up to 10 dB, between the curves and either edge (one curve alone stops where
-// followedScale stops), then the fewest steps. When no place shows the curve, responses that
-// showed nothing follow their values (followedScale).
+// The curves shown (the current one, the 50 dB one in 50/80 mode, the saved one in multi-curve
+// mode once a curve was saved) choose the scale among the display's own and its 10 dB steps
+// (bottom no lower than -90, top no higher than 990): the places that hold the responses whole
+// (else the most of their points), then the saved curve whole (else the most of it). Of those,
+// the scale this picture showed last for the display and side stays; else the one nearest the
+// display's own. So the own scale stays while it holds every curve, and the scale moves only
+// when a curve would leave it. Where no place holds a point of the responses, they are
+// followed (followedScale). A curve is clipped at an edge it leaves by, never drawn along it;
+// an arrow in the right margin beside that edge marks a saved curve that leaves it.
 FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
 
 }  // namespace screenkit::graphs
