@@ -126,12 +126,20 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
   const FileLimitCut positions = CutToFileLimits(11, 1);
   EXPECT_EQ(positions.named, "\"T2_POS\" = 9, where 0 to 6 is allowed: read as 6");
   EXPECT_FALSE(positions.loadDue);
+  // A key the aid keeps leaves no load due; another word cut beside it still does.
   (void)CutToFileLimits(6, 1);
+  const char* const kept[] = {"AutoSave"};
+  faderon::Records().AutoSaveFlag[1] = 2;
+  const FileLimitCut autoSave = CutToFileLimits(6, 1, kept);
+  EXPECT_EQ(autoSave.named, "\"AutoSave\" = 2, where 0 to 1 is allowed: read as 1");
+  EXPECT_FALSE(autoSave.loadDue);
+  faderon::Records().AutoSaveFlag[1] = 2;
   faderon::Records().FerrinConfig[1].VC_pos = -1;
-  const char* const kept[] = {"VC_pos"};
-  const FileLimitCut volume = CutToFileLimits(6, 1, kept);
-  EXPECT_EQ(volume.named, "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0");
-  EXPECT_FALSE(volume.loadDue);
+  const FileLimitCut both = CutToFileLimits(6, 1, kept);
+  EXPECT_EQ(both.named,
+            "\"AutoSave\" = 2, where 0 to 1 is allowed: read as 1\r"
+            "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0");
+  EXPECT_TRUE(both.loadDue);
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {
