@@ -1,5 +1,7 @@
 #include "programfiles/line_format.h"
 
+#include <limits.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -344,9 +346,39 @@ void LineWriter::Marker(std::string_view text) {
   text_ += "\"\r\n";
 }
 
+namespace {
+
+// What is too long in a path the system refused as too long: its name, for its folder, or
+// the whole path. Empty when neither is.
+std::string TooLongWords(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const size_t name = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && name > static_cast<size_t>(nameMax)) {
+    return "has a name that is too long: its folder takes names of at most " +
+           std::to_string(nameMax) + " bytes";
+  }
+  // The system's limit counts the terminating zero byte.
+  if (path.size() >= PATH_MAX) {
+    return "has a path that is too long: paths of at most " + std::to_string(PATH_MAX - 1) +
+           " bytes can be used";
+  }
+  return {};
+}
+
+RunTimeError PathError(int errno_value, const std::string& path, bool writing) {
+  RunTimeError error = FileError(errno_value, writing);
+  if (errno_value == ENAMETOOLONG) error.what = TooLongWords(path);
+  return error;
+}
+
+}  // namespace
+
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text) {
   if (path.empty()) return MakeError(err::kBadFileName);
-  if (const int e = formkit::SaveFileSafely(path, text)) return FileError(e, true);
+  if (const int e = formkit::SaveFileSafely(path, text)) return PathError(e, path, true);
   return {};
 }
 
@@ -361,7 +393,7 @@ RunTimeError LoadFile(const std::string& path, std::string* text) {
   } else if (e == formkit::kFileTooLarge) {
     error.what = "is too large to be a program file";
   } else {
-    error = FileError(e, false);
+    error = PathError(e, path, false);
   }
   return error;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "test_support.h"
 
@@ -203,6 +204,12 @@ TEST_F(LineFormat, LoadErrors) {
   EXPECT_EQ(LoadFile(Path("missing.pgm"), &text).number, err::kFileNotFound);
   EXPECT_EQ(LoadFile(dir.string(), &text).number, err::kPathFileAccess);
   EXPECT_EQ(LoadFile("", &text).number, err::kBadFileName);
+  const long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 0);
+  const RunTimeError tooLong = LoadFile(Path(std::string(static_cast<size_t>(nameMax) + 1, 'n')), &text);
+  EXPECT_EQ(tooLong.number, err::kBadFileName);
+  EXPECT_EQ(tooLong.what, "has a name that is too long: its folder takes names of at most " +
+                              std::to_string(nameMax) + " bytes");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // What readers do after reading (driver hand-over, refusals, redraw) and the writers' errors.
+#include <unistd.h>
+
 #include <functional>
 
 #include "faderon_device/binding.h"
@@ -143,20 +145,37 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {
-  const std::string path = Path("missing-folder/x.pgm");
-  const std::string text = "The program file " + path +
-                           " is in a folder that does not exist. Any earlier file of that name "
-                           "is unchanged.\r\rError saving program file. Error #76 : Path not found";
-  for (auto write : {WritePgm_Veltra4, WritePgm_Veltra8, WritePgm_ZK1, WritePgm_Klvd450}) {
+  const long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 0);
+  std::string deep;  // a path longer than the system takes, each name in it short
+  while (deep.size() < 4100) deep += "folder/";
+  const struct {
+    std::string path;
+    std::string what;
+    std::string error;
+  } rows[] = {
+      {Path("missing-folder/x.pgm"), "is in a folder that does not exist", "#76 : Path not found"},
+      {Path(std::string(static_cast<size_t>(nameMax) - 3, 'n') + ".pgm"),
+       "has a name that is too long: its folder takes names of at most " + std::to_string(nameMax) + " bytes",
+       "#52 : Bad file name or number"},
+      {Path(deep + "x.pgm"), "has a path that is too long: paths of at most 4095 bytes can be used",
+       "#52 : Bad file name or number"},
+  };
+  for (const auto& row : rows) {
+    const std::string text = "The program file " + row.path + " " + row.what +
+                             ". Any earlier file of that name is unchanged.\r\rError saving "
+                             "program file. Error " + row.error;
+    for (auto write : {WritePgm_Veltra4, WritePgm_Veltra8, WritePgm_ZK1, WritePgm_Klvd450}) {
+      messages.clear();
+      EXPECT_EQ(write(row.path), PgmResult::Failed);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, text);
+      EXPECT_EQ(messages[0].title, "");
+    }
     messages.clear();
-    EXPECT_EQ(write(path), PgmResult::Failed);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, text);
-    EXPECT_EQ(messages[0].title, "");
+    EXPECT_EQ(WritePgm_Veltra6(row.path, 2), PgmResult::Failed);
+    EXPECT_EQ(messages.size(), 1u);
   }
-  messages.clear();
-  EXPECT_EQ(WritePgm_Veltra6(path, 2), PgmResult::Failed);
-  EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(Readers, SaveReplacesAnExistingFile) {

@@ -323,11 +323,6 @@ void FittingScreen::sideWritten(int16_t side, const Sections& sections) {
   if (base != now) setStatus(1, text::kNotLoaded);
 }
 
-bool FittingScreen::calibrationChoicePending(int16_t side) {
-  const std::vector<uint8_t>& base = calibrationBase_[side == 1 ? 1 : 0];
-  return !base.empty() && base != calibrationValues(side);
-}
-
 int16_t FittingScreen::takeAidCalibration(int16_t side) {
   const std::span<const CalibrationWord> words = calibrationWords();
   if (words.empty()) return 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace formkit {
 namespace {
@@ -30,24 +31,68 @@ int InjectedFault(SaveStep step) {
   return f.error;
 }
 
-std::string FolderOf(const std::string& path) {
+// An open file descriptor, closed with its owner.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A file as its folder (opened) and its name in it. Every step of a save works relative to
+// the folder, so the length of the folder's path never adds to that of the names it makes.
+struct Place {
+  Fd folder;
+  std::string name;
+};
+
+// Opens the folder of path (relative to the folder `at`) and takes the name in it.
+int OpenPlace(int at, const std::string& path, Place& place) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name ending in '/' is a folder's.
+  if (place.name.empty()) return EISDIR;
+  const int fd = openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  place.folder = Fd(fd);
+  return 0;
 }
 
 // The file a save must replace: symbolic links followed to their final target.
-int ResolveTarget(const std::string& path, std::string& target) {
-  target = path;
+int ResolveTarget(const std::string& path, Place& target) {
+  // A path the system refuses is refused here too, before anything is written.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 && errno == ENAMETOOLONG) return ENAMETOOLONG;
+  if (int e = OpenPlace(AT_FDCWD, path, target)) return e;
   for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    const int dir = target.folder.get();
+    if (fstatat(dir, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+      return 0;
     char buf[PATH_MAX];
-    const ssize_t n = readlink(target.c_str(), buf, sizeof buf - 1);
+    const ssize_t n = readlinkat(dir, target.name.c_str(), buf, sizeof buf - 1);
     if (n < 0) return errno;
-    std::string link(buf, static_cast<size_t>(n));
-    target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+    // A relative link is followed from the link's folder, an absolute one from the root.
+    Place next;
+    if (int e = OpenPlace(dir, std::string(buf, static_cast<size_t>(n)), next)) return e;
+    target = std::move(next);
   }
   return ELOOP;
 }
@@ -70,52 +115,49 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 // The longest file name the folder takes, or 0 when it cannot tell.
-size_t NameMax(const std::string& folder) {
-  const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+size_t NameMax(int folder) {
+  const long max = fpathconf(folder, _PC_NAME_MAX);
   return max > 0 ? static_cast<size_t>(max) : 0;
 }
 
 // What a save adds to the temporary's name for the old file it keeps (SaveFilesTogether).
 constexpr std::string_view kBackupTag = ".old";
 
-// A temporary's name beside target: the target's name followed by tag, its name cut short
-// (never inside a UTF-8 character) where the whole would be longer than the folder takes.
-std::string TemporaryName(const std::string& target, const std::string& tag, size_t nameMax) {
-  const size_t slash = target.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+// A temporary's name: the target's name followed by tag, the target's name cut short (never
+// inside a UTF-8 character) where the whole would be longer than the folder takes.
+std::string TemporaryName(const std::string& name, const std::string& tag, size_t nameMax) {
   const size_t room = nameMax > tag.size() + kBackupTag.size() + 1
                           ? nameMax - tag.size() - kBackupTag.size()
                           : 1;
-  size_t end = target.size();
-  if (end - start > room) {
-    end = start + room;
-    while (end > start + 1 && (static_cast<unsigned char>(target[end]) & 0xC0) == 0x80) --end;
+  size_t end = name.size();
+  if (end > room) {
+    end = room;
+    while (end > 1 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
   }
-  return target.substr(0, end) + tag;
+  return name.substr(0, end) + tag;
 }
 
 // Writes data into a fresh temporary file beside target, flushed to disk, with the mode and
 // owner of the file it will replace. Returns 0 and the temporary's name, or an errno value.
-int WriteTemporary(const std::string& target, std::string_view data, std::string& temp,
+int WriteTemporary(const Place& target, std::string_view data, std::string& temp,
                    unsigned newMode = 0666) {
   static std::atomic<unsigned> counter{0};
+  const int dir = target.folder.get();
   // A name the folder cannot hold is refused before anything is written.
-  const size_t slash = target.rfind('/');
-  const size_t nameLength = target.size() - (slash == std::string::npos ? 0 : slash + 1);
-  size_t nameMax = NameMax(FolderOf(target));
-  if (nameMax > 0 && nameLength > nameMax) return ENAMETOOLONG;
+  size_t nameMax = NameMax(dir);
+  if (nameMax > 0 && target.name.size() > nameMax) return ENAMETOOLONG;
   if (nameMax == 0) nameMax = NAME_MAX;
   struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
+  const bool exists = fstatat(dir, target.name.c_str(), &old, 0) == 0;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
   if (int e = InjectedFault(SaveStep::Create)) return e;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TemporaryName(target,
+    temp = TemporaryName(target.name,
                          ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter++),
                          nameMax);
     // Through the umask: a new file gets the user's usual permissions.
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
+    fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return errno;
@@ -127,17 +169,18 @@ int WriteTemporary(const std::string& target, std::string_view data, std::string
   if (e == 0) e = WriteAll(fd, data);
   if (e == 0 && fsync(fd) != 0) e = errno;
   if (close(fd) != 0 && e == 0) e = errno;
-  if (e != 0) unlink(temp.c_str());
+  if (e != 0) unlinkat(dir, temp.c_str(), 0);
   return e;
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
+int RenameOver(const Place& target, const std::string& from) {
   if (int e = InjectedFault(SaveStep::Rename)) return e;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  const int dir = target.folder.get();
+  return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
 }
 
-void SyncFolder(const std::string& file) {
-  const int fd = open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const Place& target) {
+  const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
@@ -184,11 +227,12 @@ std::string FileErrorText(int code) {
 
 int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode) {
   if (path.empty()) return ENOENT;
-  std::string target, temp;
+  Place target;
+  std::string temp;
   if (int e = ResolveTarget(path, target)) return e;
   if (int e = WriteTemporary(target, data, temp, newMode)) return e;
-  if (int e = RenameOver(temp, target)) {
-    unlink(temp.c_str());
+  if (int e = RenameOver(target, temp)) {
+    unlinkat(target.folder.get(), temp.c_str(), 0);
     return e;
   }
   SyncFolder(target);
@@ -197,14 +241,16 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 
 int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failedPath) {
   struct Step {
-    std::string target, temp, backup;
+    Place target;
+    std::string temp, backup;
     bool existed = false;
   };
   std::vector<Step> steps(files.size());
   auto cleanUp = [&] {
     for (const Step& s : steps) {
-      if (!s.temp.empty()) unlink(s.temp.c_str());
-      if (!s.backup.empty()) unlink(s.backup.c_str());
+      const int dir = s.target.folder.get();
+      if (!s.temp.empty()) unlinkat(dir, s.temp.c_str(), 0);
+      if (!s.backup.empty()) unlinkat(dir, s.backup.c_str(), 0);
     }
   };
   auto fail = [&](size_t i, int e) {
@@ -221,11 +267,12 @@ int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failed
       s.temp.clear();
       return fail(i, e);
     }
+    const int dir = s.target.folder.get();
     struct stat st {};
-    s.existed = lstat(s.target.c_str(), &st) == 0;
+    s.existed = fstatat(dir, s.target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (s.existed) {
       s.backup = s.temp + std::string(kBackupTag);
-      if (link(s.target.c_str(), s.backup.c_str()) != 0) {
+      if (linkat(dir, s.target.name.c_str(), dir, s.backup.c_str(), 0) != 0) {
         const int e = errno;
         s.backup.clear();
         return fail(i, e);
@@ -233,11 +280,13 @@ int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failed
     }
   }
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (int e = RenameOver(steps[i].temp, steps[i].target)) {
+    if (int e = RenameOver(steps[i].target, steps[i].temp)) {
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
-        if (s.existed ? rename(s.backup.c_str(), s.target.c_str()) == 0
-                      : unlink(s.target.c_str()) == 0) {
+        const int dir = s.target.folder.get();
+        const char* name = s.target.name.c_str();
+        if (s.existed ? renameat(dir, s.backup.c_str(), dir, name) == 0
+                      : unlinkat(dir, name, 0) == 0) {
           s.backup.clear();
         }
         s.temp.clear();  // renamed away

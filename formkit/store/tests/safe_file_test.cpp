@@ -1,6 +1,7 @@
 #include "formkit/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "formkit/settings_store.h"
 
@@ -38,6 +41,46 @@ size_t EntriesIn(const fs::path& dir) {
   size_t n = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
   return n;
+}
+
+// The names of the files created in a folder while it is watched.
+class CreatedNames {
+ public:
+  explicit CreatedNames(const fs::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_CREATE), 0);
+  }
+  ~CreatedNames() { close(fd_); }
+  std::vector<std::string> Take() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buf[65536];
+    ssize_t n;
+    while ((n = read(fd_, buf, sizeof buf)) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        if (event->len > 0) names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// Whether text is whole UTF-8 characters (no character cut short or split).
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
 }
 
 class SafeFileTest : public ::testing::Test {
@@ -117,16 +160,23 @@ TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
 }
 
 // Every name the folder takes saves, also where the temporary's name would be longer than
-// that; a longer name is refused before anything is written.
+// that, and every file a save creates has a whole UTF-8 name; a longer name is refused before
+// anything is written.
 TEST_F(SafeFileTest, EveryNameTheFolderTakesSaves) {
   if (pathconf(dir_.c_str(), _PC_NAME_MAX) != 255) GTEST_SKIP() << "another name limit here";
-  std::string utf8 = "a";
-  while (utf8.size() < 255) utf8 += "\xc3\xa4";  // 2-byte characters: a cut must not split one
-  std::vector<std::string> names = {utf8};
+  // 2-byte characters from an odd and from an even byte on: wherever a temporary's name is
+  // cut, in one of the two the cut falls inside a character unless it keeps them whole.
+  std::vector<std::string> names;
+  for (const char* start : {"a", "ab"}) {
+    std::string utf8 = start;
+    while (utf8.size() + 2 <= 255) utf8 += "\xc3\xa4";
+    names.push_back(utf8);
+  }
   for (int length : {1, 200, 240, 241, 250, 255}) names.push_back(std::string(length, 'n'));
   for (const std::string& name : names) {
     SCOPED_TRACE(name.size());
     const fs::path file = dir_ / name;
+    CreatedNames created(dir_);
     ASSERT_EQ(SaveFileSafely(file, "first"), 0);
     ASSERT_EQ(SaveFileSafely(file, "second"), 0);
     EXPECT_EQ(ReadText(file), "second");
@@ -141,6 +191,11 @@ TEST_F(SafeFileTest, EveryNameTheFolderTakesSaves) {
     ClearSaveFaults();
     EXPECT_EQ(ReadText(file), "together");
     EXPECT_EQ(EntriesIn(dir_), 2u);
+    // Temporaries and the old files kept beside them.
+    const std::vector<std::string> made = created.Take();
+    EXPECT_GE(made.size(), 6u);
+    for (const std::string& m : made)
+      EXPECT_TRUE(IsUtf8(m)) << "a character split in a name of " << m.size() << " bytes";
     fs::remove(file);
   }
   const fs::path tooLong = dir_ / std::string(256, 'n');
@@ -150,6 +205,67 @@ TEST_F(SafeFileTest, EveryNameTheFolderTakesSaves) {
   EXPECT_EQ(failed, tooLong.string());
   EXPECT_EQ(ReadText(dir_ / "other.txt"), "x");
   EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
+// A file whose whole path is a few bytes short of the system's limit saves like any other
+// (the temporary's path would pass the limit); one byte more the system refuses, and the save
+// refuses it before anything is written.
+TEST_F(SafeFileTest, PathsUpToTheSystemsLimitSave) {
+  const std::string name = "a.pgm";
+  for (const size_t length : {4080u, 4088u, 4094u, 4095u}) {
+    SCOPED_TRACE(length);
+    // Nested folders make up the rest of the path.
+    std::string folder = dir_.string() + "/" + std::to_string(length);
+    while (folder.size() + 1 + name.size() < length) {
+      const size_t rest = length - name.size() - folder.size() - 1;
+      const size_t part = rest <= 201 ? rest - 1 : rest - 200 >= 2 ? 200 : 100;
+      folder += "/" + std::string(part, 'd');
+    }
+    fs::create_directories(folder);
+    const std::string file = folder + "/" + name;
+    ASSERT_EQ(file.size(), length);
+
+    ASSERT_EQ(SaveFileSafely(file, "first"), 0);
+    chmod(file.c_str(), 0640);
+    ASSERT_EQ(SaveFileSafely(file, "second"), 0);
+    std::string data;
+    ASSERT_EQ(ReadRegularFile(file, data, 100), 0);
+    EXPECT_EQ(data, "second");
+    EXPECT_EQ(ModeOf(file), 0640u);
+    ASSERT_EQ(SaveFilesTogether({{file, "together"}, {dir_ / "other.txt", "x"}}), 0);
+    EXPECT_EQ(ReadText(file), "together");
+    // Through links: one far from the file, one beside it whose target joined to the folder's
+    // path would pass the limit.
+    fs::create_symlink(file, dir_ / "far");
+    fs::create_symlink("./" + name, folder + "/l");
+    ASSERT_EQ(SaveFileSafely((dir_ / "far").string(), "far"), 0);
+    EXPECT_EQ(ReadText(file), "far");
+    ASSERT_EQ(SaveFileSafely(folder + "/l", "near"), 0);
+    EXPECT_EQ(ReadText(file), "near");
+    EXPECT_TRUE(fs::is_symlink(folder + "/l"));
+    EXPECT_EQ(ModeOf(file), 0640u);
+    // A failed save keeps the old file and leaves nothing behind.
+    InjectSaveFault(SaveStep::Rename, EIO);
+    EXPECT_EQ(SaveFileSafely(file, "lost"), EIO);
+    ClearSaveFaults();
+    InjectSaveFault(SaveStep::Write, ENOSPC);
+    EXPECT_EQ(SaveFilesTogether({{file, "lost"}}), ENOSPC);
+    ClearSaveFaults();
+    EXPECT_EQ(ReadText(file), "near");
+    EXPECT_EQ(EntriesIn(folder), 2u);
+
+    const std::string over = folder + "/b" + name;
+    if (length == 4095u) {
+      ASSERT_EQ(over.size(), 4096u);
+      EXPECT_EQ(SaveFileSafely(over, "x"), ENAMETOOLONG);
+      std::string failed;
+      EXPECT_EQ(SaveFilesTogether({{dir_ / "other.txt", "y"}, {over, "x"}}, &failed), ENAMETOOLONG);
+      EXPECT_EQ(failed, over);
+      EXPECT_EQ(ReadText(dir_ / "other.txt"), "x");
+      EXPECT_EQ(EntriesIn(folder), 2u);
+    }
+    fs::remove(dir_ / "far");
+  }
 }
 
 TEST_F(SafeFileTest, FilesSavedTogetherAreAllOrNothing) {

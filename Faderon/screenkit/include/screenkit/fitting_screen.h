@@ -339,9 +339,6 @@ class FittingScreen : public fk::Form {
   void giveBackCalibrationChoices(const CalibrationChoices& choices) {
     calibrationBase_[choices.side == 1 ? 1 : 0] = choices.base;
   }
-  // A calibration word of the side differs from what the aid was last known to hold: the
-  // fitter's choice, still to be loaded.
-  bool calibrationChoicePending(int16_t side);
   // The side's calibration words (calibrationWords) as the bytes they occupy in its records,
   // for tools that change a side's records but leave the aid's own words as they are.
   std::vector<std::span<uint8_t>> calibrationBytes(int16_t side) {

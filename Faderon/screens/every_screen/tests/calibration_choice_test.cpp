@@ -34,7 +34,7 @@ struct Path {
 
 const Path kPaths[] = {
     {"dialog write failing after its calibration read", Between::Nothing, false},
-    {"the same, then the dialog cancelled", Between::Cancel, false},
+    {"the same, then the dialog opened again, a spacing chosen, and cancelled", Between::Cancel, false},
     {"the same, then a second dialog failing alike", Between::SecondDialog, false},
     {"the same, then a program file saved and opened", Between::FileOpened, false},
     {"the same, then the left side and the right one again, its read failing", Between::SideSwitch, false},
@@ -131,6 +131,31 @@ class CalibrationChoice : public everyscreen::EveryScreenFixture {
     return chosen;
   }
 
+  // The configuration dialog opened again, another microphone spacing chosen in it, and left
+  // without a write (Cancel, or the window closed where it has no Cancel): the right side's
+  // records stay as they were.
+  void dialogCancelled() {
+    const everyscreen::Bytes before = option().rightSettings();
+    const int16_t spacing = rightCalibration(option().code)[spacingWord()];
+    bool shown = false;
+    int chosen = -1;
+    briskoscreen::SetBriskoConfigDialog(&briskoscreen::ShowBriskoConfig);
+    fk::driveNextModal([&](fk::Form& f) {
+      shown = true;
+      chosen = chooseListEntry(f, QStringLiteral("cboMicSpacing"), spacing);
+      if (auto* cancel = fk::find<fk::CommandButton>(&f, QStringLiteral("cmdCancel"))) cancel->onClick();
+      if (f.isLoaded()) f.unload();
+    });
+    press("config_id");
+    briskoscreen::SetBriskoConfigDialog(nullptr);
+    ASSERT_TRUE(shown) << "no configuration dialog";
+    EXPECT_GE(chosen, 0) << "no spacing to choose";
+    const everyscreen::Bytes after = option().rightSettings();
+    EXPECT_EQ(after, before) << "the cancelled dialog changed the records at "
+                             << everyscreen::settingsDifference(after, before);
+    EXPECT_FALSE(State().RightRead);
+  }
+
   std::vector<int16_t> aid_;
   std::vector<int16_t> shown_;
   std::vector<int16_t> opened_;
@@ -162,8 +187,10 @@ TEST_P(CalibrationChoice, EveryWordIsTheAidsOwnOrTheFittersChoice) {
 
         script->clear();
         switch (path.between) {
-          case Between::Nothing:
-          case Between::Cancel: break;
+          case Between::Nothing: break;
+          case Between::Cancel:
+            dialogCancelled();
+            break;
           case Between::SecondDialog:
             dialogFailing(*script, false, false, readFrames);
             break;

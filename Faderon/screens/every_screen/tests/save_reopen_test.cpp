@@ -173,7 +173,7 @@ TEST_P(SaveAndReopen, EveryDialogControlAtItsEnds) {
   if (!runConfigDialog([&](fk::Form& f) {
         for (QWidget* w : settableControls(f)) ends.push_back(endsOf(w));
       }))
-    return;
+    GTEST_SKIP() << "the screen has no configuration dialog that writes to the aid";
   for (size_t i = 0; i < ends.size(); ++i) {
     for (int end = 0; end < ends[i]; ++end) {
       std::string what;
