@@ -61,9 +61,54 @@ function(faderon_add_bench name)
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES FADERON_BENCHMARK ON)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   if(B_DEPENDS)
     add_dependencies(${name} ${B_DEPENDS})
   endif()
 endfunction()
 
+# The syntax-only check (FADERON_SYNTAX_ONLY) parses the Qt, GoogleTest and standard headers
+# once per target, in a precompiled header, instead of once per file: for every target of two
+# or more C++ files that the test build also compiles (g++ there finds an include a file
+# lacks, which the precompiled header would hide). Only outside headers go into it, so every
+# header of the project is still checked in every file that includes it. The precompiled
+# header itself is generated, so such a target's files take -fsyntax-only one by one. Clang only.
+function(faderon_precompile_outside_headers dir)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    faderon_precompile_outside_headers(${sub})
+  endforeach()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(bench ${target} FADERON_BENCHMARK)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR bench)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(cxx_sources ${sources})
+    list(FILTER cxx_sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH cxx_sources count)
+    if(count LESS 2)
+      continue()
+    endif()
+    # Qt Widgets and GoogleTest users, known by what those packages add to their compiles.
+    set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    set(opts "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
+      <vector>
+      # Header names in a generator expression: $<ANGLE-R> stands for their closing '>'.
+      "$<$<IN_LIST:QT_WIDGETS_LIB,${defs}>:<QApplication$<ANGLE-R>;<QWidget$<ANGLE-R>;<QString$<ANGLE-R>;<QPainter$<ANGLE-R>>"
+      "$<$<IN_LIST:-DGTEST_HAS_PTHREAD=1,${opts}>:<gtest/gtest.h$<ANGLE-R>;<gmock/gmock.h$<ANGLE-R>>")
+    set_target_properties(${target} PROPERTIES FADERON_PRECOMPILED ON)
+    # No time stamp in the precompiled header: ccache can then cache the files that use it.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+                 -fsyntax-only)
+  endforeach()
+endfunction()
