@@ -16,17 +16,19 @@ function(faderon_add_subdirs)
 endfunction()
 
 # faderon_add_test(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
-#                  [ENV <VAR=value...>] [SHARDS <n>] [GUI])
+#                  [ENV <VAR=value...>] [SHARDS <n>] [COST <n>] [GUI])
 # DEPENDS names what the test loads at run time (libraries, aid modules, programs).
 # A GoogleTest program registered with CTest as one test (or SHARDS tests, each with its share
 # of the cases). Its main (test_main.cpp) runs every case in a process of its own with fresh
 # per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
 # unless ENV sets FADERON_CLOCK ("real" for tests that talk to a device over a serial line).
+# COST (CTest's cost, per share): parallel runs start the costliest tests first, so that a long
+# one does not run alone at the end.
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "SHARDS" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
+  cmake_parse_arguments(T "GUI" "SHARDS;COST" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} faderon_test_main Threads::Threads)
   # Test code itself is compiled unoptimised (still with the sanitizers): its assertion
@@ -51,6 +53,9 @@ function(faderon_add_test name)
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES TIMEOUT 3600 ENVIRONMENT
         "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
+    if(T_COST)
+      set_tests_properties(${test} PROPERTIES COST ${T_COST})
+    endif()
   endforeach()
 endfunction()
 

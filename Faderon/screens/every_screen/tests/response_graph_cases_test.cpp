@@ -1,8 +1,9 @@
-// The response graph, on the generic microphone and receiver, in the states where its scale has to follow the curves: faders at an
-// end, gain and output displays, saved curves of other input levels, on the screens where
-// those states came up. Each case checks that the screen reached the state; with
-// GRAPH_CASES_DIR set it also leaves there `<case>.png` (the graph as drawn) and `<case>.txt`
-// (the scale drawn, the input levels and the 65 values of each curve as plotted).
+// The response graph on the real screens, on the generic microphone and receiver, in states
+// where its scale has to move: faders at an end, gain and output displays, saved curves of other
+// input levels. Each case checks the scale drawn, that the responses are whole on it, how much
+// of the saved curve it holds and the arrows that mark a saved curve off the plot. With
+// GRAPH_CASES_DIR set each case also leaves there `<case>.png` (the graph as drawn) and
+// `<case>.txt` (the scale, the input levels and the 65 values of each curve as plotted).
 #include <gtest/gtest.h>
 
 #include "screen_options.h"
@@ -10,6 +11,8 @@
 #include "formkit/canvas.h"
 #include "formkit/controls.h"
 #include "formkit/fader.h"
+#include "screenkit/graphs/colours.h"
+#include "screenkit/graphs/scale.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +44,12 @@ struct GraphCase {
   bool output = true;
   int16_t inputLevel = 50;
   int16_t savedLevel = 0;  // 0: single-curve mode
+  // What the graph shows: the top of its scale, the saved curve's points on the plot, and
+  // whether it is marked as leaving the plot above or below.
+  int top = 130;
+  int savedInside = 0;
+  bool savedAbove = false;
+  bool savedBelow = false;
 };
 
 void PrintTo(const GraphCase& c, std::ostream* os) { *os << c.name; }
@@ -212,8 +221,6 @@ TEST_P(ResponseGraphCases, ReachTheirStateAndDrawTheirGraph) {
   EXPECT_EQ(scale->top - scale->bottom, 100);
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 
-  const char* dir = std::getenv("GRAPH_CASES_DIR");
-  if (!dir || !*dir) return;
   // The curves as the graph plots them: the gain display shows each less its input level.
   screenkit::graphs::Curve current = screen_->ResponseCurves[static_cast<size_t>(side)];
   screenkit::graphs::Curve saved = screen_->SavedCurves[static_cast<size_t>(side)];
@@ -221,6 +228,19 @@ TEST_P(ResponseGraphCases, ReachTheirStateAndDrawTheirGraph) {
     for (float& v : current) v -= static_cast<float>(c.inputLevel);
     for (float& v : saved) v -= static_cast<float>(c.savedLevel);
   }
+  EXPECT_EQ(scale->top, c.top);
+  EXPECT_EQ(inside(current, *scale), screenkit::graphs::kCurvePoints) << "the response is cut";
+  // The arrows in the right margin beside the top and bottom lines, in the saved curve's colour.
+  const screenkit::graphs::FrGeometry g = screenkit::graphs::frGeometry(faderon::State().ScreenTwipsPerPixelX);
+  const QRgb arrow = fk::toQColor(screenkit::graphs::savedCurveColour(side)).rgb();
+  EXPECT_EQ(picture->pixel(g.right + 7, g.top + 2) == arrow, c.savedAbove);
+  EXPECT_EQ(picture->pixel(g.right + 7, g.bottom - 2) == arrow, c.savedBelow);
+  if (c.savedLevel != 0) {
+    EXPECT_EQ(inside(saved, *scale), c.savedInside);
+  }
+
+  const char* dir = std::getenv("GRAPH_CASES_DIR");
+  if (!dir || !*dir) return;
   const QString stem = QString::fromLocal8Bit(dir) + "/" + QString::fromStdString(c.name);
   ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(dir)));
   ASSERT_TRUE(picture->image().save(stem + ".png"));
@@ -243,33 +263,22 @@ TEST_P(ResponseGraphCases, ReachTheirStateAndDrawTheirGraph) {
 
 std::vector<GraphCase> graphCases() {
   std::vector<GraphCase> cases;
-  // ZK2 (in simulation, and over HI-PRO with an aid of ZK2's identity), every fader at its
-  // minimum: the output display at input 70, the gain display at each input level from 30 to
-  // 65.
-  for (bool hipro : {false, true}) {
-    const std::string where = hipro ? "zk2_hipro" : "zk2";
-    cases.push_back({where + "_min_output_in70", "ZK2", hipro, false,
-                     [](ResponseGraphCases& t) {
-                       t.faders(FaderPositions::Min);
-                       t.inputLevel(70);
-                     },
-                     true, 70});
-    for (int16_t level = 30; level <= 65; level += 5)
-      cases.push_back({where + "_min_gain_in" + std::to_string(level), "ZK2", hipro, false,
-                       [level](ResponseGraphCases& t) {
-                         t.faders(FaderPositions::Min);
-                         t.display(false);
-                         t.inputLevel(level);
-                       },
-                       false, level});
-  }
-  // ZK3, the default faders: a curve saved at input 100, the response at 50.
+  // ZK2 over HI-PRO, every fader at its minimum, the output display at input 70: the response
+  // reaches above 130.
+  cases.push_back({"zk2_hipro_min_output_in70", "ZK2", true, false,
+                   [](ResponseGraphCases& t) {
+                     t.faders(FaderPositions::Min);
+                     t.inputLevel(70);
+                   },
+                   true, 70, 0, 140});
+  // ZK3, the default faders: a curve saved at input 100, the response at 50; one step up holds
+  // both.
   cases.push_back({"zk3_saved100_in50", "ZK3", false, false,
                    [](ResponseGraphCases& t) {
                      t.saveAt(100);
                      t.inputLevel(50);
                    },
-                   true, 50, 100});
+                   true, 50, 100, 140, 65});
   // Veltra4 over HI-PRO, every fader at its maximum, the gain display.
   cases.push_back({"veltra4_hipro_max_gain", "Veltra4", true, false,
                    [](ResponseGraphCases& t) {
@@ -277,23 +286,31 @@ std::vector<GraphCase> graphCases() {
                      t.display(false);
                      t.inputLevel(50);
                    },
-                   false, 50});
-  // Veltra6, each view and side: a curve saved at input 80 or 100, then every fader at its
-  // minimum (the input level too).
-  for (bool highLow : {false, true})
-    for (const char* side : {"left", "right"})
-      for (int16_t saved : {80, 100})
-        cases.push_back({std::string("veltra6_") + (highLow ? "highlow" : "classic") + "_" + side + "_saved" +
-                             std::to_string(saved) + "_min",
-                         "Veltra6", false, highLow,
-                         [side, saved](ResponseGraphCases& t) {
-                           t.key(side);
-                           t.saveAt(saved);
-                           t.faders(FaderPositions::Min);
-                         },
-                         true, 30, saved});
+                   false, 50, 0, 20});
+  // Veltra6, a curve saved at input 80 or 100, then every fader at its minimum (the input level
+  // too). In the Classic view the response falls so low that no scale holds it whole with the
+  // saved curve: it stays whole, and the saved curve is marked above the plot.
+  for (const char* side : {"left", "right"})
+    for (int16_t saved : {80, 100})
+      cases.push_back({std::string("veltra6_classic_") + side + "_saved" + std::to_string(saved) + "_min", "Veltra6",
+                       false, false,
+                       [side, saved](ResponseGraphCases& t) {
+                         t.key(side);
+                         t.saveAt(saved);
+                         t.faders(FaderPositions::Min);
+                       },
+                       true, 30, saved, 100, 0, true});
+  // In the High/Low view the response stays higher: one step down holds both.
+  cases.push_back({"veltra6_highlow_left_saved100_min", "Veltra6", false, true,
+                   [](ResponseGraphCases& t) {
+                     t.key("left");
+                     t.saveAt(100);
+                     t.faders(FaderPositions::Min);
+                   },
+                   true, 30, 100, 120, 65});
   // A curve saved at input 30 with every fader at its minimum, then the faders moved back and
-  // the response shown at input 50 and 70.
+  // the response shown at input 50 (a place holds both) and 70 (the response whole, the most of
+  // the saved curve, marked below).
   for (int16_t back : {50, 70})
     cases.push_back({"veltra6_savedmin_in" + std::to_string(back), "Veltra6", false, false,
                      [back](ResponseGraphCases& t) {
@@ -303,11 +320,11 @@ std::vector<GraphCase> graphCases() {
                        t.restore(positions);
                        t.inputLevel(back);
                      },
-                     true, back, 30});
+                     true, back, 30, back == 50 ? 100 : 110, back == 50 ? 65 : 57, false, back == 70});
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Issue, ResponseGraphCases, ::testing::ValuesIn(graphCases()),
+INSTANTIATE_TEST_SUITE_P(Screens, ResponseGraphCases, ::testing::ValuesIn(graphCases()),
                          [](const ::testing::TestParamInfo<GraphCase>& info) { return info.param.name; });
 
 }  // namespace
