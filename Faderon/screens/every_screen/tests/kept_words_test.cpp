@@ -128,16 +128,6 @@ std::vector<everyscreen::ScreenOption> keptWordOptions() {
   return out;
 }
 
-// The texts of the "Settings Corrected" boxes shown; no "Error" box.
-QStringList correctedBoxes(const fk::ScriptedResponder& script) {
-  QStringList out;
-  for (const auto& r : script.records()) {
-    EXPECT_NE(r.message.title, "Error") << r.message.text.toStdString();
-    if (r.message.title == QLatin1String("Settings Corrected")) out << r.message.text;
-  }
-  return out;
-}
-
 class KeptWords : public everyscreen::EveryScreenFixture {
  protected:
   void put(const char* word, int16_t value) {
@@ -170,20 +160,20 @@ TEST_P(KeptWords, ReadLoadAndReadAgain) {
     ASSERT_TRUE(faderon::State().RightRead) << screen_->status(1).toStdString();
     const QString prefix =
         QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r");
-    EXPECT_EQ(correctedBoxes(*script), QStringList{prefix + c.named});
+    EXPECT_EQ(everyscreen::correctedBoxes(*script), QStringList{prefix + c.named});
     EXPECT_EQ(screen_->status(1).toStdString(),
               (c.kept ? screenkit::text::kReadOk : screenkit::text::kNotLoaded).toStdString());
 
     script->clear();
     press("load");
-    EXPECT_TRUE(correctedBoxes(*script).isEmpty());
+    EXPECT_TRUE(everyscreen::correctedBoxes(*script).isEmpty());
     const Bytes after = aid();
     EXPECT_EQ(after, expected) << "the aid differs at " << everyscreen::settingsDifference(after, expected);
 
     script->clear();
     press("read");
     ASSERT_TRUE(faderon::State().RightRead) << screen_->status(1).toStdString();
-    EXPECT_EQ(correctedBoxes(*script), c.kept ? QStringList{prefix + c.named} : QStringList{});
+    EXPECT_EQ(everyscreen::correctedBoxes(*script), c.kept ? QStringList{prefix + c.named} : QStringList{});
     EXPECT_EQ(screen_->status(1).toStdString(), screenkit::text::kReadOk.toStdString());
   }
 }

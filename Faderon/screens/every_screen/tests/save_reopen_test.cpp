@@ -295,16 +295,6 @@ void fillRightAid(int16_t code, uint16_t pattern, uint16_t quorlMajor) {
   }
 }
 
-// The texts of the "Settings Corrected" boxes shown; no "Error" box.
-QStringList correctedBoxes(const fk::ScriptedResponder& script) {
-  QStringList out;
-  for (const auto& r : script.records()) {
-    EXPECT_NE(r.message.title, "Error") << r.message.text.toStdString();
-    if (r.message.title == QLatin1String("Settings Corrected")) out << r.message.text;
-  }
-  return out;
-}
-
 // The right aid read while its memory holds a pattern: what the screen cannot show is
 // corrected and the user told ("Settings Corrected"), never a model error; the file opens.
 TEST_P(SaveAndReopen, AidsHoldingPatterns) {
@@ -318,7 +308,7 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
     script->clear();
     press("right");
     ASSERT_TRUE(State().RightRead) << "the patterned aid was not read: " << screen_->status(1).toStdString();
-    const QStringList boxes = correctedBoxes(*script);
+    const QStringList boxes = everyscreen::correctedBoxes(*script);
     QStringList corrected = boxes;
     // All bits set is outside every range those aids' screens show: the user is told.
     const int16_t code = option().code;
@@ -346,7 +336,7 @@ TEST_P(SaveAndReopen, AidsHoldingPatterns) {
       ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
       const everyscreen::Bytes read = option().rightSettings();
       EXPECT_EQ(read, shown) << "the aid differs at " << everyscreen::settingsDifference(read, shown);
-      const QStringList again = correctedBoxes(*script);
+      const QStringList again = everyscreen::correctedBoxes(*script);
       EXPECT_EQ(due, again != boxes) << "shown as " << (due ? "not loaded" : "loaded") << "; read again: "
                                                    << again.join("|").toStdString();
       EXPECT_NE(screen_->status(1).toStdString(), screenkit::text::kNotLoaded.toStdString())

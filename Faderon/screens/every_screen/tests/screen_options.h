@@ -332,4 +332,14 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
 
 inline std::string optionName(const ::testing::TestParamInfo<ScreenOption>& info) { return info.param.name; }
 
+// The texts of the "Settings Corrected" boxes shown; no "Error" box.
+inline QStringList correctedBoxes(const fk::ScriptedResponder& script) {
+  QStringList out;
+  for (const auto& r : script.records()) {
+    EXPECT_NE(r.message.title, "Error") << r.message.text.toStdString();
+    if (r.message.title == QLatin1String("Settings Corrected")) out << r.message.text;
+  }
+  return out;
+}
+
 }  // namespace everyscreen
