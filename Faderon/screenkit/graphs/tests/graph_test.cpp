@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 using namespace screenkit::graphs;
@@ -195,8 +196,10 @@ enum class Shows { None, Part, Whole };
 // A response that rises from one value at both ends to another at the middle point.
 Curve peaked(float ends, float peak) {
   Curve c{};
-  for (int i = 0; i < kCurvePoints; ++i)
-    c[static_cast<size_t>(i)] = ends + (peak - ends) * static_cast<float>(std::sin(M_PI * i / (kCurvePoints - 1)));
+  for (int i = 0; i < kCurvePoints; ++i) {
+    const double along = std::sin(std::numbers::pi * i / (kCurvePoints - 1));
+    c[static_cast<size_t>(i)] = ends + (peak - ends) * static_cast<float>(along);
+  }
   return c;
 }
 
