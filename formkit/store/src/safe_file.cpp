@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,7 +19,7 @@ struct Fault {
   int error = 0;
   int skip = 0;
 };
-Fault g_faults[3];
+Fault g_faults[kSaveSteps];
 
 // The errno value a step must fail with now, or 0.
 int InjectedFault(SaveStep step) {
@@ -59,42 +60,83 @@ class Fd {
 // the folder, so the length of the folder's path never adds to that of the names it makes.
 struct Place {
   Fd folder;
+  std::string folderPath;  // as the save reached it, for messages
   std::string name;
+  // The path of another name in the folder.
+  std::string PathOf(const std::string& other) const {
+    return folderPath == "." ? other : folderPath == "/" ? "/" + other : folderPath + "/" + other;
+  }
 };
 
-// Opens the folder of path (relative to the folder `at`) and takes the name in it.
-int OpenPlace(int at, const std::string& path, Place& place) {
+// Opens the folder of path (relative to the folder of `from`, or to the working folder) and
+// takes the name in it.
+int OpenPlace(const Place* from, const std::string& path, Place& place) {
   const size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   place.name = slash == std::string::npos ? path : path.substr(slash + 1);
   // A name ending in '/' is a folder's.
   if (place.name.empty()) return EISDIR;
-  const int fd = openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(from ? from->folder.get() : AT_FDCWD, folder.c_str(),
+                        O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   place.folder = Fd(fd);
+  place.folderPath = folder.front() == '/' || !from ? folder : from->PathOf(folder);
   return 0;
 }
 
-// The file a save must replace: symbolic links followed to their final target.
-int ResolveTarget(const std::string& path, Place& target) {
-  // A path the system refuses is refused here too, before anything is written.
+// The longest file name a folder takes, or 0 when it cannot tell.
+size_t NameMax(int folder) {
+  const long max = fpathconf(folder, _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 0;
+}
+
+// The stat of a name in a folder, links not followed: 0 or an errno value.
+int StatAt(int folder, const std::string& name, struct stat& st) {
+  if (int e = InjectedFault(SaveStep::Stat)) return e;
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+// The file a save must replace: symbolic links followed to their final target as the system
+// follows them. On ENAMETOOLONG, nameMax is the limit of the name found too long (0 where
+// the whole path is too long).
+int ResolveTarget(const std::string& path, Place& target, size_t& nameMax) {
+  nameMax = 0;
+  // The system's own answer first: a path it refuses (too long, links in a loop or more than
+  // it follows, a folder it may not search, a failing read) is refused before anything is
+  // written; only a file that does not exist is made new.
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 && errno == ENAMETOOLONG) return ENAMETOOLONG;
-  if (int e = OpenPlace(AT_FDCWD, path, target)) return e;
-  for (int depth = 0; depth < 40; ++depth) {
+  int pathError = InjectedFault(SaveStep::Stat);
+  if (pathError == 0 && stat(path.c_str(), &st) != 0) pathError = errno;
+  if (pathError == ENAMETOOLONG && path.size() >= PATH_MAX) return ENAMETOOLONG;
+  if (pathError != 0 && pathError != ENOENT && pathError != ENAMETOOLONG) return pathError;
+  // Then link by link, which finds the name that is too long.
+  const auto tooLong = [&nameMax](int folder) {
+    nameMax = NameMax(folder);
+    if (nameMax == 0) nameMax = NAME_MAX;
+    return ENAMETOOLONG;
+  };
+  if (int e = OpenPlace(nullptr, path, target))
+    return e == ENAMETOOLONG ? tooLong(AT_FDCWD) : e;
+  for (int follows = 0;; ++follows) {
     const int dir = target.folder.get();
-    if (fstatat(dir, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
-      return 0;
+    const size_t max = NameMax(dir);
+    if (max > 0 && target.name.size() > max) return tooLong(dir);
+    const int e = StatAt(dir, target.name, st);
+    if (e == ENOENT || (e == 0 && !S_ISLNK(st.st_mode))) break;
+    if (e != 0) return e == ENAMETOOLONG ? tooLong(dir) : e;
+    if (follows == kMaxLinks) return ELOOP;
+    if (int f = InjectedFault(SaveStep::ReadLink)) return f;
     char buf[PATH_MAX];
     const ssize_t n = readlinkat(dir, target.name.c_str(), buf, sizeof buf - 1);
     if (n < 0) return errno;
     // A relative link is followed from the link's folder, an absolute one from the root.
     Place next;
-    if (int e = OpenPlace(dir, std::string(buf, static_cast<size_t>(n)), next)) return e;
+    if (int f = OpenPlace(&target, std::string(buf, static_cast<size_t>(n)), next))
+      return f == ENAMETOOLONG ? tooLong(dir) : f;
     target = std::move(next);
   }
-  return ELOOP;
+  return pathError == ENAMETOOLONG ? tooLong(target.folder.get()) : 0;
 }
 
 int WriteAll(int fd, std::string_view data) {
@@ -114,13 +156,7 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
-// The longest file name the folder takes, or 0 when it cannot tell.
-size_t NameMax(int folder) {
-  const long max = fpathconf(folder, _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : 0;
-}
-
-// What a save adds to the temporary's name for the old file it keeps (SaveFilesTogether).
+// What a save adds to a temporary's name for the old file it keeps (SaveFilesTogether).
 constexpr std::string_view kBackupTag = ".old";
 
 // A temporary's name: the target's name followed by tag, the target's name cut short (never
@@ -137,39 +173,149 @@ std::string TemporaryName(const std::string& name, const std::string& tag, size_
   return name.substr(0, end) + tag;
 }
 
-// Writes data into a fresh temporary file beside target, flushed to disk, with the mode and
-// owner of the file it will replace. Returns 0 and the temporary's name, or an errno value.
-int WriteTemporary(const Place& target, std::string_view data, std::string& temp,
-                   unsigned newMode = 0666) {
+// Gives make a fresh name beside target (ending in `end`) until it succeeds or fails other
+// than with EEXIST: a name left from an earlier process never blocks a save.
+template <class Make>
+int MakeWithFreshName(const Place& target, std::string_view end, std::string& name,
+                      const Make& make) {
   static std::atomic<unsigned> counter{0};
-  const int dir = target.folder.get();
-  // A name the folder cannot hold is refused before anything is written.
-  size_t nameMax = NameMax(dir);
-  if (nameMax > 0 && target.name.size() > nameMax) return ENAMETOOLONG;
+  size_t nameMax = NameMax(target.folder.get());
   if (nameMax == 0) nameMax = NAME_MAX;
-  struct stat old {};
-  const bool exists = fstatat(dir, target.name.c_str(), &old, 0) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-  if (int e = InjectedFault(SaveStep::Create)) return e;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TemporaryName(target.name,
+  int e = EEXIST;
+  for (int attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
+    name = TemporaryName(target.name,
                          ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter++),
                          nameMax);
-    // Through the umask: a new file gets the user's usual permissions.
-    fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
-    if (fd < 0 && errno != EEXIST) break;
+    name += end;
+    e = make(name);
+  }
+  if (e != 0) name.clear();
+  return e;
+}
+
+// The old file a save replaces, opened to read what it has besides its bytes.
+struct OldFile {
+  Fd fd;
+  struct stat st {};
+  // Where its attributes are read where it could be opened only as a place (a file the user
+  // may not read); empty where fd reads them.
+  std::string procPath;
+};
+
+// Finds and opens the old file; exists is false (and 0 returned) where there is none.
+int OpenOld(const Place& target, OldFile& old, bool& exists) {
+  const int dir = target.folder.get();
+  const int e = StatAt(dir, target.name, old.st);
+  exists = e == 0;
+  if (e != 0) return e == ENOENT ? 0 : e;
+  if (!S_ISREG(old.st.st_mode)) return S_ISDIR(old.st.st_mode) ? EISDIR : EINVAL;
+  if (int f = InjectedFault(SaveStep::Open)) return f;
+  int fd = openat(dir, target.name.c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    fd = openat(dir, target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) old.procPath = "/proc/self/fd/" + std::to_string(fd);
   }
   if (fd < 0) return errno;
-  int e = 0;
-  if (exists) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* another owner is kept when allowed */ }
-    if (fchmod(fd, old.st_mode & 07777) != 0) e = errno;
+  old.fd = Fd(fd);
+  return 0;
+}
+
+// The old owner, else the old group alone (a user who may not give the file to its owner
+// keeps it to its group), then the old mode: that last, since giving an owner clears the
+// set-id bits and an access list sets the group bits.
+int KeepOwner(const struct stat& old, int fd) {
+  const auto give = [fd](uid_t uid, gid_t gid) {
+    if (int e = InjectedFault(SaveStep::Owner)) return e;
+    return fchown(fd, uid, gid) == 0 ? 0 : errno;
+  };
+  // EPERM: not allowed; EINVAL: an owner this system cannot name (another user namespace's).
+  const auto cannot = [](int e) { return e == EPERM || e == EINVAL; };
+  int e = give(old.st_uid, old.st_gid);
+  if (cannot(e)) e = give(static_cast<uid_t>(-1), old.st_gid);
+  return cannot(e) ? 0 : e;
+}
+
+// Reads an attribute list or value whole into buf: its size, or -1 with errno set.
+template <class Get>
+ssize_t ReadWhole(std::vector<char>& buf, const Get& get) {
+  if (int e = InjectedFault(SaveStep::Attributes)) {
+    errno = e;
+    return -1;
   }
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return -1;
+    buf.resize(static_cast<size_t>(size));
+    const ssize_t n = get(buf.data(), buf.size());
+    if (n >= 0 || errno != ERANGE) return n;  // ERANGE: it grew meanwhile
+  }
+}
+
+// Gives the new file every extended attribute of the old one, its access list among them,
+// where the file system takes them (EOPNOTSUPP, which is ENOTSUP: it does not).
+int KeepAttributes(const OldFile& old, int to) {
+  const int from = old.fd.get();
+  const char* via = old.procPath.empty() ? nullptr : old.procPath.c_str();
+  std::vector<char> names, value, has;
+  const ssize_t listed = ReadWhole(names, [&](char* buf, size_t size) {
+    return via ? listxattr(via, buf, size) : flistxattr(from, buf, size);
+  });
+  if (listed < 0) return errno == EOPNOTSUPP ? 0 : errno;
+  for (size_t at = 0; at < static_cast<size_t>(listed); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    const ssize_t size = ReadWhole(value, [&](char* buf, size_t length) {
+      return via ? getxattr(via, name, buf, length) : fgetxattr(from, name, buf, length);
+    });
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return errno;
+    }
+    // One the new file has already (a label its folder gives) stays as it is.
+    has.resize(value.size());
+    if (fgetxattr(to, name, has.data(), has.size()) == size && has == value) continue;
+    if (int e = InjectedFault(SaveStep::Attributes)) return e;
+    if (fsetxattr(to, name, value.data(), value.size(), 0) != 0 && errno != EOPNOTSUPP)
+      return errno;
+  }
+  return 0;
+}
+
+// Gives the new file what the old one has besides its bytes.
+int KeepWhatTheFileHad(const OldFile& old, int fd) {
+  if (int e = KeepOwner(old.st, fd)) return e;
+  if (int e = KeepAttributes(old, fd)) return e;
+  if (int e = InjectedFault(SaveStep::Mode)) return e;
+  return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Writes data into a fresh temporary file beside target, flushed to disk, with what the file
+// it will replace has besides its bytes. Returns 0, the temporary's name and whether there is
+// an old file, or an errno value.
+int WriteTemporary(const Place& target, std::string_view data, std::string& temp,
+                   bool& exists, unsigned newMode = 0666) {
+  OldFile old;
+  if (int e = OpenOld(target, old, exists)) return e;
+  if (int e = InjectedFault(SaveStep::Create)) return e;
+  const int dir = target.folder.get();
+  int fd = -1;
+  // Through the umask: a new file gets the user's usual permissions.
+  if (int e = MakeWithFreshName(target, "", temp, [&](const std::string& name) {
+        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
+        return fd < 0 ? errno : 0;
+      }))
+    return e;
+  int e = exists ? KeepWhatTheFileHad(old, fd) : 0;
   if (e == 0) e = WriteAll(fd, data);
+  if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
+  const int closeFault = InjectedFault(SaveStep::Close);
   if (close(fd) != 0 && e == 0) e = errno;
-  if (e != 0) unlinkat(dir, temp.c_str(), 0);
+  if (e == 0) e = closeFault;
+  if (e != 0) {
+    unlinkat(dir, temp.c_str(), 0);
+    temp.clear();
+  }
   return e;
 }
 
@@ -187,7 +333,6 @@ void SyncFolder(const Place& target) {
 }
 
 }  // namespace
-
 int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -225,13 +370,18 @@ std::string FileErrorText(int code) {
   }
 }
 
-int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode) {
+int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode,
+                   size_t* nameMax) {
   if (path.empty()) return ENOENT;
   Place target;
   std::string temp;
-  if (int e = ResolveTarget(path, target)) return e;
-  if (int e = WriteTemporary(target, data, temp, newMode)) return e;
-  if (int e = RenameOver(target, temp)) {
+  bool exists = false;
+  size_t limit = 0;
+  int e = ResolveTarget(path, target, limit);
+  if (nameMax) *nameMax = limit;
+  if (e == 0) e = WriteTemporary(target, data, temp, exists, newMode);
+  if (e != 0) return e;
+  if ((e = RenameOver(target, temp)) != 0) {
     unlinkat(target.folder.get(), temp.c_str(), 0);
     return e;
   }
@@ -239,57 +389,59 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
   return 0;
 }
 
-int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failedPath) {
+int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* failure) {
   struct Step {
     Place target;
-    std::string temp, backup;
+    std::string temp, backup;  // backup: the old file's second name
     bool existed = false;
   };
   std::vector<Step> steps(files.size());
-  auto cleanUp = [&] {
+  GroupSaveFailure left;
+  // Removes the temporaries and the second names of old files (each still under its own
+  // name, or replaced on purpose).
+  const auto removeLeftovers = [&steps] {
     for (const Step& s : steps) {
       const int dir = s.target.folder.get();
       if (!s.temp.empty()) unlinkat(dir, s.temp.c_str(), 0);
       if (!s.backup.empty()) unlinkat(dir, s.backup.c_str(), 0);
     }
   };
-  auto fail = [&](size_t i, int e) {
-    if (failedPath) *failedPath = files[i].path;
-    cleanUp();
+  const auto fail = [&](size_t i, int e) {
+    removeLeftovers();
+    left.path = files[i].path;
+    if (failure) *failure = std::move(left);
     return e;
   };
   // Every new file is written, and every old one kept under a second name, before any
   // replacement.
   for (size_t i = 0; i < files.size(); ++i) {
     Step& s = steps[i];
-    if (int e = ResolveTarget(files[i].path, s.target)) return fail(i, e);
-    if (int e = WriteTemporary(s.target, files[i].data, s.temp)) {
-      s.temp.clear();
-      return fail(i, e);
-    }
+    size_t nameMax = 0;
+    if (int e = ResolveTarget(files[i].path, s.target, nameMax)) return fail(i, e);
+    if (int e = WriteTemporary(s.target, files[i].data, s.temp, s.existed)) return fail(i, e);
+    if (!s.existed) continue;
     const int dir = s.target.folder.get();
-    struct stat st {};
-    s.existed = fstatat(dir, s.target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (s.existed) {
-      s.backup = s.temp + std::string(kBackupTag);
-      if (linkat(dir, s.target.name.c_str(), dir, s.backup.c_str(), 0) != 0) {
-        const int e = errno;
-        s.backup.clear();
-        return fail(i, e);
-      }
-    }
+    if (int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
+          if (int f = InjectedFault(SaveStep::Link)) return f;
+          return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+        }))
+      return fail(i, e);
   }
   for (size_t i = 0; i < steps.size(); ++i) {
     if (int e = RenameOver(steps[i].target, steps[i].temp)) {
+      // Those replaced are put back; an old file that cannot be stays under its second name.
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
         const int dir = s.target.folder.get();
         const char* name = s.target.name.c_str();
-        if (s.existed ? renameat(dir, s.backup.c_str(), dir, name) == 0
-                      : unlinkat(dir, name, 0) == 0) {
-          s.backup.clear();
-        }
         s.temp.clear();  // renamed away
+        int r = InjectedFault(SaveStep::Restore);
+        if (r == 0 && (s.existed ? renameat(dir, s.backup.c_str(), dir, name)
+                                 : unlinkat(dir, name, 0)) != 0)
+          r = errno;
+        if (r != 0)
+          left.notPutBack.push_back({files[j].path, s.existed ? s.target.PathOf(s.backup) : "", r});
+        s.backup.clear();  // renamed back, or the old content's only copy
       }
       return fail(i, e);
     }
@@ -298,8 +450,19 @@ int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failed
     s.temp.clear();
     SyncFolder(s.target);
   }
-  cleanUp();
+  removeLeftovers();
   return 0;
+}
+
+std::string NotPutBackText(const GroupSaveFailure& failure) {
+  std::string text;
+  for (const NotPutBack& n : failure.notPutBack) {
+    if (!text.empty()) text += "; ";
+    text += n.path + (n.oldContent.empty() ? " could not be removed again (" : " could not be put back (") +
+            FileErrorText(n.error) + ")";
+    if (!n.oldContent.empty()) text += ": its old content is in " + n.oldContent;
+  }
+  return text;
 }
 
 void InjectSaveFault(SaveStep step, int error, int after) {

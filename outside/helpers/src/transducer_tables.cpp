@@ -105,10 +105,11 @@ bool SaveFixedTables(const std::string& programFolder, TableKind kind,
     files.push_back({FixedTablePath(programFolder, kind, static_cast<int>(i) + 1),
                      tables[i].content});
   }
-  std::string failed;
+  formkit::GroupSaveFailure failed;
   if (const int e = formkit::SaveFilesTogether(files, &failed)) {
-    error = "cannot replace " + failed + ": " + formkit::FileErrorText(e) +
-            "; the tables were left as they were";
+    const std::string left = formkit::NotPutBackText(failed);
+    error = "cannot replace " + failed.path + ": " + formkit::FileErrorText(e) +
+            (left.empty() ? "; the tables were left as they were" : "; " + left);
     return false;
   }
   for (int n = static_cast<int>(tables.size()) + 1; n <= kFixedTables; ++n) {

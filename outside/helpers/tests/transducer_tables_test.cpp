@@ -91,6 +91,25 @@ TEST(TransducerTables, FailedReplacementPutsTheOldSetBack) {
   EXPECT_EQ(entries, 2u);  // no temporary or spare copy is left
 }
 
+// Where an old table cannot be put back, the message says where its content is instead of
+// saying the tables were left as they were.
+TEST(TransducerTables, AFailedPutBackIsReportedWithWhereTheOldTableIs) {
+  const fs::path dir = FreshFolder("fixed_tables_put_back");
+  WriteFile(dir / "mic1.txt", TableText("old one"));
+  formkit::InjectSaveFault(formkit::SaveStep::Rename, EIO, 1);
+  formkit::InjectSaveFault(formkit::SaveStep::Restore, EIO);
+  std::string error;
+  EXPECT_FALSE(SaveFixedTables(dir.string(), TableKind::Mic,
+                               {{"a", TableText("a")}, {"b", TableText("b")}}, error));
+  formkit::ClearSaveFaults();
+  EXPECT_EQ(error.find("left as they were"), std::string::npos) << error;
+  const std::string where = "its old content is in ";
+  const size_t at = error.find(where);
+  ASSERT_NE(at, std::string::npos) << error;
+  EXPECT_EQ(ReadFile(error.substr(at + where.size())), TableText("old one"));
+  EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("a"));
+}
+
 TEST(TransducerTables, ModelFolderListsFilesOnlySorted) {
   const fs::path dir = FreshFolder("model_list");
   WriteFile(dir / "b.txt", "x");

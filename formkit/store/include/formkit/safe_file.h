@@ -1,6 +1,9 @@
 // Reading and saving files without losing what is there: readers take only regular files up
 // to a size limit; saves write a temporary file beside the target, flush it and rename it over
-// the old file, which keeps its mode; a symbolic link is followed and its target replaced.
+// the old file, whose mode, owner (else its group), access list and extended attributes the
+// new file keeps; a symbolic link is followed as the system follows it and its target
+// replaced. A save that cannot find out what the old file is, or cannot give the new file what
+// the old one had, fails with nothing written.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,9 @@ namespace formkit {
 inline constexpr int kNotRegularFile = -1;  // a folder, FIFO, device, socket, ...
 inline constexpr int kFileTooLarge = -2;    // more bytes than the reader takes
 
+// The most symbolic links the system follows in one path (more, or a loop: ELOOP).
+inline constexpr int kMaxLinks = 40;
+
 // Reads a whole regular file of at most maxBytes (never waits on a FIFO or device).
 // Returns 0, an errno value, kNotRegularFile or kFileTooLarge; data is empty on failure.
 int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes);
@@ -22,21 +28,52 @@ int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes)
 std::string FileErrorText(int code);
 
 // Replaces path with data in one step: a failure leaves the old file as it was. A new file
-// is created with newMode through the user's umask. Returns 0 or an errno value.
-int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode = 0666);
+// is created with newMode through the user's umask. Returns 0 or an errno value. On
+// ENAMETOOLONG, *nameMax is the most bytes the folder takes for the name the save found too
+// long (the file's, a folder's or a link target's), or 0 where the whole path is too long.
+int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode = 0666,
+                   size_t* nameMax = nullptr);
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
-// removed again). Returns 0 or an errno value, with the path that failed in *failedPath.
+// removed again). Returns 0 or an errno value, with what it left in *failure. It never
+// removes the last copy of an old file: one it cannot put back stays under a second name.
 struct FileContent {
   std::string path;
   std::string data;
 };
-int SaveFilesTogether(const std::vector<FileContent>& files, std::string* failedPath = nullptr);
+struct NotPutBack {
+  std::string path;        // holds the new content
+  std::string oldContent;  // where the old content is; empty where there was no old file
+  int error = 0;           // why it could not be put back
+};
+struct GroupSaveFailure {
+  std::string path;                    // the file that could not be saved
+  std::vector<NotPutBack> notPutBack;  // replaced files left replaced
+};
+int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* failure = nullptr);
+
+// Words for what a failed group save left replaced ("" when every file is as it was).
+std::string NotPutBackText(const GroupSaveFailure& failure);
 
 // Tests: the next calls of a step fail with the given errno value, starting with call number
 // `after` + 1 of that step (counted from this call). ClearSaveFaults removes every fault.
-enum class SaveStep { Create, Write, Rename };
+enum class SaveStep {
+  Stat,        // of the name, of each link on the way, of the old file
+  ReadLink,    // each link followed
+  Open,        // the old file, to read what it has besides its bytes
+  Create,      // the temporary
+  Owner,       // the old owner and group given to the temporary
+  Attributes,  // each read and write of an access list or extended attribute
+  Mode,        // the old mode given to the temporary
+  Write,       // each write of the bytes
+  Sync,        // the temporary flushed to disk
+  Close,       // the temporary closed
+  Link,        // the old file's second name (group save)
+  Rename,      // the temporary renamed over the old file
+  Restore,     // a replaced file put back (group save)
+};
+inline constexpr int kSaveSteps = static_cast<int>(SaveStep::Restore) + 1;
 void InjectSaveFault(SaveStep step, int error, int after = 0);
 void ClearSaveFaults();
 
