@@ -47,6 +47,7 @@ RunTimeError FileError(int errno_value, bool writing) {
     case EFBIG: return MakeError(err::kDiskFull);
     case ENAMETOOLONG:
     case EINVAL: return MakeError(err::kBadFileName);
+    case ELOOP: return MakeError(err::kPathFileAccess);
     default: return MakeError(err::kDeviceIo);
   }
 }
@@ -348,37 +349,48 @@ void LineWriter::Marker(std::string_view text) {
 
 namespace {
 
-// What is too long in a path the system refused as too long: its name, for its folder, or
-// the whole path. Empty when neither is.
-std::string TooLongWords(const std::string& path) {
+// What is too long where the system refused a path as too long: a name, for a folder that
+// takes names of at most nameMax bytes, or (nameMax 0) the whole path.
+std::string TooLongWords(size_t nameMax) {
+  if (nameMax > 0) {
+    return "has a name that is too long: its folder takes names of at most " +
+           std::to_string(nameMax) + " bytes";
+  }
+  // The system's limit counts the terminating zero byte.
+  return "has a path that is too long: paths of at most " + std::to_string(PATH_MAX - 1) +
+         " bytes can be used";
+}
+
+// The error for a failure of the system, in the words of its reason.
+RunTimeError PathError(int errno_value, size_t nameMax, bool writing) {
+  RunTimeError error = FileError(errno_value, writing);
+  if (errno_value == ENAMETOOLONG) error.what = TooLongWords(nameMax);
+  if (errno_value == ELOOP) {
+    error.what = "is reached through links that lead round in a loop or through more than " +
+                 std::to_string(formkit::kMaxLinks) + " links";
+  }
+  return error;
+}
+
+// A read reports only ENAMETOOLONG, so what is too long is taken from the path: the name's
+// folder's limit where the name passes it, 0 where the whole path does, -1 where neither.
+long ReadNameMax(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const size_t name = path.size() - (slash == std::string::npos ? 0 : slash + 1);
   const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
-  if (nameMax > 0 && name > static_cast<size_t>(nameMax)) {
-    return "has a name that is too long: its folder takes names of at most " +
-           std::to_string(nameMax) + " bytes";
-  }
-  // The system's limit counts the terminating zero byte.
-  if (path.size() >= PATH_MAX) {
-    return "has a path that is too long: paths of at most " + std::to_string(PATH_MAX - 1) +
-           " bytes can be used";
-  }
-  return {};
-}
-
-RunTimeError PathError(int errno_value, const std::string& path, bool writing) {
-  RunTimeError error = FileError(errno_value, writing);
-  if (errno_value == ENAMETOOLONG) error.what = TooLongWords(path);
-  return error;
+  if (nameMax > 0 && name > static_cast<size_t>(nameMax)) return nameMax;
+  return path.size() >= PATH_MAX ? 0 : -1;
 }
 
 }  // namespace
 
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text) {
   if (path.empty()) return MakeError(err::kBadFileName);
-  if (const int e = formkit::SaveFileSafely(path, text)) return PathError(e, path, true);
+  size_t nameMax = 0;
+  if (const int e = formkit::SaveFileSafely(path, text, 0666, &nameMax))
+    return PathError(e, nameMax, true);
   return {};
 }
 
@@ -393,7 +405,8 @@ RunTimeError LoadFile(const std::string& path, std::string* text) {
   } else if (e == formkit::kFileTooLarge) {
     error.what = "is too large to be a program file";
   } else {
-    error = PathError(e, path, false);
+    const long nameMax = e == ENAMETOOLONG ? ReadNameMax(path) : 0;
+    error = nameMax < 0 ? FileError(e, false) : PathError(e, static_cast<size_t>(nameMax), false);
   }
   return error;
 }

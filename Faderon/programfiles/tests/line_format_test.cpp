@@ -199,6 +199,35 @@ TEST_F(LineFormat, SaveKeepsTheModeOfTheFileOrFollowsTheUmask) {
   EXPECT_EQ(pgmtest::ReadBytes(kept), "new");
 }
 
+// A save's message names the reason the save met: a name too long wherever it is on the way
+// (a folder's, a link's target), links in a loop or more than the system follows.
+TEST_F(LineFormat, SaveErrorsNameTheReasonTheSaveMet) {
+  const long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 0);
+  const std::string tooLong(static_cast<size_t>(nameMax) + 1, 'n');
+  std::filesystem::create_symlink(tooLong, Path("target.pgm"));
+  std::filesystem::create_symlink("loop-b.pgm", Path("loop-a.pgm"));
+  std::filesystem::create_symlink("loop-a.pgm", Path("loop-b.pgm"));
+  const std::string nameWords = "has a name that is too long: its folder takes names of at most " +
+                                std::to_string(nameMax) + " bytes";
+  const std::string loopWords =
+      "is reached through links that lead round in a loop or through more than 40 links";
+  const struct {
+    std::string path;
+    int number;
+    std::string what;
+  } rows[] = {{Path(tooLong + "/x.pgm"), err::kBadFileName, nameWords},
+              {Path("target.pgm"), err::kBadFileName, nameWords},
+              {Path("loop-a.pgm"), err::kPathFileAccess, loopWords}};
+  for (const auto& row : rows) {
+    const RunTimeError error = SaveFileAtomically(row.path, "x");
+    EXPECT_EQ(error.number, row.number) << row.path;
+    EXPECT_EQ(FileFaultWords(row.path, error, true),
+              "The program file " + row.path + " " + row.what +
+                  ". Any earlier file of that name is unchanged.");
+  }
+}
+
 TEST_F(LineFormat, LoadErrors) {
   std::string text;
   EXPECT_EQ(LoadFile(Path("missing.pgm"), &text).number, err::kFileNotFound);
