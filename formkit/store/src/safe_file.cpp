@@ -333,6 +333,7 @@ void SyncFolder(const Place& target) {
 }
 
 }  // namespace
+
 int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -458,7 +459,8 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
   std::string text;
   for (const NotPutBack& n : failure.notPutBack) {
     if (!text.empty()) text += "; ";
-    text += n.path + (n.oldContent.empty() ? " could not be removed again (" : " could not be put back (") +
+    text += n.path +
+            (n.oldContent.empty() ? " could not be removed again (" : " could not be put back (") +
             FileErrorText(n.error) + ")";
     if (!n.oldContent.empty()) text += ": its old content is in " + n.oldContent;
   }

@@ -457,7 +457,8 @@ TEST_F(SafeFileTest, NamesLeftByACrashAreSteppedOver) {
   const std::string prefix = "t.ini.saving-" + std::to_string(getpid()) + "-";
   ASSERT_EQ(made.front().rfind(prefix, 0), 0u) << made.front();
   const unsigned next = static_cast<unsigned>(std::stoul(made.front().substr(prefix.size()))) + 1;
-  for (unsigned k = next; k < next + 30; ++k) WriteText(dir_ / (prefix + std::to_string(k) + ".old"), "stale");
+  for (unsigned k = next; k < next + 30; ++k)
+    WriteText(dir_ / (prefix + std::to_string(k) + ".old"), "stale");
   ASSERT_EQ(SaveFilesTogether({{file, "second"}}), 0);
   EXPECT_EQ(ReadText(file), "second");
   EXPECT_EQ(EntriesIn(dir_), 31u);
@@ -543,7 +544,15 @@ TEST_F(SafeFileTest, ASharedFileKeepsItsGroupWhereItsOwnerCannotBeKept) {
               std::string data;
               return ReadRegularFile(file, data, 100) == 0 && data == "new" ? 0 : 1;
             }), 0);
-  EXPECT_EQ(EntriesIn(shared), 1u);
+  // A file the user may write but not read keeps its mode too.
+  const fs::path unread = shared / "unread.ini";
+  WriteText(unread, "old");
+  ASSERT_EQ(chown(unread.c_str(), 1001, 2000), 0);
+  ASSERT_EQ(chmod(unread.c_str(), 0220), 0);
+  EXPECT_EQ(AsUser(1001, 1001, {2000}, [&] { return SaveFileSafely(unread, "new"); }), 0);
+  EXPECT_EQ(ModeOf(unread), 0220u);
+  EXPECT_EQ(ReadText(unread), "new");
+  EXPECT_EQ(EntriesIn(shared), 2u);
 }
 
 // An access list granting a user write access, and the other extended attributes, are kept:
