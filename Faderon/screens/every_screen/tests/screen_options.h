@@ -105,10 +105,11 @@ inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
 }
 
 inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
-inline Bytes ferrinSettings() {  // the volume position goes with every Load
+inline Bytes ferrinSettings() {  // the volume position is the wearer's
   using C = ferrin::Ferrin_Config;
   const auto& r = faderon::Records();
-  return joined(bytesOf(r.FerrinParams[1]), maskedBytes(r.FerrinConfig[1], {F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
+  return joined(bytesOf(r.FerrinParams[1]),
+                maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
 }
 
 inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }
