@@ -8,7 +8,6 @@
 #include "screen_options.h"
 
 #include "driver_api/write_guard.h"
-#include "faderon_device/binding.h"
 #include "formkit/testing.h"
 #include "screenkit/eight_channel/eight_channel_screen.h"
 #include "screenkit/texts.h"
@@ -45,10 +44,7 @@ void putFerrin(const char* word, int16_t value, int program) {
     ASSERT_EQ(d.Set_AutoSave(autoSave), 0);
     ASSERT_EQ(d.Load(-1), 0);
     const int16_t volume = side == 1 && std::strcmp(word, "VC_pos") == 0 ? value : 0;
-    using faderon::device::DriverId;
-    const auto setVolume =
-        faderon::device::Entry<int16_t(int16_t, int16_t)>(DriverId::Ferrin, "Ferrin_Test_SetVolumePosition");
-    ASSERT_EQ(setVolume(side, volume), 0);
+    ASSERT_EQ(everyscreen::turnFerrinVolume(side, volume), 0);
   }
   ASSERT_EQ(d.Set_RL_channel(0), 0);
 }
@@ -68,12 +64,33 @@ Bytes ferrinAid() {
   return everyscreen::bytesOf(p, c, vcStart, autoSave);
 }
 
+// A new aid of the kind in place of the one on the right.
+template <class Aid>
+Aid* freshRightAid(Aid* (*attach)(int)) {
+  vbus_detach(1);
+  return attach(1);
+}
+
+// `value` into `bits` bits of a RAM word of the aid, from bit `first` on.
+template <class Aid>
+void setBits(Aid& aid, int word, int first, int bits, int value) {
+  const auto mask = static_cast<uint16_t>(((1u << bits) - 1u) << first);
+  aid.set_ram(word, static_cast<uint16_t>((aid.ram(word) & ~mask) | ((static_cast<unsigned>(value) << first) & mask)));
+}
+
+// A new aid on the right with `value` in the bits of one RAM word (its checksums left to fix).
+template <class Aid>
+Aid* freshRightAidWith(Aid* (*attach)(int), int word, int first, int bits, int value) {
+  Aid* aid = freshRightAid(attach);
+  if (aid) setBits(*aid, word, first, bits, value);
+  return aid;
+}
+
 // Kelvade450: a new aid on the right, its memory as a Load leaves it, with `word` at `value`:
-// a trimmer position on the page the aid owns, or the first program's input.
+// a trimmer position on the page the aid owns, or the first program's input or first ratio.
 aids::Kelvade450Aid* klvd450 = nullptr;
 void putKlvd450(const char* word, int16_t value) {
-  vbus_detach(1);
-  klvd450 = aids::attach_kelvade450(1);
+  klvd450 = freshRightAid(aids::attach_kelvade450);
   ASSERT_NE(klvd450, nullptr);
   klvd450->set_ram(35, klvd450->ram(51));  // a Load writes the reserved word the aid reports
   constexpr const char* kPositions[] = {"T1_POS", "T2_POS", "T3_POS", "T4_POS"};
@@ -81,10 +98,8 @@ void putKlvd450(const char* word, int16_t value) {
   for (size_t n = 0; n < 4; ++n)
     if (std::strcmp(word, kPositions[n]) == 0) t[n] = static_cast<uint8_t>(value);
   klvd450->set_positions(t[0], t[1], t[2], t[3], 10);
-  if (std::strcmp(word, "input_mux") == 0)
-    klvd450->set_ram(0, static_cast<uint16_t>((klvd450->ram(0) & ~7u) | static_cast<uint16_t>(value)));
-  if (std::strcmp(word, "CA_ratio") == 0)
-    klvd450->set_ram(4, static_cast<uint16_t>((klvd450->ram(4) & ~7u) | static_cast<uint16_t>(value)));
+  if (std::strcmp(word, "input_mux") == 0) setBits(*klvd450, 0, 0, 3, value);
+  if (std::strcmp(word, "CA_ratio") == 0) setBits(*klvd450, 4, 0, 3, value);
   klvd450->fix_checksum();
 }
 
@@ -93,10 +108,8 @@ void putKlvd450(const char* word, int16_t value) {
 aids::BriskoAid* brisko = nullptr;
 void putBrisko(const char* word, int16_t value) {
   ASSERT_STREQ(word, "matrix_gain");
-  vbus_detach(1);
-  brisko = aids::attach_brisko(1);
+  brisko = freshRightAidWith(aids::attach_brisko, 0, 6, 6, value - 42);
   ASSERT_NE(brisko, nullptr);
-  brisko->set_ram(0, static_cast<uint16_t>((brisko->ram(0) & ~0x0FC0u) | static_cast<uint16_t>((value - 42) << 6)));
   brisko->fix_checksum();
 }
 
@@ -105,10 +118,8 @@ void putBrisko(const char* word, int16_t value) {
 aids::Veltra4Aid* veltra4 = nullptr;
 void putVeltra4(const char* word, int16_t value) {
   ASSERT_STREQ(word, "Active_PGM");
-  vbus_detach(1);
-  veltra4 = aids::attach_veltra4(1);
+  veltra4 = freshRightAidWith(aids::attach_veltra4, 35, 0, 4, value);
   ASSERT_NE(veltra4, nullptr);
-  veltra4->set_ram(35, static_cast<uint16_t>((veltra4->ram(35) & ~0xFu) | static_cast<uint16_t>(value)));
   veltra4->fix_checksums();
 }
 

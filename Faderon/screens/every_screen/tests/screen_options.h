@@ -8,6 +8,7 @@
 #include "aids_on_screens.h"
 
 #include "brisko_dialogs/frm_brisko_config.h"
+#include "faderon_device/binding.h"
 #include "formkit/testing.h"
 
 #include <algorithm>
@@ -102,6 +103,14 @@ inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
   State().CircuitType = {type, type};
   State().PlusVariant = {plus, plus};
   State().FerrinExtendedVC = rocker;
+}
+
+// The volume position in the memory of a side's Ferrin aid, as the wearer turns it: a Load
+// leaves it to the aid.
+inline int16_t turnFerrinVolume(int16_t side, int16_t position) {
+  using faderon::device::DriverId;
+  return faderon::device::Entry<int16_t(int16_t, int16_t)>(DriverId::Ferrin, "Ferrin_Test_SetVolumePosition")(
+      side, position);
 }
 
 inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
