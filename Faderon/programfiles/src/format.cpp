@@ -33,8 +33,8 @@ std::string OutsideLimits(const FormatSpec& format, const char* key, int16_t val
   if (!LimitsChecked()) return {};
   for (const KeyLimit& limit : format.limits) {
     if (std::strcmp(limit.key, key) != 0) continue;
-    if (value >= limit.low && value <= limit.high) return {};
-    return RefusedWords(key, value, slot, {limit.low, limit.high});
+    if (Allows(limit, value)) return {};
+    return RefusedWords(key, value, slot, AllowedBy(limit));
   }
   return {};
 }
@@ -101,10 +101,21 @@ void NameTooLarge(RunTimeError* error, const char* key, int16_t n, int slot) {
   if (slot >= 0) error->what += " in program " + std::to_string(slot + 1);
 }
 
+bool Allows(const KeyLimit& limit, int16_t value) {
+  return value >= limit.low && value <= limit.high && (value < limit.gapLow || value > limit.gapHigh);
+}
+
+Allowed AllowedBy(const KeyLimit& limit) {
+  return {limit.low, limit.high, false, limit.gapLow, limit.gapHigh};
+}
+
 std::string RefusedWords(const char* key, int32_t value, int slot, Allowed allowed) {
   std::string words = std::string("\"").append(key).append("\" = ").append(std::to_string(value));
   if (slot >= 0) words += " in program " + std::to_string(slot + 1);
   const std::string low = std::to_string(allowed.low), high = std::to_string(allowed.high);
+  if (allowed.gapLow <= allowed.gapHigh)
+    return words + ", where " + low + " to " + std::to_string(allowed.gapLow - 1) + " and " +
+           std::to_string(allowed.gapHigh + 1) + " to " + high + " are allowed";
   if (allowed.low == allowed.high) return words + ", where only " + low + " is allowed";
   if (allowed.even) {
     return words + ", where even numbers from " + low + " to " + high + " are allowed";

@@ -63,11 +63,17 @@ enum class Separator : uint8_t {
 enum class Call : uint8_t { Params, Config, Config2, VcStart };
 
 // The values a key may hold: the range of the control that shows it, which is the range the
-// aid takes. A reader refuses a file with a value outside, naming the key.
+// aid takes, less a run inside it that no entry of the control shows. A reader refuses a file
+// with a value outside, naming the key; a read from the aid takes such a value as `readAs`
+// (by default the nearer end of the range).
+inline constexpr int16_t kNearerEnd = INT16_MIN;
 struct KeyLimit {
   const char* key;  // as written, without " = "
   int16_t low;
   int16_t high;
+  int16_t gapLow = 1;   // the run not shown: none while gapLow > gapHigh
+  int16_t gapHigh = 0;
+  int16_t readAs = kNearerEnd;
 };
 
 // What a key may hold, in the words of a refusal.
@@ -75,7 +81,11 @@ struct Allowed {
   int32_t low;
   int32_t high;
   bool even = false;  // only even numbers
+  int32_t gapLow = 1;  // a run inside not allowed: none while gapLow > gapHigh
+  int32_t gapHigh = 0;
 };
+bool Allows(const KeyLimit& limit, int16_t value);
+Allowed AllowedBy(const KeyLimit& limit);
 // A refused value in words: "key" = value (in program slot + 1, when slot >= 0), where the
 // allowed values follow.
 std::string RefusedWords(const char* key, int32_t value, int slot, Allowed allowed);

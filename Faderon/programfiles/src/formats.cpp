@@ -376,25 +376,37 @@ constexpr ParamKey kParams[] = {
     PK("BEQ6", BEQ6) PK("BEQ7", BEQ7) PK("BEQ8", BEQ8) PK("BEQ9", BEQ9) PK("BEQ10", BEQ10)
     PK("BEQ11", BEQ11) PK("BEQ12", BEQ12) CHANNEL8_KEYS(PK)};
 // The eight-channel screen's controls (the Veltra8 driver's own limits) and the configuration
-// dialog's: the volume-control fader and the start-up list end at position 31.
-constexpr KeyLimit kLimits[] = {
-    KeyLimit{"AutoSave", 0, 1}, KeyLimit{"VC_MAP", 0, 3}, KeyLimit{"VC_pos", 0, 31},
-    KeyLimit{"VC_Range", 0, 4}, KeyLimit{"VC_StartupVol", 0, 31}, KeyLimit{"AD_Sens", 0, 3},
-    KeyLimit{"EnableHPmode", 0, 1}, KeyLimit{"Cal_Input", 0, 1}, KeyLimit{"Mic_Cal", 0, 31},
-    KeyLimit{"Switch_Tone", 0, 1}, KeyLimit{"Switch_Mode", 0, 1},
-    KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"Tone_Level", 0, 3},
-    KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Reference", 0, 1},
-    KeyLimit{"number_of_programs", 0, 3}, KeyLimit{"Noise_Level", 0, 7}, KeyLimit{"POD", 0, 3},
-    KeyLimit{"POL", 0, 3},
-    BEQ_LIMITS(0, 20) CH8_LIMITS("MPO", 0, 15) CH8_LIMITS("Ratio", 0, 15) CH8_LIMITS("TK", 0, 7)
-    KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 15}, KeyLimit{"matrix_gain", 0, 47},
-    KeyLimit{"Noise_Reduction", 0, 4}, KeyLimit{"preamp_gain0", 0, 7},
-    KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"TimeConstants", 0, kLastCompressionMode}};
+// dialog's: the volume-control fader and the start-up list end at position 31. The input list
+// shows codes 0 to 13; a Tamsel's list has no adaptive modes (7 to 9). A read takes an input
+// no list shows as MIC1 (0), the input a Tamsel list shows for the adaptive modes.
+#define FERRIN_LIMITS(INPUT_GAP_LOW, INPUT_GAP_HIGH)                                                 \
+    KeyLimit{"AutoSave", 0, 1}, KeyLimit{"VC_MAP", 0, 3}, KeyLimit{"VC_pos", 0, 31},                 \
+    KeyLimit{"VC_Range", 0, 4}, KeyLimit{"VC_StartupVol", 0, 31}, KeyLimit{"AD_Sens", 0, 3},         \
+    KeyLimit{"EnableHPmode", 0, 1}, KeyLimit{"Cal_Input", 0, 1}, KeyLimit{"Mic_Cal", 0, 31},         \
+    KeyLimit{"Switch_Tone", 0, 1}, KeyLimit{"Switch_Mode", 0, 1},                                    \
+    KeyLimit{"Low_Batt_Warning", 0, 1}, KeyLimit{"Tone_Level", 0, 3},                                \
+    KeyLimit{"Tone_Frequency", 0, 3}, KeyLimit{"Tone_Reference", 0, 1},                              \
+    KeyLimit{"number_of_programs", 0, 3}, KeyLimit{"Noise_Level", 0, 7}, KeyLimit{"POD", 0, 3},      \
+    KeyLimit{"POL", 0, 3},                                                                           \
+    BEQ_LIMITS(0, 20) CH8_LIMITS("MPO", 0, 15) CH8_LIMITS("Ratio", 0, 15) CH8_LIMITS("TK", 0, 7)     \
+    KeyLimit{"FBC_Enable", 0, 1}, KeyLimit{"input_mux", 0, 13, INPUT_GAP_LOW, INPUT_GAP_HIGH, 0},    \
+    KeyLimit{"matrix_gain", 0, 47}, KeyLimit{"Noise_Reduction", 0, 4}, KeyLimit{"preamp_gain0", 0, 7}, \
+    KeyLimit{"preamp_gain1", 0, 7}, KeyLimit{"TimeConstants", 0, kLastCompressionMode}
+constexpr KeyLimit kLimits[] = {FERRIN_LIMITS(1, 0)};
+constexpr KeyLimit kTamselLimits[] = {FERRIN_LIMITS(7, 9)};
+#undef FERRIN_LIMITS
 constexpr FormatSpec kSpec{"Ferrin Parameters", "Ferrin or Tamsel",
                            "Error opening Ferrin program file. Error #", false, Separator::Marker,
                            5, kConfig, kParams, nullptr, ValueKind::Integer,
                            VersionCheck{true, 0, 2}, Driver::Ferrin, kFerrinCalls, true, true,
                            kLimits};
+constexpr FormatSpec WithLimits(FormatSpec format, std::span<const KeyLimit> limits) {
+  format.limits = limits;
+  return format;
+}
+constexpr FormatSpec kTamselSpec = WithLimits(kSpec, kTamselLimits);
+// The format with the limits of the side's input list.
+const FormatSpec& SpecOf(int side) { return faderon::State().CircuitType[side] == 70 ? kTamselSpec : kSpec; }
 }  // namespace ferrinspec
 
 // ---- Kelvade450 ----------------------------------------------------------------------------
@@ -727,11 +739,13 @@ FileLimitCut CutToLimits(const FormatSpec& format, const Blocks& blocks, std::sp
     auto* at = static_cast<unsigned char*>(block) + offset;
     int16_t value = 0;
     std::memcpy(&value, at, sizeof value);
-    if (value >= limit.low && value <= limit.high) return false;
-    const int16_t kept = value < limit.low ? limit.low : limit.high;
+    if (detail::Allows(limit, value)) return false;
+    const int16_t kept = limit.readAs != detail::kNearerEnd ? limit.readAs
+                         : value < limit.low                ? limit.low
+                                                            : limit.high;
     std::memcpy(at, &kept, sizeof kept);
     if (!found.named.empty()) found.named += "\r";
-    found.named += detail::RefusedWords(limit.key, value, slot, {limit.low, limit.high}) + ": read as " +
+    found.named += detail::RefusedWords(limit.key, value, slot, detail::AllowedBy(limit)) + ": read as " +
                    std::to_string(kept);
     return true;
   };
@@ -819,7 +833,7 @@ PgmResult WritePgm_Veltra8(const std::string& path) {
 }
 
 PgmResult ReadPgm_Ferrin(const std::string& path, int16_t readCalibration) {
-  return Read(ferrinspec::kSpec, FerrinBlocks(), path, readCalibration);
+  return Read(ferrinspec::SpecOf(Side()), FerrinBlocks(), path, readCalibration);
 }
 PgmResult WritePgm_Ferrin(const std::string& path) {
   return faderon::State().OrigPgmFormat ? WritePgm_FerrinOrig(path) : WritePgm_FerrinNew(path);
@@ -831,13 +845,17 @@ PgmResult WritePgm_FerrinNew(const std::string& path) {
   return Write(ferrinspec::kSpec, FerrinBlocks(), path, kVariantB);
 }
 
+std::string ReadCorrectedWords(const char* key, int32_t value, int32_t low, int32_t high, int32_t readAs) {
+  return detail::RefusedWords(key, value, -1, {low, high}) + ": read as " + std::to_string(readAs);
+}
+
 FileLimitCut CutToFileLimits(int16_t platform, int16_t side, std::span<const char* const> aidKept) {
   const int s = side == 1 ? 1 : 0;
   switch (platform) {
     case 1: return CutToLimits(zk1::kSpec, ZK1Blocks(s), {}, aidKept);
     case 2: return CutToLimits(zk2::kSpec, ZK2Blocks(s), {}, aidKept);
     case 3: return CutToLimits(zk3spec::kSpec, ZK3Blocks(s), {}, aidKept);
-    case 6: return CutToLimits(ferrinspec::kSpec, FerrinBlocks(s), {}, aidKept);
+    case 6: return CutToLimits(ferrinspec::SpecOf(s), FerrinBlocks(s), {}, aidKept);
     case 11: return CutToLimits(klvd450spec::kSpec, Klvd450Blocks(s), kKlvd450Positions, aidKept);
     default: return {};
   }

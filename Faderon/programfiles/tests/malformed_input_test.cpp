@@ -430,6 +430,12 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
     DefaultParams_8ch(r.FerrinParams[1]);
     DefaultConfig_Ferrin(r.FerrinConfig[1], 1);
   };
+  // A Tamsel aid on the side: its input list has no adaptive modes.
+  const auto tamsel = [&r] {
+    DefaultParams_8ch(r.FerrinParams[1]);
+    DefaultConfig_Tamsel(r.FerrinConfig[1], 1);
+    faderon::State().CircuitType[1] = 70;
+  };
   const auto veltra4 = [&r] {
     DefaultParams_Veltra4(r.Veltra4Params[1]);
     DefaultConfig_Veltra4(r.Veltra4Config[1], 1);
@@ -513,8 +519,15 @@ TEST_F(Refusal, ValuesOutsideThePlatformsLimitsAreNamed) {
        "\"BEQ2\" = -5 in program 4, where 0 to 20 is allowed", ferrinError},
       {"FerrinGain", ferrin, writeFerrin, readFerrin, "matrix_gain", 1, "77",
        "\"matrix_gain\" = 77 in program 2, where 0 to 47 is allowed", ferrinError},
+      // The inputs the side's list shows: Ferrin 0 to 13, Tamsel no adaptive mode (7 to 9).
       {"FerrinInput", ferrin, writeFerrin, readFerrin, "input_mux", 0, "30",
-       "\"input_mux\" = 30 in program 1, where 0 to 15 is allowed", ferrinError},
+       "\"input_mux\" = 30 in program 1, where 0 to 13 is allowed", ferrinError},
+      {"FerrinInputNoListShows", ferrin, writeFerrin, readFerrin, "input_mux", 4, "14",
+       "\"input_mux\" = 14 in program 5, where 0 to 13 is allowed", ferrinError},
+      {"TamselAdaptiveInput", tamsel, writeFerrin, readFerrin, "input_mux", 2, "8",
+       "\"input_mux\" = 8 in program 3, where 0 to 6 and 10 to 13 are allowed", ferrinError},
+      {"TamselInputNoListShows", tamsel, writeFerrin, readFerrin, "input_mux", 0, "15",
+       "\"input_mux\" = 15 in program 1, where 0 to 6 and 10 to 13 are allowed", ferrinError},
       {"FerrinCompressionMode", ferrin, writeFerrin, readFerrin, "TimeConstants", 4, "20",
        "\"TimeConstants\" = 20 in program 5, where 0 to 8 is allowed", ferrinError},
       {"Veltra4Gain", veltra4, writeVeltra4, readVeltra4, "matrix_gain", 0, "99",

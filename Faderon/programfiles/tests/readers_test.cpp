@@ -142,6 +142,19 @@ TEST_F(Readers, RecordsCutToTheirFileLimitsOpenAgain) {
             "\"AutoSave\" = 2, where 0 to 1 is allowed: read as 1\r"
             "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0");
   EXPECT_TRUE(both.loadDue);
+  // An input the side's list cannot show is taken as MIC1 (0), in whichever program it is.
+  auto& inputs = faderon::Records().FerrinParams[1].input_mux;
+  inputs[4] = 14;
+  inputs[1] = 8;  // an adaptive mode, which a Ferrin list shows
+  EXPECT_EQ(CutToFileLimits(6, 1).named, "\"input_mux\" = 14 in program 5, where 0 to 13 is allowed: read as 0");
+  EXPECT_EQ(inputs[4], 0);
+  EXPECT_EQ(inputs[1], 8);
+  faderon::State().CircuitType[1] = 70;  // a Tamsel: no adaptive modes
+  const FileLimitCut tamsel = CutToFileLimits(6, 1);
+  EXPECT_EQ(tamsel.named,
+            "\"input_mux\" = 8 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0");
+  EXPECT_TRUE(tamsel.loadDue);
+  EXPECT_EQ(inputs[1], 0);
 }
 
 TEST_F(Readers, WritersReportTheirErrors) {

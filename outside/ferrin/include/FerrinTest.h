@@ -16,3 +16,6 @@ DRIVER_EXPORT int16_t Ferrin_Test_ValidationMode(int16_t side);
 // Sets the usage log (504 words: DateCode, Clock, EventNum, EventPtr, 500 events) of the
 // side's emulated aid, now and for an aid made there later.
 DRIVER_EXPORT int16_t Ferrin_Test_SetDataLog(int16_t side, const int32_t* words);
+// The volume-control position in the working memory of the side's emulated aid, as the wearer
+// turns it (the aid keeps it through a load); 3 also when no aid answered on the side yet.
+DRIVER_EXPORT int16_t Ferrin_Test_SetVolumePosition(int16_t side, int16_t position);

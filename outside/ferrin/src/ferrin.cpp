@@ -49,6 +49,8 @@ standin::DriverSpec spec() {
   c.owned = {{offsetof(ferrin::Ferrin_Config, reserved0), Owned::Zero},
              {offsetof(ferrin::Ferrin_Config, AlgVer_Major), Owned::FwMajor},
              {offsetof(ferrin::Ferrin_Config, AlgVer_Minor), Owned::FwMinor}};
+  // The volume-control position is the wearer's: a load leaves the aid's.
+  c.aid_kept = {offsetof(ferrin::Ferrin_Config, VC_pos)};
   c.calibration = {offsetof(ferrin::Ferrin_Config, Dir_Spacing),
                    offsetof(ferrin::Ferrin_Config, Cal_Input),
                    offsetof(ferrin::Ferrin_Config, Mic_Cal)};
@@ -131,6 +133,12 @@ int16_t Ferrin_Test_Tone(int16_t side, int32_t index, int16_t* frequency, int16_
 
 int16_t Ferrin_Test_ValidationMode(int16_t side) {
   return validSide(side) ? d().aid(side).validation_mode : static_cast<int16_t>(zkBadArgument);
+}
+
+int16_t Ferrin_Test_SetVolumePosition(int16_t side, int16_t position) {
+  if (!validSide(side)) return zkBadArgument;
+  const bool set = d().set_aid_config_word(side, 0, offsetof(ferrin::Ferrin_Config, VC_pos), position);
+  return set ? static_cast<int16_t>(zkOK) : static_cast<int16_t>(zkBadArgument);
 }
 
 int16_t Ferrin_Test_SetDataLog(int16_t side, const int32_t* words) {

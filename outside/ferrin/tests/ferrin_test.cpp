@@ -78,6 +78,30 @@ TEST_F(FerrinStandIn, SideValuesTravelWithLoadAndRead) {
   EXPECT_EQ(autosave, 1);
 }
 
+// The wearer's volume position stays the aid's through every load; a read takes it.
+TEST_F(FerrinStandIn, LoadsKeepTheAidsVolumePosition) {
+  EXPECT_EQ(Ferrin_Test_SetVolumePosition(2, 5), zkBadArgument);
+  EXPECT_EQ(Ferrin_Test_SetVolumePosition(0, 5), zkBadArgument);  // no aid answered yet
+  ferrin::Ferrin_Config c{};
+  c.VC_MAP = 1;
+  c.VC_pos = 20;
+  ASSERT_EQ(Ferrin_Set_config(1, &c), 0);
+  ASSERT_EQ(Ferrin_Load(-1), 0);
+  ferrin::Ferrin_Config back{};
+  ASSERT_EQ(Ferrin_Read(-1), 0);
+  ASSERT_EQ(Ferrin_Get_config(1, &back), 0);
+  EXPECT_EQ(back.VC_MAP, 1);
+  EXPECT_EQ(back.VC_pos, 0);
+  ASSERT_EQ(Ferrin_Test_SetVolumePosition(0, 9), 0);
+  for (int16_t page : {int16_t{-1}, int16_t{-2}}) {
+    ASSERT_EQ(Ferrin_Set_config(1, &c), 0);
+    ASSERT_EQ(Ferrin_Load(page), 0);
+    ASSERT_EQ(Ferrin_Read(-1), 0);
+    ASSERT_EQ(Ferrin_Get_config(1, &back), 0);
+    EXPECT_EQ(back.VC_pos, 9) << page;
+  }
+}
+
 TEST_F(FerrinStandIn, TonesAndValidationModeCheckTheirArguments) {
   EXPECT_EQ(Ferrin_SetValidationMode(2), zkBadArgument);
   ASSERT_EQ(Ferrin_SetValidationMode(1), 0);

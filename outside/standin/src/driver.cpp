@@ -249,9 +249,12 @@ int16_t Driver::load(int16_t page) {
   if (simulation()) return zkOK;
   if (const int16_t r = contact(); r != zkOK) return finish(r);
   EmulatedAid& a = aids_[side_];
-  const int16_t active = a.ram.active_program;
-  a.ram = sides_[side_].records;
-  a.ram.active_program = active;
+  RecordImage image = sides_[side_].records;
+  image.active_program = a.ram.active_program;
+  for (size_t kind = 0; kind < spec_.configs.size(); ++kind)
+    for (uint16_t off : spec_.configs[kind].aid_kept)
+      put16(image.configs[kind].data(), off, get16(a.ram.configs[kind].data(), off));
+  a.ram = std::move(image);
   return finish(zkOK);
 }
 
@@ -300,6 +303,15 @@ int16_t Driver::play_tone(int16_t frequency, int16_t level, int16_t duration) {
 void Driver::set_aid_log(int side, const std::array<int32_t, kLogWords>& log) {
   aid_logs_[side] = log;
   if (aids_[side].made) aids_[side].log = log;
+}
+
+bool Driver::set_aid_config_word(int side, int kind, uint16_t offset, int16_t value) {
+  EmulatedAid& a = aids_[side];
+  if (!a.made || kind < 0 || kind >= static_cast<int>(spec_.configs.size()) ||
+      offset + sizeof(int16_t) > spec_.configs[kind].size)
+    return false;
+  put16(a.ram.configs[kind].data(), offset, value);
+  return true;
 }
 
 int16_t Driver::get_datalog(int16_t version, int32_t* words) {

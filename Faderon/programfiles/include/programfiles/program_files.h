@@ -79,6 +79,9 @@ struct FileLimitCut {
   bool loadDue = false;
 };
 FileLimitCut CutToFileLimits(int16_t platform, int16_t side, std::span<const char* const> aidKept = {});
+// One value a read took corrected, in the words of CutToFileLimits: "key" = value, where low to
+// high is allowed: read as readAs.
+std::string ReadCorrectedWords(const char* key, int32_t value, int32_t low, int32_t high, int32_t readAs);
 
 // Veltra4: fills the records only.
 PgmResult ReadPgm_Veltra4(const std::string& path, int16_t readCalibration = 0);

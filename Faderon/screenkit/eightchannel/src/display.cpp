@@ -20,7 +20,12 @@ void EightChannelScreen::FillFields() {
   const int side = activeSide();
   const int p = State().CurrentProgram;
   auto v = [&](int param) { return static_cast<int>(paramElement(side, param, p)); };
-  cbInput->setListIndex(input_code_to_index(static_cast<int16_t>(v(kInputMux))));
+  // A code the list has no entry for shows none, never the entry shown before.
+  const int input = input_code_to_index(static_cast<int16_t>(v(kInputMux)));
+  if (input >= 0 && input < cbInput->listCount())
+    cbInput->setListIndex(input);
+  else
+    cbInput->setListIndexSilently(-1);
   SldrPAG1->setValue(v(kPreampGain0));
   SldrPAG2->setValue(v(kPreampGain1));
   SldrMainGain[side]->setValue(v(kMatrixGain));

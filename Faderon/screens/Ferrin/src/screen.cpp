@@ -218,12 +218,13 @@ int16_t Main_ZRV_GUI::readAid(int16_t side, int16_t program) {
 
 // The aid may hold what no control shows: the program file's ranges are the controls'.
 screenkit::FittingScreen::ReadCorrections Main_ZRV_GUI::cutToShownRanges(int16_t side) {
-  // A load hands the auto-save flag to a plus variant only: any other aid keeps its own. The
-  // volume-control position travels in the configuration every load sends.
-  static constexpr const char* kAutoSave[] = {"AutoSave"};
+  // The aid keeps its volume-control position (the wearer's); a load hands the auto-save flag
+  // to a plus variant only.
+  static constexpr const char* kVolume[] = {"VC_pos"};
+  static constexpr const char* kVolumeAndAutoSave[] = {"VC_pos", "AutoSave"};
   const programfiles::FileLimitCut cut = State().PlusVariant[sideOf(side)]
-                                             ? programfiles::CutToFileLimits(6, side)
-                                             : programfiles::CutToFileLimits(6, side, kAutoSave);
+                                             ? programfiles::CutToFileLimits(6, side, kVolume)
+                                             : programfiles::CutToFileLimits(6, side, kVolumeAndAutoSave);
   return {QString::fromStdString(cut.named), cut.loadDue};
 }
 

@@ -62,6 +62,7 @@ class FerrinScreenTest : public ::testing::Test {
     screenkit::setShowSelection([] {});
     faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
   }
+  void expectNoEntryFor(int side, int16_t code);
   void TearDown() override {
     if (screen_ && screen_->isLoaded()) screen_->unload();
     fk::processEvents();
@@ -363,6 +364,16 @@ TEST_F(FerrinScreenTest, AnAidPerSideReadSwitchedEditedLoadedAndLocked) {
   EXPECT_TRUE(script->messages()[0].contains("STATIC"));
 }
 
+// A code no entry of the list shows leaves the list empty, not on the entry shown before, and
+// the record as it is.
+void FerrinScreenTest::expectNoEntryFor(int side, int16_t code) {
+  Records().FerrinParams[side].input_mux[0] = code;
+  screen_->FillFields();
+  EXPECT_EQ(screen_->cbInput->listIndex(), -1) << code;
+  EXPECT_EQ(screen_->cbInput->text(), "") << code;
+  EXPECT_EQ(Records().FerrinParams[side].input_mux[0], code);
+}
+
 TEST_F(FerrinScreenTest, TamselAidInputListAndAutoSave) {
   startHipro(5, 2);
   open();
@@ -377,6 +388,9 @@ TEST_F(FerrinScreenTest, TamselAidInputListAndAutoSave) {
   EXPECT_EQ(Records().FerrinParams[0].input_mux[0], 10);
   EXPECT_FALSE(screen_->framePAG1->isVisibleTo(screen_));
   EXPECT_FALSE(screen_->FramePAG2->isVisibleTo(screen_));
+  expectNoEntryFor(0, 15);
+  Records().FerrinParams[0].input_mux[0] = 10;
+  screen_->FillFields();
   // The plus variant takes the auto-save flag.
   Records().AutoSaveFlag[0] = 1;
   press("load");
@@ -390,6 +404,7 @@ TEST_F(FerrinScreenTest, TamselAidInputListAndAutoSave) {
   Records().FerrinParams[1].input_mux[0] = 8;
   screen_->FillFields();
   EXPECT_EQ(screen_->cbInput->text(), "Adaptive SuperCardioid");
+  expectNoEntryFor(1, 14);
 }
 
 // ---- A scripted driver: every entry succeeds except the one named -------------------------

@@ -302,11 +302,22 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
   // A read for the aid's calibration shows nothing of the settings it fetched (its findings
   // are dropped, not left for the next hand-over).
   readCorrected_ = false;
+  programCorrected_.clear();
+  const int16_t program = reading_.program >= 0 && reading_.program <= 4 ? reading_.program : 0;
+  // An active program outside the five is taken as the program the read leaves active, which
+  // the next Load writes.
+  if (reading_.config && !readingCalibration() && (reading_.c.Active_PGM < 0 || reading_.c.Active_PGM > 4)) {
+    programCorrected_ =
+        QString::fromStdString(programfiles::ReadCorrectedWords("Active_PGM", reading_.c.Active_PGM, 0, 4, program));
+    reading_.c.Active_PGM = program;
+  }
   if (readingCalibration()) {
     (void)driverFindings();
   } else if (reading_.correction != 0) {
     readCorrected_ = true;
-    const QString findings = driverFindings();
+    QString findings = driverFindings();
+    if (!programCorrected_.isEmpty())
+      findings += (findings.isEmpty() ? QString() : QStringLiteral("\r")) + std::exchange(programCorrected_, {});
     fk::msgBox("The hearing aid held settings out of range; they were read corrected (" +
                    QString::number(reading_.correction) + " " + screenkit::errorWords(reading_.correction) + ")" +
                    (findings.isEmpty() ? QString() : QStringLiteral(":\r") + findings),
@@ -317,7 +328,7 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
   if (reading_.params) r.Veltra4Params[i] = reading_.p;
   if (reading_.config) r.Veltra4Config[i] = reading_.c;
   if (reading_.mda) r.Veltra4MDA[i] = reading_.m;
-  State().CurrentProgram = reading_.program >= 0 && reading_.program <= 4 ? reading_.program : 0;
+  State().CurrentProgram = program;
   if (i == 1)
     RightProgram = State().CurrentProgram;
   else
@@ -325,10 +336,12 @@ void Main_Veltra4_GUI::commitRead(int16_t side) {
   reading_ = Reading{};
 }
 
-// The box of the read named the corrections: a Load takes them to the aid.
+// The box of the read named the driver's corrections; the active program is named in the
+// read's box. A Load takes them to the aid.
 screenkit::FittingScreen::ReadCorrections Main_Veltra4_GUI::cutToShownRanges(int16_t side) {
   (void)side;
-  return {QString(), std::exchange(readCorrected_, false)};
+  const bool program = !programCorrected_.isEmpty();
+  return {std::exchange(programCorrected_, {}), std::exchange(readCorrected_, false) || program};
 }
 
 std::span<const screenkit::CalibrationWord> Main_Veltra4_GUI::calibrationWords() const {

@@ -1,14 +1,15 @@
-// Every screen option whose read corrections leave words to the aid, over HI-PRO: each word it
-// lists, and one it does not, out of range alone in the right aid's memory, then read, Load,
-// read again. A word the aid keeps is still the aid's after the Load and named again, and no
-// Load was due for it; any other word is taken by the Load, which the read showed as due, and
-// the next read names nothing.
+// Every screen option whose read corrections leave words to the aid, or name a word its
+// controls cannot show, over HI-PRO: each word, out of range alone in the right aid's memory,
+// then read, Load, read again. A word the aid keeps is still the aid's after the Load and named
+// again, and no Load was due for it; any other word is taken by the Load, which the read showed
+// as due, and the next read names nothing.
 #include <gtest/gtest.h>
 
 #include "screen_options.h"
 
 #include "driver_api/write_guard.h"
 #include "formkit/testing.h"
+#include "screenkit/eight_channel/eight_channel_screen.h"
 #include "screenkit/texts.h"
 
 #include <cstring>
@@ -22,23 +23,28 @@ using everyscreen::Bytes;
 // ---- The right aid's memory ---------------------------------------------------------------
 
 // Ferrin and Tamsel: the outside driver keeps the aid's memory. Both sides are given settings
-// in range (calibration words too, through the write guard), the right one with `word` at
-// `value`.
-void putFerrin(const char* word, int16_t value) {
+// in range (calibration words too, through the write guard), four programs, input 5 ("Fixed
+// SuperCardioid") in each; the right one with `word` at `value` (an input in `program`). The
+// aid keeps its volume position through a Load: the wearer turns it.
+void putFerrin(const char* word, int16_t value, int program) {
   const auto& d = ferrinscreen::Driver();
   for (int16_t side : {int16_t{0}, int16_t{1}}) {
     ferrin::Ferrin_Params p{};
+    for (int16_t& input : p.input_mux) input = 5;
     ferrin::Ferrin_Config c{};
     c.WriteGuard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    c.number_of_programs = 3;
     int16_t autoSave = 0;
-    if (side == 1 && std::strcmp(word, "VC_pos") == 0) c.VC_pos = value;
     if (side == 1 && std::strcmp(word, "AutoSave") == 0) autoSave = value;
+    if (side == 1 && std::strcmp(word, "input_mux") == 0) p.input_mux[program] = value;
     ASSERT_EQ(d.Set_RL_channel(side), 0);
     ASSERT_EQ(d.Set_params(1, &p), 0);
     ASSERT_EQ(d.Set_config(1, &c), 0);
     ASSERT_EQ(d.SetVC_Start(0), 0);
     ASSERT_EQ(d.Set_AutoSave(autoSave), 0);
     ASSERT_EQ(d.Load(-1), 0);
+    const int16_t volume = side == 1 && std::strcmp(word, "VC_pos") == 0 ? value : 0;
+    ASSERT_EQ(everyscreen::turnFerrinVolume(side, volume), 0);
   }
   ASSERT_EQ(d.Set_RL_channel(0), 0);
 }
@@ -58,12 +64,33 @@ Bytes ferrinAid() {
   return everyscreen::bytesOf(p, c, vcStart, autoSave);
 }
 
+// A new aid of the kind in place of the one on the right.
+template <class Aid>
+Aid* freshRightAid(Aid* (*attach)(int)) {
+  vbus_detach(1);
+  return attach(1);
+}
+
+// `value` into `bits` bits of a RAM word of the aid, from bit `first` on.
+template <class Aid>
+void setBits(Aid& aid, int word, int first, int bits, int value) {
+  const auto mask = static_cast<uint16_t>(((1u << bits) - 1u) << first);
+  aid.set_ram(word, static_cast<uint16_t>((aid.ram(word) & ~mask) | ((static_cast<unsigned>(value) << first) & mask)));
+}
+
+// A new aid on the right with `value` in the bits of one RAM word (its checksums left to fix).
+template <class Aid>
+Aid* freshRightAidWith(Aid* (*attach)(int), int word, int first, int bits, int value) {
+  Aid* aid = freshRightAid(attach);
+  if (aid) setBits(*aid, word, first, bits, value);
+  return aid;
+}
+
 // Kelvade450: a new aid on the right, its memory as a Load leaves it, with `word` at `value`:
-// a trimmer position on the page the aid owns, or the first program's input.
+// a trimmer position on the page the aid owns, or the first program's input or first ratio.
 aids::Kelvade450Aid* klvd450 = nullptr;
 void putKlvd450(const char* word, int16_t value) {
-  vbus_detach(1);
-  klvd450 = aids::attach_kelvade450(1);
+  klvd450 = freshRightAid(aids::attach_kelvade450);
   ASSERT_NE(klvd450, nullptr);
   klvd450->set_ram(35, klvd450->ram(51));  // a Load writes the reserved word the aid reports
   constexpr const char* kPositions[] = {"T1_POS", "T2_POS", "T3_POS", "T4_POS"};
@@ -71,20 +98,43 @@ void putKlvd450(const char* word, int16_t value) {
   for (size_t n = 0; n < 4; ++n)
     if (std::strcmp(word, kPositions[n]) == 0) t[n] = static_cast<uint8_t>(value);
   klvd450->set_positions(t[0], t[1], t[2], t[3], 10);
-  if (std::strcmp(word, "input_mux") == 0)
-    klvd450->set_ram(0, static_cast<uint16_t>((klvd450->ram(0) & ~7u) | static_cast<uint16_t>(value)));
+  if (std::strcmp(word, "input_mux") == 0) setBits(*klvd450, 0, 0, 3, value);
+  if (std::strcmp(word, "CA_ratio") == 0) setBits(*klvd450, 4, 0, 3, value);
   klvd450->fix_checksum();
 }
 
-Bytes klvd450Aid() {
+// Brisko: a new aid on the right with the first program's matrix gain at `value` (42 to 49:
+// fine steps above 42 in bits 6-8, coarse step 0 in bits 9-11).
+aids::BriskoAid* brisko = nullptr;
+void putBrisko(const char* word, int16_t value) {
+  ASSERT_STREQ(word, "matrix_gain");
+  brisko = freshRightAidWith(aids::attach_brisko, 0, 6, 6, value - 42);
+  ASSERT_NE(brisko, nullptr);
+  brisko->fix_checksum();
+}
+
+// Veltra4: a new aid on the right with `word` (its active program, four bits of word 35) at
+// `value`.
+aids::Veltra4Aid* veltra4 = nullptr;
+void putVeltra4(const char* word, int16_t value) {
+  ASSERT_STREQ(word, "Active_PGM");
+  veltra4 = freshRightAidWith(aids::attach_veltra4, 35, 0, 4, value);
+  ASSERT_NE(veltra4, nullptr);
+  veltra4->fix_checksums();
+}
+
+template <class Aid>
+Bytes ramOf(const Aid& aid, int words) {
   Bytes out;
-  for (int w = 0; w < aids::Kelvade450Aid::kWords; ++w) {
-    const uint16_t v = klvd450->ram(w);
+  for (int w = 0; w < words; ++w) {
+    const uint16_t v = aid.ram(w);
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>(v >> 8));
   }
   return out;
 }
+
+
 
 // ---- The table ----------------------------------------------------------------------------
 
@@ -94,20 +144,47 @@ struct Case {
   int16_t value;  // put into the aid
   int16_t shown;  // what the read brings it to
   bool kept;      // the aid keeps it through a Load
-  const char* named;
+  const char* named;  // null: the driver corrects it on the read without a word
+  int program = 0;  // an input's program; the read shows program 1, a program key this one
 };
 
+#define INPUT_ROW(OPTION, VALUE, ALLOWED) \
+  {OPTION, "input_mux", VALUE, 0, false, \
+   "\"input_mux\" = " #VALUE " in program 1, where " ALLOWED " allowed: read as 0"}
+
 const Case kCases[] = {
-    // A Load hands the auto-save flag to a plus variant only; every variant takes the volume
-    // position with its configuration.
+    // The aid keeps its volume position; a Load hands the auto-save flag to a plus variant only.
     {"Ferrin", "AutoSave", 2, 1, true, "\"AutoSave\" = 2, where 0 to 1 is allowed: read as 1"},
-    {"Ferrin", "VC_pos", 40, 31, false, "\"VC_pos\" = 40, where 0 to 31 is allowed: read as 31"},
+    {"Ferrin", "VC_pos", 40, 31, true, "\"VC_pos\" = 40, where 0 to 31 is allowed: read as 31"},
     {"FerrinRocker", "AutoSave", 3, 1, true, "\"AutoSave\" = 3, where 0 to 1 is allowed: read as 1"},
-    {"FerrinRocker", "VC_pos", 99, 31, false, "\"VC_pos\" = 99, where 0 to 31 is allowed: read as 31"},
+    {"FerrinRocker", "VC_pos", 99, 31, true, "\"VC_pos\" = 99, where 0 to 31 is allowed: read as 31"},
     {"Tamsel", "AutoSave", -1, 0, true, "\"AutoSave\" = -1, where 0 to 1 is allowed: read as 0"},
-    {"Tamsel", "VC_pos", 32, 31, false, "\"VC_pos\" = 32, where 0 to 31 is allowed: read as 31"},
+    {"Tamsel", "VC_pos", 32, 31, true, "\"VC_pos\" = 32, where 0 to 31 is allowed: read as 31"},
     {"TamselPlus", "AutoSave", 2, 1, false, "\"AutoSave\" = 2, where 0 to 1 is allowed: read as 1"},
-    {"TamselPlus", "VC_pos", -1, 0, false, "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0"},
+    {"TamselPlus", "VC_pos", -1, 0, true, "\"VC_pos\" = -1, where 0 to 31 is allowed: read as 0"},
+    // An input no list shows is read as MIC1; a Tamsel list has no adaptive modes (7 to 9). The
+    // left aid's input 5 is on the list before the right side is read.
+    INPUT_ROW("Ferrin", 14, "0 to 13 is"),
+    INPUT_ROW("Ferrin", 15, "0 to 13 is"),
+    INPUT_ROW("FerrinRocker", 14, "0 to 13 is"),
+    INPUT_ROW("FerrinRocker", 15, "0 to 13 is"),
+    INPUT_ROW("Tamsel", 7, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("Tamsel", 8, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("Tamsel", 9, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("Tamsel", 14, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("Tamsel", 15, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("TamselPlus", 7, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("TamselPlus", 8, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("TamselPlus", 9, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("TamselPlus", 14, "0 to 6 and 10 to 13 are"),
+    INPUT_ROW("TamselPlus", 15, "0 to 6 and 10 to 13 are"),
+    // A program key finds the program corrected at the read.
+    {"Tamsel", "input_mux", 8, 0, false,
+     "\"input_mux\" = 8 in program 3, where 0 to 6 and 10 to 13 are allowed: read as 0", 2},
+    {"TamselPlus", "input_mux", 9, 0, false,
+     "\"input_mux\" = 9 in program 4, where 0 to 6 and 10 to 13 are allowed: read as 0", 3},
+    {"Ferrin", "input_mux", 15, 0, false,
+     "\"input_mux\" = 15 in program 2, where 0 to 13 is allowed: read as 0", 1},
     // The aid owns the page of its trimmer positions; a Load writes the programs.
     {"Kelvade450", "T1_POS", 9, 6, true, "\"T1_POS\" = 9, where 0 to 6 is allowed: read as 6"},
     {"Kelvade450", "T2_POS", 7, 6, true, "\"T2_POS\" = 7, where 0 to 6 is allowed: read as 6"},
@@ -115,7 +192,14 @@ const Case kCases[] = {
     {"Kelvade450", "T4_POS", 100, 6, true, "\"T4_POS\" = 100, where 0 to 6 is allowed: read as 6"},
     {"Kelvade450", "input_mux", 7, 5, false,
      "\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5"},
+    // These drivers take out-of-range words into range on the read themselves: no box, the
+    // side loaded, and the Load writes the value shown.
+    {"Kelvade450", "CA_ratio", 7, 6, false, nullptr},
+    {"Brisko", "matrix_gain", 49, 47, false, nullptr},
+    // The driver takes an active program outside the five as the program the read switches to.
+    {"Veltra4", "Active_PGM", 9, 0, false, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0"},
 };
+#undef INPUT_ROW
 
 std::vector<everyscreen::ScreenOption> keptWordOptions() {
   std::vector<everyscreen::ScreenOption> out;
@@ -130,11 +214,23 @@ std::vector<everyscreen::ScreenOption> keptWordOptions() {
 
 class KeptWords : public everyscreen::EveryScreenFixture {
  protected:
-  void put(const char* word, int16_t value) {
-    if (option().code == 6) putFerrin(word, value);
-    if (option().code == 11) putKlvd450(word, value);
+  void put(const Case& c, int16_t value) {
+    if (option().code == 6) putFerrin(c.word, value, c.program);
+    if (option().code == 11) putKlvd450(c.word, value);
+    if (option().code == 13) putVeltra4(c.word, value);
+    if (option().code == 4) putBrisko(c.word, value);
   }
-  Bytes aid() { return option().code == 6 ? ferrinAid() : klvd450Aid(); }
+  Bytes aid() {
+    if (option().code == 6) return ferrinAid();
+    if (option().code == 13) return ramOf(*veltra4, aids::Veltra4Aid::kParamWords);
+    if (option().code == 4) return ramOf(*brisko, aids::BriskoAid::kWords);
+    return ramOf(*klvd450, aids::Kelvade450Aid::kWords);
+  }
+  // The input list of a Ferrin or Tamsel screen; null on other screens.
+  fk::ComboBox* inputList() const {
+    auto* screen = dynamic_cast<screenkit::EightChannelScreen*>(screen_);
+    return screen && option().code == 6 ? screen->cbInput : nullptr;
+  }
 };
 
 TEST_P(KeptWords, ReadLoadAndReadAgain) {
@@ -146,23 +242,39 @@ TEST_P(KeptWords, ReadLoadAndReadAgain) {
     Bytes expected;
     Bytes held;
     open(true, [&] {
-      put(c.word, c.kept ? c.value : c.shown);
+      put(c, c.kept ? c.value : c.shown);
       expected = aid();
-      put(c.word, c.value);
+      put(c, c.value);
       held = aid();
     });
     if (HasFatalFailure()) return;
     ASSERT_FALSE(held.empty());
     ASSERT_EQ(expected == held, c.kept) << "the aid does not hold the word as put";
 
+    fk::ComboBox* inputs = inputList();
+    if (inputs) {
+      EXPECT_EQ(inputs->text(), "Fixed SuperCardioid");
+    }
     script->clear();
     press("right");
     ASSERT_TRUE(faderon::State().RightRead) << screen_->status(1).toStdString();
     const QString prefix =
         QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r");
-    EXPECT_EQ(everyscreen::correctedBoxes(*script), QStringList{prefix + c.named});
+    const QStringList named = c.named ? QStringList{prefix + c.named} : QStringList{};
+    EXPECT_EQ(everyscreen::correctedBoxes(*script), named);
     EXPECT_EQ(screen_->status(1).toStdString(),
-              (c.kept ? screenkit::text::kReadOk : screenkit::text::kNotLoaded).toStdString());
+              (c.kept || !c.named ? screenkit::text::kReadOk : screenkit::text::kNotLoaded).toStdString());
+    // The list shows what the record holds, in the program read and behind a program key.
+    if (inputs && std::strcmp(c.word, "input_mux") == 0) {
+      EXPECT_EQ(inputs->text(), c.program == 0 ? "MIC1" : "Fixed SuperCardioid");
+      if (c.program != 0) {
+        press(QStringLiteral("prog%1").arg(c.program + 1));
+        EXPECT_EQ(inputs->text(), "MIC1");
+        EXPECT_EQ(everyscreen::correctedBoxes(*script), named);
+        EXPECT_EQ(screen_->status(1).toStdString(), screenkit::text::kNotLoaded.toStdString());
+      }
+      EXPECT_EQ(faderon::Records().FerrinParams[1].input_mux[c.program], c.shown);
+    }
 
     script->clear();
     press("load");
@@ -173,7 +285,7 @@ TEST_P(KeptWords, ReadLoadAndReadAgain) {
     script->clear();
     press("read");
     ASSERT_TRUE(faderon::State().RightRead) << screen_->status(1).toStdString();
-    EXPECT_EQ(everyscreen::correctedBoxes(*script), c.kept ? QStringList{prefix + c.named} : QStringList{});
+    EXPECT_EQ(everyscreen::correctedBoxes(*script), c.kept ? named : QStringList{});
     EXPECT_EQ(screen_->status(1).toStdString(), screenkit::text::kReadOk.toStdString());
   }
 }

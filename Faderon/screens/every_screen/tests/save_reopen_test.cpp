@@ -252,6 +252,7 @@ void fillRightAid(int16_t code, uint16_t pattern, uint16_t quorlMajor) {
       EXPECT_EQ(d.SetVC_Start(static_cast<int16_t>(word(0))), 0);
       EXPECT_EQ(d.Set_AutoSave(static_cast<int16_t>(word(1))), 0);
       EXPECT_EQ(d.Load(-1), 0);
+      EXPECT_EQ(everyscreen::turnFerrinVolume(1, c.VC_pos), 0);
       ASSERT_EQ(d.Set_RL_channel(0), 0);
       break;
     }

@@ -8,6 +8,7 @@
 #include "aids_on_screens.h"
 
 #include "brisko_dialogs/frm_brisko_config.h"
+#include "faderon_device/binding.h"
 #include "formkit/testing.h"
 
 #include <algorithm>
@@ -104,11 +105,20 @@ inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
   State().FerrinExtendedVC = rocker;
 }
 
+// The volume position in the memory of a side's Ferrin aid, as the wearer turns it: a Load
+// leaves it to the aid.
+inline int16_t turnFerrinVolume(int16_t side, int16_t position) {
+  using faderon::device::DriverId;
+  return faderon::device::Entry<int16_t(int16_t, int16_t)>(DriverId::Ferrin, "Ferrin_Test_SetVolumePosition")(
+      side, position);
+}
+
 inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
-inline Bytes ferrinSettings() {  // the volume position goes with every Load
+inline Bytes ferrinSettings() {  // the volume position is the wearer's
   using C = ferrin::Ferrin_Config;
   const auto& r = faderon::Records();
-  return joined(bytesOf(r.FerrinParams[1]), maskedBytes(r.FerrinConfig[1], {F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
+  return joined(bytesOf(r.FerrinParams[1]),
+                maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
 }
 
 inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }

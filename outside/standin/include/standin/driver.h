@@ -36,6 +36,8 @@ struct RecordSpec {
   uint32_t size = 0;
   // 16-bit words the driver fills on get and ignores on set.
   std::vector<OwnedWord> owned;
+  // 16-bit words the aid keeps through a load (the wearer's): a read takes the aid's value.
+  std::vector<uint16_t> aid_kept;
   // 16-bit calibration words, taken on set only when the guard word holds the write guard.
   std::vector<uint16_t> calibration;
   int guard_offset = -1;  // 16-bit write-guard word, -1 when the record has none
@@ -173,6 +175,9 @@ class Driver {
   // The usage log of the side's emulated aid: the aid there now takes it, and so does an aid
   // made there later (in place of the short start-up log).
   void set_aid_log(int side, const std::array<int32_t, kLogWords>& log);
+  // A word of a configuration record in the working memory of the side's aid, as the wearer
+  // changes it (a word of the aid's own); false when no aid was made there.
+  bool set_aid_config_word(int side, int kind, uint16_t offset, int16_t value);
   int16_t side() const { return side_; }
   int16_t interface_type() const { return interface_; }
   bool initialized() const { return initialized_; }

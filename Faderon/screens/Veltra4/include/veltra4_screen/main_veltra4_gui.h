@@ -103,6 +103,9 @@ class Main_Veltra4_GUI : public screenkit::FourChannelScreen {
   Reading reading_;
   // The last read's settings were corrected by the driver (its own box named them).
   bool readCorrected_ = false;
+  // The last read's active program, which the driver takes without a word, when the aid held
+  // none of the five; empty else.
+  QString programCorrected_;
   // What the driver found in the records of the last write's hand-overs.
   QString handFindings_;
   // The driver's queued findings, one a line, taken off its list.
