@@ -215,10 +215,11 @@ void drawOffPlotMark(fk::Canvas& p, const FrGeometry& g, int clearOf, bool above
   const int x = clearOf + 3 + head;
   p.setDrawWidth(1);
   p.setDrawStyle(fk::DrawStyle::Solid);
-  for (int row = 0; row <= head + shaft; ++row) {
+  p.point(x, above ? g.top : g.bottom, colour);
+  for (int row = 1; row <= head + shaft; ++row) {
     const int y = above ? g.top + row : g.bottom - row;
     const int half = row <= head ? row : 1;
-    p.line(x - half, y, x + half + 1, y, colour);
+    p.line(x - half, y, x + half, y, colour);
   }
 }
 

@@ -59,17 +59,19 @@ void BM_Veltra4InputLevelStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Veltra4InputLevelStep)->Unit(benchmark::kMillisecond);
 
-// A step that moves the response graph's scale each time: with a curve saved at input 30, the
-// input level between SCALE_LOW and the next, where the response leaves 130..30 on one.
+// A step that moves the response graph's scale each time: the input level between 30 dB SPL
+// (scale 120..20) and 35 (130..30), alone (0) and with a curve saved at input 100 (1).
 void BM_Veltra4ScaleMovingStep(benchmark::State& state) {
   fk::ScopedScript script;
   Main_Veltra4_GUI* screen = OpenInSimulation();
-  screen->pressKey(QStringLiteral("multicurve"));
-  screen->InputLevelFader->setValue(0);
-  screen->pressKey(QStringLiteral("savecurve"));
-  st::measureFaderStep(state, screen, screen->InputLevelFader, static_cast<int>(state.range(0)));
+  if (state.range(0) != 0) {
+    screen->pressKey(QStringLiteral("multicurve"));
+    screen->InputLevelFader->setValue(14);
+    screen->pressKey(QStringLiteral("savecurve"));
+  }
+  st::measureFaderStep(state, screen, screen->InputLevelFader, 0);
 }
-BENCHMARK(BM_Veltra4ScaleMovingStep)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Veltra4ScaleMovingStep)->ArgName("saved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The model step alone: records handed to the driver and the response computed.
 void BM_Veltra4ModelStep(benchmark::State& state) {
