@@ -93,11 +93,12 @@ int stripRight(const FrGeometry& g, const ChannelStrip& strip) {
 
 // A curve the scale is chosen for: its values as plotted, its bottom rule, whether it is a
 // response shown (the current curve, or the 50 dB one of 50/80 mode) or the saved curve, and
-// its lowest and highest finite values (lowest > highest: none).
+// its finite values: how many, the lowest and the highest (lowest > highest: none).
 struct ShownCurve {
   const Curve* values;
   BottomRule rule;
   bool response;
+  int finite = 0;
   float lowest = std::numeric_limits<float>::infinity();
   float highest = -std::numeric_limits<float>::infinity();
 };
@@ -132,8 +133,9 @@ Fit fitOn(const ValueScale& s, const FrGeometry& g, const std::vector<ShownCurve
   bool responsesWhole = true, savedWhole = true;
   int responsePoints = 0, savedPoints = 0;
   for (const ShownCurve& c : shown) {
-    (c.response ? responsesWhole : savedWhole) &= wholeOn(c, s, g);
-    (c.response ? responsePoints : savedPoints) += pointsOn(*c.values, s, g, c.rule);
+    const bool whole = wholeOn(c, s, g);
+    (c.response ? responsesWhole : savedWhole) &= whole;
+    (c.response ? responsePoints : savedPoints) += whole ? c.finite : pointsOn(*c.values, s, g, c.rule);
   }
   return {responsesWhole, responsePoints, savedWhole, savedPoints};
 }
@@ -150,6 +152,7 @@ ValueScale shownScale(const ValueScale& own, const FrGeometry& g, std::vector<Sh
   for (ShownCurve& c : shown) {
     for (float v : *c.values)
       if (std::isfinite(v)) {
+        ++c.finite;
         c.lowest = std::min(c.lowest, v);
         c.highest = std::max(c.highest, v);
       }
@@ -173,20 +176,27 @@ ValueScale shownScale(const ValueScale& own, const FrGeometry& g, std::vector<Sh
   const int first = std::max(lowestStep, static_cast<int>(std::ceil(step(static_cast<double>(lo) - 1 - own.top))));
   const int last = std::min(highestStep, static_cast<int>(std::floor(step(static_cast<double>(hi) + 1 - own.bottom))));
   auto at = [&](int k) { return ValueScale{own.top + 10 * k, own.bottom + 10 * k}; };
+  auto wholeAt = [&](int k, bool responsesOnly) {
+    return std::all_of(shown.begin(), shown.end(),
+                       [&](const ShownCurve& c) { return (responsesOnly && !c.response) || wholeOn(c, at(k), g); });
+  };
   for (int d = 1; -d >= first || d <= last; ++d)
     for (int k : {-d, d})
-      if (k >= first && k <= last &&
-          std::all_of(shown.begin(), shown.end(), [&](const ShownCurve& c) { return wholeOn(c, at(k), g); }))
-        return at(k);
+      if (k >= first && k <= last && wholeAt(k, false)) return at(k);
 
+  // Where a place holds the responses whole, only such places are ranked.
+  bool wholeSomewhere = false;
+  for (int k = first; k <= last && !wholeSomewhere; ++k) wholeSomewhere = wholeAt(k, true);
   using Rank = std::tuple<Fit, int, bool>;  // the fit, the nearness, the lower: the greatest wins
   std::optional<Rank> best;
   ValueScale chosen = own;
-  for (int k = first; k <= last; ++k)
+  for (int k = first; k <= last; ++k) {
+    if (wholeSomewhere && !wholeAt(k, true)) continue;
     if (const Rank rank{fitOn(at(k), g, shown), -std::abs(k), k < 0}; !best || rank > *best) {
       best = rank;
       chosen = at(k);
     }
+  }
   if ((!best || std::get<1>(std::get<0>(*best)) == 0) && lowest <= highest) return followedScale(own, lowest, highest);
   return chosen;
 }
