@@ -4,9 +4,6 @@
 #include "screenkit/graphs/colours.h"
 #include "screenkit/graphs/legend.h"
 
-#include <QByteArray>
-#include <QVariant>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,16 +14,21 @@ namespace screenkit::graphs {
 
 namespace {
 
+// The bands of the strip drawn, and the pixel column where band i ends.
+size_t bandCount(const ChannelStrip& strip) {
+  return std::min(strip.edges.empty() ? strip.points.size() : strip.edges.size(), strip.colours.size());
+}
+int bandEnd(const FrGeometry& g, const ChannelStrip& strip, size_t i) {
+  return i < strip.edges.size() ? strip.edges[i] : 37 + g.step * strip.points[i];
+}
+
 void drawGridAndScales(fk::Canvas& p, const FrGeometry& g, const FrGraphRequest& r) {
   // Band strip: eight rows up to the bottom line; the grid goes over it.
-  const size_t given = r.strip.edges.empty() ? r.strip.points.size() : r.strip.edges.size();
-  const int bands = static_cast<int>(std::min(given, r.strip.colours.size()));
   for (int y = g.bottom - 7; y <= g.bottom; ++y) {
     int x0 = g.left;
-    for (int k = 0; k < bands; ++k) {
-      const size_t i = static_cast<size_t>(k);
-      int x1 = i < r.strip.edges.size() ? r.strip.edges[i] : 37 + g.step * r.strip.points[i];
-      p.line(x0, y, x1, y, r.strip.colours[static_cast<size_t>(k)]);
+    for (size_t i = 0; i < bandCount(r.strip); ++i) {
+      const int x1 = bandEnd(g, r.strip, i);
+      p.line(x0, y, x1, y, r.strip.colours[i]);
       x0 = x1;
     }
   }
@@ -82,35 +84,46 @@ bool segmentDrawn(int32_t ya, int32_t yb, const FrGeometry& g, BottomRule rule) 
   return true;
 }
 
-// A curve the scale is chosen for: its values as plotted, its bottom rule, and whether it is a
-// response shown (the current curve, or the 50 dB one of 50/80 mode) or the saved curve.
+// The rightmost pixel column of the band strip (the plot's right line where it has none).
+int stripRight(const FrGeometry& g, const ChannelStrip& strip) {
+  int right = g.right;
+  for (size_t i = 0; i < bandCount(strip); ++i) right = std::max(right, bandEnd(g, strip, i));
+  return right;
+}
+
+// A curve the scale is chosen for: its values as plotted, its bottom rule, whether it is a
+// response shown (the current curve, or the 50 dB one of 50/80 mode) or the saved curve, and
+// its finite values: how many, the lowest and the highest (lowest > highest: none).
 struct ShownCurve {
   const Curve* values;
   BottomRule rule;
   bool response;
+  int finite = 0;
+  float lowest = std::numeric_limits<float>::infinity();
+  float highest = -std::numeric_limits<float>::infinity();
 };
 
-// How a scale holds a curve: its points on the plot (on or below the top line, above the
-// bottom line; on it too where the rule draws a run lying exactly there), whether every finite
-// point is held (a point that is not a number shows on no scale), and whether finite points
-// lie above the top or below the bottom.
-struct Held {
-  int points = 0;
-  bool above = false;
-  bool below = false;
-  bool whole() const { return !above && !below; }
-};
-Held heldOn(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
-  Held h;
-  const int32_t lowestHeld = rule == BottomRule::DrawExact ? g.bottom : g.bottom - 1;
+// The lowest row on which a scale holds a point: above the bottom line, or on it where the rule
+// draws a run lying exactly there.
+int32_t lowestHeldRow(const FrGeometry& g, BottomRule rule) { return rule == BottomRule::DrawExact ? g.bottom : g.bottom - 1; }
+
+// Whether a scale holds every finite point of a curve: its highest on or below the top line,
+// its lowest on or above its lowest held row (rows fall as values rise, never the other way).
+bool wholeOn(const ShownCurve& c, const ValueScale& s, const FrGeometry& g) {
+  return c.lowest > c.highest || (valueToY(c.highest, s, g.bottom, g.span()) >= g.top &&
+                                  valueToY(c.lowest, s, g.bottom, g.span()) <= lowestHeldRow(g, c.rule));
+}
+
+// The points of a curve a scale holds: on or below the top line, on or above the lowest held
+// row (a point that is not a number shows on no scale).
+int pointsOn(const Curve& values, const ValueScale& s, const FrGeometry& g, BottomRule rule) {
+  const int32_t lowest = lowestHeldRow(g, rule);
+  int n = 0;
   for (float v : values) {
     const int32_t y = valueToY(v, s, g.bottom, g.span());
-    if (y >= g.top && y <= lowestHeld)
-      ++h.points;
-    else if (std::isfinite(v))
-      (y < g.top ? h.above : h.below) = true;
+    n += y >= g.top && y <= lowest;
   }
-  return h;
+  return n;
 }
 
 // How well a scale holds the curves shown, compared in this order: the responses whole, the
@@ -120,74 +133,103 @@ Fit fitOn(const ValueScale& s, const FrGeometry& g, const std::vector<ShownCurve
   bool responsesWhole = true, savedWhole = true;
   int responsePoints = 0, savedPoints = 0;
   for (const ShownCurve& c : shown) {
-    const Held h = heldOn(*c.values, s, g, c.rule);
-    (c.response ? responsesWhole : savedWhole) &= h.whole();
-    (c.response ? responsePoints : savedPoints) += h.points;
+    const bool whole = wholeOn(c, s, g);
+    (c.response ? responsesWhole : savedWhole) &= whole;
+    (c.response ? responsePoints : savedPoints) += whole ? c.finite : pointsOn(*c.values, s, g, c.rule);
   }
   return {responsesWhole, responsePoints, savedWhole, savedPoints};
 }
 
-// The scale the curves are drawn on, in 10 dB steps from the display's own (bottom no lower
-// than -90, top no higher than 990): among the places that hold the curves best (fitOn), the
-// one drawn before on this graph, else the nearest to the display's own (at equal distance the
-// one with more room, up to 10 dB, between the curves and either edge, then the lower). So the
-// own scale stays while it holds every curve whole, and a step of the curves moves the scale
-// only when a curve would leave it. Where no place holds a point of the responses, they are
-// followed (followedScale).
-ValueScale shownScale(const ValueScale& own, std::optional<ValueScale> before, const FrGeometry& g,
-                      const std::vector<ShownCurve>& shown) {
+// The scale the curves are drawn on (the rule in fr_graph.h). One pass over the curves finds
+// their extremes, which tell whether a place holds a curve whole. Places are tried outward
+// from the own scale, at each distance the lower first, and the first that holds every curve
+// whole is taken; where none does, the best by fitOn among the places that can hold a point,
+// the nearest (then the lower) of equals.
+ValueScale shownScale(const ValueScale& own, const FrGeometry& g, std::vector<ShownCurve>& shown) {
   constexpr float inf = std::numeric_limits<float>::infinity();
-  float lowest = inf, highest = -inf;                 // the responses' finite values
-  float lowestOfAll = inf, highestOfAll = -inf;       // every shown curve's
-  for (const ShownCurve& c : shown)
-    for (float v : *c.values) {
-      if (!std::isfinite(v)) continue;
-      lowestOfAll = std::min(lowestOfAll, v);
-      highestOfAll = std::max(highestOfAll, v);
-      if (c.response) {
-        lowest = std::min(lowest, v);
-        highest = std::max(highest, v);
+  float lowest = inf, highest = -inf;  // the responses' finite values
+  bool whole = true;
+  for (ShownCurve& c : shown) {
+    for (float v : *c.values)
+      if (std::isfinite(v)) {
+        ++c.finite;
+        c.lowest = std::min(c.lowest, v);
+        c.highest = std::max(c.highest, v);
       }
+    if (c.response) {
+      lowest = std::min(lowest, c.lowest);
+      highest = std::max(highest, c.highest);
     }
-  if (lowestOfAll > highestOfAll) return own;  // nothing finite to show
+    whole = whole && wholeOn(c, own, g);
+  }
+  if (whole) return own;
 
-  const int lowestBottom = std::min(own.bottom, kLowestFollowedBottom);
-  const int highestTop = std::max(own.top, kHighestFollowedTop);
-  auto room = [&](const ValueScale& s) {
-    return std::min(std::clamp(lowestOfAll - static_cast<float>(s.bottom), 0.0f, 10.0f),
-                    std::clamp(static_cast<float>(s.top) - highestOfAll, 0.0f, 10.0f));
+  // The places that can hold a point of the responses (of every curve where the responses have
+  // none finite): a held value lies within a pixel of the scale, so no further than 1 dB out.
+  float lo = lowest, hi = highest;
+  if (lo > hi)
+    for (const ShownCurve& c : shown) lo = std::min(lo, c.lowest), hi = std::max(hi, c.highest);
+  if (lo > hi) return own;  // nothing finite to show
+  const int lowestStep = (std::min(own.bottom, kLowestFollowedBottom) - own.bottom) / 10;
+  const int highestStep = (std::max(own.top, kHighestFollowedTop) - own.top) / 10;
+  auto step = [&](double dB) { return std::clamp(dB / 10, lowestStep - 1.0, highestStep + 1.0); };
+  const int first = std::max(lowestStep, static_cast<int>(std::ceil(step(static_cast<double>(lo) - 1 - own.top))));
+  const int last = std::min(highestStep, static_cast<int>(std::floor(step(static_cast<double>(hi) + 1 - own.bottom))));
+  auto at = [&](int k) { return ValueScale{own.top + 10 * k, own.bottom + 10 * k}; };
+  auto wholeAt = [&](int k, bool responsesOnly) {
+    return std::all_of(shown.begin(), shown.end(),
+                       [&](const ShownCurve& c) { return (responsesOnly && !c.response) || wholeOn(c, at(k), g); });
   };
-  // (fit, nearness, room, lower): the greatest wins.
-  using Rank = std::tuple<Fit, int, float, bool>;
+  for (int d = 1; -d >= first || d <= last; ++d)
+    for (int k : {-d, d})
+      if (k >= first && k <= last && wholeAt(k, false)) return at(k);
+
+  // Where a place holds the responses whole, only such places are ranked.
+  bool wholeSomewhere = false;
+  for (int k = first; k <= last && !wholeSomewhere; ++k) wholeSomewhere = wholeAt(k, true);
+  using Rank = std::tuple<Fit, int, bool>;  // the fit, the nearness, the lower: the greatest wins
   std::optional<Rank> best;
   ValueScale chosen = own;
-  for (int k = (lowestBottom - own.bottom) / 10; own.top + 10 * k <= highestTop; ++k) {
-    const ValueScale s{own.top + 10 * k, own.bottom + 10 * k};
-    const Rank rank{fitOn(s, g, shown), -std::abs(k), room(s), k < 0};
-    if (!best || rank > *best) {
+  for (int k = first; k <= last; ++k) {
+    if (wholeSomewhere && !wholeAt(k, true)) continue;
+    if (const Rank rank{fitOn(at(k), g, shown), -std::abs(k), k < 0}; !best || rank > *best) {
       best = rank;
-      chosen = s;
+      chosen = at(k);
     }
   }
-  const Fit& bestFit = std::get<0>(*best);
-  if (std::get<1>(bestFit) == 0 && lowest <= highest) return followedScale(own, lowest, highest);
-  if (before && before->top - before->bottom == own.top - own.bottom && (before->top - own.top) % 10 == 0 &&
-      before->bottom >= lowestBottom && before->top <= highestTop && fitOn(*before, g, shown) == bestFit)
-    return *before;
+  if ((!best || std::get<1>(std::get<0>(*best)) == 0) && lowest <= highest) return followedScale(own, lowest, highest);
   return chosen;
 }
 
+// Whether finite points of a saved curve drawn on a scale are not drawn above the plot (beyond
+// the top line, or on it with no segment drawn to them) and below it (likewise the bottom line).
+std::pair<bool, bool> offPlot(const Curve& values, const PlottedCurve& plotted, const ValueScale& s,
+                              const FrGeometry& g) {
+  bool above = false, below = false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i])) continue;
+    const int32_t y = valueToY(values[i], s, g.bottom, g.span());
+    const bool drawn = (i > 0 && plotted.drawn[i]) || (i + 1 < values.size() && plotted.drawn[i + 1]);
+    above = above || y < g.top || (y == g.top && !drawn);
+    below = below || y > g.bottom || (y == g.bottom && !drawn);
+  }
+  return {above, below};
+}
+
 // Marks, in the picture's right margin, the edge a saved curve leaves the plot by: an arrow
-// whose head stands beside the top line pointing up, or beside the bottom line pointing down.
-void drawOffPlotMark(fk::Canvas& p, const FrGeometry& g, bool above, fk::VbColor colour) {
-  constexpr int head = 4, shaft = 6;
-  const int x = g.right + 7;
+// whose head stands beside the top line pointing up, or beside the bottom line pointing down,
+// with two columns of background between it and the plot's right line or the band strip,
+// whichever reaches further.
+void drawOffPlotMark(fk::Canvas& p, const FrGeometry& g, int clearOf, bool above, fk::VbColor colour) {
+  constexpr int head = 3, shaft = 6;
+  const int x = clearOf + 3 + head;
   p.setDrawWidth(1);
   p.setDrawStyle(fk::DrawStyle::Solid);
-  for (int row = 0; row <= head + shaft; ++row) {
+  p.point(x, above ? g.top : g.bottom, colour);
+  for (int row = 1; row <= head + shaft; ++row) {
     const int y = above ? g.top + row : g.bottom - row;
     const int half = row <= head ? row : 1;
-    p.line(x - half, y, x + half + 1, y, colour);
+    p.line(x - half, y, x + half, y, colour);
   }
 }
 
@@ -275,19 +317,14 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
 
   // The scale follows the curves shown: the current one, the 50 dB one in 50/80 mode, and the
   // saved one once a curve was saved (before that the buffer's zeros are drawn as they are, but
-  // move no scale). The picture remembers the scale it showed, per display and side.
+  // move no scale).
   std::vector<ShownCurve> shown = {{&current, r.bottomRule, true}};
   const bool savedShown = r.mode == CurveMode::Multi && r.saved && r.savedInputLevel > 0;
   if (r.mode == CurveMode::FiftyEighty)
     shown.push_back({&comparison, BottomRule::SkipClamped, true});
   else if (savedShown)
     shown.push_back({&comparison, BottomRule::SkipClamped, false});
-  const QByteArray memory = QByteArrayLiteral("frScale.") + (r.output ? "output." : "gain.") + QByteArray::number(r.side);
-  std::optional<ValueScale> before;
-  if (const QVariant v = p.property(memory.constData()); v.canConvert<QPoint>())
-    before = ValueScale{v.toPoint().x(), v.toPoint().y()};
-  s = shownScale(s, before, g, shown);
-  p.setProperty(memory.constData(), QPoint(s.top, s.bottom));
+  s = shownScale(s, g, shown);
   drawScale();
 
   if (haveComparison) {
@@ -303,11 +340,10 @@ FrGraphResult drawFrGraph(fk::Canvas& p, const FrGraphRequest& r) {
     result.comparison = drawPolyline(p, g, s, comparison, 7, BottomRule::SkipClamped);
     result.comparisonValues = comparison;
     if (savedShown) {
-      const Held h = heldOn(comparison, s, g, BottomRule::SkipClamped);
-      result.savedAbove = h.above;
-      result.savedBelow = h.below;
-      if (h.above) drawOffPlotMark(p, g, true, savedCurveColour(r.side));
-      if (h.below) drawOffPlotMark(p, g, false, savedCurveColour(r.side));
+      std::tie(result.savedAbove, result.savedBelow) = offPlot(comparison, *result.comparison, s, g);
+      for (const bool above : {true, false})
+        if (above ? result.savedAbove : result.savedBelow)
+          drawOffPlotMark(p, g, stripRight(g, r.strip), above, savedCurveColour(r.side));
     }
   }
 

@@ -240,6 +240,9 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
        0, 90, Whole, None},
       {"far below: no lower than -90", gain, Single, 50, ramp(-1000.0f, 0.0f), {}, 0, 10, None, None},
       {"not a number", out, Single, 50, ramp(nan, 0.0f), {}, 0, 130, None, None},
+      {"straddling 980: the top of 990 is reached", out, Single, 50, peaked(975, 985), {}, 0, 990, Whole, None},
+      {"exactly at 990: on the top line", out, Single, 50, ramp(990.0f, 0.0f), {}, 0, 990, Whole, None},
+      {"above 990: no higher", out, Single, 50, ramp(1500.0f, 0.0f), {}, 0, 990, None, None},
       {"faders at minimum, input 70: the peak above the top", out, Single, 70, peaked(120, 140), {}, 0, 140, Whole,
        None},
       {"gain, input 30: the peak above the top", gain, Single, 30, peaked(80, 125), {}, 0, 100, Whole, None},
@@ -275,6 +278,12 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
        ramp(88.0f, 0.0f), 50, 10, Part, None, Up},
       {"saved partly above and below", out, Multi, 50, ramp(80.0f, 0.0f), rising(-50, 150), 50, 130, Whole, Part,
        Up | Down},
+      {"saved touching the bottom line, drawn down to it: no arrow", out, Multi, 50, peaked(60, 130), peaked(30, 60),
+       50, 130, Whole, Part},
+      {"saved lying along the bottom line, not drawn: arrow down", out, Multi, 50, peaked(60, 130), ramp(30.0f, 0.0f),
+       50, 130, Whole, None, Down},
+      {"saved touching the top line from below, drawn up to it: no arrow", out, Multi, 50, peaked(110, 40),
+       peaked(100, 130), 50, 130, Whole, Whole},
       // 50/80: both runs count.
       {"80 below, 50 on the plot (gain)", gain, FiftyEighty, 50, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 0, 50, Whole,
        Whole},
@@ -285,7 +294,6 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
   const FrGeometry g = frGeometry(15);
   const QRgb savedColour = colourOf(savedCurveColour(0));
   for (const Case& c : cases) {
-    // A picture of its own: a graph keeps the scale it showed last while that holds the curves.
     std::unique_ptr<fk::Canvas> pic = std::make_unique<fk::Canvas>(form.get(), "Case_Graph", 0);
     pic->resize(fr->size());
     Curve row = c.current;
@@ -349,8 +357,9 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
     // The arrows beside the top and bottom lines, in the right margin.
     EXPECT_EQ(res.savedAbove, (c.marks & Up) != 0) << c.what;
     EXPECT_EQ(res.savedBelow, (c.marks & Down) != 0) << c.what;
-    EXPECT_EQ(pic->pixel(g.right + 7, g.top + 1) == savedColour, (c.marks & Up) != 0) << c.what;
-    EXPECT_EQ(pic->pixel(g.right + 7, g.bottom - 1) == savedColour, (c.marks & Down) != 0) << c.what;
+    const int arrowX = g.right + 2 + 3 + 3;  // past the eight-channel strip, the head's middle
+    EXPECT_EQ(pic->pixel(arrowX, g.top + 1) == savedColour, (c.marks & Up) != 0) << c.what;
+    EXPECT_EQ(pic->pixel(arrowX, g.bottom - 1) == savedColour, (c.marks & Down) != 0) << c.what;
   }
   // Both arrows drawn: the layout check finds nothing on the graph.
   Curve row = ramp(80.0f, 0.0f), saved = rising(-50, 150);
@@ -364,9 +373,10 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
   expectNoResponseGraphFaults();
 }
 
-// Fader steps move the scale only when a curve would leave it: a place that still holds every
-// curve stays, whichever other place would hold them too. Each display and side keeps its own.
-TEST_F(GraphTest, ScaleMovesOnlyWhenACurveWouldLeaveIt) {
+// The scale depends on the curves shown alone: a fader walked past an edge and back, a side or
+// display switch, and the same curves drawn again show the same scale; each moved place is the
+// nearest that holds every curve.
+TEST_F(GraphTest, ScaleFollowsTheCurvesShownAlone) {
   struct Step {
     const char* what;
     bool output;
@@ -377,14 +387,16 @@ TEST_F(GraphTest, ScaleMovesOnlyWhenACurveWouldLeaveIt) {
   const std::vector<Step> steps = {
       {"on the display's own", true, 0, peaked(60, 118), 130},
       {"the peak above it", true, 0, peaked(125, 135), 140},
-      {"back within both", true, 0, peaked(115, 128), 140},
-      {"back to the first", true, 0, peaked(60, 118), 140},
-      {"below the moved one", true, 0, peaked(35, 100), 130},
-      {"above again", true, 0, peaked(125, 135), 140},
-      {"within both again", true, 0, peaked(115, 128), 140},
-      {"the gain display starts from its own", false, 0, peaked(60, 118), 70},
-      {"the output display kept its place", true, 0, peaked(115, 128), 140},
-      {"the other side starts from the own", true, 1, peaked(115, 128), 130},
+      {"further up", true, 0, peaked(150, 175), 180},
+      {"back within both: the own again", true, 0, peaked(115, 128), 130},
+      {"back to the first", true, 0, peaked(60, 118), 130},
+      {"the ends below it", true, 0, peaked(25, 100), 120},
+      {"back", true, 0, peaked(35, 100), 130},
+      {"the other side, the same curve", true, 1, peaked(35, 100), 130},
+      {"the other side, the peak above", true, 1, peaked(125, 135), 140},
+      {"the first side, the same curve", true, 0, peaked(125, 135), 140},
+      {"the gain display", false, 0, peaked(60, 118), 70},
+      {"the output display, within its own", true, 0, peaked(115, 128), 130},
   };
   for (const Step& st : steps) {
     Curve row = st.current;
@@ -393,6 +405,62 @@ TEST_F(GraphTest, ScaleMovesOnlyWhenACurveWouldLeaveIt) {
     r.side = st.side;
     r.current = &row;
     EXPECT_EQ(drawFrGraph(*fr, r).scale.top, st.top) << st.what;
+    // A fresh picture shows the same.
+    fk::Canvas fresh(form.get(), "Fresh_Graph", 0);
+    fresh.resize(fr->size());
+    EXPECT_EQ(drawFrGraph(fresh, r).scale.top, st.top) << st.what;
+  }
+}
+
+// The arrows stand in the right margin with at least two columns of background between them
+// and the plot's right line or the band strip, whichever reaches further, in both layouts and
+// with every strip; the layout check finds nothing on the graph (shown in the normal layout).
+TEST_F(GraphTest, OffPlotArrowsStandClearOfTheStrip) {
+  struct Case {
+    const char* what;
+    int twips;
+    ChannelStrip strip;
+  };
+  ChannelStrip fourEdges = eightChannelStrip();
+  fourEdges.points.clear();
+  fourEdges.edges = {129, 185, 237, 291};
+  fourEdges.colours.resize(4);
+  const std::vector<Case> cases = {
+      {"eight channels", 15, eightChannelStrip()},      {"six channels", 15, sixChannelStrip()},
+      {"eight channels, large", 12, eightChannelStrip()}, {"six channels, large", 12, sixChannelStrip()},
+      {"strip edges to the right line", 15, fourEdges},   {"no strip", 15, ChannelStrip{}},
+  };
+  const QRgb arrow = colourOf(savedCurveColour(0));
+  for (const Case& c : cases) {
+    const FrGeometry g = frGeometry(c.twips);
+    fr->resize(c.twips == 15 ? 303 : 379, c.twips == 15 ? 367 : 459);
+    Curve row = ramp(80.0f, 0.0f), saved = rising(-50, 150);
+    FrGraphRequest r;
+    r.twipsPerPixel = c.twips;
+    r.strip = c.strip;
+    r.mode = CurveMode::Multi;
+    r.current = &row;
+    r.saved = &saved;
+    r.savedInputLevel = 50;
+    ASSERT_TRUE(drawFrGraph(*fr, r).savedBelow) << c.what;
+    const QRgb background = fr->pixel(g.right + 4, (g.top + g.bottom) / 2);
+    for (const int edge : {g.top, g.bottom}) {
+      // The rows the arrow beside the edge takes (the strip's among them).
+      const int from = edge == g.top ? g.top : g.bottom - 9, to = from + 9;
+      int left = fr->width(), rows = 0;
+      for (int y = from; y <= to; ++y)
+        for (int x = g.right + 1; x < fr->width(); ++x)
+          if (fr->pixel(x, y) == arrow) {
+            left = std::min(left, x);
+            ++rows;
+            break;
+          }
+      EXPECT_EQ(rows, 10) << c.what << " " << edge;
+      // Two columns of background left of the arrow on each of its rows.
+      for (int y = from; y <= to; ++y)
+        for (const int x : {left - 1, left - 2}) EXPECT_EQ(fr->pixel(x, y), background) << c.what << " " << x << "," << y;
+    }
+    if (c.twips == 15) expectNoResponseGraphFaults();
   }
 }
 

@@ -321,6 +321,31 @@ std::vector<GraphCase> graphCases() {
                        t.inputLevel(back);
                      },
                      true, back, 30, back == 50 ? 100 : 110, back == 50 ? 65 : 57, false, back == 70});
+  // The scale depends on the curves shown alone. QuorlDP8 in simulation, on either side: every
+  // fader walked to its minimum and its maximum (the scale moves) and back as opened shows the
+  // display's own again; a curve saved at input 50 with the faders as opened shows on it too.
+  for (const char* side : {"left", "right"}) {
+    cases.push_back({std::string("quorldp8_") + side + "_walk_back", "QuorlDP8", false, false,
+                     [side](ResponseGraphCases& t) {
+                       t.key(side);
+                       const auto positions = t.faderPositions();
+                       t.faders(FaderPositions::Min);
+                       t.faders(FaderPositions::Max);
+                       t.restore(positions);
+                     },
+                     true, 50, 0, 130});
+    cases.push_back({std::string("quorldp8_") + side + "_saved50", "QuorlDP8", false, false,
+                     [side](ResponseGraphCases& t) {
+                       t.key(side);
+                       t.inputLevel(30);
+                       t.saveAt(50);
+                     },
+                     true, 50, 50, 130, 65});
+  }
+  // Veltra4 in simulation, the right side shown: the read draws an intermediate response first,
+  // which leaves no trace; the same response shows on the same scale as on the left.
+  cases.push_back({"veltra4_right", "Veltra4", false, false, [](ResponseGraphCases& t) { t.key("right"); }, true,
+                   50, 0, 130});
   return cases;
 }
 

@@ -95,8 +95,8 @@ struct FrGraphResult {
   // 50/80 mode: the centres of the "80" and "50" tags as drawn.
   std::vector<QPoint> tags;
   ValueScale scale;  // the scale drawn
-  // Multi-curve mode: finite points of the saved curve lie above the top / below the bottom
-  // of the plot (each edge is then marked in the right margin).
+  // Multi-curve mode: finite points of the saved curve are not drawn above the top / below the
+  // bottom of the plot (each edge is then marked in the right margin).
   bool savedAbove = false;
   bool savedBelow = false;
 };
@@ -114,15 +114,25 @@ PlottedCurve drawPolyline(fk::Canvas& picture, const FrGeometry& g, const ValueS
                           const Curve& values, int anchorPoint, BottomRule rule);
 
 // Redraws the picture completely (its size is left alone); the 50/80 tags stand in frTagArea.
-// The curves shown (the current one, the 50 dB one in 50/80 mode, the saved one in multi-curve
-// mode once a curve was saved) choose the scale among the display's own and its 10 dB steps
-// (bottom no lower than -90, top no higher than 990): the places that hold the responses whole
-// (else the most of their points), then the saved curve whole (else the most of it). Of those,
-// the scale this picture showed last for the display and side stays; else the one nearest the
-// display's own. So the own scale stays while it holds every curve, and the scale moves only
-// when a curve would leave it. Where no place holds a point of the responses, they are
-// followed (followedScale). A curve is clipped at an edge it leaves by, never drawn along it;
-// an arrow in the right margin beside that edge marks a saved curve that leaves it.
+//
+// The scale depends on the curves shown and the display alone, never on earlier drawings. The
+// curves shown: the current one, the 50 dB one in 50/80 mode (these two are the responses),
+// and in multi-curve mode the saved one once a curve was saved. A scale holds a point drawn on
+// or below its top line and above its bottom line (on it too where the bottom rule draws a run
+// lying exactly there); it holds a curve whole when it holds every finite point. The scale is
+// the display's own while that holds every curve shown whole. Otherwise it is one of the own
+// scale's 10 dB steps (bottom no lower than -90, top no higher than 990): those that hold the
+// responses whole (else the most of their points), of those the ones that hold the saved
+// curve whole (else the most of it), and of those the nearest to the own scale; at equal
+// distance the lower. Where no place holds a point of the responses, they are followed
+// (followedScale). So the graph keeps the own scale and shifts by the fewest 10 dB steps that
+// show the curves.
+//
+// A curve is clipped at an edge it leaves by, never drawn along it. In the right margin, with
+// two columns of background between it and the plot's right line or the band strip, an arrow
+// beside the top line pointing up marks a saved curve with finite points not drawn above the
+// plot (beyond the top line, or on it with no segment drawn to them), and one beside the
+// bottom line pointing down marks such points below it.
 FrGraphResult drawFrGraph(fk::Canvas& picture, const FrGraphRequest& request);
 
 }  // namespace screenkit::graphs
