@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -346,6 +347,12 @@ std::vector<GraphCase> graphCases() {
   // which leaves no trace; the same response shows on the same scale as on the left.
   cases.push_back({"veltra4_right", "Veltra4", false, false, [](ResponseGraphCases& t) { t.key("right"); }, true,
                    50, 0, 130});
+  // Over HI-PRO, the same aid on both sides: each side read shows the same scale (Veltra4:
+  // the response reaches below 30, the nearest place that holds it is 120..20).
+  for (const auto& [option, name, top] : {std::tuple{"Veltra4", "veltra4", 120}, std::tuple{"Brisko", "brisko", 130}})
+    for (const char* side : {"left", "right"})
+      cases.push_back({std::string(name) + "_hipro_" + side, option, true, false,
+                       [side](ResponseGraphCases& t) { t.key(side); }, true, 50, 0, top});
   return cases;
 }
 
