@@ -455,7 +455,7 @@ TEST(CompareConfigFerrin, ComparesOnlyWhatTheWriteSet) {
        false, "Good"},
       {"calibration written", [](ferrin::Ferrin_Config& c) { c.Cal_Input = 1; }, true, "Cal_Input"},
       {"spacing written", [](ferrin::Ferrin_Config& c) { c.Dir_Spacing = 2; }, true, "Dir_Spacing"},
-      {"volume position", [](ferrin::Ferrin_Config& c) { c.VC_pos = 12; }, false, "VC_pos"},
+      {"the wearer's volume position", [](ferrin::Ferrin_Config& c) { c.VC_pos = 12; }, true, "Good"},
   };
   for (const Case& c : cases) {
     ferrin::Ferrin_Config read{}, written{};

@@ -108,12 +108,12 @@ static_assert(covers_record(config, sizeof(R)));
 
 // The fields the configuration comparison looks at, in its order; the verdict names the last
 // one that differs. Only what a write sets is compared: the calibration words (WithFlag) when
-// the write guard let them through; never the firmware version, which the aid keeps itself,
-// nor Switch_Mode, EnableHPmode, reserved0 and WriteGuard.
+// the write guard let them through; never the firmware version or the volume position, which
+// the aid keeps itself, nor Switch_Mode, EnableHPmode, reserved0 and WriteGuard.
 inline constexpr FieldRule compared[] = {
     FADERON_ALWAYS(AD_Sens),          FADERON_ALWAYS(VC_MAP),
-    FADERON_ALWAYS(VC_Range),         FADERON_ALWAYS(VC_pos),
-    FADERON_WITH_FLAG(Dir_Spacing),   FADERON_ALWAYS(number_of_programs),
+    FADERON_ALWAYS(VC_Range),         FADERON_WITH_FLAG(Dir_Spacing),
+    FADERON_ALWAYS(number_of_programs),
     FADERON_ALWAYS(MANF_ID),          FADERON_ALWAYS(Switch_Tone),
     FADERON_ALWAYS(Low_Batt_Warning), FADERON_ALWAYS(Tone_Frequency),
     FADERON_ALWAYS(Tone_Level),       FADERON_ALWAYS(Tone_Reference),

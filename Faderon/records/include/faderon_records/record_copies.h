@@ -128,11 +128,12 @@ struct FerrinConfigVerdict {
 };
 
 // Compares the configuration read back from the aid with the copy taken before writing, on
-// what the write set: AD_Sens, VC_MAP, VC_Range, VC_pos, Dir_Spacing, number_of_programs,
+// what the write set: AD_Sens, VC_MAP, VC_Range, Dir_Spacing, number_of_programs,
 // MANF_ID, Switch_Tone, Low_Batt_Warning, Tone_Frequency, Tone_Level, Tone_Reference,
 // Noise_Level, ATC, POL, POD, Cal_Input, Mic_Cal, reserved1, reserved2, MANF_reserve_1-10;
 // the calibration words Dir_Spacing, Cal_Input and Mic_Cal only when `calibration_written`
-// (the write guard was open). The firmware version is the aid's own and never compared.
+// (the write guard was open). The firmware version and the volume position are the aid's own
+// and never compared.
 // The message is "Write Config matches Read Config = Good" or
 // "Last Config unmatched field = <name>". The caller shows it.
 FerrinConfigVerdict CompareConfig_Ferrin(const ferrin::Ferrin_Config& read_back,

@@ -284,6 +284,15 @@ TEST_F(GraphTest, ScaleHoldsTheResponsesWholeAndMarksASavedCurveOffThePlot) {
        50, 130, Whole, None, Down},
       {"saved touching the top line from below, drawn up to it: no arrow", out, Multi, 50, peaked(110, 40),
        peaked(100, 130), 50, 130, Whole, Whole},
+      {"of two places equally near, the lower: a saved point above and one below the own scale", out, Multi, 50,
+       ramp(80.0f, 0.0f),
+       [] {
+         Curve c = ramp(80.0f, 0.0f);
+         c[5] = 25.0f;
+         c[30] = 135.0f;
+         return c;
+       }(),
+       50, 120, Whole, Part, Up},
       // 50/80: both runs count.
       {"80 below, 50 on the plot (gain)", gain, FiftyEighty, 50, ramp(40.0f, 0.0f), ramp(80.0f, 0.0f), 0, 50, Whole,
        Whole},

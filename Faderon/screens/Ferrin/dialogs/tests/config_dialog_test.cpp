@@ -801,6 +801,23 @@ TEST_F(FerrinConfigTest, WriteAndVerifyComparesWhatTheAidGivesBack) {
   EXPECT_EQ(AidConfig().POL, 2);
 }
 
+// The volume position is the wearer's: the write leaves it to the aid, and the verify does not
+// compare it.
+TEST_F(FerrinConfigTest, WriteAndVerifyLeavesTheWearersVolumeToTheAid) {
+  startHipro();
+  fk::ScopedScript script;
+  const auto turn = faderon::device::Entry<int16_t(int16_t, int16_t)>(
+      faderon::device::DriverId::Ferrin, "Ferrin_Test_SetVolumePosition");
+  ASSERT_EQ(turn(0, static_cast<int16_t>(Record().VC_pos == 9 ? 10 : 9)), 0);
+  configure([&](frmFerrinConfig& f) {
+    f.optPowerOnLevel[2]->setValue(true);
+    f.cmdVerify->click();
+    f.cmdCancel->click();
+  });
+  EXPECT_EQ(script->messages(), QStringList{"Write Config matches Read Config = Good"});
+  EXPECT_EQ(AidConfig().POL, 2);
+}
+
 // An aid never read holds its own firmware version and calibration, which the screen's record
 // does not: the verify compares only what the write set.
 TEST_F(FerrinConfigTest, WriteAndVerifyOnAnUnreadAidAfterYes) {
