@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace formkit {
@@ -283,15 +284,26 @@ ssize_t ReadWhole(std::vector<char>& buf, const Get& get, const char* name = nul
 
 constexpr const char* kAccessList = "system.posix_acl_access";
 constexpr const char* kDefaultAccessList = "system.posix_acl_default";
+constexpr const char* kCapabilities = "security.capability";  // cleared by an owner change
 
-// Gives the new file every extended attribute of the old one but its access list, which it
-// returns in acl (hasAcl false where there is none), where the file system takes them
-// (EOPNOTSUPP, which is ENOTSUP: it does not). A security label the user may not set is left
-// as the system gave it.
-int KeepAttributes(const OldFile& old, int to, std::vector<char>& acl, bool& hasAcl) {
+// The attributes given after the others: the access list, and the capabilities after the owner.
+struct LaterAttributes {
+  std::optional<std::vector<char>> acl, capabilities;
+};
+
+// Sets an attribute where the file system takes it (EOPNOTSUPP, which is ENOTSUP: it does
+// not); a security label the user may not set is left as the system gave it.
+int SetAttribute(int to, const char* name, const std::vector<char>& value) {
+  if (int e = InjectedFault(SaveStep::Attributes)) return e;
+  if (fsetxattr(to, name, value.data(), value.size(), 0) == 0 || errno == EOPNOTSUPP) return 0;
+  const bool label = std::strncmp(name, "security.", 9) == 0;
+  return label && (errno == EPERM || errno == EACCES) ? 0 : errno;
+}
+
+// Gives the new file every extended attribute of the old one but those it returns in later.
+int KeepAttributes(const OldFile& old, int to, LaterAttributes& later) {
   const int from = old.fd.get();
   const char* via = old.path.empty() ? nullptr : old.path.c_str();
-  hasAcl = false;
   std::vector<char> names, value, has;
   const ssize_t listed = ReadWhole(names, [&](char* buf, size_t size) {
     return via ? listxattr(via, buf, size) : flistxattr(from, buf, size);
@@ -310,9 +322,8 @@ int KeepAttributes(const OldFile& old, int to, std::vector<char>& acl, bool& has
       if (errno == ENODATA) continue;  // removed meanwhile
       return errno == EACCES ? kAttributesUnreadable : errno;
     }
-    if (std::strcmp(name, kAccessList) == 0) {
-      acl = value;
-      hasAcl = true;
+    if (std::strcmp(name, kAccessList) == 0 || std::strcmp(name, kCapabilities) == 0) {
+      (std::strcmp(name, kAccessList) == 0 ? later.acl : later.capabilities) = value;
       continue;
     }
     // One the new file has already (a label its folder gives) stays as it is.
@@ -320,22 +331,19 @@ int KeepAttributes(const OldFile& old, int to, std::vector<char>& acl, bool& has
     if (fgetxattr(to, name, has.data(), has.size()) == size &&
         std::equal(value.begin(), value.end(), has.begin()))
       continue;
-    if (int e = InjectedFault(SaveStep::Attributes)) return e;
-    if (fsetxattr(to, name, value.data(), value.size(), 0) == 0 || errno == EOPNOTSUPP) continue;
-    const bool label = std::strncmp(name, "security.", 9) == 0;
-    if (!(label && (errno == EPERM || errno == EACCES))) return errno;
+    if (int e = SetAttribute(to, name, value)) return e;
   }
   return 0;
 }
 
 // Gives the new file the old one's access list, or none where it had none (the new file may
 // have inherited one from its folder).
-int KeepAccessList(const std::vector<char>& acl, bool hasAcl, int to) {
+int KeepAccessList(const std::optional<std::vector<char>>& acl, int to) {
   if (int e = InjectedFault(SaveStep::Attributes)) return e;
-  const int r = hasAcl ? fsetxattr(to, kAccessList, acl.data(), acl.size(), 0)
-                       : fremovexattr(to, kAccessList);
+  const int r = acl ? fsetxattr(to, kAccessList, acl->data(), acl->size(), 0)
+                    : fremovexattr(to, kAccessList);
   if (r == 0) return 0;
-  return errno == EOPNOTSUPP || (!hasAcl && errno == ENODATA) ? 0 : errno;
+  return errno == EOPNOTSUPP || (!acl && errno == ENODATA) ? 0 : errno;
 }
 
 // The old owner, else the old group alone (a user who may not give the file to its owner
@@ -356,14 +364,17 @@ int KeepOwner(const struct stat& old, int fd) {
 }
 
 // Gives the new file, the user's own and written, what the old one has besides its bytes: the
-// attributes while the user may still set them, then the access list, the owner, and the mode
-// last, since giving an owner clears the set-id bits.
+// attributes while the user may still set them, then the access list, the owner, the
+// capabilities (an owner change clears them) and the mode last, since giving an owner clears
+// the set-id bits.
 int KeepWhatTheFileHad(const OldFile& old, int fd) {
-  std::vector<char> acl;
-  bool hasAcl = false;
-  if (int e = KeepAttributes(old, fd, acl, hasAcl)) return e;
-  if (int e = KeepAccessList(acl, hasAcl, fd)) return e;
+  LaterAttributes later;
+  if (int e = KeepAttributes(old, fd, later)) return e;
+  if (int e = KeepAccessList(later.acl, fd)) return e;
   if (int e = KeepOwner(old.st, fd)) return e;
+  if (later.capabilities) {
+    if (int e = SetAttribute(fd, kCapabilities, *later.capabilities)) return e;
+  }
   if (int e = InjectedFault(SaveStep::Mode)) return e;
   return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
 }
@@ -480,6 +491,9 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     Place target;
     std::string temp, backup;  // backup: the old file's second name
     bool existed = false;
+    // The system let the user no second name for the old file (a file it may not both read
+    // and write, or a set-id one): the temporary and the old file swap names instead.
+    int linkRefused = 0;
   };
   std::vector<Step> steps(files.size());
   GroupSaveFailure left;
@@ -510,11 +524,23 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     if (int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
           if (int f = InjectedFault(SaveStep::Link)) return f;
           return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
-        }))
-      return fail(i, e);
+        })) {
+      if (e != EPERM) return fail(i, e);
+      s.linkRefused = e;
+    }
   }
+  // Each new file takes its place; an old file without a second name swaps names with it.
+  const auto replace = [](Step& s) {
+    if (!s.linkRefused) return RenameOver(s.target, s.temp);
+    if (int e = InjectedFault(SaveStep::Rename)) return e;
+    const int dir = s.target.folder.get();
+    if (renameat2(dir, s.temp.c_str(), dir, s.target.name.c_str(), RENAME_EXCHANGE) != 0)
+      return errno == EINVAL || errno == ENOSYS ? s.linkRefused : errno;  // no swap here
+    s.backup = std::exchange(s.temp, {});
+    return 0;
+  };
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (int e = RenameOver(steps[i].target, steps[i].temp)) {
+    if (int e = replace(steps[i])) {
       // Those replaced are put back; an old file that cannot be stays under its second name.
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];

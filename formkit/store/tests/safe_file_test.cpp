@@ -606,6 +606,27 @@ TEST_F(SafeFileTest, AccessListsAndAttributesAreKept) {
   EXPECT_EQ(EntriesIn(dir_), 1u);
 }
 
+// A file's capabilities, which an owner change clears, are kept where the owner is given back.
+TEST_F(SafeFileTest, CapabilitiesOutliveTheOwnerGivenBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file capabilities and another owner";
+  const fs::path file = dir_ / "tool";
+  WriteText(file, "old");
+  ASSERT_EQ(chown(file.c_str(), 1000, 1000), 0);
+  // Revision 2, effective; permitted: the bind-service capability (10).
+  const uint32_t caps[5] = {0x02000001, 1u << 10, 0, 0, 0};
+  if (setxattr(file.c_str(), "security.capability", caps, sizeof caps, 0) != 0)
+    GTEST_SKIP() << "no file capabilities here: " << std::strerror(errno);
+  const std::string before = AttributeOf(file, "security.capability");
+  ASSERT_EQ(SaveFileSafely(file, "new"), 0);
+  EXPECT_EQ(AttributeOf(file, "security.capability"), before);
+  ASSERT_EQ(SaveFilesTogether({{file, "together"}}), 0);
+  EXPECT_EQ(AttributeOf(file, "security.capability"), before);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1000u);
+  EXPECT_EQ(ReadText(file), "together");
+}
+
 // An access list in the system's form: version 2, then (tag, permissions, id) entries.
 std::string AccessList(const std::vector<std::array<uint32_t, 3>>& entries) {
   std::string acl("\x02\0\0\0", 4);
@@ -804,11 +825,10 @@ TEST_F(SafeFileTest, SavesKeepWhatTheFileHadAndRefuseOnlyWhereItWouldBeLost) {
           return ExitCode(group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new"));
         });
         ASSERT_NE(status, 100) << "the user could not be taken";
-        // A group save keeps the old file under a second name, which the system lets only its
-        // owner, or a user who may read and write it, give a file that has no set-id bits.
-        const bool linkRefused = group && user != owner && row.result == 0 &&
-                                 ((row.mode & 060) != 060 || (row.mode & 06000) != 0);
-        const int result = linkRefused ? EPERM : row.result;
+        // A group save goes through where a single one does: where the system refuses the
+        // old file a second name (a colleague who may not both read and write it, or a set-id
+        // file), the old and the new file swap names.
+        const int result = row.result;
         EXPECT_EQ(SaveCode(status), result) << FileErrorText(SaveCode(status));
 
         // What the old file had, as the save found it, is the new file's.
