@@ -363,6 +363,11 @@ std::string TooLongWords(size_t nameMax) {
 
 // The error for a failure of the system, in the words of its reason.
 RunTimeError PathError(int errno_value, size_t nameMax, bool writing) {
+  if (errno_value == formkit::kAttributesUnreadable) {
+    RunTimeError error = MakeError(err::kPathFileAccess);
+    error.what = "cannot be saved: its extended attributes cannot be read, so saving could lose them";
+    return error;
+  }
   RunTimeError error = FileError(errno_value, writing);
   if (errno_value == ENAMETOOLONG) error.what = TooLongWords(nameMax);
   if (errno_value == ELOOP) {

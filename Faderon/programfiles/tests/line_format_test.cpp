@@ -1,9 +1,12 @@
 // The shared line format: pair parsing, the pair table, the lookups and the atomic save.
 #include "programfiles/line_format.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "test_support.h"
@@ -226,6 +229,36 @@ TEST_F(LineFormat, SaveErrorsNameTheReasonTheSaveMet) {
               "The program file " + row.path + " " + row.what +
                   ". Any earlier file of that name is unchanged.");
   }
+}
+
+// A file its user may write but not read, with an attribute nobody else can read back, is not
+// saved, and the words say why.
+TEST_F(LineFormat, SaveOverUnreadableAttributesSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  const std::string folder = Path("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string path = folder + "/fitting.pgm";
+  File("shared/fitting.pgm", "old");
+  if (setxattr(path.c_str(), "user.fitting", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "no user attributes here";
+  ASSERT_EQ(chown(path.c_str(), 1000, 1000), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  const std::string expected =
+      "The program file " + path + " cannot be saved: its extended attributes cannot be read, "
+      "so saving could lose them. Any earlier file of that name is unchanged.";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(1000) != 0 || setuid(1000) != 0) _exit(100);
+    const RunTimeError error = SaveFileAtomically(path, "new");
+    _exit(error.number == err::kPathFileAccess && FileFaultWords(path, error, true) == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(pgmtest::ReadBytes(path), "old");
 }
 
 TEST_F(LineFormat, LoadErrors) {

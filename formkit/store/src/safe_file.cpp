@@ -6,10 +6,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace formkit {
@@ -20,6 +22,7 @@ struct Fault {
   int skip = 0;
 };
 Fault g_faults[kSaveSteps];
+std::function<void(const std::string&)> g_attributeChange;
 
 // The errno value a step must fail with now, or 0.
 int InjectedFault(SaveStep step) {
@@ -91,6 +94,22 @@ size_t NameMax(int folder) {
   return max > 0 ? static_cast<size_t>(max) : 0;
 }
 
+// The limit of the folder in which a name of path (relative to folder `from`) is longer than
+// that folder takes; NAME_MAX where no such name is found.
+size_t TooLongNameLimit(int from, const std::string& path) {
+  Fd folder(openat(from, path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (size_t at = 0; folder.get() >= 0 && at < path.size();) {
+    const size_t end = std::min(path.find('/', at), path.size());
+    const std::string name = path.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    const size_t max = NameMax(folder.get());
+    if (max > 0 && name.size() > max) return max;
+    folder = Fd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  return NAME_MAX;
+}
+
 // The stat of a name in a folder, links not followed: 0 or an errno value.
 int StatAt(int folder, const std::string& name, struct stat& st) {
   if (int e = InjectedFault(SaveStep::Stat)) return e;
@@ -116,8 +135,10 @@ int ResolveTarget(const std::string& path, Place& target, size_t& nameMax) {
     if (nameMax == 0) nameMax = NAME_MAX;
     return ENAMETOOLONG;
   };
-  if (int e = OpenPlace(nullptr, path, target))
-    return e == ENAMETOOLONG ? tooLong(AT_FDCWD) : e;
+  if (int e = OpenPlace(nullptr, path, target)) {
+    if (e == ENAMETOOLONG) nameMax = TooLongNameLimit(AT_FDCWD, path);
+    return e;
+  }
   for (int follows = 0;; ++follows) {
     const int dir = target.folder.get();
     const size_t max = NameMax(dir);
@@ -131,9 +152,12 @@ int ResolveTarget(const std::string& path, Place& target, size_t& nameMax) {
     const ssize_t n = readlinkat(dir, target.name.c_str(), buf, sizeof buf - 1);
     if (n < 0) return errno;
     // A relative link is followed from the link's folder, an absolute one from the root.
+    const std::string link(buf, static_cast<size_t>(n));
     Place next;
-    if (int f = OpenPlace(&target, std::string(buf, static_cast<size_t>(n)), next))
-      return f == ENAMETOOLONG ? tooLong(dir) : f;
+    if (int f = OpenPlace(&target, link, next)) {
+      if (f == ENAMETOOLONG) nameMax = TooLongNameLimit(dir, link);
+      return f;
+    }
     target = std::move(next);
   }
   return pathError == ENAMETOOLONG ? tooLong(target.folder.get()) : 0;
@@ -199,8 +223,24 @@ struct OldFile {
   struct stat st {};
   // Where its attributes are read where it could be opened only as a place (a file the user
   // may not read); empty where fd reads them.
-  std::string procPath;
+  std::string path;
 };
+
+// Finds a path to an old file the user may not read, for its attributes: through /proc where
+// it is there, else the one the save resolved, either only while it leads to that file.
+int ReachUnreadable(const Place& target, OldFile& old) {
+  const auto leadsThere = [&old](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && st.st_dev == old.st.st_dev &&
+           st.st_ino == old.st.st_ino;
+  };
+  const std::string proc = "/proc/self/fd/" + std::to_string(old.fd.get());
+  const std::string resolved = target.PathOf(target.name);
+  if (InjectedFault(SaveStep::ProcFd) == 0 && leadsThere(proc)) old.path = proc;
+  else if (leadsThere(resolved)) old.path = resolved;
+  else return kAttributesUnreadable;
+  return 0;
+}
 
 // Finds and opens the old file; exists is false (and 0 returned) where there is none.
 int OpenOld(const Place& target, OldFile& old, bool& exists) {
@@ -212,33 +252,17 @@ int OpenOld(const Place& target, OldFile& old, bool& exists) {
   if (int f = InjectedFault(SaveStep::Open)) return f;
   int fd = openat(dir, target.name.c_str(),
                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 && errno == EACCES) {
-    fd = openat(dir, target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) old.procPath = "/proc/self/fd/" + std::to_string(fd);
-  }
+  const bool unreadable = fd < 0 && errno == EACCES;
+  if (unreadable) fd = openat(dir, target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
   old.fd = Fd(fd);
-  return 0;
+  return unreadable ? ReachUnreadable(target, old) : 0;
 }
 
-// The old owner, else the old group alone (a user who may not give the file to its owner
-// keeps it to its group), then the old mode: that last, since giving an owner clears the
-// set-id bits and an access list sets the group bits.
-int KeepOwner(const struct stat& old, int fd) {
-  const auto give = [fd](uid_t uid, gid_t gid) {
-    if (int e = InjectedFault(SaveStep::Owner)) return e;
-    return fchown(fd, uid, gid) == 0 ? 0 : errno;
-  };
-  // EPERM: not allowed; EINVAL: an owner this system cannot name (another user namespace's).
-  const auto cannot = [](int e) { return e == EPERM || e == EINVAL; };
-  int e = give(old.st_uid, old.st_gid);
-  if (cannot(e)) e = give(static_cast<uid_t>(-1), old.st_gid);
-  return cannot(e) ? 0 : e;
-}
-
-// Reads an attribute list or value whole into buf: its size, or -1 with errno set.
+// Reads an attribute list, or the value of attribute `name`, whole into buf: its size, or -1
+// with errno set.
 template <class Get>
-ssize_t ReadWhole(std::vector<char>& buf, const Get& get) {
+ssize_t ReadWhole(std::vector<char>& buf, const Get& get, const char* name = nullptr) {
   if (int e = InjectedFault(SaveStep::Attributes)) {
     errno = e;
     return -1;
@@ -246,17 +270,40 @@ ssize_t ReadWhole(std::vector<char>& buf, const Get& get) {
   for (;;) {
     const ssize_t size = get(nullptr, 0);
     if (size < 0) return -1;
-    buf.resize(static_cast<size_t>(size));
+    if (name && g_attributeChange) g_attributeChange(name);
+    // Never a size of 0, which would only ask the size again.
+    buf.resize(std::max<size_t>(static_cast<size_t>(size), 1));
     const ssize_t n = get(buf.data(), buf.size());
-    if (n >= 0 || errno != ERANGE) return n;  // ERANGE: it grew meanwhile
+    if (n >= 0) {
+      buf.resize(static_cast<size_t>(n));  // it may have shrunk meanwhile
+      return n;
+    }
+    if (errno != ERANGE) return -1;  // ERANGE: it grew meanwhile
   }
 }
 
-// Gives the new file every extended attribute of the old one, its access list among them,
-// where the file system takes them (EOPNOTSUPP, which is ENOTSUP: it does not).
-int KeepAttributes(const OldFile& old, int to) {
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr const char* kDefaultAccessList = "system.posix_acl_default";
+constexpr const char* kCapabilities = "security.capability";  // cleared by an owner change
+
+// The attributes given after the others: the access list, and the capabilities after the owner.
+struct LaterAttributes {
+  std::optional<std::vector<char>> acl, capabilities;
+};
+
+// Sets an attribute where the file system takes it (EOPNOTSUPP, which is ENOTSUP: it does
+// not); a security label the user may not set is left as the system gave it.
+int SetAttribute(int to, const char* name, const std::vector<char>& value) {
+  if (int e = InjectedFault(SaveStep::Attributes)) return e;
+  if (fsetxattr(to, name, value.data(), value.size(), 0) == 0 || errno == EOPNOTSUPP) return 0;
+  const bool label = std::strncmp(name, "security.", 9) == 0;
+  return label && (errno == EPERM || errno == EACCES) ? 0 : errno;
+}
+
+// Gives the new file every extended attribute of the old one but those it returns in later.
+int KeepAttributes(const OldFile& old, int to, LaterAttributes& later) {
   const int from = old.fd.get();
-  const char* via = old.procPath.empty() ? nullptr : old.procPath.c_str();
+  const char* via = old.path.empty() ? nullptr : old.path.c_str();
   std::vector<char> names, value, has;
   const ssize_t listed = ReadWhole(names, [&](char* buf, size_t size) {
     return via ? listxattr(via, buf, size) : flistxattr(from, buf, size);
@@ -264,34 +311,77 @@ int KeepAttributes(const OldFile& old, int to) {
   if (listed < 0) return errno == EOPNOTSUPP ? 0 : errno;
   for (size_t at = 0; at < static_cast<size_t>(listed); at += std::strlen(names.data() + at) + 1) {
     const char* name = names.data() + at;
-    const ssize_t size = ReadWhole(value, [&](char* buf, size_t length) {
-      return via ? getxattr(via, name, buf, length) : fgetxattr(from, name, buf, length);
-    });
+    if (std::strcmp(name, kDefaultAccessList) == 0) continue;  // a folder's only
+    const ssize_t size = ReadWhole(
+        value,
+        [&](char* buf, size_t length) {
+          return via ? getxattr(via, name, buf, length) : fgetxattr(from, name, buf, length);
+        },
+        name);
     if (size < 0) {
       if (errno == ENODATA) continue;  // removed meanwhile
-      return errno;
+      return errno == EACCES ? kAttributesUnreadable : errno;
+    }
+    if (std::strcmp(name, kAccessList) == 0 || std::strcmp(name, kCapabilities) == 0) {
+      (std::strcmp(name, kAccessList) == 0 ? later.acl : later.capabilities) = value;
+      continue;
     }
     // One the new file has already (a label its folder gives) stays as it is.
-    has.resize(value.size());
-    if (fgetxattr(to, name, has.data(), has.size()) == size && has == value) continue;
-    if (int e = InjectedFault(SaveStep::Attributes)) return e;
-    if (fsetxattr(to, name, value.data(), value.size(), 0) != 0 && errno != EOPNOTSUPP)
-      return errno;
+    has.resize(value.size() + 1);
+    if (fgetxattr(to, name, has.data(), has.size()) == size &&
+        std::equal(value.begin(), value.end(), has.begin()))
+      continue;
+    if (int e = SetAttribute(to, name, value)) return e;
   }
   return 0;
 }
 
-// Gives the new file what the old one has besides its bytes.
+// Gives the new file the old one's access list, or none where it had none (the new file may
+// have inherited one from its folder).
+int KeepAccessList(const std::optional<std::vector<char>>& acl, int to) {
+  if (int e = InjectedFault(SaveStep::Attributes)) return e;
+  const int r = acl ? fsetxattr(to, kAccessList, acl->data(), acl->size(), 0)
+                    : fremovexattr(to, kAccessList);
+  if (r == 0) return 0;
+  return errno == EOPNOTSUPP || (!acl && errno == ENODATA) ? 0 : errno;
+}
+
+// The old owner, else the old group alone (a user who may not give the file to its owner
+// keeps it to its group), else the user's own.
+int KeepOwner(const struct stat& old, int fd) {
+  const auto give = [fd](uid_t uid, gid_t gid) {
+    if (int e = InjectedFault(SaveStep::Owner)) return e;
+    return fchown(fd, uid, gid) == 0 ? 0 : errno;
+  };
+  // EPERM: not allowed; EINVAL: an owner this system cannot name (another user namespace's);
+  // EACCES, EOPNOTSUPP, ENOSYS: how network and user-space file systems refuse it.
+  const auto refused = [](int e) {
+    return e == EPERM || e == EINVAL || e == EACCES || e == EOPNOTSUPP || e == ENOSYS;
+  };
+  int e = give(old.st_uid, old.st_gid);
+  if (refused(e)) e = give(static_cast<uid_t>(-1), old.st_gid);
+  return refused(e) ? 0 : e;
+}
+
+// Gives the new file, the user's own and written, what the old one has besides its bytes: the
+// attributes while the user may still set them, then the access list, the owner, the
+// capabilities (an owner change clears them) and the mode last, since giving an owner clears
+// the set-id bits.
 int KeepWhatTheFileHad(const OldFile& old, int fd) {
+  LaterAttributes later;
+  if (int e = KeepAttributes(old, fd, later)) return e;
+  if (int e = KeepAccessList(later.acl, fd)) return e;
   if (int e = KeepOwner(old.st, fd)) return e;
-  if (int e = KeepAttributes(old, fd)) return e;
+  if (later.capabilities) {
+    if (int e = SetAttribute(fd, kCapabilities, *later.capabilities)) return e;
+  }
   if (int e = InjectedFault(SaveStep::Mode)) return e;
   return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 // Writes data into a fresh temporary file beside target, flushed to disk, with what the file
 // it will replace has besides its bytes. Returns 0, the temporary's name and whether there is
-// an old file, or an errno value.
+// an old file, or an error code.
 int WriteTemporary(const Place& target, std::string_view data, std::string& temp,
                    bool& exists, unsigned newMode = 0666) {
   OldFile old;
@@ -299,14 +389,18 @@ int WriteTemporary(const Place& target, std::string_view data, std::string& temp
   if (int e = InjectedFault(SaveStep::Create)) return e;
   const int dir = target.folder.get();
   int fd = -1;
-  // Through the umask: a new file gets the user's usual permissions.
+  // A new file through the umask: it gets the user's usual permissions. One that replaces a
+  // file is the user's alone, and writable, until it is given what the old file has.
+  const unsigned mode = exists ? 0600 : newMode & 0777;
   if (int e = MakeWithFreshName(target, "", temp, [&](const std::string& name) {
-        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode & 0777);
+        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return fd < 0 ? errno : 0;
       }))
     return e;
-  int e = exists ? KeepWhatTheFileHad(old, fd) : 0;
+  int e = exists && fchmod(fd, 0600) != 0 ? errno : 0;
+  // The bytes first: a write by a user clears the set-id bits.
   if (e == 0) e = WriteAll(fd, data);
+  if (e == 0 && exists) e = KeepWhatTheFileHad(old, fd);
   if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
   const int closeFault = InjectedFault(SaveStep::Close);
@@ -367,6 +461,8 @@ std::string FileErrorText(int code) {
     case 0: return "no error";
     case kNotRegularFile: return "not a regular file";
     case kFileTooLarge: return "the file is too large";
+    case kAttributesUnreadable:
+      return "its extended attributes cannot be read, so saving could lose them";
     default: return std::strerror(code);
   }
 }
@@ -395,6 +491,9 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     Place target;
     std::string temp, backup;  // backup: the old file's second name
     bool existed = false;
+    // The system let the user no second name for the old file (a file it may not both read
+    // and write, or a set-id one): the temporary and the old file swap names instead.
+    int linkRefused = 0;
   };
   std::vector<Step> steps(files.size());
   GroupSaveFailure left;
@@ -425,11 +524,23 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     if (int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
           if (int f = InjectedFault(SaveStep::Link)) return f;
           return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
-        }))
-      return fail(i, e);
+        })) {
+      if (e != EPERM) return fail(i, e);
+      s.linkRefused = e;
+    }
   }
+  // Each new file takes its place; an old file without a second name swaps names with it.
+  const auto replace = [](Step& s) {
+    if (!s.linkRefused) return RenameOver(s.target, s.temp);
+    if (int e = InjectedFault(SaveStep::Rename)) return e;
+    const int dir = s.target.folder.get();
+    if (renameat2(dir, s.temp.c_str(), dir, s.target.name.c_str(), RENAME_EXCHANGE) != 0)
+      return errno == EINVAL || errno == ENOSYS ? s.linkRefused : errno;  // no swap here
+    s.backup = std::exchange(s.temp, {});
+    return 0;
+  };
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (int e = RenameOver(steps[i].target, steps[i].temp)) {
+    if (int e = replace(steps[i])) {
       // Those replaced are put back; an old file that cannot be stays under its second name.
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
@@ -471,8 +582,13 @@ void InjectSaveFault(SaveStep step, int error, int after) {
   g_faults[static_cast<int>(step)] = Fault{error, after};
 }
 
+void InjectAttributeChange(std::function<void(const std::string& name)> change) {
+  g_attributeChange = std::move(change);
+}
+
 void ClearSaveFaults() {
   for (Fault& f : g_faults) f = Fault{};
+  g_attributeChange = nullptr;
 }
 
 }  // namespace formkit

@@ -375,7 +375,7 @@ StoreResult SettingsStore::Save() {
   }
   // A new settings file is the user's own (0600).
   if (int e = SaveFileSafely(path_, Render(sections), 0600)) {
-    return Fail(StoreResult::WriteError, e, path_ + ": " + std::strerror(e));
+    return Fail(StoreResult::WriteError, e, path_ + ": " + FileErrorText(e));
   }
   sections_ = std::move(sections);
   malformed_ = std::move(malformed);

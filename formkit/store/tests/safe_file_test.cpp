@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -366,6 +368,7 @@ TEST_F(SafeFileTest, AFailureAtAnyStepLeavesTheOldFilesAsTheyWere) {
                        step == SaveStep::Close || step == SaveStep::Link;
     for (const int error : {EIO, ENOMEM, EINTR, EACCES, ENOSPC}) {
       if (error == ENOSPC && !space) continue;
+      if (error == EACCES && step == SaveStep::Owner) continue;  // a refusal: the group is kept
       for (const Kind kind : {ThroughLink, Plain, Group}) {
         SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << ", "
                                         << std::strerror(error) << ", kind " << kind);
@@ -378,7 +381,11 @@ TEST_F(SafeFileTest, AFailureAtAnyStepLeavesTheOldFilesAsTheyWere) {
                                       : SaveFileSafely(kind == Plain ? target : link, "new");
           ClearSaveFaults();
           if (e == 0) break;  // no call of the step was left to fail
-          EXPECT_EQ(e, error);
+          // An attribute that may not be read is reported as such.
+          const bool unreadable = step == SaveStep::Attributes && error == EACCES;
+          if (!unreadable || e != kAttributesUnreadable) {
+            EXPECT_EQ(e, error);
+          }
           if (kind == Group) {
             EXPECT_FALSE(left.path.empty());
             EXPECT_TRUE(left.notPutBack.empty());
@@ -449,18 +456,22 @@ TEST_F(SafeFileTest, AFailedPutBackKeepsTheOldContentAndSaysWhere) {
 // again) never block a group save: it takes other names, and leaves theirs alone.
 TEST_F(SafeFileTest, NamesLeftByACrashAreSteppedOver) {
   const fs::path file = dir_ / "t.ini";
+  WriteText(file, "first");
   CreatedNames created(dir_);
-  ASSERT_EQ(SaveFileSafely(file, "first"), 0);
-  // The next names this process takes for temporaries and old files.
-  const std::vector<std::string> made = created.Take();
-  ASSERT_FALSE(made.empty());
+  ASSERT_EQ(SaveFilesTogether({{file, "second"}}), 0);
+  // The numbers this process takes next for the old files' second names.
   const std::string prefix = "t.ini.saving-" + std::to_string(getpid()) + "-";
-  ASSERT_EQ(made.front().rfind(prefix, 0), 0u) << made.front();
-  const unsigned next = static_cast<unsigned>(std::stoul(made.front().substr(prefix.size()))) + 1;
+  unsigned next = 0;
+  for (const std::string& made : created.Take()) {
+    ASSERT_EQ(made.rfind(prefix, 0), 0u) << made;
+    if (made.size() > 4 && made.compare(made.size() - 4, 4, ".old") == 0)
+      next = static_cast<unsigned>(std::stoul(made.substr(prefix.size()))) + 1;
+  }
+  ASSERT_GT(next, 0u) << "no old file kept under a second name";
   for (unsigned k = next; k < next + 30; ++k)
     WriteText(dir_ / (prefix + std::to_string(k) + ".old"), "stale");
-  ASSERT_EQ(SaveFilesTogether({{file, "second"}}), 0);
-  EXPECT_EQ(ReadText(file), "second");
+  ASSERT_EQ(SaveFilesTogether({{file, "third"}}), 0);
+  EXPECT_EQ(ReadText(file), "third");
   EXPECT_EQ(EntriesIn(dir_), 31u);
   EXPECT_EQ(ReadText(dir_ / (prefix + std::to_string(next) + ".old")), "stale");
 }
@@ -593,6 +604,257 @@ TEST_F(SafeFileTest, AccessListsAndAttributesAreKept) {
     EXPECT_EQ(ReadText(file), "together+");
   }
   EXPECT_EQ(EntriesIn(dir_), 1u);
+}
+
+// A file's capabilities, which an owner change clears, are kept where the owner is given back.
+TEST_F(SafeFileTest, CapabilitiesOutliveTheOwnerGivenBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file capabilities and another owner";
+  const fs::path file = dir_ / "tool";
+  WriteText(file, "old");
+  ASSERT_EQ(chown(file.c_str(), 1000, 1000), 0);
+  // Revision 2, effective; permitted: the bind-service capability (10).
+  const uint32_t caps[5] = {0x02000001, 1u << 10, 0, 0, 0};
+  if (setxattr(file.c_str(), "security.capability", caps, sizeof caps, 0) != 0)
+    GTEST_SKIP() << "no file capabilities here: " << std::strerror(errno);
+  const std::string before = AttributeOf(file, "security.capability");
+  ASSERT_EQ(SaveFileSafely(file, "new"), 0);
+  EXPECT_EQ(AttributeOf(file, "security.capability"), before);
+  ASSERT_EQ(SaveFilesTogether({{file, "together"}}), 0);
+  EXPECT_EQ(AttributeOf(file, "security.capability"), before);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1000u);
+  EXPECT_EQ(ReadText(file), "together");
+}
+
+// An access list in the system's form: version 2, then (tag, permissions, id) entries.
+std::string AccessList(const std::vector<std::array<uint32_t, 3>>& entries) {
+  std::string acl("\x02\0\0\0", 4);
+  for (const auto& [tag, perm, id] : entries) {
+    std::string e(8, '\0');
+    const auto t = static_cast<uint16_t>(tag), p = static_cast<uint16_t>(perm);
+    std::memcpy(&e[0], &t, 2);
+    std::memcpy(&e[2], &p, 2);
+    std::memcpy(&e[4], &id, 4);
+    acl += e;
+  }
+  return acl;
+}
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+constexpr const char* kAclName = "system.posix_acl_access";
+
+// An access list in words ("user::rw,user:1002:r,group::r,mask::rw,other::-").
+std::string AccessListWords(const std::string& acl) {
+  std::string words;
+  for (size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    uint16_t tag = 0, perm = 0;
+    uint32_t id = 0;
+    std::memcpy(&tag, &acl[at], 2);
+    std::memcpy(&perm, &acl[at + 2], 2);
+    std::memcpy(&id, &acl[at + 4], 4);
+    const char* kind = tag == 1 || tag == 2 ? "user" : tag == 4 || tag == 8 ? "group"
+                       : tag == 0x10 ? "mask" : "other";
+    std::string rights = (perm & 4 ? "r" : "") + std::string(perm & 2 ? "w" : "") + (perm & 1 ? "x" : "");
+    words += (words.empty() ? "" : ",") + std::string(kind) + ":" +
+             (tag == 2 || tag == 8 ? std::to_string(id) : "") + ":" + (rights.empty() ? "-" : rights);
+  }
+  return words;
+}
+
+// What a file has, in words: bytes, mode, owner:group, access list and other attributes.
+std::string FileState(const fs::path& p) {
+  struct stat st {};
+  if (lstat(p.c_str(), &st) != 0) return "missing";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  std::string words = "'" + ReadText(p) + "' " + mode + " " + std::to_string(st.st_uid) + ":" +
+                      std::to_string(st.st_gid);
+  char names[4096];
+  const ssize_t listed = listxattr(p.c_str(), names, sizeof names);
+  std::map<std::string, std::string> attributes;
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t n = getxattr(p.c_str(), names + at, value, sizeof value);
+    attributes[names + at] = n < 0 ? "?" : std::string(value, static_cast<size_t>(n));
+  }
+  const auto acl = attributes.find(kAclName);
+  words += " acl=" + (acl == attributes.end() ? std::string("none") : AccessListWords(acl->second));
+  if (acl != attributes.end()) attributes.erase(acl);
+  for (const auto& [name, value] : attributes) {
+    std::string shown;
+    for (const char c : value) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    words += " " + name + "=" + shown;
+  }
+  return words;
+}
+
+// What a save reports from a child process, in its exit status, and back.
+int ExitCode(int e) { return e >= 0 ? e : 100 - e; }
+int SaveCode(int status) { return status > 100 ? 100 - status : status; }
+
+// A save keeps what the old file had wherever keeping it loses nothing, and refuses only where
+// saving would lose what the file had: saved by its owner and by a colleague of its group in a
+// shared folder, alone and in a group save, under the umask given.
+TEST_F(SafeFileTest, SavesKeepWhatTheFileHadAndRefuseOnlyWhereItWouldBeLost) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  // What the file system takes.
+  const fs::path probe = dir_ / "probe";
+  WriteText(probe, "");
+  const std::string probeAcl = AccessList({{1, 6, kNoId}, {4, 4, kNoId}, {0x20, 0, kNoId}});
+  const bool userAttributes = setxattr(probe.c_str(), "user.x", "1", 1, 0) == 0;
+  const bool labels = setxattr(probe.c_str(), "security.test", "1", 1, 0) == 0;
+  const bool accessLists =
+      setxattr(probe.c_str(), kAclName, probeAcl.data(), probeAcl.size(), 0) == 0;
+  fs::remove(probe);
+  if (!userAttributes || !accessLists)
+    GTEST_SKIP() << "the test folder takes no " << (userAttributes ? "access lists" : "user attributes");
+
+  const uid_t owner = 1000, colleague = 1001;
+  const gid_t shared = 2000;
+  const std::string readOnlyAcl =
+      AccessList({{1, 4, kNoId}, {2, 4, 1002}, {4, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+  const std::string writeOnlyAcl =
+      AccessList({{1, 2, kNoId}, {2, 2, 1002}, {4, 2, kNoId}, {0x10, 2, kNoId}, {0x20, 0, kNoId}});
+  const std::string setIdAcl =
+      AccessList({{1, 7, kNoId}, {2, 7, 1002}, {4, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 0, kNoId}});
+  const std::string folderAcl =
+      AccessList({{1, 6, kNoId}, {2, 6, 1002}, {4, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+  using Attributes = std::vector<std::pair<std::string, std::string>>;
+  struct Row {
+    const char* what = "";
+    mode_t mode = 0;
+    std::string acl;  // set before the attributes, so listed first
+    Attributes attributes;
+    mode_t umask = 022;
+    int result = 0;                // what the save reports
+    int ownerFault = 0;            // every change of owner fails so
+    bool noProc = false;           // /proc/self/fd cannot be used
+    std::string changedTo;         // user.fitting's value once its size was asked
+    bool folderAcl = false;        // the folder has a default access list
+    bool labelLost = false;        // security.test is not the new file's
+    bool ownGroup = false;         // the new file is the user's own group's
+  };
+  const auto makeRow = [](const char* what, mode_t mode, std::string acl, Attributes attributes,
+                      mode_t mask = 022) {
+    Row r;
+    r.what = what;
+    r.mode = mode;
+    r.acl = std::move(acl);
+    r.attributes = std::move(attributes);
+    r.umask = mask;
+    return r;
+  };
+  std::vector<Row> rows = {
+      makeRow("security label the user may not set", 0660, "", {{"user.fitting", "kept"}, {"security.test", "label"}}),
+      makeRow("owner refused with EACCES", 0660, "", {{"user.fitting", "kept"}}),
+      makeRow("owner refused with EOPNOTSUPP", 0660, "", {{"user.fitting", "kept"}}),
+      makeRow("owner refused with ENOSYS", 0660, "", {{"user.fitting", "kept"}}),
+      makeRow("owner change fails with EIO", 0660, "", {{"user.fitting", "kept"}}),
+      makeRow("read-only, access list before user attribute", 0440, readOnlyAcl, {{"user.fitting", "kept"}}),
+      makeRow("user attribute under umask 0277", 0660, "", {{"user.fitting", "kept"}}, 0277),
+      makeRow("no access list, folder with a default one", 0660, "", {}),
+      makeRow("value shrinks after its size was asked", 0660, "", {{"user.fitting", "abcdef"}}),
+      makeRow("value appears after a size of 0", 0660, "", {{"user.fitting", ""}}),
+      makeRow("write-only with a user attribute", 0220, "", {{"user.fitting", "kept"}}),
+      makeRow("write-only, no attributes, no /proc", 0220, "", {}),
+      makeRow("write-only with access list, no /proc", 0220, writeOnlyAcl, {}),
+      makeRow("set-id bits with access list", 06770, setIdAcl, {{"user.fitting", "kept"}}),
+  };
+  rows[0].labelLost = true;
+  rows[1].ownerFault = EACCES;
+  rows[2].ownerFault = EOPNOTSUPP;
+  rows[3].ownerFault = ENOSYS;
+  rows[4].ownerFault = EIO;
+  rows[4].result = EIO;
+  for (Row* r : {&rows[1], &rows[2], &rows[3]}) r->ownGroup = true;
+  rows[7].folderAcl = true;
+  rows[8].changedTo = "ab";
+  rows[9].changedTo = "abcdef";
+  rows[10].result = kAttributesUnreadable;
+  rows[11].noProc = rows[12].noProc = true;
+  std::vector<std::string> skipped;
+  int folders = 0;
+  fs::path defaultAclFolder;
+  for (const Row& row : rows) {
+    bool labelRow = false;
+    for (const auto& [name, value] : row.attributes) labelRow |= name.rfind("security.", 0) == 0;
+    if (labelRow && !labels) {
+      skipped.push_back(std::string(row.what) + ": the test folder takes no security.test");
+      continue;
+    }
+    for (const uid_t user : {owner, colleague}) {
+      for (const bool group : {false, true}) {
+        SCOPED_TRACE(testing::Message() << row.what << ", " << (user == owner ? "owner" : "colleague")
+                                        << (group ? ", group save" : ""));
+        const fs::path folder = dir_ / ("shared-" + std::to_string(folders++));
+        const fs::path file = folder / "fitting.ini";
+        fs::create_directories(folder);
+        ASSERT_EQ(chown(folder.c_str(), 0, shared), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0770), 0);
+        if (row.folderAcl) {
+          defaultAclFolder = folder;
+          ASSERT_EQ(setxattr(folder.c_str(), "system.posix_acl_default", folderAcl.data(),
+                             folderAcl.size(), 0), 0);
+        }
+        WriteText(file, "old");
+        ASSERT_EQ(chown(file.c_str(), owner, shared), 0);
+        ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+        if (!row.acl.empty()) {
+          ASSERT_EQ(setxattr(file.c_str(), kAclName, row.acl.data(), row.acl.size(), 0), 0);
+        } else {
+          removexattr(file.c_str(), kAclName);  // one the folder gave
+        }
+        for (const auto& [name, value] : row.attributes)
+          ASSERT_EQ(setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0);
+        ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+        const std::string before = FileState(file);
+
+        const int status = AsUser(user, user, {shared}, [&] {
+          umask(row.umask);
+          if (row.ownerFault) InjectSaveFault(SaveStep::Owner, row.ownerFault);
+          if (row.noProc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
+          if (!row.changedTo.empty() || row.what == rows[9].what) {
+            InjectAttributeChange([&, changed = false](const std::string& name) mutable {
+              if (name != "user.fitting" || changed) return;
+              changed = true;
+              setxattr(file.c_str(), "user.fitting", row.changedTo.data(), row.changedTo.size(), 0);
+            });
+          }
+          return ExitCode(group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new"));
+        });
+        ASSERT_NE(status, 100) << "the user could not be taken";
+        // A group save goes through where a single one does: where the system refuses the
+        // old file a second name (a colleague who may not both read and write it, or a set-id
+        // file), the old and the new file swap names.
+        const int result = row.result;
+        EXPECT_EQ(SaveCode(status), result) << FileErrorText(SaveCode(status));
+
+        // What the old file had, as the save found it, is the new file's.
+        std::string expected = before;
+        if (result == 0) {
+          const std::string ids = std::to_string(owner) + ":" + std::to_string(shared);
+          const std::string now = std::to_string(user) + ":" +
+                                  std::to_string(row.ownGroup ? user : shared);
+          expected.replace(0, 5, "'new'");
+          expected.replace(expected.find(ids), ids.size(), now);
+          if (row.labelLost) expected.erase(expected.find(" security.test=label"), 20);
+          if (!row.changedTo.empty()) {
+            const std::string old = " user.fitting=" + row.attributes[0].second;
+            expected.replace(expected.find(old), old.size(), " user.fitting=" + row.changedTo);
+          }
+        }
+        EXPECT_EQ(FileState(file), expected) << "before: " << before;
+        EXPECT_EQ(EntriesIn(folder), 1u);
+      }
+    }
+  }
+  // A new file is given the access list its folder gives.
+  const fs::path fresh = defaultAclFolder / "fresh.ini";
+  EXPECT_EQ(AsUser(owner, owner, {shared}, [&] { return ExitCode(SaveFileSafely(fresh, "x")); }), 0);
+  EXPECT_EQ(FileState(fresh), "'x' 0660 1000:1000 acl=user::rw,user:1002:rw,group::rw,mask::rw,other::-");
+  if (!skipped.empty()) GTEST_SKIP() << skipped.front();
 }
 
 TEST_F(SafeFileTest, SettingsSaveKeepsModeLinkAndOldFileOnFailure) {

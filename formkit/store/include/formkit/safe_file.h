@@ -1,12 +1,14 @@
 // Reading and saving files without losing what is there: readers take only regular files up
 // to a size limit; saves write a temporary file beside the target, flush it and rename it over
 // the old file, whose mode, owner (else its group), access list and extended attributes the
-// new file keeps; a symbolic link is followed as the system follows it and its target
+// new file keeps (a security label the user may not set excepted: the new file has the one
+// the system gives it); a symbolic link is followed as the system follows it and its target
 // replaced. A save that cannot find out what the old file is, or cannot give the new file what
 // the old one had, fails with nothing written.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,9 @@ namespace formkit {
 // Failure codes besides errno values.
 inline constexpr int kNotRegularFile = -1;  // a folder, FIFO, device, socket, ...
 inline constexpr int kFileTooLarge = -2;    // more bytes than the reader takes
+// A save refused: the old file's extended attributes cannot be read (a file the user may
+// write but not read), so the new file would lack them.
+inline constexpr int kAttributesUnreadable = -3;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -28,7 +33,8 @@ int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes)
 std::string FileErrorText(int code);
 
 // Replaces path with data in one step: a failure leaves the old file as it was. A new file
-// is created with newMode through the user's umask. Returns 0 or an errno value. On
+// is created with newMode through the user's umask. Returns 0, kAttributesUnreadable or an
+// errno value. On
 // ENAMETOOLONG, *nameMax is the most bytes the folder takes for the name the save found too
 // long (the file's, a folder's or a link target's), or 0 where the whole path is too long.
 int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode = 0666,
@@ -36,7 +42,8 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
-// removed again). Returns 0 or an errno value, with what it left in *failure. It never
+// removed again). Returns 0, kAttributesUnreadable or an errno value, with what it left in
+// *failure. It never
 // removes the last copy of an old file: one it cannot put back stays under a second name.
 struct FileContent {
   std::string path;
@@ -72,9 +79,14 @@ enum class SaveStep {
   Link,        // the old file's second name (group save)
   Rename,      // the temporary renamed over the old file
   Restore,     // a replaced file put back (group save)
+  ProcFd,      // an old file the user may not read, reached through /proc/self/fd
 };
-inline constexpr int kSaveSteps = static_cast<int>(SaveStep::Restore) + 1;
+inline constexpr int kSaveSteps = static_cast<int>(SaveStep::ProcFd) + 1;
 void InjectSaveFault(SaveStep step, int error, int after = 0);
+// Tests: change is called with the attribute's name between the size query and the read of
+// each attribute value of an old file, to change the value meanwhile. ClearSaveFaults
+// removes it.
+void InjectAttributeChange(std::function<void(const std::string& name)> change);
 void ClearSaveFaults();
 
 }  // namespace formkit
