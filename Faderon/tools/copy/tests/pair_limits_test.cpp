@@ -163,9 +163,10 @@ class PairCopy : public ::testing::TestWithParam<CopyWay> {
     return {p.input_mux[0], p.input_mux[1], p.input_mux[2], p.input_mux[3]};
   }
 
-  // The item of the shown side's list for an input code.
-  QString itemFor(int16_t code) const {
-    return screen_->cbInput->list(TamselSide(State().ActiveEar) ? tamselCodeToIndex(code) : code);
+  // The input code the shown side's list stands on.
+  int16_t listed() const {
+    const auto index = static_cast<int16_t>(screen_->cbInput->listIndex());
+    return TamselSide(State().ActiveEar) ? tamselIndexToCode(index) : index;
   }
 
   QString program_;
@@ -232,7 +233,7 @@ TEST_P(PairCopy, TheSideCopiedIntoHoldsShowsAndGetsOnlyWhatItsListShows) {
   press(kSideKey[w.target]);
   for (int p = 0; p < 4; ++p) {
     showProgram(p);
-    EXPECT_EQ(screen_->cbInput->text(), itemFor(Records().FerrinParams[w.target].input_mux[p])) << "program " << p + 1;
+    EXPECT_EQ(listed(), Records().FerrinParams[w.target].input_mux[p]) << "program " << p + 1;
   }
   EXPECT_EQ(recorded(w.target), want) << "the records after each program was shown";
 
