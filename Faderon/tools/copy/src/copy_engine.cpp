@@ -3,6 +3,7 @@
 #include "faderon/state.h"
 #include "faderon_records/record_copies.h"
 #include "faderon_records/record_sets.h"
+#include "programfiles/program_files.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -221,6 +222,13 @@ void copyBothSides(int16_t code, Bank from, Bank to) {
     for (int side = 0; side < 2; ++side) r->config2(from, side, to, side, -1);
 }
 
+// The side within its own limits after a copy (the read's table: the two sides of a pair may
+// differ in them); `corrected` names what was set.
+void cutToSideLimits(int16_t code, int side, std::string* corrected) {
+  const programfiles::FileLimitCut cut = programfiles::CutToFileLimits(code, static_cast<int16_t>(side));
+  if (corrected != nullptr) *corrected = cut.named;
+}
+
 }  // namespace
 
 AmpType CopyAmpType(int16_t code, int16_t circuitType) {
@@ -250,7 +258,8 @@ void SnapshotSides(int16_t code) { copyBothSides(code, Bank::Working, Bank::Save
 
 void RestoreSides(int16_t code) { copyBothSides(code, Bank::Saved, Bank::Working); }
 
-bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept) {
+bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept, std::string* corrected) {
+  if (corrected != nullptr) corrected->clear();
   const CopyRow* r = copyRowOf(code);
   if (r == nullptr || !validSide(source) || !validSide(target) || source == target) return false;
   const KeptValues values(kept);
@@ -258,15 +267,19 @@ bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept) 
   // Like the first, the second configuration keeps the target aid's manufacturer words.
   if (r->config2 != nullptr) r->config2(Bank::Working, source, Bank::Working, target, 0);
   values.restore();
+  cutToSideLimits(code, target, corrected);
   return true;
 }
 
-bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept) {
+bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept,
+                           std::string* corrected) {
+  if (corrected != nullptr) corrected->clear();
   const CopyRow* r = copyRowOf(code);
   if (r == nullptr || !validSide(side)) return false;
   const KeptValues values(kept);
   const bool copied = r->program(side, from, to);
   values.restore();
+  if (copied) cutToSideLimits(code, side, corrected);
   return copied;
 }
 

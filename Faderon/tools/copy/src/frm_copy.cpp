@@ -3,6 +3,7 @@
 #include "copy_tool/copy_engine.h"
 #include "faderon/state.h"
 #include "formkit/color.h"
+#include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "faderon_tools/modal_tool.h"
 #include "screenkit/tool_dialogs.h"
@@ -30,6 +31,15 @@ int16_t dialogPlatform() { return State().ScreenPlatformCode[State().ActiveEar =
 QString programCaption(int16_t program, bool marked) {
   if (program == 4) return marked ? QStringLiteral("ATC*") : QStringLiteral("ATC ");
   return QStringLiteral("Pgm %1%2").arg(program + 1).arg(marked ? QStringLiteral("*") : QString());
+}
+
+// The values a copy set within the side's own limits, told as the read tells its own.
+void tellCorrected(int side, const std::string& corrected) {
+  if (corrected.empty()) return;
+  fk::msgBox(QStringLiteral("The %1 side cannot show some of the settings copied; they were corrected:\r")
+                     .arg(QString::fromLatin1(kSideName[side])) +
+                 QString::fromStdString(corrected),
+             fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Settings Corrected"));
 }
 
 }  // namespace
@@ -217,19 +227,25 @@ KeptBytes frmCopy::aidCalibration(int side) {
 }
 
 void frmCopy::CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProgram) {
-  if (CopyProgramWithinSide(State().ScreenPlatformCode[side], side, fromProgram, toProgram, aidCalibration(side)))
-    redisplayOwner();
+  std::string corrected;
+  if (!CopyProgramWithinSide(State().ScreenPlatformCode[side], side, fromProgram, toProgram, aidCalibration(side),
+                             &corrected))
+    return;
+  redisplayOwner();
+  tellCorrected(side, corrected);
 }
 
 void frmCopy::CopyWholeEar(int source, int target) {
   cmdUnDo->setEnabled(true);
   lbl_WkStatus[target]->setCaption(QStringLiteral("Changed"));
-  if (CopyWholeSide(dialogPlatform(), source, target, aidCalibration(target))) redisplayOwner();
+  std::string corrected;
+  if (CopyWholeSide(dialogPlatform(), source, target, aidCalibration(target), &corrected)) redisplayOwner();
   if (target == 1)
     lblREar->setCaption(QStringLiteral("Right**"));
   else
     lblLeft->setCaption(QStringLiteral("Left**"));
   repaint();
+  tellCorrected(target, corrected);
 }
 
 void frmCopy::cmdUnDo_Click() {

@@ -5,12 +5,17 @@
 #include "copy_tool/copy_engine.h"
 #include "faderon/state.h"
 #include "faderon_records/record_sets.h"
+#include "programfiles/program_files.h"
 
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 using namespace faderon;
 using namespace faderon::tools;
@@ -59,6 +64,9 @@ class CopyEngine : public ::testing::Test {
       Records().QuorlConfig[s].CoilPGM = Records().QuorlNRConfig[s].CoilPGM = 4;
       Records().QuorlNRConfig2[s].CoilPGM = Records().KelvadeConfig[s].CoilPGM = 4;
     }
+    // Each side as a read leaves it: within its platform's limits (a copy keeps it there).
+    for (const int16_t code : {1, 2, 3, 6, 11})
+      for (int16_t s = 0; s < 2; ++s) (void)programfiles::CutToFileLimits(code, s);
   }
   static std::unique_ptr<RecordSets> copyOfRecords() { return std::make_unique<RecordSets>(Records()); }
   static bool same(const RecordSets& a) { return std::memcmp(&a, &Records(), sizeof(RecordSets)) == 0; }
@@ -83,11 +91,14 @@ TEST_F(CopyEngine, ProgramCopyChangesExactlyTheToSlot) {
       const size_t element = (i - base - p.first) / 2;
       ASSERT_EQ(static_cast<int>(element % p.slots), to) << "code " << p.code;
     }
+    size_t differing = 0;  // bytes of the To slot that the From slot held otherwise
     for (int param = 0; param < p.count; ++param) {
       const size_t t = p.first + 2 * (param * p.slots + to), f = p.first + 2 * (param * p.slots + from);
       EXPECT_EQ(std::memcmp(now.data() + t, old + f, 2), 0) << "code " << p.code << " param " << param;
+      differing += static_cast<size_t>(old[t] != old[f]) + static_cast<size_t>(old[t + 1] != old[f + 1]);
     }
-    EXPECT_EQ(changed, static_cast<size_t>(2 * p.count)) << p.code;
+    EXPECT_EQ(changed, differing) << p.code;
+    EXPECT_GT(differing, size_t{0}) << p.code;
     // A slot out of range copies nothing.
     const auto kept = copyOfRecords();
     EXPECT_FALSE(CopyProgramWithinSide(p.code, side, 0, static_cast<int16_t>(p.slots)));
@@ -274,6 +285,61 @@ TEST_F(CopyEngine, AmplifierTypeCaptions) {
     const AmpType t = CopyAmpType(c.code, c.circuit);
     EXPECT_EQ(t.caption, c.caption) << c.code;
     EXPECT_EQ(t.fontSize, c.size) << c.code;
+  }
+}
+
+// A pair of a Ferrin and a Tamsel aid (circuit type 70): the Ferrin input list shows the
+// adaptive inputs 7-9, the Tamsel list has none. A copy onto a side leaves it within its own
+// limits: what the Tamsel side cannot show becomes MIC1 (0), as its read takes it, and each one
+// is named in the read's words; the Ferrin side keeps what it is given.
+TEST_F(CopyEngine, ACopyLeavesTheSideCopiedIntoWithinItsOwnLimits) {
+  using Inputs = std::array<int16_t, 5>;
+  const Inputs ferrin{7, 8, 9, 13, 3}, tamsel{3, 0, 10, 13, 1};
+  auto named = [](std::initializer_list<std::pair<int, int>> cut) {
+    std::string out;
+    for (const auto& [value, program] : cut)
+      out += (out.empty() ? "" : "\r") + std::string("\"input_mux\" = ") + std::to_string(value) + " in program " +
+             std::to_string(program) + ", where 0 to 6 and 10 to 13 are allowed: read as 0";
+    return out;
+  };
+  struct Case {
+    const char* path;
+    std::array<int16_t, 2> circuit;  // left, right
+    std::array<Inputs, 2> held;      // input_mux of each side's programs before the copy
+    int source, target;              // one side: program `from` over program `to` there
+    int16_t from, to;
+    Inputs got;                      // the target side's programs after the copy
+    std::string named;
+  };
+  const Case cases[] = {
+      {"whole side, Left (Ferrin) to Right (Tamsel)", {10, 70}, {ferrin, tamsel}, 0, 1, 0, 0, {0, 0, 0, 13, 3},
+       named({{7, 1}, {8, 2}, {9, 3}})},
+      {"whole side, Right (Ferrin) to Left (Tamsel)", {70, 10}, {tamsel, ferrin}, 1, 0, 0, 0, {0, 0, 0, 13, 3},
+       named({{7, 1}, {8, 2}, {9, 3}})},
+      {"whole side, Right (Tamsel) to Left (Ferrin)", {10, 70}, {ferrin, tamsel}, 1, 0, 0, 0, tamsel, ""},
+      {"whole side, Ferrin to Ferrin", {10, 10}, {ferrin, tamsel}, 0, 1, 0, 0, ferrin, ""},
+      // A Tamsel side holding an adaptive input (program 2): it goes nowhere.
+      {"program 2 over 1 within the Tamsel side", {10, 70}, {ferrin, {3, 8, 10, 13, 1}}, 1, 1, 1, 0,
+       {0, 0, 10, 13, 1}, named({{8, 1}, {8, 2}})},
+      {"program 1 over 4 within the Ferrin side", {10, 70}, {ferrin, tamsel}, 0, 0, 0, 3, {7, 8, 9, 7, 3}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Records() = RecordSets{};
+    State().CircuitType = c.circuit;
+    for (int side = 0; side < 2; ++side) {
+      Records().FerrinConfig[side].number_of_programs = 3;
+      std::copy(c.held[side].begin(), c.held[side].end(), Records().FerrinParams[side].input_mux);
+    }
+    std::string corrected = "stale";
+    const bool copied = c.source == c.target ? CopyProgramWithinSide(6, c.target, c.from, c.to, {}, &corrected)
+                                             : CopyWholeSide(6, c.source, c.target, {}, &corrected);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(corrected, c.named);
+    const int16_t* got = Records().FerrinParams[c.target].input_mux;
+    EXPECT_EQ((Inputs{got[0], got[1], got[2], got[3], got[4]}), c.got);
+    // Nothing is left that the side's read would correct.
+    EXPECT_EQ(programfiles::CutToFileLimits(6, static_cast<int16_t>(c.target)).named, "");
   }
 }
 

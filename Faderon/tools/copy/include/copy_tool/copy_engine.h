@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace faderon::tools {
@@ -50,12 +51,19 @@ void RestoreSides(int16_t code);
 // Bytes of the side copied into that a copy leaves as they were: the aid's own calibration
 // words, which belong to the aid, not to a fitting (the open screen names them).
 using KeptBytes = std::vector<std::span<uint8_t>>;
+// After each copy the side copied into is brought within its own limits, those its read and
+// program files hold it to (a Ferrin side's adaptive inputs have no place on a Tamsel side's
+// list): every value outside is set as the read sets it, and `corrected`, when given, gets each
+// one in the read's words, one a line (empty when none was).
+//
 // The source side's configuration and every program into the target side's working records;
 // the target keeps its manufacturer words and the kept bytes. False when the platform has no
 // copy routines.
-bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept = {});
+bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept = {},
+                   std::string* corrected = nullptr);
 // Program `from` over program `to` (0-4; 0-3 on ZK1-ZK3) in the side's working parameter
 // record; the kept bytes stay. False when nothing was copied.
-bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept = {});
+bool CopyProgramWithinSide(int16_t code, int side, int16_t from, int16_t to, const KeptBytes& kept = {},
+                           std::string* corrected = nullptr);
 
 }  // namespace faderon::tools
