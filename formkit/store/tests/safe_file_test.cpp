@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/loop.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -12,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +71,82 @@ int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::fu
   if (pid == 0) {
     if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
       _exit(100);
+    _exit(fn());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs a program found on the PATH with its output discarded: its exit status (127 where it
+// could not be started).
+int RunQuietly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Mounts a file system image read-only at dir through a free loop device, which is let go
+// with the mount: 0 or an errno value.
+int MountImage(const fs::path& image, const fs::path& dir, const char* type) {
+  const int file = open(image.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return errno;
+  int e = EBUSY;
+  // Another process may take the free device first.
+  for (int attempt = 0; attempt < 20 && e == EBUSY; ++attempt) {
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int n = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
+    e = n < 0 ? errno : 0;
+    if (control >= 0) close(control);
+    if (e != 0) break;
+    const std::string device = "/dev/loop" + std::to_string(n);
+    const int loop = open(device.c_str(), O_RDONLY | O_CLOEXEC);
+    if (loop < 0) {
+      e = errno;
+      break;
+    }
+    loop_config config{};
+    config.fd = static_cast<__u32>(file);
+    config.info.lo_flags = LO_FLAGS_READ_ONLY | LO_FLAGS_AUTOCLEAR;
+    if (ioctl(loop, LOOP_CONFIGURE, &config) != 0 ||
+        mount(device.c_str(), dir.c_str(), type, MS_RDONLY, nullptr) != 0)
+      e = errno;
+    close(loop);
+  }
+  close(file);
+  return e;
+}
+
+// Status of WithImageMounted where the system refuses this process mounts.
+constexpr int kMountRefused = 200;
+
+// Runs fn in a child process with mounts of its own, which go with it, and the image mounted
+// read-only at dir: fn's exit status, kMountRefused, or 201 where the mount failed otherwise.
+int WithImageMounted(const fs::path& image, const fs::path& dir, const char* type,
+                     const std::function<int()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int e = 0;
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      e = errno;
+    if (e == 0) e = MountImage(image, dir, type);
+    if (e == EPERM || e == EACCES) _exit(kMountRefused);
+    if (e != 0) {
+      std::fprintf(stderr, "mounting %s: %s\n", image.c_str(), std::strerror(e));
+      _exit(201);
+    }
     _exit(fn());
   }
   int status = 0;
@@ -529,6 +610,47 @@ TEST_F(SafeFileTest, ANameTooLongIsReportedWithItsLimit) {
     EXPECT_EQ(limit, row.nameMax);
   }
   EXPECT_EQ(EntriesIn(dir_), 2u);
+}
+
+// Where a file system takes names longer than 255 bytes (squashfs: 256), a folder name too
+// long on the way is reported with that file system's limit, and a name of just the limit is
+// not refused as too long.
+TEST_F(SafeFileTest, ANameTooLongIsReportedWithTheLimitOfItsFileSystem) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
+  const fs::path content = dir_ / "content", image = dir_ / "names.squashfs", mnt = dir_ / "mnt";
+  fs::create_directories(content / "fittings");
+  fs::create_directories(mnt);
+  const int made = RunQuietly({"mksquashfs", content.string(), image.string(), "-noappend"});
+  if (made == 127) GTEST_SKIP() << "mksquashfs (squashfs-tools) is not installed";
+  ASSERT_EQ(made, 0) << "mksquashfs failed";
+  constexpr size_t kLimit = 256;
+  const std::string folder = (mnt / "fittings").string();
+  const std::string over = folder + "/" + std::string(kLimit + 1, 'n') + "/x.ini";
+  const std::string fits = folder + "/" + std::string(kLimit, 'n');
+  const int status = WithImageMounted(image, mnt, "squashfs", [&] {
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (max != static_cast<long>(kLimit)) {
+      std::fprintf(stderr, "the image takes names of %ld bytes\n", max);
+      return 1;
+    }
+    size_t limit = 12345;
+    int e = SaveFileSafely(over, "x", 0666, &limit);
+    if (e != ENAMETOOLONG || limit != kLimit) {
+      std::fprintf(stderr, "folder name of %zu bytes: %s, limit %zu\n", kLimit + 1,
+                   FileErrorText(e).c_str(), limit);
+      return 2;
+    }
+    // Read-only: the name is taken and the write refused.
+    e = SaveFileSafely(fits, "x", 0666, &limit);
+    if (e != EROFS) {
+      std::fprintf(stderr, "file name of %zu bytes: %s\n", kLimit, FileErrorText(e).c_str());
+      return 3;
+    }
+    return 0;
+  });
+  if (status == kMountRefused) GTEST_SKIP() << "the system refuses mounting the image here";
+  EXPECT_EQ(status, 0) << "1: not a 256-byte limit, 2: folder name misreported, "
+                          "3: a 256-byte name refused (details above)";
 }
 
 // Saved by a user who may not give the file back to its owner, in a shared folder without
