@@ -15,6 +15,7 @@
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/ferrin_texts.h"
 #include "ferrin_screen/main_zrv_gui.h"
+#include "ferrin_screen/testing/hipro_pair.h"
 #include "formkit/dialogs.h"
 #include "formkit/testing.h"
 #include "screenkit/texts.h"
@@ -101,22 +102,8 @@ class PairCopy : public ::testing::TestWithParam<CopyWay> {
 
   // A Ferrin-family aid on each side as the way's pair, both detected and read.
   void openPair(const CopyWay& w) {
-    ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
-    for (int side = 0; side < 2; ++side) {
-      aids::IdentityValues v;
-      v.chip = 10;
-      v.major = w.plus[side] ? 5 : 2;
-      v.minor = 1;
-      v.manf_id = 0x21;
-      ASSERT_TRUE(aids::attach_identity_aid(side, aids::IdFamily::Ferrin, v));
-    }
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().Initialize(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&Records().FerrinDetect[side]), 0);
-    }
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
+    const uint16_t majors[2] = {static_cast<uint16_t>(w.plus[0] ? 5 : 2), static_cast<uint16_t>(w.plus[1] ? 5 : 2)};
+    ASSERT_NO_FATAL_FAILURE(ferrin_testing::attachHiproPair(majors));
     State().PlatformCode = State().ScreenPlatformCode = {6, 6};
     State().CircuitType = w.circuit;
     State().PlusVariant = w.plus;

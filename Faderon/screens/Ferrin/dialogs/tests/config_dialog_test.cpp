@@ -16,6 +16,7 @@
 #include "ferrin_dialogs/frm_ferrin_config.h"
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/main_zrv_gui.h"
+#include "ferrin_screen/testing/hipro_pair.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/testing.h"
@@ -150,27 +151,14 @@ class FerrinConfigTest : public ::testing::Test {
 
   // A Ferrin aid on each side of the given firmware; a major of 5 or more is a Tamsel plus.
   void startHipro(uint16_t leftMajor = 2, uint16_t rightMajor = 2) {
-    ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     const uint16_t majors[2] = {leftMajor, rightMajor};
+    ASSERT_NO_FATAL_FAILURE(ferrin_testing::attachHiproPair(majors, aids_));
     for (int side = 0; side < 2; ++side) {
-      aids::IdentityValues v;
-      v.chip = 10;
-      v.major = majors[side];
-      v.minor = 1;
-      aids_[side] = aids::attach_identity_aid(side, aids::IdFamily::Ferrin, v);
-      ASSERT_NE(aids_[side], nullptr);
-    }
-    ASSERT_EQ(Driver().Set_interface_type(0), 0);
-    ASSERT_EQ(Driver().Initialize(), 0);
-    for (int16_t side = 0; side < 2; ++side) {
-      ASSERT_EQ(Driver().Set_RL_channel(side), 0);
-      ASSERT_EQ(Driver().Detect(&Records().FerrinDetect[side]), 0);
       State().PlatformCode[side] = 6;
       State().CircuitType[side] = majors[side] >= 5 ? 70 : 10;
       State().PlusVariant[side] = majors[side] >= 5;
     }
     State().FerrinExtendedVC = leftMajor >= 2 && leftMajor < 4;
-    ASSERT_EQ(Driver().Set_RL_channel(0), 0);
     State().LeftPresent = State().RightPresent = true;
     open();
   }
