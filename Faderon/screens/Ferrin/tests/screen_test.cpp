@@ -13,7 +13,7 @@
 #include "faderon_records/record_sets.h"
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/main_zrv_gui.h"
-#include "ferrin_screen/testing/hipro_pair.h"
+#include "ferrin_screen/testing/fixture.h"
 #include "formkit/dialogs.h"
 #include "formkit/menu.h"
 #include "formkit/testing.h"
@@ -45,34 +45,13 @@ namespace {
 class FerrinScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    State().FaderonPositionX = State().FaderonPositionY = faderon::kNoPosition;
-    State().VersionText = "Faderon Software v1.2.3";
+    ASSERT_NO_FATAL_FAILURE(ferrin_testing::prepareScreen("Faderon Software v1.2.3"));
     State().ProgrammerTitle = "Ferrin Programmer";
     State().SelectedManufacturer = {17, 23};
-    ASSERT_TRUE(Driver().loaded());
-    const QString program = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir(program).removeRecursively();
-    QDir().mkpath(program + "/Mic Models");
-    QDir().mkpath(program + "/Rec Models");
-    setenv("FADERON_PROGRAM_DIR", program.toLocal8Bit().constData(), 1);
-    RegisterFerrinScreen();
-    fk::setEndHandler([] {});
-    screenkit::setShowSelection([] {});
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
   }
   void expectNoEntryFor(int side, int16_t code);
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
-    Driver().Close();
-    vbus_configure("");
-    faderon::device::UnbindDrivers();
-    screenkit::setShowSelection(nullptr);
-    fk::setEndHandler(nullptr);
-    faderon::SetMessageSink(nullptr);
+    ferrin_testing::closeScreen(screen_);
   }
 
   void startSimulation() {

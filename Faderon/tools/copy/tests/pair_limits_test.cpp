@@ -15,7 +15,7 @@
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/ferrin_texts.h"
 #include "ferrin_screen/main_zrv_gui.h"
-#include "ferrin_screen/testing/hipro_pair.h"
+#include "ferrin_screen/testing/fixture.h"
 #include "formkit/dialogs.h"
 #include "formkit/testing.h"
 #include "screenkit/texts.h"
@@ -75,29 +75,13 @@ const char* const kSideKey[2] = {"left", "right"};
 class PairCopy : public ::testing::TestWithParam<CopyWay> {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    State().FaderonPositionX = State().FaderonPositionY = faderon::kNoPosition;
-    State().VersionText = "Faderon Software v1.0.0";
-    ASSERT_TRUE(Driver().loaded());
+    ASSERT_NO_FATAL_FAILURE(ferrin_testing::prepareScreen("Faderon Software v1.0.0"));
     program_ = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir(program_).removeRecursively();
-    QDir().mkpath(program_);
-    setenv("FADERON_PROGRAM_DIR", program_.toLocal8Bit().constData(), 1);
-    RegisterFerrinScreen();
     faderon::tools::RegisterCopyTool();
-    screenkit::setShowSelection([] {});
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
   }
   void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
-    Driver().Close();
-    vbus_configure("");
+    ferrin_testing::closeScreen(screen_);
     screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
-    screenkit::setShowSelection(nullptr);
-    faderon::SetMessageSink(nullptr);
   }
 
   // A Ferrin-family aid on each side as the way's pair, both detected and read.

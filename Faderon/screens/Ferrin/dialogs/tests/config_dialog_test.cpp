@@ -16,7 +16,7 @@
 #include "ferrin_dialogs/frm_ferrin_config.h"
 #include "ferrin_screen/ferrin_driver.h"
 #include "ferrin_screen/main_zrv_gui.h"
-#include "ferrin_screen/testing/hipro_pair.h"
+#include "ferrin_screen/testing/fixture.h"
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/testing.h"
@@ -122,32 +122,10 @@ QString ErrorWords(int16_t code) { return QString::fromStdString(faderon::ErrorT
 class FerrinConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fk::ensureApplication();
-    State() = faderon::ProcessState{};
-    Records() = faderon::RecordSets{};
-    State().FaderonPositionX = State().FaderonPositionY = faderon::kNoPosition;
-    State().VersionText = "Faderon Software v1.2.3";
+    ASSERT_NO_FATAL_FAILURE(ferrin_testing::prepareScreen("Faderon Software v1.2.3"));
     State().ProgrammerTitle = "Ferrin Programmer";
-    ASSERT_TRUE(Driver().loaded());
-    const QString program = QString::fromLocal8Bit(std::getenv("FADERON_TEST_TMP")) + "/program";
-    QDir().mkpath(program + "/Mic Models");
-    QDir().mkpath(program + "/Rec Models");
-    setenv("FADERON_PROGRAM_DIR", program.toLocal8Bit().constData(), 1);
-    RegisterFerrinScreen();
-    fk::setEndHandler([] {});
-    screenkit::setShowSelection([] {});
-    faderon::SetMessageSink([](const std::string& t) { fk::msgBox(QString::fromStdString(t)); });
   }
-  void TearDown() override {
-    if (screen_ && screen_->isLoaded()) screen_->unload();
-    fk::processEvents();
-    Driver().Close();
-    vbus_configure("");
-    faderon::device::UnbindDrivers();
-    screenkit::setShowSelection(nullptr);
-    fk::setEndHandler(nullptr);
-    faderon::SetMessageSink(nullptr);
-  }
+  void TearDown() override { ferrin_testing::closeScreen(screen_); }
 
   // A Ferrin aid on each side of the given firmware; a major of 5 or more is a Tamsel plus.
   void startHipro(uint16_t leftMajor = 2, uint16_t rightMajor = 2) {
