@@ -72,12 +72,37 @@ bool disabled(const std::string& suite, const std::string& test) {
   return starts(test) || starts(slash == std::string::npos ? suite : suite.substr(slash + 1));
 }
 
-// Empties the per-user folders the test environment names, so each case starts as on a
-// fresh account.
+// The home the cases run in where the program made one itself (removed at the end).
+std::string g_ownHome;
+
+// CTest gives each test program a home of its own (FADERON_TEST_HOME, the same as HOME). A
+// program started any other way never empties the user's home: it makes one of its own in the
+// temporary folder, with the per-user folders the tests use below it.
+void takeHome() {
+  const char* given = std::getenv("FADERON_TEST_HOME");
+  const char* home = std::getenv("HOME");
+  if (given && *given && home && std::strcmp(given, home) == 0) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/faderon-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  g_ownHome = pattern;
+  setenv("HOME", g_ownHome.c_str(), 1);
+  setenv("FADERON_TEST_HOME", g_ownHome.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (g_ownHome + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_ownHome + "/data").c_str(), 1);
+  setenv("FADERON_TEST_TMP", (g_ownHome + "/tmp").c_str(), 1);
+}
+
+// Empties the test's home and makes the per-user folders the test environment names, so each
+// case starts as on a fresh account.
 void freshFolders() {
   namespace fs = std::filesystem;
   const char* home = std::getenv("HOME");
-  if (!home || !*home) return;
+  const char* given = std::getenv("FADERON_TEST_HOME");
+  if (!home || !*home || !given || std::strcmp(given, home) != 0) return;
   std::error_code ec;
   fs::remove_all(home, ec);
   fs::create_directories(home, ec);
@@ -152,10 +177,7 @@ int runForked(const std::vector<std::string>& cases) {
   return failed.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleMock(&argc, argv);
+int run() {
   const char* fork = std::getenv("FADERON_TEST_FORK");
   if (GTEST_FLAG_GET(list_tests) || (fork && std::strcmp(fork, "0") == 0)) return RUN_ALL_TESTS();
 
@@ -181,4 +203,17 @@ int main(int argc, char** argv) {
     }
   }
   return runForked(cases);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  takeHome();
+  const int result = run();
+  if (!g_ownHome.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(g_ownHome, ec);
+  }
+  return result;
 }
