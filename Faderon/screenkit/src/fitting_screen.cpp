@@ -215,8 +215,12 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   const bool readsSettings = sections.params || sections.config;
   if (readsSettings) autoWriteDeclined_[side] = false;
   if (code != 0) {
-    // The aid may now hold anything: it counts as unread until a read or a load succeeds.
-    if (readsSettings) MarkSideUnread(side);
+    // The aid may now hold anything: it counts as unread until a read or a load succeeds, and
+    // no correction of an earlier read stands for what it holds.
+    if (readsSettings) {
+      MarkSideUnread(side);
+      loadDue_[side] = false;
+    }
     if (passCodeRefused && !rules_.passCodeRefusalBox)
       setStatus(1, describeFailure(DeviceOp::Read, code, texts_.readBoxPrefix, texts_.writeOtherTail, text::kLocked).panel);
     else
@@ -611,10 +615,12 @@ void FittingScreen::markChanged() {
   const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
     // A correction of the read stays due whatever the refresh: nothing hides it.
-    if (loadDue_[side] || (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow))
+    const bool shownOnly = keepOutcomeOnDisplay_ && displaying_;
+    if (loadDue_[side] || (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
       setStatus(1, text::kNotLoaded);
     SuppressNotLoaded = false;
     JustRead[side] = false;
+    keepOutcomeOnDisplay_ = false;
   }
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.

@@ -96,8 +96,8 @@ void EightChannelScreen::onLoad() {
   // The read's outcome, whatever the refreshes since showed: a failure, or what a Load would
   // take to the aid.
   setStatus(1, readFailure.isEmpty() ? readOutcome(s.ActiveEar) : readFailure);
-  // The fitter's first change shows as not loaded: nothing of the opening is kept back for it.
-  SuppressNotLoaded = false;
+  // The launcher's or a program key's refresh keeps it; the fitter's first change does not.
+  keepOutcomeOnDisplay_ = true;
   ScreenReady = true;
 }
 

@@ -510,6 +510,9 @@ class FittingScreen : public fk::Form {
 
   ScreenTexts texts_;
   ScreenRules rules_;
+  // Set after an opening read: the next refresh keeps the status bar when it only shows the
+  // records again (display_values); a change the fitter makes first shows the not-loaded notice.
+  bool keepOutcomeOnDisplay_ = false;
   // The sections of the read in progress.
   Sections readingSections_;
 

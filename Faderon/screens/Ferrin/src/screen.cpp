@@ -63,17 +63,9 @@ static_assert(sizeof(ferrin::Ferrin_Params) == 2 * 5 * screenkit::kEightChannelP
 
 Main_ZRV_GUI* FerrinScreen() { return Slot().get(); }
 
-// The launcher shows the records the screen just opened on: the read's outcome stays in the
-// status bar.
 void RegisterFerrinScreen() {
   faderon::RegisterScreen(6, {[]() -> fk::Form* { return FerrinScreen(); },
-                              [] {
-                                Main_ZRV_GUI* s = FerrinScreen();
-                                const bool kept = s->SuppressNotLoaded;
-                                s->SuppressNotLoaded = true;
-                                s->display_values();
-                                s->SuppressNotLoaded = kept;
-                              },
+                              [] { FerrinScreen()->display_values(); },
                               [] { FerrinScreen()->FillFields(); }});
 }
 

@@ -317,6 +317,7 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
     EXPECT_EQ(opened, expected) << "after the opening read";
 
     // Nothing that shows the side again hides what the read left due.
+    auto* mic = fk::find<fk::ComboBox>(screen_, QStringLiteral("ComboMic"));
     if (c.due) {
       if (screenkit::testing::visiblePrograms(*screen_).contains("prog2")) {
         press("prog2");
@@ -328,6 +329,18 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
       press(c.side == 1 ? "left" : "right");
       press(c.side == 1 ? "right" : "left");
       EXPECT_EQ(status(), expected) << "back from the other side";
+      // A read that fails keeps its text through a refresh: the aid may hold anything now.
+      for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(c.side, n);
+      press("read");
+      vbus_clear_faults();
+      const std::string failed = status();
+      EXPECT_NE(failed, expected) << "the read did not fail";
+      if (mic && mic->onClick) {
+        mic->onClick();
+        EXPECT_EQ(status(), failed) << "after the microphone list";
+      }
+      press("read");
+      EXPECT_EQ(status(), expected) << "read again";
     }
 
     const Bytes before = aid(c.side);
@@ -339,7 +352,7 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
                                       << (after != before ? " at " + everyscreen::settingsDifference(after, before)
                                                           : std::string());
     // The Load took the correction: a refresh that changes nothing keeps the outcome.
-    if (auto* mic = fk::find<fk::ComboBox>(screen_, QStringLiteral("ComboMic")); mic && mic->onClick) {
+    if (mic && mic->onClick) {
       mic->onClick();
       EXPECT_EQ(status(), screenkit::text::kLoaded.toStdString()) << "after the microphone list";
     }
