@@ -316,6 +316,17 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
     const std::string opened = status();
     EXPECT_EQ(opened, expected) << "after the opening read";
 
+    // The fitter's first change after the opening shows, and taken back leaves the records as read.
+    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
+      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
+        continue;
+      const int was = f->value();
+      f->setValue(was < f->max() ? was + 1 : was - 1);
+      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after " << f->objectName().toStdString();
+      f->setValue(was);
+      break;
+    }
+
     // Nothing that shows the side again hides what the read left due.
     auto* mic = fk::find<fk::ComboBox>(screen_, QStringLiteral("ComboMic"));
     if (c.due) {
@@ -355,14 +366,6 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
     if (mic && mic->onClick) {
       mic->onClick();
       EXPECT_EQ(status(), screenkit::text::kLoaded.toStdString()) << "after the microphone list";
-    }
-    // The fitter's first change after the opening shows.
-    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
-      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
-        continue;
-      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
-      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after " << f->objectName().toStdString();
-      break;
     }
     std::printf("[ opening read ] %s | box: %s | status: %s | aid after Load: %s\n", row.c_str(),
                 boxes.isEmpty() ? "none" : boxes.join("|").mid(prefix.size()).toStdString().c_str(),
