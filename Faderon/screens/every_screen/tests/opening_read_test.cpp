@@ -2,7 +2,8 @@
 // on either side: one word out of range in the aid of the side the screen opens on. The read of
 // the opening names the word in its "Settings Corrected" box, and its status says "NOT LOADED"
 // exactly when the next Load changes the aid: read back word for word before and after it. A
-// program key, the side key and a return from the other side keep that status.
+// program key, the side key and a return from the other side keep that status; a failed read
+// keeps its own text; the fitter's first change after the opening shows as not loaded.
 #include <gtest/gtest.h>
 
 #include "screen_options.h"
