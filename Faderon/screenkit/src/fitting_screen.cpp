@@ -215,8 +215,12 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   const bool readsSettings = sections.params || sections.config;
   if (readsSettings) autoWriteDeclined_[side] = false;
   if (code != 0) {
-    // The aid may now hold anything: it counts as unread until a read or a load succeeds.
-    if (readsSettings) MarkSideUnread(side);
+    // The aid may now hold anything: it counts as unread until a read or a load succeeds, and
+    // no correction of an earlier read stands for what it holds.
+    if (readsSettings) {
+      MarkSideUnread(side);
+      loadDue_[side] = false;
+    }
     if (passCodeRefused && !rules_.passCodeRefusalBox)
       setStatus(1, describeFailure(DeviceOp::Read, code, texts_.readBoxPrefix, texts_.writeOtherTail, text::kLocked).panel);
     else
@@ -232,17 +236,18 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   }
   MarkSectionsRead(side, sectionsRead(sections));
   const ReadCorrections cut = readsSettings ? cutToShownRanges(side) : ReadCorrections{};
+  readOk_[side] = rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk;
+  // The aid holds the values as they were until a Load: the side shows as changed.
+  if (readsSettings) loadDue_[side] = cut.loadDue;
   display_values(true);
-  setStatus(1, rules_.sectionWords ? QStringLiteral("Read OK: ") + parts : text::kReadOk);
+  setStatus(1, readOutcome(side));
   if (!cut.named.isEmpty())
     fk::msgBox(QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r") +
                    cut.named,
                fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Settings Corrected"));
   s.LastResult = 0;
-  // The aid holds the values as they were until a Load: the side shows as changed.
-  if (cut.loadDue) {
+  if (loadDue_[side]) {
     JustRead[side] = false;
-    setStatus(1, text::kNotLoaded);
     return 0;
   }
   if (rules_.perSideJustRead)
@@ -250,6 +255,12 @@ int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
   else
     SuppressNotLoaded = true;
   return 0;
+}
+
+QString FittingScreen::readOutcome(int16_t side) const {
+  const size_t i = side == 1 ? 1 : 0;
+  if (loadDue_[i]) return text::kNotLoaded;
+  return readOk_[i].isEmpty() ? text::kReadOk : readOk_[i];
 }
 
 int16_t FittingScreen::readSections(int16_t side, const Sections& sections, int32_t passCode,
@@ -309,6 +320,8 @@ void FittingScreen::calibrationTakenFrom(int16_t side, const std::vector<uint8_t
 void FittingScreen::sideWritten(int16_t side, const Sections& sections) {
   MarkSideWritten(side, sections);
   if (faderon::State().SimulationMode || !(sections.params || sections.config)) return;
+  // What the read corrected is the aid's now.
+  if (sections.params && sections.config) loadDue_[side == 1 ? 1 : 0] = false;
   std::vector<uint8_t>& base = calibrationBase_[side == 1 ? 1 : 0];
   const std::vector<uint8_t> now = calibrationValues(side);
   if (base.size() != now.size()) base = now;
@@ -601,10 +614,13 @@ void FittingScreen::process_sldr_changes() {
 void FittingScreen::markChanged() {
   const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
-    if (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow)
+    // A correction of the read stays due whatever the refresh: nothing hides it.
+    const bool shownOnly = keepOutcomeOnDisplay_ && displaying_;
+    if (loadDue_[side] || (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
       setStatus(1, text::kNotLoaded);
     SuppressNotLoaded = false;
     JustRead[side] = false;
+    keepOutcomeOnDisplay_ = false;
   }
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.

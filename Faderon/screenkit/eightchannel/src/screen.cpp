@@ -93,9 +93,11 @@ void EightChannelScreen::onLoad() {
   show_ratio_labels();
   show_threshold_value(CurrentCompressionChannel);
   show_threshold_labels();
-  // A read that failed keeps its outcome in the status bar.
-  setStatus(1, readFailure.isEmpty() ? text::kReadOk : readFailure);
-  SuppressNotLoaded = true;
+  // The read's outcome, whatever the refreshes since showed: a failure, or what a Load would
+  // take to the aid.
+  setStatus(1, readFailure.isEmpty() ? readOutcome(s.ActiveEar) : readFailure);
+  // The launcher's or a program key's refresh keeps it; the fitter's first change does not.
+  keepOutcomeOnDisplay_ = true;
   ScreenReady = true;
 }
 

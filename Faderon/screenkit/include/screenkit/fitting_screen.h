@@ -294,6 +294,10 @@ class FittingScreen : public fk::Form {
   void drawProfileFrGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output,
                           fk::ControlArray<fk::LineShape>& key, int firstKey);
   void drawProfileIoGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output);
+  // The status of the side after its last read: its "Read OK" text, or the not-loaded notice
+  // while a word that read corrected and a Load writes has not been loaded since (every refresh
+  // of the side then shows that notice, whatever keeps it back otherwise).
+  QString readOutcome(int16_t side) const;
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.
@@ -506,6 +510,9 @@ class FittingScreen : public fk::Form {
 
   ScreenTexts texts_;
   ScreenRules rules_;
+  // Set after an opening read: the next refresh keeps the status bar when it only shows the
+  // records again (display_values); a change the fitter makes first shows the not-loaded notice.
+  bool keepOutcomeOnDisplay_ = false;
   // The sections of the read in progress.
   Sections readingSections_;
 
@@ -529,6 +536,10 @@ class FittingScreen : public fk::Form {
   // first read is tried.
   std::array<std::vector<uint8_t>, 2> calibrationBase_{};
   bool readingCalibration_ = false;
+  // Per side: a correction of its last read is due (see readOutcome), and that read's "Read OK"
+  // text.
+  std::array<bool, 2> loadDue_{};
+  std::array<QString, 2> readOk_{};
   bool exiting_ = false;
   bool displaying_ = false;
   bool refreshing_ = false;       // within process_sldr_changes

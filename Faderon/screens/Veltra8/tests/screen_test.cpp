@@ -89,7 +89,6 @@ TEST_F(Veltra8ScreenTest, OpensInSimulationWithDefaultsAndRefusesDeviceKeys) {
   EXPECT_EQ(screen_->status(4), QStringLiteral("Edit Program 1"));
   EXPECT_TRUE(screen_->ScreenReady);
   EXPECT_EQ(fk::clippedControls(screen_).join("\n").toStdString(), "");
-  EXPECT_TRUE(screen_->SuppressNotLoaded);
   EXPECT_EQ(screen_->caption(), QStringLiteral("Faderon Software v1.2.3 - Veltra 8"));
   EXPECT_FALSE(State().LeftRead);
   veltra8::Veltra8_Params params{};

@@ -1,0 +1,379 @@
+// Every screen whose read corrects what its aid holds, over HI-PRO, opened as the fitter opens it
+// on either side: one word out of range in the aid of the side the screen opens on. The read of
+// the opening names the word in its "Settings Corrected" box, and its status says "NOT LOADED"
+// exactly when the next Load changes the aid: read back word for word before and after it. A
+// program key, the side key and a return from the other side keep that status; a failed read
+// keeps its own text; the fitter's first change after the opening shows as not loaded.
+#include <gtest/gtest.h>
+
+#include "screen_options.h"
+
+#include "driver_api/write_guard.h"
+#include "formkit/testing.h"
+#include "screenkit/texts.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using everyscreen::Bytes;
+using faderon::State;
+
+// ---- Words in an aid -----------------------------------------------------------------------
+
+// Ferrin and Tamsel (the outside driver keeps the aid's memory): both aids in range, four
+// programs, input 5 in each, the aid of `side` with `word` at `value` in `program`.
+void putFerrin(int16_t side, const char* word, int16_t value, int program) {
+  const auto& d = ferrinscreen::Driver();
+  for (int16_t s : {int16_t{0}, int16_t{1}}) {
+    ferrin::Ferrin_Params p{};
+    for (int16_t& input : p.input_mux) input = 5;
+    for (int16_t& band : p.BEQ1) band = 12;
+    ferrin::Ferrin_Config c{};
+    c.WriteGuard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
+    c.number_of_programs = 3;
+    int16_t volume = 0;
+    if (s == side && std::strcmp(word, "input_mux") == 0) p.input_mux[program] = value;
+    if (s == side && std::strcmp(word, "BEQ1") == 0) p.BEQ1[program] = value;
+    if (s == side && std::strcmp(word, "VC_pos") == 0) volume = value;
+    ASSERT_EQ(d.Set_RL_channel(s), 0);
+    ASSERT_EQ(d.Set_params(1, &p), 0);
+    ASSERT_EQ(d.Set_config(1, &c), 0);
+    ASSERT_EQ(d.SetVC_Start(0), 0);
+    ASSERT_EQ(d.Set_AutoSave(0), 0);
+    ASSERT_EQ(d.Load(-1), 0);
+    ASSERT_EQ(everyscreen::turnFerrinVolume(s, volume), 0);
+  }
+  ASSERT_EQ(d.Set_RL_channel(0), 0);
+}
+
+Bytes ferrinAid(int16_t side) {
+  const auto& d = ferrinscreen::Driver();
+  ferrin::Ferrin_Params p{};
+  ferrin::Ferrin_Config c{};
+  int16_t vcStart = 0, autoSave = 0;
+  EXPECT_EQ(d.Set_RL_channel(side), 0);
+  EXPECT_EQ(d.Read(-1), 0);
+  EXPECT_EQ(d.Get_params(1, &p), 0);
+  EXPECT_EQ(d.Get_config(1, &c), 0);
+  EXPECT_EQ(d.GetVC_Start(&vcStart), 0);
+  EXPECT_EQ(d.Get_AutoSave(&autoSave), 0);
+  return everyscreen::bytesOf(p, c, vcStart, autoSave);
+}
+
+// ZK1, ZK2 (the outside ZK driver) and ZK3 (its own): the aid of `side` as it is, with `word`
+// at `value` in the first program.
+template <class P, class C>
+Bytes zkRecords(const P& p, const C& c) {
+  return everyscreen::bytesOf(p, c);
+}
+
+void putZk(int16_t code, int16_t side, const char* word, int16_t value) {
+  const auto& zk = screenkit::zkDriver();
+  const auto& zk3 = screenkit::zk3Driver();
+  const bool put = word != nullptr;
+  if (code == 3) {
+    zk3::ZK3_Params p{};
+    ASSERT_EQ(zk3.ZK3_set_RL_channel(side), 0);
+    ASSERT_EQ(zk3.ZK3_read(-1), 0);
+    ASSERT_EQ(zk3.ZK3_get_params(1, &p), 0);
+    if (put) p.MPO_level[0] = value;
+    ASSERT_EQ(zk3.ZK3_set_params(1, &p), 0);
+    ASSERT_EQ(zk3.ZK3_load(-1), 0);
+    ASSERT_EQ(zk3.ZK3_set_RL_channel(0), 0);
+    return;
+  }
+  ASSERT_EQ(zk.ZK_set_RL_channel(side), 0);
+  ASSERT_EQ(zk.ZK_read(-1), 0);
+  if (code == 1) {
+    zk::ZK_Params p{};
+    ASSERT_EQ(zk.ZK_get_params(1, &p), 0);
+    if (put) p.LC_ratio[0] = value;
+    ASSERT_EQ(zk.ZK_set_params(1, &p), 0);
+  } else {
+    zk::ZK2_Params p{};
+    ASSERT_EQ(zk.ZK2_get_params(1, &p), 0);
+    if (put) p.Channel_A_threshold[0] = value;
+    ASSERT_EQ(zk.ZK2_set_params(1, &p), 0);
+  }
+  ASSERT_EQ(zk.ZK_load(-1), 0);
+  ASSERT_EQ(zk.ZK_set_RL_channel(0), 0);
+}
+
+Bytes zkAid(int16_t code, int16_t side) {
+  const auto& zk = screenkit::zkDriver();
+  const auto& zk3 = screenkit::zk3Driver();
+  if (code == 3) {
+    zk3::ZK3_Params p{};
+    zk3::ZK3_Config c{};
+    EXPECT_EQ(zk3.ZK3_set_RL_channel(side), 0);
+    EXPECT_EQ(zk3.ZK3_read(-1), 0);
+    EXPECT_EQ(zk3.ZK3_get_params(1, &p), 0);
+    EXPECT_EQ(zk3.ZK3_get_config(1, &c), 0);
+    return zkRecords(p, c);
+  }
+  EXPECT_EQ(zk.ZK_set_RL_channel(side), 0);
+  EXPECT_EQ(zk.ZK_read(-1), 0);
+  if (code == 1) {
+    zk::ZK_Params p{};
+    zk::ZK_Config c{};
+    EXPECT_EQ(zk.ZK_get_params(1, &p), 0);
+    EXPECT_EQ(zk.ZK_get_config(1, &c), 0);
+    return zkRecords(p, c);
+  }
+  zk::ZK2_Params p{};
+  zk::ZK2_Config c{};
+  EXPECT_EQ(zk.ZK2_get_params(1, &p), 0);
+  EXPECT_EQ(zk.ZK2_get_config(1, &c), 0);
+  return zkRecords(p, c);
+}
+
+// `value` into `bits` bits of a RAM word of the aid, from bit `first` on.
+template <class Aid>
+void setBits(Aid& aid, int word, int first, int bits, int value) {
+  const auto mask = static_cast<uint16_t>(((1u << bits) - 1u) << first);
+  aid.set_ram(word, static_cast<uint16_t>((aid.ram(word) & ~mask) | ((static_cast<unsigned>(value) << first) & mask)));
+}
+
+template <class Aid>
+Bytes ramOf(const Aid& aid, int words) {
+  Bytes out;
+  for (int w = 0; w < words; ++w) {
+    const uint16_t v = aid.ram(w);
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  return out;
+}
+
+// The aids with their own memory: a new one on `side`, its memory as a Load leaves it but for
+// the word put.
+aids::Veltra8Aid* veltra8 = nullptr;
+aids::Kelvade450Aid* klvd450 = nullptr;
+aids::Veltra4Aid* veltra4 = nullptr;
+
+void putVeltra8(int16_t side, const char* word, int16_t value) {
+  vbus_detach(side);
+  veltra8 = aids::attach_veltra8(side);
+  ASSERT_NE(veltra8, nullptr);
+  for (int band = 0; band < 12; ++band) setBits(*veltra8, 1 + band / 3, 5 * (band % 3), 5, 12);
+  setBits(*veltra8, 0, 0, 4, 1);    // input 1, a list entry
+  setBits(*veltra8, 15, 15, 1, 1);  // a Load sets the top bit of program 2's third band word
+  if (word) {
+    ASSERT_STREQ(word, "BEQ1");
+    setBits(*veltra8, 1, 0, 5, value);
+  }
+  veltra8->fix_checksum();
+}
+
+void putKlvd450(int16_t side, const char* word, int16_t value) {
+  vbus_detach(side);
+  klvd450 = aids::attach_kelvade450(side);
+  ASSERT_NE(klvd450, nullptr);
+  klvd450->set_ram(35, klvd450->ram(51));  // a Load writes the reserved word the aid reports
+  klvd450->set_positions(3, 3, 3, 3, 10);
+  if (word) {
+    ASSERT_STREQ(word, "input_mux");
+    setBits(*klvd450, 0, 0, 3, value);
+  }
+  klvd450->fix_checksum();
+}
+
+void putVeltra4(int16_t side, const char* word, int16_t value) {
+  vbus_detach(side);
+  veltra4 = aids::attach_veltra4(side);
+  ASSERT_NE(veltra4, nullptr);
+  if (word) {
+    ASSERT_STREQ(word, "Active_PGM");
+    setBits(*veltra4, 35, 0, 4, value);
+  }
+  veltra4->fix_checksums();
+}
+
+// ---- The table -----------------------------------------------------------------------------
+
+struct Case {
+  const char* option;
+  int16_t side;       // the side the screen opens on, whose aid holds the word
+  const char* word;   // null: nothing out of range
+  int16_t value;
+  int program;        // an input's or band's program
+  const char* named;  // the box's line (null: no box)
+  bool due;           // a Load changes the aid: "NOT LOADED"
+};
+
+const char* sideName(int16_t side) { return side == 1 ? "right" : "left"; }
+
+const Case kCases[] = {
+    {"Tamsel", 0, "input_mux", 8, 0,
+     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+    {"Tamsel", 0, "input_mux", 8, 1,
+     "\"input_mux\" = 8 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+    {"Tamsel", 1, "input_mux", 8, 0,
+     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+    {"TamselPlus", 1, "input_mux", 9, 1,
+     "\"input_mux\" = 9 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+    {"Ferrin", 0, "input_mux", 14, 0, "\"input_mux\" = 14 in program 1, where 0 to 13 is allowed: read as 0",
+     true},
+    {"FerrinRocker", 1, "input_mux", 14, 0,
+     "\"input_mux\" = 14 in program 1, where 0 to 13 is allowed: read as 0", true},
+    {"Ferrin", 0, "BEQ1", 21, 0, "\"BEQ1\" = 21 in program 1, where 0 to 20 is allowed: read as 20", true},
+    {"Ferrin", 1, "BEQ1", 21, 2, "\"BEQ1\" = 21 in program 3, where 0 to 20 is allowed: read as 20", true},
+    // The aid keeps its volume position through a Load.
+    {"Ferrin", 0, "VC_pos", 40, 0, "\"VC_pos\" = 40, where 0 to 31 is allowed: read as 31", false},
+    {"Ferrin", 0, nullptr, 0, 0, nullptr, false},
+    {"Ferrin", 1, nullptr, 0, 0, nullptr, false},
+    {"Veltra8", 0, nullptr, 0, 0, nullptr, false},
+    {"Kelvade450", 0, "input_mux", 7, 0, "\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5",
+     true},
+    {"Kelvade450", 1, "input_mux", 7, 0, "\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5",
+     true},
+    {"Veltra4", 0, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true},
+    {"Veltra4", 1, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true},
+    {"ZK1", 0, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+    {"ZK1", 1, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+    {"ZK2", 0, "Channel A threshold", 7, 0,
+     "\"Channel A threshold\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+    {"ZK3", 0, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+    {"ZK3", 1, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+};
+
+std::vector<everyscreen::ScreenOption> openingOptions() {
+  std::vector<everyscreen::ScreenOption> out;
+  for (const everyscreen::ScreenOption& o : everyscreen::kScreenOptions)
+    for (const Case& c : kCases)
+      if (std::strcmp(c.option, o.name) == 0) {
+        out.push_back(o);
+        break;
+      }
+  return out;
+}
+
+class OpeningRead : public everyscreen::EveryScreenFixture {
+ protected:
+  void put(const Case& c) {
+    switch (option().code) {
+      case 6: putFerrin(c.side, c.word ? c.word : "", c.value, c.program); break;
+      case 14: putVeltra8(c.side, c.word, c.value); break;
+      case 11: putKlvd450(c.side, c.word, c.value); break;
+      case 13: putVeltra4(c.side, c.word, c.value); break;
+      default: putZk(option().code, c.side, c.word, c.value); break;
+    }
+  }
+  Bytes aid(int16_t side) {
+    switch (option().code) {
+      case 6: return ferrinAid(side);
+      case 14: return ramOf(*veltra8, aids::Veltra8Aid::kWords);
+      case 11: return ramOf(*klvd450, aids::Kelvade450Aid::kWords);
+      case 13: return ramOf(*veltra4, aids::Veltra4Aid::kParamWords);
+      default: return zkAid(option().code, side);
+    }
+  }
+
+  // A fresh process with the option's screen opened on `side` as the selection window leaves
+  // it (its aids attached and detected, that side chosen), the word put first.
+  void openOn(const Case& c) {
+    closeScreen();
+    everyscreen::closePlatform(option().code);
+    screen_ = nullptr;
+    vbus_configure("");
+    resetProcess();
+    State().VersionText = "Faderon Software v1.0.0";
+    ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+    everyscreen::startPlatform(option().code, 0, option().quorlMajor);
+    if (HasFatalFailure()) return;
+    option().variant();
+    put(c);
+    if (HasFatalFailure()) return;
+    State().ActiveEar = c.side;
+    State().RLChannel = c.side;
+    everyscreen::launch(option().code);
+    screen_ = screenkit::testing::registeredScreen(option().code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_EQ(State().ActiveEar, c.side);
+    ASSERT_TRUE(c.side == 1 ? State().RightRead : State().LeftRead) << screen_->status(1).toStdString();
+  }
+
+  std::string status() const { return screen_->status(1).toStdString(); }
+};
+
+TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
+  fk::ScopedScript script;
+  for (const Case& c : kCases) {
+    if (std::strcmp(c.option, option().name) != 0) continue;
+    const std::string row = std::string(c.option) + " opened on the " + sideName(c.side) + ", " +
+                            (c.word ? std::string(c.word) + " = " + std::to_string(c.value) : "nothing corrected");
+    SCOPED_TRACE(row);
+    script->clear();
+    openOn(c);
+    if (HasFatalFailure()) return;
+    const QStringList boxes = everyscreen::correctedBoxes(*script);
+    const QString prefix =
+        QStringLiteral("The hearing aid held settings this screen cannot show; they were read corrected:\r");
+    EXPECT_EQ(boxes, c.named ? QStringList{prefix + c.named} : QStringList{});
+    const std::string expected = (c.due ? screenkit::text::kNotLoaded : screenkit::text::kReadOk).toStdString();
+    const std::string opened = status();
+    EXPECT_EQ(opened, expected) << "after the opening read";
+
+    // The fitter's first change after the opening shows, and taken back leaves the records as read.
+    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
+      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
+        continue;
+      const int was = f->value();
+      f->setValue(was < f->max() ? was + 1 : was - 1);
+      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after " << f->objectName().toStdString();
+      f->setValue(was);
+      break;
+    }
+
+    // Nothing that shows the side again hides what the read left due.
+    auto* mic = fk::find<fk::ComboBox>(screen_, QStringLiteral("ComboMic"));
+    if (c.due) {
+      if (screenkit::testing::visiblePrograms(*screen_).contains("prog2")) {
+        press("prog2");
+        press("prog1");
+        EXPECT_EQ(status(), expected) << "after the program keys";
+      }
+      press(c.side == 1 ? "right" : "left");
+      EXPECT_EQ(status(), expected) << "after the side's key";
+      press(c.side == 1 ? "left" : "right");
+      press(c.side == 1 ? "right" : "left");
+      EXPECT_EQ(status(), expected) << "back from the other side";
+      // A read that fails keeps its text through a refresh: the aid may hold anything now.
+      for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(c.side, n);
+      press("read");
+      vbus_clear_faults();
+      const std::string failed = status();
+      EXPECT_NE(failed, expected) << "the read did not fail";
+      if (mic && mic->onClick) {
+        mic->onClick();
+        EXPECT_EQ(status(), failed) << "after the microphone list";
+      }
+      press("read");
+      EXPECT_EQ(status(), expected) << "read again";
+    }
+
+    const Bytes before = aid(c.side);
+    script->clear();
+    press("load");
+    EXPECT_EQ(status(), screenkit::text::kLoaded.toStdString());
+    const Bytes after = aid(c.side);
+    EXPECT_EQ(after != before, c.due) << "the Load " << (after != before ? "changed" : "left") << " the aid"
+                                      << (after != before ? " at " + everyscreen::settingsDifference(after, before)
+                                                          : std::string());
+    // The Load took the correction: a refresh that changes nothing keeps the outcome.
+    if (mic && mic->onClick) {
+      mic->onClick();
+      EXPECT_EQ(status(), screenkit::text::kLoaded.toStdString()) << "after the microphone list";
+    }
+    std::printf("[ opening read ] %s | box: %s | status: %s | aid after Load: %s\n", row.c_str(),
+                boxes.isEmpty() ? "none" : boxes.join("|").mid(prefix.size()).toStdString().c_str(),
+                opened.c_str(), after != before ? "changed" : "unchanged");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OpeningRead, ::testing::ValuesIn(openingOptions()), everyscreen::optionName);
+
+}  // namespace
