@@ -5,6 +5,7 @@
 // as due, and the next read names nothing.
 #include <gtest/gtest.h>
 
+#include "aid_words.h"
 #include "screen_options.h"
 
 #include "driver_api/write_guard.h"
@@ -19,63 +20,18 @@
 namespace {
 
 using everyscreen::Bytes;
+using everyscreen::ferrinAid;
+using everyscreen::putFerrinWord;
+using everyscreen::ramOf;
+using everyscreen::setBits;
 
 // ---- The right aid's memory ---------------------------------------------------------------
-
-// Ferrin and Tamsel: the outside driver keeps the aid's memory. Both sides are given settings
-// in range (calibration words too, through the write guard), four programs, input 5 ("Fixed
-// SuperCardioid") in each; the right one with `word` at `value` (an input in `program`). The
-// aid keeps its volume position through a Load: the wearer turns it.
-void putFerrin(const char* word, int16_t value, int program) {
-  const auto& d = ferrinscreen::Driver();
-  for (int16_t side : {int16_t{0}, int16_t{1}}) {
-    ferrin::Ferrin_Params p{};
-    for (int16_t& input : p.input_mux) input = 5;
-    ferrin::Ferrin_Config c{};
-    c.WriteGuard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
-    c.number_of_programs = 3;
-    int16_t autoSave = 0;
-    if (side == 1 && std::strcmp(word, "AutoSave") == 0) autoSave = value;
-    if (side == 1 && std::strcmp(word, "input_mux") == 0) p.input_mux[program] = value;
-    ASSERT_EQ(d.Set_RL_channel(side), 0);
-    ASSERT_EQ(d.Set_params(1, &p), 0);
-    ASSERT_EQ(d.Set_config(1, &c), 0);
-    ASSERT_EQ(d.SetVC_Start(0), 0);
-    ASSERT_EQ(d.Set_AutoSave(autoSave), 0);
-    ASSERT_EQ(d.Load(-1), 0);
-    const int16_t volume = side == 1 && std::strcmp(word, "VC_pos") == 0 ? value : 0;
-    ASSERT_EQ(everyscreen::turnFerrinVolume(side, volume), 0);
-  }
-  ASSERT_EQ(d.Set_RL_channel(0), 0);
-}
-
-// What the right Ferrin aid holds: parameters, configuration, start-up position, auto-save.
-Bytes ferrinAid() {
-  const auto& d = ferrinscreen::Driver();
-  ferrin::Ferrin_Params p{};
-  ferrin::Ferrin_Config c{};
-  int16_t vcStart = 0, autoSave = 0;
-  EXPECT_EQ(d.Set_RL_channel(1), 0);
-  EXPECT_EQ(d.Read(-1), 0);
-  EXPECT_EQ(d.Get_params(1, &p), 0);
-  EXPECT_EQ(d.Get_config(1, &c), 0);
-  EXPECT_EQ(d.GetVC_Start(&vcStart), 0);
-  EXPECT_EQ(d.Get_AutoSave(&autoSave), 0);
-  return everyscreen::bytesOf(p, c, vcStart, autoSave);
-}
 
 // A new aid of the kind in place of the one on the right.
 template <class Aid>
 Aid* freshRightAid(Aid* (*attach)(int)) {
   vbus_detach(1);
   return attach(1);
-}
-
-// `value` into `bits` bits of a RAM word of the aid, from bit `first` on.
-template <class Aid>
-void setBits(Aid& aid, int word, int first, int bits, int value) {
-  const auto mask = static_cast<uint16_t>(((1u << bits) - 1u) << first);
-  aid.set_ram(word, static_cast<uint16_t>((aid.ram(word) & ~mask) | ((static_cast<unsigned>(value) << first) & mask)));
 }
 
 // A new aid on the right with `value` in the bits of one RAM word (its checksums left to fix).
@@ -123,16 +79,6 @@ void putVeltra4(const char* word, int16_t value) {
   veltra4->fix_checksums();
 }
 
-template <class Aid>
-Bytes ramOf(const Aid& aid, int words) {
-  Bytes out;
-  for (int w = 0; w < words; ++w) {
-    const uint16_t v = aid.ram(w);
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  return out;
-}
 
 
 
@@ -201,27 +147,17 @@ const Case kCases[] = {
 };
 #undef INPUT_ROW
 
-std::vector<everyscreen::ScreenOption> keptWordOptions() {
-  std::vector<everyscreen::ScreenOption> out;
-  for (const everyscreen::ScreenOption& o : everyscreen::kScreenOptions)
-    for (const Case& c : kCases)
-      if (std::strcmp(c.option, o.name) == 0) {
-        out.push_back(o);
-        break;
-      }
-  return out;
-}
 
 class KeptWords : public everyscreen::EveryScreenFixture {
  protected:
   void put(const Case& c, int16_t value) {
-    if (option().code == 6) putFerrin(c.word, value, c.program);
+    if (option().code == 6) putFerrinWord(1, c.word, value, c.program);
     if (option().code == 11) putKlvd450(c.word, value);
     if (option().code == 13) putVeltra4(c.word, value);
     if (option().code == 4) putBrisko(c.word, value);
   }
   Bytes aid() {
-    if (option().code == 6) return ferrinAid();
+    if (option().code == 6) return ferrinAid(1);
     if (option().code == 13) return ramOf(*veltra4, aids::Veltra4Aid::kParamWords);
     if (option().code == 4) return ramOf(*brisko, aids::BriskoAid::kWords);
     return ramOf(*klvd450, aids::Kelvade450Aid::kWords);
@@ -290,6 +226,6 @@ TEST_P(KeptWords, ReadLoadAndReadAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, KeptWords, ::testing::ValuesIn(keptWordOptions()), everyscreen::optionName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, KeptWords, ::testing::ValuesIn(everyscreen::optionsNamedIn(kCases)), everyscreen::optionName);
 
 }  // namespace

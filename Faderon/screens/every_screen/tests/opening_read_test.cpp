@@ -6,6 +6,7 @@
 // keeps its own text; the fitter's first change after the opening shows as not loaded.
 #include <gtest/gtest.h>
 
+#include "aid_words.h"
 #include "screen_options.h"
 
 #include "driver_api/write_guard.h"
@@ -19,49 +20,13 @@
 namespace {
 
 using everyscreen::Bytes;
+using everyscreen::ferrinAid;
+using everyscreen::putFerrinWord;
+using everyscreen::ramOf;
+using everyscreen::setBits;
 using faderon::State;
 
 // ---- Words in an aid -----------------------------------------------------------------------
-
-// Ferrin and Tamsel (the outside driver keeps the aid's memory): both aids in range, four
-// programs, input 5 in each, the aid of `side` with `word` at `value` in `program`.
-void putFerrin(int16_t side, const char* word, int16_t value, int program) {
-  const auto& d = ferrinscreen::Driver();
-  for (int16_t s : {int16_t{0}, int16_t{1}}) {
-    ferrin::Ferrin_Params p{};
-    for (int16_t& input : p.input_mux) input = 5;
-    for (int16_t& band : p.BEQ1) band = 12;
-    ferrin::Ferrin_Config c{};
-    c.WriteGuard = static_cast<int16_t>(DRIVER_CAL_WRITE_GUARD);
-    c.number_of_programs = 3;
-    int16_t volume = 0;
-    if (s == side && std::strcmp(word, "input_mux") == 0) p.input_mux[program] = value;
-    if (s == side && std::strcmp(word, "BEQ1") == 0) p.BEQ1[program] = value;
-    if (s == side && std::strcmp(word, "VC_pos") == 0) volume = value;
-    ASSERT_EQ(d.Set_RL_channel(s), 0);
-    ASSERT_EQ(d.Set_params(1, &p), 0);
-    ASSERT_EQ(d.Set_config(1, &c), 0);
-    ASSERT_EQ(d.SetVC_Start(0), 0);
-    ASSERT_EQ(d.Set_AutoSave(0), 0);
-    ASSERT_EQ(d.Load(-1), 0);
-    ASSERT_EQ(everyscreen::turnFerrinVolume(s, volume), 0);
-  }
-  ASSERT_EQ(d.Set_RL_channel(0), 0);
-}
-
-Bytes ferrinAid(int16_t side) {
-  const auto& d = ferrinscreen::Driver();
-  ferrin::Ferrin_Params p{};
-  ferrin::Ferrin_Config c{};
-  int16_t vcStart = 0, autoSave = 0;
-  EXPECT_EQ(d.Set_RL_channel(side), 0);
-  EXPECT_EQ(d.Read(-1), 0);
-  EXPECT_EQ(d.Get_params(1, &p), 0);
-  EXPECT_EQ(d.Get_config(1, &c), 0);
-  EXPECT_EQ(d.GetVC_Start(&vcStart), 0);
-  EXPECT_EQ(d.Get_AutoSave(&autoSave), 0);
-  return everyscreen::bytesOf(p, c, vcStart, autoSave);
-}
 
 // ZK1, ZK2 (the outside ZK driver) and ZK3 (its own): the aid of `side` as it is, with `word`
 // at `value` in the first program.
@@ -130,23 +95,6 @@ Bytes zkAid(int16_t code, int16_t side) {
   return zkRecords(p, c);
 }
 
-// `value` into `bits` bits of a RAM word of the aid, from bit `first` on.
-template <class Aid>
-void setBits(Aid& aid, int word, int first, int bits, int value) {
-  const auto mask = static_cast<uint16_t>(((1u << bits) - 1u) << first);
-  aid.set_ram(word, static_cast<uint16_t>((aid.ram(word) & ~mask) | ((static_cast<unsigned>(value) << first) & mask)));
-}
-
-template <class Aid>
-Bytes ramOf(const Aid& aid, int words) {
-  Bytes out;
-  for (int w = 0; w < words; ++w) {
-    const uint16_t v = aid.ram(w);
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  return out;
-}
 
 // The aids with their own memory: a new one on `side`, its memory as a Load leaves it but for
 // the word put.
@@ -240,22 +188,12 @@ const Case kCases[] = {
     {"ZK3", 1, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
 };
 
-std::vector<everyscreen::ScreenOption> openingOptions() {
-  std::vector<everyscreen::ScreenOption> out;
-  for (const everyscreen::ScreenOption& o : everyscreen::kScreenOptions)
-    for (const Case& c : kCases)
-      if (std::strcmp(c.option, o.name) == 0) {
-        out.push_back(o);
-        break;
-      }
-  return out;
-}
 
 class OpeningRead : public everyscreen::EveryScreenFixture {
  protected:
   void put(const Case& c) {
     switch (option().code) {
-      case 6: putFerrin(c.side, c.word ? c.word : "", c.value, c.program); break;
+      case 6: putFerrinWord(c.side, c.word, c.value, c.program); break;
       case 14: putVeltra8(c.side, c.word, c.value); break;
       case 11: putKlvd450(c.side, c.word, c.value); break;
       case 13: putVeltra4(c.side, c.word, c.value); break;
@@ -374,6 +312,6 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, OpeningRead, ::testing::ValuesIn(openingOptions()), everyscreen::optionName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OpeningRead, ::testing::ValuesIn(everyscreen::optionsNamedIn(kCases)), everyscreen::optionName);
 
 }  // namespace
