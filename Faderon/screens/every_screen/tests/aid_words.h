@@ -34,6 +34,43 @@ Bytes ramOf(const Aid& aid, int words) {
   return out;
 }
 
+// A new aid of the kind on `side`, in place of the one there.
+template <class Aid>
+Aid* freshAid(int16_t side, Aid* (*attach)(int)) {
+  vbus_detach(side);
+  return attach(side);
+}
+
+// Kelvade450: a new aid on `side`, its memory as a Load leaves it, with `word` (none where
+// null) at `value`: a trimmer position on the page the aid owns, or the first program's input
+// or first ratio. Wrap calls in ASSERT_NO_FATAL_FAILURE.
+inline void putKelvade450Word(int16_t side, const char* word, int16_t value, aids::Kelvade450Aid*& aid) {
+  aid = freshAid(side, aids::attach_kelvade450);
+  ASSERT_NE(aid, nullptr);
+  const auto is = [word](const char* name) { return word && std::strcmp(word, name) == 0; };
+  aid->set_ram(35, aid->ram(51));  // a Load writes the reserved word the aid reports
+  constexpr const char* kPositions[] = {"T1_POS", "T2_POS", "T3_POS", "T4_POS"};
+  uint8_t t[4] = {3, 3, 3, 3};
+  for (size_t n = 0; n < 4; ++n)
+    if (is(kPositions[n])) t[n] = static_cast<uint8_t>(value);
+  aid->set_positions(t[0], t[1], t[2], t[3], 10);
+  if (is("input_mux")) setBits(*aid, 0, 0, 3, value);
+  if (is("CA_ratio")) setBits(*aid, 4, 0, 3, value);
+  aid->fix_checksum();
+}
+
+// Veltra4: a new aid on `side` with its active program (four bits of word 35) at `value`
+// where `word` names it. Wrap calls in ASSERT_NO_FATAL_FAILURE.
+inline void putVeltra4Word(int16_t side, const char* word, int16_t value, aids::Veltra4Aid*& aid) {
+  aid = freshAid(side, aids::attach_veltra4);
+  ASSERT_NE(aid, nullptr);
+  if (word) {
+    ASSERT_STREQ(word, "Active_PGM");
+    setBits(*aid, 35, 0, 4, value);
+  }
+  aid->fix_checksums();
+}
+
 // Ferrin and Tamsel (the outside driver keeps the aid's memory): both aids given settings in
 // range (calibration words too, through the write guard), four programs, input 5 ("Fixed
 // SuperCardioid") and bands at 12 in each; the aid of `side` with `word` (input_mux or BEQ1

@@ -27,37 +27,15 @@ using everyscreen::setBits;
 
 // ---- The right aid's memory ---------------------------------------------------------------
 
-// A new aid of the kind in place of the one on the right.
-template <class Aid>
-Aid* freshRightAid(Aid* (*attach)(int)) {
-  vbus_detach(1);
-  return attach(1);
-}
-
 // A new aid on the right with `value` in the bits of one RAM word (its checksums left to fix).
 template <class Aid>
 Aid* freshRightAidWith(Aid* (*attach)(int), int word, int first, int bits, int value) {
-  Aid* aid = freshRightAid(attach);
+  Aid* aid = everyscreen::freshAid(1, attach);
   if (aid) setBits(*aid, word, first, bits, value);
   return aid;
 }
 
-// Kelvade450: a new aid on the right, its memory as a Load leaves it, with `word` at `value`:
-// a trimmer position on the page the aid owns, or the first program's input or first ratio.
 aids::Kelvade450Aid* klvd450 = nullptr;
-void putKlvd450(const char* word, int16_t value) {
-  klvd450 = freshRightAid(aids::attach_kelvade450);
-  ASSERT_NE(klvd450, nullptr);
-  klvd450->set_ram(35, klvd450->ram(51));  // a Load writes the reserved word the aid reports
-  constexpr const char* kPositions[] = {"T1_POS", "T2_POS", "T3_POS", "T4_POS"};
-  uint8_t t[4] = {3, 3, 3, 3};
-  for (size_t n = 0; n < 4; ++n)
-    if (std::strcmp(word, kPositions[n]) == 0) t[n] = static_cast<uint8_t>(value);
-  klvd450->set_positions(t[0], t[1], t[2], t[3], 10);
-  if (std::strcmp(word, "input_mux") == 0) setBits(*klvd450, 0, 0, 3, value);
-  if (std::strcmp(word, "CA_ratio") == 0) setBits(*klvd450, 4, 0, 3, value);
-  klvd450->fix_checksum();
-}
 
 // Brisko: a new aid on the right with the first program's matrix gain at `value` (42 to 49:
 // fine steps above 42 in bits 6-8, coarse step 0 in bits 9-11).
@@ -69,18 +47,7 @@ void putBrisko(const char* word, int16_t value) {
   brisko->fix_checksum();
 }
 
-// Veltra4: a new aid on the right with `word` (its active program, four bits of word 35) at
-// `value`.
 aids::Veltra4Aid* veltra4 = nullptr;
-void putVeltra4(const char* word, int16_t value) {
-  ASSERT_STREQ(word, "Active_PGM");
-  veltra4 = freshRightAidWith(aids::attach_veltra4, 35, 0, 4, value);
-  ASSERT_NE(veltra4, nullptr);
-  veltra4->fix_checksums();
-}
-
-
-
 
 // ---- The table ----------------------------------------------------------------------------
 
@@ -147,13 +114,12 @@ const Case kCases[] = {
 };
 #undef INPUT_ROW
 
-
 class KeptWords : public everyscreen::EveryScreenFixture {
  protected:
   void put(const Case& c, int16_t value) {
     if (option().code == 6) putFerrinWord(1, c.word, value, c.program);
-    if (option().code == 11) putKlvd450(c.word, value);
-    if (option().code == 13) putVeltra4(c.word, value);
+    if (option().code == 11) everyscreen::putKelvade450Word(1, c.word, value, klvd450);
+    if (option().code == 13) everyscreen::putVeltra4Word(1, c.word, value, veltra4);
     if (option().code == 4) putBrisko(c.word, value);
   }
   Bytes aid() {

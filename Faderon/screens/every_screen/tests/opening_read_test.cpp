@@ -19,11 +19,7 @@
 
 namespace {
 
-using everyscreen::Bytes;
-using everyscreen::ferrinAid;
-using everyscreen::putFerrinWord;
-using everyscreen::ramOf;
-using everyscreen::setBits;
+using namespace everyscreen;  // the aids' words and the screen options
 using faderon::State;
 
 // ---- Words in an aid -----------------------------------------------------------------------
@@ -95,7 +91,6 @@ Bytes zkAid(int16_t code, int16_t side) {
   return zkRecords(p, c);
 }
 
-
 // The aids with their own memory: a new one on `side`, its memory as a Load leaves it but for
 // the word put.
 aids::Veltra8Aid* veltra8 = nullptr;
@@ -103,8 +98,7 @@ aids::Kelvade450Aid* klvd450 = nullptr;
 aids::Veltra4Aid* veltra4 = nullptr;
 
 void putVeltra8(int16_t side, const char* word, int16_t value) {
-  vbus_detach(side);
-  veltra8 = aids::attach_veltra8(side);
+  veltra8 = everyscreen::freshAid(side, aids::attach_veltra8);
   ASSERT_NE(veltra8, nullptr);
   for (int band = 0; band < 12; ++band) setBits(*veltra8, 1 + band / 3, 5 * (band % 3), 5, 12);
   setBits(*veltra8, 0, 0, 4, 1);    // input 1, a list entry
@@ -114,30 +108,6 @@ void putVeltra8(int16_t side, const char* word, int16_t value) {
     setBits(*veltra8, 1, 0, 5, value);
   }
   veltra8->fix_checksum();
-}
-
-void putKlvd450(int16_t side, const char* word, int16_t value) {
-  vbus_detach(side);
-  klvd450 = aids::attach_kelvade450(side);
-  ASSERT_NE(klvd450, nullptr);
-  klvd450->set_ram(35, klvd450->ram(51));  // a Load writes the reserved word the aid reports
-  klvd450->set_positions(3, 3, 3, 3, 10);
-  if (word) {
-    ASSERT_STREQ(word, "input_mux");
-    setBits(*klvd450, 0, 0, 3, value);
-  }
-  klvd450->fix_checksum();
-}
-
-void putVeltra4(int16_t side, const char* word, int16_t value) {
-  vbus_detach(side);
-  veltra4 = aids::attach_veltra4(side);
-  ASSERT_NE(veltra4, nullptr);
-  if (word) {
-    ASSERT_STREQ(word, "Active_PGM");
-    setBits(*veltra4, 35, 0, 4, value);
-  }
-  veltra4->fix_checksums();
 }
 
 // ---- The table -----------------------------------------------------------------------------
@@ -188,15 +158,14 @@ const Case kCases[] = {
     {"ZK3", 1, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
 };
 
-
 class OpeningRead : public everyscreen::EveryScreenFixture {
  protected:
   void put(const Case& c) {
     switch (option().code) {
       case 6: putFerrinWord(c.side, c.word, c.value, c.program); break;
       case 14: putVeltra8(c.side, c.word, c.value); break;
-      case 11: putKlvd450(c.side, c.word, c.value); break;
-      case 13: putVeltra4(c.side, c.word, c.value); break;
+      case 11: everyscreen::putKelvade450Word(c.side, c.word, c.value, klvd450); break;
+      case 13: everyscreen::putVeltra4Word(c.side, c.word, c.value, veltra4); break;
       default: putZk(option().code, c.side, c.word, c.value); break;
     }
   }
