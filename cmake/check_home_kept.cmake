@@ -1,22 +1,59 @@
-# A test program started by hand (not by CTest) leaves the home it was started with alone:
+# A test program started by hand (not by CTest) leaves the home it was started with alone, and
+# the home the password file names, even with a relative TMPDIR; the home it makes for itself
+# in TMPDIR is gone when it ends. FILTER names a case that writes into the home.
 # cmake -DPROGRAM=<test program> -DFILTER=<case> -DHOME_DIR=<folder> -DLSAN=<options> -P check_home_kept.cmake
 file(REMOVE_RECURSE "${HOME_DIR}")
-file(MAKE_DIRECTORY "${HOME_DIR}")
+file(MAKE_DIRECTORY "${HOME_DIR}/work/tmp")
 file(WRITE "${HOME_DIR}/kept" "the user's own")
+
+# What the case would write into the password file's home, were its own home ignored.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND getent passwd "${uid}" OUTPUT_VARIABLE entry OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REPLACE ":" ";" fields "${entry}")
+list(LENGTH fields nfields)
+set(watched "")
+if(nfields GREATER 5)
+  list(GET fields 5 pwhome)
+  file(GLOB watched "${pwhome}/.config/SettingsTest_*.ini")
+  set(before "")
+  foreach(f IN LISTS watched)
+    file(TIMESTAMP "${f}" t "%s")
+    list(APPEND before "${f}=${t}")
+  endforeach()
+endif()
+
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env --unset=FADERON_TEST_HOME --unset=FADERON_TEST_TMP
-          --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME "HOME=${HOME_DIR}" "GTEST_FILTER=${FILTER}"
-          "LSAN_OPTIONS=${LSAN}" "${PROGRAM}"
+          --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME "HOME=${HOME_DIR}" "TMPDIR=tmp"
+          "GTEST_FILTER=${FILTER}" "LSAN_OPTIONS=${LSAN}" "${PROGRAM}"
+  WORKING_DIRECTORY "${HOME_DIR}/work"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} failed (${result}):\n${output}")
+endif()
+if(NOT output MATCHES "1 tests ran")
+  message(FATAL_ERROR "${FILTER} did not run:\n${output}")
 endif()
 if(NOT EXISTS "${HOME_DIR}/kept")
   message(FATAL_ERROR "${PROGRAM} emptied the home it was started with (${HOME_DIR})")
 endif()
 file(GLOB left "${HOME_DIR}/*")
-list(LENGTH left count)
-if(NOT count EQUAL 1)
+if(NOT left STREQUAL "${HOME_DIR}/kept;${HOME_DIR}/work")
   message(FATAL_ERROR "${PROGRAM} wrote into the home it was started with: ${left}")
+endif()
+file(GLOB_RECURSE stayed LIST_DIRECTORIES true "${HOME_DIR}/work/*")
+if(NOT stayed STREQUAL "${HOME_DIR}/work/tmp")
+  message(FATAL_ERROR "${PROGRAM} left its own home behind: ${stayed}")
+endif()
+if(DEFINED pwhome)
+  file(GLOB after "${pwhome}/.config/SettingsTest_*.ini")
+  set(now "")
+  foreach(f IN LISTS after)
+    file(TIMESTAMP "${f}" t "%s")
+    list(APPEND now "${f}=${t}")
+  endforeach()
+  if(NOT now STREQUAL before)
+    message(FATAL_ERROR "${PROGRAM} wrote into ${pwhome}/.config: ${after}")
+  endif()
 endif()
 file(REMOVE_RECURSE "${HOME_DIR}")

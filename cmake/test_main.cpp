@@ -82,8 +82,16 @@ void takeHome() {
   const char* given = std::getenv("FADERON_TEST_HOME");
   const char* home = std::getenv("HOME");
   if (given && *given && home && std::strcmp(given, home) == 0) return;
+  // Absolute whatever TMPDIR says: a relative HOME or XDG folder is ignored by the code under
+  // test, which would then write into the home the password file names.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/faderon-test-XXXXXX";
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(tmp && *tmp ? tmp : "/tmp", ec);
+  if (ec) {
+    std::fprintf(stderr, "TMPDIR: %s\n", ec.message().c_str());
+    std::exit(1);
+  }
+  std::string pattern = (folder / "faderon-test-XXXXXX").lexically_normal().string();
   if (!mkdtemp(pattern.data())) {
     std::perror("mkdtemp");
     std::exit(1);
