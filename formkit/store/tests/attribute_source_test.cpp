@@ -49,7 +49,8 @@ TEST(AttributeSourceTest, AttributesComeFromTheReplacedFileAloneWhateverNamesCha
       setxattr(probe.c_str(), kAclName, probeAcl.data(), probeAcl.size(), 0) == 0;
   fs::remove(probe);
   if (!userAttributes || !accessLists)
-    GTEST_SKIP() << "the test folder takes no " << (userAttributes ? "access lists" : "user attributes");
+    GTEST_SKIP() << "the test folder takes no "
+                 << (userAttributes ? "access lists" : "user attributes");
 
   const uid_t owner = 1000, colleague = 1001;
   const gid_t shared = 2000;
@@ -101,7 +102,8 @@ TEST(AttributeSourceTest, AttributesComeFromTheReplacedFileAloneWhateverNamesCha
           make(real / "fitting.ini", "old", owner, shared, writable ? writeOnlyAcl : closedAcl);
           make(real / "fitting.other", "other", owner, shared, secretAcl);
           make(base / "readable/fitting.ini", "readable", owner, shared, readableAcl);
-          ASSERT_EQ(setxattr((base / "readable/fitting.ini").c_str(), "user.fitting", "readable", 8, 0), 0);
+          ASSERT_EQ(setxattr((base / "readable/fitting.ini").c_str(), "user.fitting", "readable",
+                             8, 0), 0);
           make(base / "unreadable/fitting.ini", "secret", owner, owner, secretAcl);
           const std::string before = FileState(real / "fitting.ini");
           const std::string other = FileState(real / "fitting.other");
