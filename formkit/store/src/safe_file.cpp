@@ -222,27 +222,29 @@ struct OldFile {
   Fd fd;
   struct stat st {};
   // Where its attributes are read where it could be opened only as a place (a file the user
-  // may not read); empty where fd reads them.
+  // may neither read nor write): its descriptor in /proc; empty where fd reads them.
   std::string path;
 };
 
-// Finds a path to an old file the user may not read, for its attributes: through /proc where
-// it is there, else the one the save resolved, either only while it leads to that file.
-int ReachUnreadable(const Place& target, OldFile& old) {
-  const auto leadsThere = [&old](const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && st.st_dev == old.st.st_dev &&
-           st.st_ino == old.st.st_ino;
-  };
-  const std::string proc = "/proc/self/fd/" + std::to_string(old.fd.get());
-  const std::string resolved = target.PathOf(target.name);
-  if (InjectedFault(SaveStep::ProcFd) == 0 && leadsThere(proc)) old.path = proc;
-  else if (leadsThere(resolved)) old.path = resolved;
-  else return kAttributesUnreadable;
-  return 0;
+// Opens the old file by its name, links not followed, only while the name leads to the file
+// found (st): the descriptor, -1 with errno set, or -1 with moved set where the name leads
+// to another file now.
+int OpenFound(const Place& target, const struct stat& st, int flags, bool& moved) {
+  moved = false;
+  const int fd = openat(target.folder.get(), target.name.c_str(),
+                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return fd;
+  moved = true;
+  close(fd);
+  return -1;
 }
 
-// Finds and opens the old file; exists is false (and 0 returned) where there is none.
+// Finds and opens the old file; exists is false (and 0 returned) where there is none. Its
+// attributes are read from that file alone, whatever names change meanwhile: through a
+// descriptor to read, else one to write (which writes nothing), else the place's descriptor
+// in /proc; where none of them can be had, the save is refused.
 int OpenOld(const Place& target, OldFile& old, bool& exists) {
   const int dir = target.folder.get();
   const int e = StatAt(dir, target.name, old.st);
@@ -250,13 +252,23 @@ int OpenOld(const Place& target, OldFile& old, bool& exists) {
   if (e != 0) return e == ENOENT ? 0 : e;
   if (!S_ISREG(old.st.st_mode)) return S_ISDIR(old.st.st_mode) ? EISDIR : EINVAL;
   if (int f = InjectedFault(SaveStep::Open)) return f;
-  int fd = openat(dir, target.name.c_str(),
-                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const bool unreadable = fd < 0 && errno == EACCES;
-  if (unreadable) fd = openat(dir, target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  bool moved = false;
+  int fd = OpenFound(target, old.st, O_RDONLY, moved);
+  bool place = false;
+  if (fd < 0 && !moved && errno == EACCES) {
+    fd = OpenFound(target, old.st, O_WRONLY, moved);
+    place = fd < 0 && !moved;
+    if (place) fd = OpenFound(target, old.st, O_PATH, moved);
+  }
+  if (moved) return kAttributesUnreadable;
   if (fd < 0) return errno;
   old.fd = Fd(fd);
-  return unreadable ? ReachUnreadable(target, old) : 0;
+  if (!place) return 0;
+  old.path = "/proc/self/fd/" + std::to_string(fd);
+  struct stat st {};
+  const bool there = InjectedFault(SaveStep::ProcFd) == 0 && stat(old.path.c_str(), &st) == 0 &&
+                     st.st_dev == old.st.st_dev && st.st_ino == old.st.st_ino;
+  return there ? 0 : kAttributesUnreadable;
 }
 
 // Reads an attribute list, or the value of attribute `name`, whole into buf: its size, or -1
@@ -270,7 +282,7 @@ ssize_t ReadWhole(std::vector<char>& buf, const Get& get, const char* name = nul
   for (;;) {
     const ssize_t size = get(nullptr, 0);
     if (size < 0) return -1;
-    if (name && g_attributeChange) g_attributeChange(name);
+    if (g_attributeChange) g_attributeChange(name ? name : "");
     // Never a size of 0, which would only ask the size again.
     buf.resize(std::max<size_t>(static_cast<size_t>(size), 1));
     const ssize_t n = get(buf.data(), buf.size());

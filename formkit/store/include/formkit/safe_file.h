@@ -79,13 +79,13 @@ enum class SaveStep {
   Link,        // the old file's second name (group save)
   Rename,      // the temporary renamed over the old file
   Restore,     // a replaced file put back (group save)
-  ProcFd,      // an old file the user may not read, reached through /proc/self/fd
+  ProcFd,      // an old file the user may neither read nor write, reached through /proc/self/fd
 };
 inline constexpr int kSaveSteps = static_cast<int>(SaveStep::ProcFd) + 1;
 void InjectSaveFault(SaveStep step, int error, int after = 0);
 // Tests: change is called with the attribute's name between the size query and the read of
-// each attribute value of an old file, to change the value meanwhile. ClearSaveFaults
-// removes it.
+// each attribute value of an old file ("" for its list of names), to change the value
+// meanwhile. ClearSaveFaults removes it.
 void InjectAttributeChange(std::function<void(const std::string& name)> change);
 void ClearSaveFaults();
 

@@ -1,0 +1,118 @@
+// What the store's file tests share: files read and written whole, work done as another
+// user, and what a file has (bytes, mode, owner, access list, attributes) in words.
+#pragma once
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace formkit::filetest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Runs fn in a child process as user uid with group gid and the further groups: its exit
+// status (100 where the user could not be taken).
+inline int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                  const std::function<int()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+      _exit(100);
+    _exit(fn());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// An access list in the system's form: version 2, then (tag, permissions, id) entries.
+inline std::string AccessList(const std::vector<std::array<uint32_t, 3>>& entries) {
+  std::string acl("\x02\0\0\0", 4);
+  for (const auto& [tag, perm, id] : entries) {
+    std::string e(8, '\0');
+    const auto t = static_cast<uint16_t>(tag), p = static_cast<uint16_t>(perm);
+    std::memcpy(&e[0], &t, 2);
+    std::memcpy(&e[2], &p, 2);
+    std::memcpy(&e[4], &id, 4);
+    acl += e;
+  }
+  return acl;
+}
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+constexpr const char* kAclName = "system.posix_acl_access";
+
+// An access list in words ("user::rw,user:1002:r,group::r,mask::rw,other::-").
+inline std::string AccessListWords(const std::string& acl) {
+  std::string words;
+  for (size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    uint16_t tag = 0, perm = 0;
+    uint32_t id = 0;
+    std::memcpy(&tag, &acl[at], 2);
+    std::memcpy(&perm, &acl[at + 2], 2);
+    std::memcpy(&id, &acl[at + 4], 4);
+    const char* kind = tag == 1 || tag == 2 ? "user" : tag == 4 || tag == 8 ? "group"
+                       : tag == 0x10 ? "mask" : "other";
+    std::string rights = (perm & 4 ? "r" : "") + std::string(perm & 2 ? "w" : "") + (perm & 1 ? "x" : "");
+    words += (words.empty() ? "" : ",") + std::string(kind) + ":" +
+             (tag == 2 || tag == 8 ? std::to_string(id) : "") + ":" + (rights.empty() ? "-" : rights);
+  }
+  return words;
+}
+
+// What a file has, in words: bytes, mode, owner:group, access list and other attributes.
+inline std::string FileState(const fs::path& p) {
+  struct stat st {};
+  if (lstat(p.c_str(), &st) != 0) return "missing";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  std::string words = "'" + ReadText(p) + "' " + mode + " " + std::to_string(st.st_uid) + ":" +
+                      std::to_string(st.st_gid);
+  char names[4096];
+  const ssize_t listed = listxattr(p.c_str(), names, sizeof names);
+  std::map<std::string, std::string> attributes;
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t n = getxattr(p.c_str(), names + at, value, sizeof value);
+    attributes[names + at] = n < 0 ? "?" : std::string(value, static_cast<size_t>(n));
+  }
+  const auto acl = attributes.find(kAclName);
+  words += " acl=" + (acl == attributes.end() ? std::string("none") : AccessListWords(acl->second));
+  if (acl != attributes.end()) attributes.erase(acl);
+  for (const auto& [name, value] : attributes) {
+    std::string shown;
+    for (const char c : value) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    words += " " + name + "=" + shown;
+  }
+  return words;
+}
+
+// What a save reports from a child process, in its exit status, and back.
+inline int ExitCode(int e) { return e >= 0 ? e : 100 - e; }
+inline int SaveCode(int status) { return status > 100 ? 100 - status : status; }
+
+}  // namespace formkit::filetest
