@@ -150,14 +150,15 @@ TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
   const fs::path file = dir_ / "tool";
   struct Row {
     mode_t mode;  // of the old file, 1000:2000
-    uid_t user;   // who saves; all but 1002 are in group 2000
+    uid_t user;   // who saves
+    bool inGroup;  // the user is in group 2000
     const char* after;
   };
   const Row rows[] = {
-      {04755, 0, "4755 1000:2000"},    {06770, 0, "6770 1000:2000"},
-      {04755, 1000, "4755 1000:2000"}, {04755, 1001, "0755 1001:2000"},
-      {06770, 1001, "2770 1001:2000"}, {02775, 1001, "2775 1001:2000"},
-      {06777, 1002, "0777 1002:1002"},
+      {04755, 0, true, "4755 1000:2000"},     {06770, 0, true, "6770 1000:2000"},
+      {04755, 1000, true, "4755 1000:2000"},  {06755, 1000, false, "4755 1000:1000"},
+      {04755, 1001, true, "0755 1001:2000"},  {06770, 1001, true, "2770 1001:2000"},
+      {02775, 1001, true, "2775 1001:2000"},  {06777, 1002, false, "0777 1002:1002"},
   };
   for (const Row& row : rows) {
     for (const bool group : {false, true}) {
@@ -166,8 +167,8 @@ TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
       Put(file, "old");
       ASSERT_EQ(chown(file.c_str(), 1000, 2000), 0);
       ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
-      const std::vector<gid_t> groups = row.user == 1002 ? std::vector<gid_t>{}
-                                                         : std::vector<gid_t>{2000};
+      const std::vector<gid_t> groups =
+          row.inGroup ? std::vector<gid_t>{2000} : std::vector<gid_t>{};
       EXPECT_EQ(RunAs(row.user, row.user, groups, [&] {
                   return group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new");
                 }), 0);
