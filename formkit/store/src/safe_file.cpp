@@ -375,6 +375,18 @@ int KeepOwner(const struct stat& old, int fd) {
   return refused(e) ? 0 : e;
 }
 
+// The old mode for the new file, whose owner and group are given: the set-user-id bit only
+// where it has the old owner, the set-group-id bit only where it has the old group.
+int KeepMode(const struct stat& old, int fd) {
+  if (int e = InjectedFault(SaveStep::Mode)) return e;
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return errno;
+  mode_t mode = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+  return fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
 // Gives the new file, the user's own and written, what the old one has besides its bytes: the
 // attributes while the user may still set them, then the access list, the owner, the
 // capabilities (an owner change clears them) and the mode last, since giving an owner clears
@@ -387,8 +399,7 @@ int KeepWhatTheFileHad(const OldFile& old, int fd) {
   if (later.capabilities) {
     if (int e = SetAttribute(fd, kCapabilities, *later.capabilities)) return e;
   }
-  if (int e = InjectedFault(SaveStep::Mode)) return e;
-  return fchmod(fd, old.st.st_mode & 07777) == 0 ? 0 : errno;
+  return KeepMode(old.st, fd);
 }
 
 // Writes data into a fresh temporary file beside target, flushed to disk, with what the file
@@ -506,6 +517,11 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     // The system let the user no second name for the old file (a file it may not both read
     // and write, or a set-id one): the temporary and the old file swap names instead.
     int linkRefused = 0;
+    // The file is named again later in the group (by the same name, or through links), whose
+    // content it takes: this step does nothing.
+    bool namedAgain = false;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
   };
   std::vector<Step> steps(files.size());
   GroupSaveFailure left;
@@ -530,6 +546,23 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     Step& s = steps[i];
     size_t nameMax = 0;
     if (int e = ResolveTarget(files[i].path, s.target, nameMax)) return fail(i, e);
+    struct stat folder {};
+    if (fstat(s.target.folder.get(), &folder) != 0) return fail(i, errno);
+    s.folderDevice = folder.st_dev;
+    s.folderInode = folder.st_ino;
+    for (size_t k = 0; k < i; ++k) {
+      Step& earlier = steps[k];
+      if (earlier.namedAgain || earlier.folderDevice != s.folderDevice ||
+          earlier.folderInode != s.folderInode || earlier.target.name != s.target.name)
+        continue;
+      // The old file is still in place: its temporary and second name go.
+      const int dir = earlier.target.folder.get();
+      unlinkat(dir, earlier.temp.c_str(), 0);
+      if (!earlier.backup.empty()) unlinkat(dir, earlier.backup.c_str(), 0);
+      earlier.temp.clear();
+      earlier.backup.clear();
+      earlier.namedAgain = true;
+    }
     if (int e = WriteTemporary(s.target, files[i].data, s.temp, s.existed)) return fail(i, e);
     if (!s.existed) continue;
     const int dir = s.target.folder.get();
@@ -549,13 +582,24 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     if (renameat2(dir, s.temp.c_str(), dir, s.target.name.c_str(), RENAME_EXCHANGE) != 0)
       return errno == EINVAL || errno == ENOSYS ? s.linkRefused : errno;  // no swap here
     s.backup = std::exchange(s.temp, {});
+    // The old content takes a name that says so, as a second name does (a new temporary's
+    // name where that fails).
+    std::string old;
+    if (MakeWithFreshName(s.target, kBackupTag, old, [&](const std::string& name) {
+          return renameat2(dir, s.backup.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0
+                     ? 0
+                     : errno;
+        }) == 0)
+      s.backup = std::move(old);
     return 0;
   };
   for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].namedAgain) continue;
     if (int e = replace(steps[i])) {
       // Those replaced are put back; an old file that cannot be stays under its second name.
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
+        if (s.namedAgain) continue;
         const int dir = s.target.folder.get();
         const char* name = s.target.name.c_str();
         s.temp.clear();  // renamed away

@@ -873,6 +873,9 @@ TEST_F(SafeFileTest, SavesKeepWhatTheFileHadAndRefuseOnlyWhereItWouldBeLost) {
                                   std::to_string(row.ownGroup ? user : shared);
           expected.replace(0, 5, "'new'");
           expected.replace(expected.find(ids), ids.size(), now);
+          // Set-user-id stays with the owner, set-group-id with the group.
+          expected[6] = static_cast<char>('0' + ((expected[6] - '0') & (user == owner ? 7 : 3) &
+                                                 (row.ownGroup ? 5 : 7)));
           if (row.labelLost) expected.erase(expected.find(" security.test=label"), 20);
           if (!row.changedTo.empty()) {
             const std::string old = " user.fitting=" + row.attributes[0].second;

@@ -110,6 +110,39 @@ TEST(TransducerTables, AFailedPutBackIsReportedWithWhereTheOldTableIs) {
   EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("a"));
 }
 
+// A fixed table that is a link to another is one file named twice: whichever replacement
+// fails, the old set is back and the message says so; a save that goes through gives the
+// file the table named last. Also where the old and new files swap names (no second name).
+TEST(TransducerTables, ALinkedTableNamedTwiceIsPutBackWithTheSet) {
+  const fs::path dir = FreshFolder("fixed_tables_linked");
+  for (int failing = 0; failing < 3; ++failing) {
+    SCOPED_TRACE(failing);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteFile(dir / "mic1.txt", TableText("old one"));
+    fs::create_symlink("mic1.txt", dir / "mic2.txt");
+    formkit::InjectSaveFault(formkit::SaveStep::Link, EPERM);
+    formkit::InjectSaveFault(formkit::SaveStep::Rename, EIO, failing);
+    std::string error;
+    const bool saved = SaveFixedTables(
+        dir.string(), TableKind::Mic,
+        {{"a", TableText("a")}, {"b", TableText("b")}, {"c", TableText("c")}}, error);
+    formkit::ClearSaveFaults();
+    EXPECT_TRUE(fs::is_symlink(dir / "mic2.txt"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    if (saved) {
+      EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("b"));
+      EXPECT_EQ(ReadFile(dir / "mic3.txt"), TableText("c"));
+      EXPECT_EQ(entries, 3u);
+    } else {
+      EXPECT_NE(error.find("left as they were"), std::string::npos) << error;
+      EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old one"));
+      EXPECT_EQ(entries, 2u);
+    }
+  }
+}
+
 TEST(TransducerTables, ModelFolderListsFilesOnlySorted) {
   const fs::path dir = FreshFolder("model_list");
   WriteFile(dir / "b.txt", "x");

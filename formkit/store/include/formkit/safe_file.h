@@ -45,6 +45,7 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 // removed again). Returns 0, kAttributesUnreadable or an errno value, with what it left in
 // *failure. It never
 // removes the last copy of an old file: one it cannot put back stays under a second name.
+// A file named more than once (by its name or through links) takes the content named last.
 struct FileContent {
   std::string path;
   std::string data;

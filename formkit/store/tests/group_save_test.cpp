@@ -1,0 +1,175 @@
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "formkit/safe_file.h"
+
+namespace formkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file's bytes, "missing" where there is no file.
+std::string Bytes(const fs::path& p) {
+  std::string data;
+  return ReadRegularFile(p, data, 1000) == 0 ? data : "missing";
+}
+
+void Put(const fs::path& p, const std::string& text) {
+  fs::remove(p);
+  filetest::WriteText(p, text);
+}
+
+size_t Names(const fs::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+class GroupSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("FADERON_TEST_TMP");
+    dir_ = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
+           ("group-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { ClearSaveFaults(); }
+  fs::path dir_;
+};
+
+// A group that names one file twice (by its name or through a link) saves the content named
+// last, and a failure at any replacement leaves every file as it was, whether the old files
+// keep a second name or swap names with the new ones; an old content that cannot be put back
+// is reported under a name that says it is the old content.
+TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
+  const fs::path a = dir_ / "a.txt", b = dir_ / "b.txt", n = dir_ / "n.txt", la = dir_ / "la";
+  fs::create_symlink("a.txt", la);
+  struct Row {
+    const char* group;  // a.txt, b.txt, n.txt (new) and la, a link to a.txt
+    SaveStep step;      // its call number `after` + 1 fails; after < 0: none
+    int after;
+    int result;
+    int reported;  // the entry of the group reported, -1 for none
+    const char *a, *b, *n;
+    bool restoreFails = false;  // every put back fails: a.txt is left replaced
+  };
+  const Row rows[] = {
+      {"a a b", SaveStep::Rename, -1, 0, -1, "a1", "b2", "missing"},
+      {"a a b", SaveStep::Rename, 0, EIO, 1, "oldA", "oldB", "missing"},
+      {"a a b", SaveStep::Rename, 1, EIO, 2, "oldA", "oldB", "missing"},
+      {"a a b", SaveStep::Rename, 2, 0, -1, "a1", "b2", "missing"},
+      {"a a b", SaveStep::Write, 1, ENOSPC, 1, "oldA", "oldB", "missing"},
+      {"a a b", SaveStep::Rename, 1, EIO, 2, "a1", "oldB", "missing", true},
+      {"a la b", SaveStep::Rename, 0, EIO, 1, "oldA", "oldB", "missing"},
+      {"a la b", SaveStep::Rename, 1, EIO, 2, "oldA", "oldB", "missing"},
+      {"a la b", SaveStep::Rename, 2, 0, -1, "la1", "b2", "missing"},
+      {"a b la", SaveStep::Rename, 0, EIO, 1, "oldA", "oldB", "missing"},
+      {"a b la", SaveStep::Rename, 1, EIO, 2, "oldA", "oldB", "missing"},
+      {"a b la", SaveStep::Rename, 2, 0, -1, "la2", "b1", "missing"},
+      {"n n b", SaveStep::Rename, 1, EIO, 2, "oldA", "oldB", "missing"},
+      {"n n b", SaveStep::Rename, 2, 0, -1, "oldA", "b2", "n1"},
+  };
+  for (const bool swap : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.group << ", call " << row.after + 1 << " of step "
+                                      << static_cast<int>(row.step) << (swap ? ", swap" : ""));
+      Put(a, "oldA");
+      chmod(a.c_str(), 0640);
+      Put(b, "oldB");
+      std::vector<FileContent> files;
+      std::istringstream names(row.group);
+      for (std::string name; names >> name;) {
+        const fs::path path = name == "la" ? la : dir_ / (name + ".txt");
+        files.push_back({path, name + std::to_string(files.size())});
+      }
+      // A second name refused: the old and the new files swap names.
+      if (swap) InjectSaveFault(SaveStep::Link, EPERM);
+      if (row.after >= 0) InjectSaveFault(row.step, row.step == SaveStep::Write ? ENOSPC : EIO, row.after);
+      if (row.restoreFails) InjectSaveFault(SaveStep::Restore, EACCES);
+      GroupSaveFailure failed;
+      EXPECT_EQ(SaveFilesTogether(files, &failed), row.result);
+      ClearSaveFaults();
+      EXPECT_EQ(failed.path, row.reported < 0 ? "" : files[static_cast<size_t>(row.reported)].path);
+      EXPECT_EQ(Bytes(a), row.a);
+      EXPECT_EQ(Bytes(b), row.b);
+      EXPECT_EQ(Bytes(n), row.n);
+      struct stat st {};
+      EXPECT_EQ(stat(a.c_str(), &st) == 0 ? st.st_mode & 07777 : 0, 0640u);
+      EXPECT_TRUE(fs::is_symlink(la));
+      if (row.restoreFails) {
+        ASSERT_EQ(failed.notPutBack.size(), 1u);
+        const NotPutBack& left = failed.notPutBack[0];
+        EXPECT_EQ(left.path, a.string());
+        EXPECT_EQ(Bytes(left.oldContent), "oldA");
+        EXPECT_TRUE(left.oldContent.size() > 4 &&
+                    left.oldContent.compare(left.oldContent.size() - 4, 4, ".old") == 0)
+            << left.oldContent;
+        fs::remove(left.oldContent);
+      } else {
+        EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
+      }
+      EXPECT_EQ(Names(dir_), row.n == std::string("missing") ? 3u : 4u);
+      fs::remove(n);
+    }
+  }
+}
+
+// A replaced file keeps its set-user-id bit only where it keeps its owner, its set-group-id
+// bit only where it keeps its group, alone and in a group save.
+TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const fs::path file = dir_ / "tool";
+  struct Row {
+    mode_t mode;  // of the old file, 1000:2000
+    uid_t user;   // who saves
+    bool inGroup;  // the user is in group 2000
+    const char* after;
+  };
+  const Row rows[] = {
+      {04755, 0, true, "4755 1000:2000"},     {06770, 0, true, "6770 1000:2000"},
+      {04755, 1000, true, "4755 1000:2000"},  {06755, 1000, false, "4755 1000:1000"},
+      {04755, 1001, true, "0755 1001:2000"},  {06770, 1001, true, "2770 1001:2000"},
+      {02775, 1001, true, "2775 1001:2000"},  {06777, 1002, false, "0777 1002:1002"},
+  };
+  for (const Row& row : rows) {
+    for (const bool group : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::oct << row.mode << std::dec << " saved by "
+                                      << row.user << (group ? ", group save" : ""));
+      Put(file, "old");
+      ASSERT_EQ(chown(file.c_str(), 1000, 2000), 0);
+      ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+      const std::vector<gid_t> groups =
+          row.inGroup ? std::vector<gid_t>{2000} : std::vector<gid_t>{};
+      EXPECT_EQ(filetest::AsUser(row.user, row.user, groups, [&] {
+                  return group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new");
+                }), 0);
+      struct stat st {};
+      ASSERT_EQ(stat(file.c_str(), &st), 0);
+      char after[32];
+      std::snprintf(after, sizeof after, "%04o %u:%u", static_cast<unsigned>(st.st_mode & 07777),
+                    static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+      EXPECT_EQ(after, std::string(row.after));
+      EXPECT_EQ(Bytes(file), "new");
+      EXPECT_EQ(Names(dir_), 1u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace formkit
