@@ -2,8 +2,9 @@
 // on either side: one word out of range in the aid of the side the screen opens on. The read of
 // the opening names the word in its "Settings Corrected" box, and its status says "NOT LOADED"
 // exactly when the next Load changes the aid: read back word for word before and after it. A
-// program key, the side key and a return from the other side keep that status; a failed read
-// keeps its own text; the fitter's first change after the opening shows as not loaded.
+// program key, the side key, the microphone list and a return from the other side show that
+// status again; a failed read keeps its own text; a read that corrects nothing leaves no Load
+// due; the fitter's first change after the opening shows as not loaded.
 #include <gtest/gtest.h>
 
 #include "aid_words.h"
@@ -120,42 +121,43 @@ struct Case {
   int program;        // an input's or band's program
   const char* named;  // the box's line (null: no box)
   bool due;           // a Load changes the aid: "NOT LOADED"
+  int16_t readAs = 0; // where due: the word's value as read
 };
 
 const char* sideName(int16_t side) { return side == 1 ? "right" : "left"; }
 
 const Case kCases[] = {
     {"Tamsel", 0, "input_mux", 8, 0,
-     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true, 0},
     {"Tamsel", 0, "input_mux", 8, 1,
-     "\"input_mux\" = 8 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+     "\"input_mux\" = 8 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true, 0},
     {"Tamsel", 1, "input_mux", 8, 0,
-     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+     "\"input_mux\" = 8 in program 1, where 0 to 6 and 10 to 13 are allowed: read as 0", true, 0},
     {"TamselPlus", 1, "input_mux", 9, 1,
-     "\"input_mux\" = 9 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true},
+     "\"input_mux\" = 9 in program 2, where 0 to 6 and 10 to 13 are allowed: read as 0", true, 0},
     {"Ferrin", 0, "input_mux", 14, 0, "\"input_mux\" = 14 in program 1, where 0 to 13 is allowed: read as 0",
-     true},
+     true, 0},
     {"FerrinRocker", 1, "input_mux", 14, 0,
-     "\"input_mux\" = 14 in program 1, where 0 to 13 is allowed: read as 0", true},
-    {"Ferrin", 0, "BEQ1", 21, 0, "\"BEQ1\" = 21 in program 1, where 0 to 20 is allowed: read as 20", true},
-    {"Ferrin", 1, "BEQ1", 21, 2, "\"BEQ1\" = 21 in program 3, where 0 to 20 is allowed: read as 20", true},
+     "\"input_mux\" = 14 in program 1, where 0 to 13 is allowed: read as 0", true, 0},
+    {"Ferrin", 0, "BEQ1", 21, 0, "\"BEQ1\" = 21 in program 1, where 0 to 20 is allowed: read as 20", true, 20},
+    {"Ferrin", 1, "BEQ1", 21, 2, "\"BEQ1\" = 21 in program 3, where 0 to 20 is allowed: read as 20", true, 20},
     // The aid keeps its volume position through a Load.
     {"Ferrin", 0, "VC_pos", 40, 0, "\"VC_pos\" = 40, where 0 to 31 is allowed: read as 31", false},
     {"Ferrin", 0, nullptr, 0, 0, nullptr, false},
     {"Ferrin", 1, nullptr, 0, 0, nullptr, false},
     {"Veltra8", 0, nullptr, 0, 0, nullptr, false},
     {"Kelvade450", 0, "input_mux", 7, 0, "\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5",
-     true},
+     true, 5},
     {"Kelvade450", 1, "input_mux", 7, 0, "\"input_mux\" = 7 in program 1, where 0 to 5 is allowed: read as 5",
-     true},
-    {"Veltra4", 0, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true},
-    {"Veltra4", 1, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true},
-    {"ZK1", 0, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
-    {"ZK1", 1, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+     true, 5},
+    {"Veltra4", 0, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true, 0},
+    {"Veltra4", 1, "Active_PGM", 9, 0, "\"Active_PGM\" = 9, where 0 to 4 is allowed: read as 0", true, 0},
+    {"ZK1", 0, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true, 6},
+    {"ZK1", 1, "LC_ratio", 7, 0, "\"LC_ratio\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true, 6},
     {"ZK2", 0, "Channel A threshold", 7, 0,
-     "\"Channel A threshold\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
-    {"ZK3", 0, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
-    {"ZK3", 1, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true},
+     "\"Channel A threshold\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true, 6},
+    {"ZK3", 0, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true, 6},
+    {"ZK3", 1, "MPO_level", 7, 0, "\"MPO_level\" = 7 in program 1, where 0 to 6 is allowed: read as 6", true, 6},
 };
 
 class OpeningRead : public everyscreen::EveryScreenFixture {
@@ -224,29 +226,26 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
     const std::string opened = status();
     EXPECT_EQ(opened, expected) << "after the opening read";
 
-    // The fitter's first change after the opening shows, and taken back leaves the records as read.
-    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
-      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
-        continue;
-      const int was = f->value();
-      f->setValue(was < f->max() ? was + 1 : was - 1);
-      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after " << f->objectName().toStdString();
-      f->setValue(was);
-      break;
-    }
-
-    // Nothing that shows the side again hides what the read left due.
+    // Nothing that shows the side again hides what the read left due: each refresh starts from
+    // the empty status bar a cancelled save leaves, so it has to show the notice itself.
     auto* mic = fk::find<fk::ComboBox>(screen_, QStringLiteral("ComboMic"));
     if (c.due) {
-      if (screenkit::testing::visiblePrograms(*screen_).contains("prog2")) {
-        press("prog2");
-        press("prog1");
-        EXPECT_EQ(status(), expected) << "after the program keys";
-      }
-      press(c.side == 1 ? "right" : "left");
-      EXPECT_EQ(status(), expected) << "after the side's key";
+      const char* own = c.side == 1 ? "right" : "left";
+      const auto refreshed = [&](const char* what, auto&& refresh) {
+        press("saveprogram");
+        EXPECT_EQ(status(), "") << "the cancelled save before " << what;
+        refresh();
+        EXPECT_EQ(status(), expected) << "after " << what;
+      };
+      if (screenkit::testing::visiblePrograms(*screen_).contains("prog2"))
+        refreshed("the program keys", [&] {
+          press("prog2");
+          press("prog1");
+        });
+      refreshed("the side's key", [&] { press(own); });
+      if (mic && mic->onClick) refreshed("the microphone list", [&] { mic->onClick(); });
       press(c.side == 1 ? "left" : "right");
-      press(c.side == 1 ? "right" : "left");
+      press(own);
       EXPECT_EQ(status(), expected) << "back from the other side";
       // A read that fails keeps its text through a refresh: the aid may hold anything now.
       for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(c.side, n);
@@ -260,6 +259,29 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
       }
       press("read");
       EXPECT_EQ(status(), expected) << "read again";
+      // The aid given the corrected value behind the screen: a read that corrects nothing leaves
+      // no Load due. The word put back, the next read makes it due again.
+      Case inRange = c;
+      inRange.value = c.readAs;
+      ASSERT_NO_FATAL_FAILURE(put(inRange));
+      script->clear();
+      press("read");
+      EXPECT_EQ(everyscreen::correctedBoxes(*script), QStringList{}) << "the read of the word in range";
+      EXPECT_EQ(status(), screenkit::text::kReadOk.toStdString()) << "the read of the word in range";
+      ASSERT_NO_FATAL_FAILURE(put(c));
+      press("read");
+      EXPECT_EQ(status(), expected) << "the word put back";
+    }
+
+    // The fitter's first change shows, and taken back leaves the records as read.
+    for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
+      if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
+        continue;
+      const int was = f->value();
+      f->setValue(was < f->max() ? was + 1 : was - 1);
+      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after " << f->objectName().toStdString();
+      f->setValue(was);
+      break;
     }
 
     const Bytes before = aid(c.side);
