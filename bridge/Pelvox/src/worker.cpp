@@ -21,7 +21,10 @@ Callbacks& callbacks() {
 
 namespace {
 
-thread_local bool t_on_worker = false;
+// Initialised to true, so that it is thread data with contents in the file: mold 1.10 places
+// a zero-filled thread variable between the mapped segments, at an address the loader's
+// read-only protection after relocation can then fail on.
+thread_local bool t_off_worker = true;
 
 constexpr HRESULT kInUse1 = com::hr(0x80041702);
 constexpr HRESULT kInUse2 = com::hr(0x80041821);
@@ -76,7 +79,7 @@ std::shared_ptr<Worker> Worker::start() {
   try {
     worker->thread_ = std::thread([self = worker] {
       pthread_setname_np(pthread_self(), kWorkerThreadName);
-      t_on_worker = true;
+      t_off_worker = false;
       self->loop();
     });
   } catch (...) {
@@ -89,7 +92,7 @@ Worker::~Worker() {
   if (thread_.joinable()) thread_.detach();
 }
 
-bool Worker::on_worker_thread() { return t_on_worker; }
+bool Worker::on_worker_thread() { return !t_off_worker; }
 
 bool Worker::post(std::shared_ptr<Request> request) {
   {
