@@ -542,6 +542,18 @@ void FittingScreen::refreshWithoutNotice() {
   SuppressNotLoaded = kept;
 }
 
+void FittingScreen::recordsChanged(int16_t side) {
+  const int16_t i = side == 1 ? 1 : 0;
+  loadDue_[i] = true;
+  // The records are no longer what a read left: nothing of it keeps its outcome now.
+  JustRead[i] = false;
+  if (i == (faderon::State().ActiveEar == 1 ? 1 : 0)) {
+    SuppressNotLoaded = false;
+    keepOutcomeOnDisplay_ = false;
+  }
+  display_values();
+}
+
 graphs::FrGraphRequest FittingScreen::frGraphRequest(bool output) {
   const auto& s = faderon::State();
   const size_t side = s.ActiveEar == 1 ? 1 : 0;
