@@ -545,12 +545,9 @@ void FittingScreen::refreshWithoutNotice() {
 void FittingScreen::recordsChanged(int16_t side) {
   const int16_t i = side == 1 ? 1 : 0;
   loadDue_[i] = true;
-  // The records are no longer what a read left: nothing of it keeps its outcome now.
-  JustRead[i] = false;
-  if (i == (faderon::State().ActiveEar == 1 ? 1 : 0)) {
-    SuppressNotLoaded = false;
-    keepOutcomeOnDisplay_ = false;
-  }
+  // The side shown is no longer what its read left: that read's outcome is kept no more (a
+  // screen that keeps it through its redraws keeps what it finds when the redraw begins).
+  if (i == (faderon::State().ActiveEar == 1 ? 1 : 0)) SuppressNotLoaded = false;
   display_values();
 }
 

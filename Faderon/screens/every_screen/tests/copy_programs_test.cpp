@@ -403,9 +403,9 @@ class CopyStatus : public CopyPrograms {
   std::string status() const { return screen_->status(1).toStdString(); }
 };
 
-// After a copy that changes a side's records, the side says NOT LOADED, also on its own key,
-// until a Load, and that Load changes its aid (read back byte for byte); a later change shows as
-// not loaded again.
+// After a copy that changes a side's records, the side says NOT LOADED, also on its own key and
+// back from the other side read meanwhile, until a Load, and that Load changes its aid (read back byte for
+// byte); a later change shows as not loaded again.
 TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
   fk::ScopedScript script;
   const std::string notLoaded = screenkit::text::kNotLoaded.toStdString();
@@ -458,6 +458,12 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
     const std::string onKey = status();
     if (c.due) {
       EXPECT_EQ(onKey, notLoaded) << "on the side's key";
+      // The other side read on its first selection keeps back nothing of this side's.
+      if (!(target == 1 ? State().LeftRead : State().RightRead)) {
+        press(sideKey(1 - target));
+        press(sideKey(target));
+        EXPECT_EQ(status(), notLoaded) << "back from the other side, read on its key";
+      }
     }
 
     press("load");
