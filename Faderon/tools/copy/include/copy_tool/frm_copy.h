@@ -1,11 +1,11 @@
 // frmCopy ("Copy Programs"): copies a program over another program of one side, or a whole
 // side to the other side, in Faderon's working records, and puts both sides back to the state
 // they had when the dialog opened. It sends nothing to an aid; after each change the owning
-// fitting screen redisplays its records, the side copied into as not loaded. A copy never takes the aid's calibration words (the
-// owning screen's calibrationBytes): each aid keeps its own. A value the side copied into cannot
-// show (a Ferrin side's adaptive input on a Tamsel side) is set as that side's read sets it and
-// named in a "Settings Corrected" box. The records' work is the copy engine's (copy_engine.h);
-// the dialog chooses the platform by ScreenPlatformCode.
+// fitting screen redisplays its records, the side copied into as not loaded. A copy never takes
+// the aid's calibration words (the owning screen's calibrationBytes): each aid keeps its own. A
+// value the side copied into cannot show (a Ferrin side's adaptive input on a Tamsel side) is
+// set as that side's read sets it and named in a "Settings Corrected" box. The records' work is
+// the copy engine's (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
 #pragma once
 
 #include "copy_tool/copy_engine.h"
