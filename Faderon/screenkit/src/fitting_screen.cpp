@@ -542,6 +542,15 @@ void FittingScreen::refreshWithoutNotice() {
   SuppressNotLoaded = kept;
 }
 
+void FittingScreen::recordsChanged(int16_t side) {
+  const int16_t i = side == 1 ? 1 : 0;
+  loadDue_[i] = true;
+  // The side shown is no longer what its read left: that read's outcome is kept no more (a
+  // screen that keeps it through its redraws keeps what it finds when the redraw begins).
+  if (i == (faderon::State().ActiveEar == 1 ? 1 : 0)) SuppressNotLoaded = false;
+  display_values();
+}
+
 graphs::FrGraphRequest FittingScreen::frGraphRequest(bool output) {
   const auto& s = faderon::State();
   const size_t side = s.ActiveEar == 1 ? 1 : 0;

@@ -278,6 +278,10 @@ class FittingScreen : public fk::Form {
   void process_sldr_changes();
   // That refresh without the not-loaded notice, SuppressNotLoaded kept as it was.
   void refreshWithoutNotice();
+  // After a tool changed the side's records (a copy): a Load changes its aid now, so the side
+  // shows as not loaded until a Load or a read, whatever kept a read's outcome through a refresh
+  // before; then the screen shows its records again.
+  void recordsChanged(int16_t side);
   // Its last part alone, for a change that needs no new response: the not-loaded notice and
   // auto-write.
   void markChanged();
@@ -295,8 +299,8 @@ class FittingScreen : public fk::Form {
                           fk::ControlArray<fk::LineShape>& key, int firstKey);
   void drawProfileIoGraph(const graphs::ChannelProfile& profile, fk::Canvas& picture, bool output);
   // The status of the side after its last read: its "Read OK" text, or the not-loaded notice
-  // while a word that read corrected and a Load writes has not been loaded since (every refresh
-  // of the side then shows that notice, whatever keeps it back otherwise).
+  // while a word that read corrected, or a tool changed since, has not been loaded (every
+  // refresh of the side then shows that notice, whatever keeps it back otherwise).
   QString readOutcome(int16_t side) const;
   // Presses the toolbar button of that key as the user does.
   bool pressKey(const QString& key);
@@ -536,8 +540,8 @@ class FittingScreen : public fk::Form {
   // first read is tried.
   std::array<std::vector<uint8_t>, 2> calibrationBase_{};
   bool readingCalibration_ = false;
-  // Per side: a correction of its last read is due (see readOutcome), and that read's "Read OK"
-  // text.
+  // Per side: a Load changes its aid, whatever a refresh would show (a correction of its last
+  // read, or a tool's change; see readOutcome), and that read's "Read OK" text.
   std::array<bool, 2> loadDue_{};
   std::array<QString, 2> readOk_{};
   bool exiting_ = false;

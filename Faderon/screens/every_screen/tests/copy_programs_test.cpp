@@ -3,13 +3,16 @@
 // calibration and what the screen shows.
 #include <gtest/gtest.h>
 
+#include "aid_words.h"
 #include "screen_options.h"
 
 #include "copy_tool/frm_copy.h"
 #include "driver_api/write_guard.h"
 #include "formkit/testing.h"
+#include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -142,39 +145,56 @@ class CopyPrograms : public everyscreen::EveryScreenFixture {
     ASSERT_EQ(calibration(side), words) << "the aid did not take the calibration given";
   }
 
-  // A fader of the shown side moved by one step as the user moves it, and loaded.
-  void changeAndLoadFitting() {
+  // A fader of the shown side moved by one step as the user moves it.
+  void moveFader() {
     for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
       if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
         continue;
       f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
-      press("load");
       return;
     }
     ADD_FAILURE() << "no fader to move";
   }
 
-  // Copy Programs from the screen's Copy button: the whole source side over the target side
-  // (`afterSideCopy` runs then; none when they are one side), then program `from` over program
-  // `to` on the target side.
-  void copyPrograms(int source, int target, int16_t from, int16_t to, const std::function<void()>& afterSideCopy = {}) {
+  // That change loaded.
+  void changeAndLoadFitting() {
+    moveFader();
+    press("load");
+  }
+
+  // The Copy Programs dialog from the screen's Copy button, `act` run on it, then closed.
+  void inCopyDialog(const std::function<void(faderon::tools::frmCopy&)>& act) {
     bool ran = false;
     fk::driveNextModal([&](fk::Form& f) {
       auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
       ran = true;
-      if (source != target) {
-        (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
-        if (afterSideCopy) afterSideCopy();
-      }
-      (target == 0 ? d.optLFromPgm : d.optRFromPgm)[from]->onClick();
-      (target == 0 ? d.optLToPgm : d.optRToPgm)[to]->onClick();
-      (target == 0 ? d.cmdCopyLeft : d.cmdCopyRight)->onClick();
+      act(d);
       d.cmdCancel->onClick();
     });
     auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
     ASSERT_NE(copy, nullptr);
     copy->onClick();
     ASSERT_TRUE(ran) << "no Copy Programs dialog";
+  }
+
+  // Program `from` over program `to` of the side ("Copy >>").
+  static void copyWithinSide(faderon::tools::frmCopy& d, int side, int16_t from, int16_t to) {
+    (side == 0 ? d.optLFromPgm : d.optRFromPgm)[from]->onClick();
+    (side == 0 ? d.optLToPgm : d.optRToPgm)[to]->onClick();
+    (side == 0 ? d.cmdCopyLeft : d.cmdCopyRight)->onClick();
+  }
+
+  // Copy Programs from the screen's Copy button: the whole source side over the target side
+  // (`afterSideCopy` runs then; none when they are one side), then program `from` over program
+  // `to` on the target side.
+  void copyPrograms(int source, int target, int16_t from, int16_t to, const std::function<void()>& afterSideCopy = {}) {
+    inCopyDialog([&](faderon::tools::frmCopy& d) {
+      if (source != target) {
+        (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
+        if (afterSideCopy) afterSideCopy();
+      }
+      copyWithinSide(d, target, from, to);
+    });
   }
 };
 
@@ -274,6 +294,194 @@ TEST_P(CopyPrograms, Veltra6HighLowViewCopiesWhatItShows) {
   EXPECT_TRUE(Bytes(reopened.begin() + 2, reopened.end() - 2) == Bytes(highLow.begin() + 2, highLow.end() - 2))
       << "the file opens other High/Low words: bytes " << everyscreen::settingsDifference(reopened, highLow);
 }
+
+// ---- The status after a copy ------------------------------------------------------------------
+
+// A side's records as its aid gives them to a read: parameters and configurations.
+Bytes sideRecords(int16_t code, int s) {
+  const auto& r = Records();
+  using everyscreen::bytesOf;
+  switch (code) {
+    case 14: return bytesOf(r.Veltra8Params[s], r.Veltra8Config[s]);
+    case 6: return bytesOf(r.FerrinParams[s], r.FerrinConfig[s]);
+    case 12: return bytesOf(r.Veltra6Params[s], r.Veltra6Config[s]);
+    case 11: return bytesOf(r.Klvd450Params[s], r.Klvd450Config[s]);
+    case 13: return bytesOf(r.Veltra4Params[s], r.Veltra4Config[s]);
+    case 5: return bytesOf(r.QuorlParams[s], r.QuorlConfig[s]);
+    case 7: return bytesOf(r.QuorlNRParams[s], r.QuorlNRConfig[s], r.QuorlNRConfig2[s]);
+    case 8: return bytesOf(r.QuorlDP8Params[s], r.QuorlDP8Config[s]);
+    case 9: return bytesOf(r.KelvadeParams[s], r.KelvadeConfig[s]);
+    case 4: return bytesOf(r.BriskoParams[s], r.BriskoConfig[s]);
+    case 1: return bytesOf(r.ZK1Params[s], r.ZK1Config[s]);
+    case 2: return bytesOf(r.ZK2Params[s], r.ZK2Config[s]);
+    case 3: return bytesOf(r.ZK3Params[s], r.ZK3Config[s]);
+    default: return {};
+  }
+}
+
+// The copy: the whole left side over the right one shown, the whole right side over the left one
+// shown, program 1 over program 2 of the left side shown ("Copy >>"), or the whole left side over
+// the right one while the left is shown (the right then shown by its key).
+enum class Path { LeftToRight, RightToLeft, WithinLeft, LeftToHiddenRight };
+// The side copied into before the copy: as the screen opened on it, read by the read key, read on
+// its first selection by its key, loaded after that read, or changed by the fitter after it.
+enum class Before { Opening, ReadKey, SideKey, Loaded, Changed };
+
+struct StatusCase {
+  const char* option;
+  Path path;
+  Before before;
+  bool due;  // the copy changes the side: "NOT LOADED", and the next Load changes its aid
+};
+
+const char* pathName(Path p) {
+  switch (p) {
+    case Path::LeftToRight: return "Left to Right";
+    case Path::RightToLeft: return "Right to Left";
+    case Path::WithinLeft: return "Copy >> on the left";
+    case Path::LeftToHiddenRight: return "Left to Right, the left shown";
+  }
+  return "";
+}
+const char* beforeName(Before b) {
+  switch (b) {
+    case Before::Opening: return "at opening";
+    case Before::ReadKey: return "read by the read key";
+    case Before::SideKey: return "read on its key";
+    case Before::Loaded: return "loaded after that read";
+    case Before::Changed: return "after a change";
+  }
+  return "";
+}
+
+// Each screen family and platform once; the four screens whose refresh kept a read's or a load's
+// outcome (Brisko, Quorl, QuorlNR, Kelvade 150) on every path and state. QuorlDP8 has no copy
+// routines: its copy changes nothing.
+#define EVERY_STATE(option, path)                                                                         \
+  {option, path, Before::Opening, true}, {option, path, Before::ReadKey, true},                          \
+      {option, path, Before::SideKey, true}, {option, path, Before::Loaded, true},                       \
+      {option, path, Before::Changed, true}
+#define EVERY_PATH_AND_STATE(option)                                                                      \
+  EVERY_STATE(option, Path::LeftToRight), EVERY_STATE(option, Path::RightToLeft),                        \
+      EVERY_STATE(option, Path::WithinLeft), {option, Path::LeftToHiddenRight, Before::SideKey, true}
+const StatusCase kStatusCases[] = {
+    EVERY_PATH_AND_STATE("Brisko"),
+    EVERY_PATH_AND_STATE("Quorl"),
+    EVERY_PATH_AND_STATE("QuorlNR"),
+    EVERY_PATH_AND_STATE("Kelvade"),
+    {"Veltra8", Path::RightToLeft, Before::ReadKey, true},
+    {"Ferrin", Path::WithinLeft, Before::Opening, true},
+    {"FerrinRocker", Path::LeftToRight, Before::Loaded, true},
+    {"Tamsel", Path::LeftToHiddenRight, Before::SideKey, true},
+    {"TamselPlus", Path::WithinLeft, Before::Loaded, true},
+    {"Veltra6", Path::WithinLeft, Before::Opening, true},
+    {"Veltra6Plus", Path::LeftToRight, Before::SideKey, true},
+    {"Kelvade450", Path::WithinLeft, Before::ReadKey, true},
+    {"Veltra4", Path::RightToLeft, Before::Loaded, true},
+    {"QuorlDP8", Path::WithinLeft, Before::SideKey, false},
+    {"ZK1", Path::WithinLeft, Before::Opening, true},
+    {"ZK2", Path::LeftToRight, Before::Changed, true},
+    {"ZK3", Path::RightToLeft, Before::Opening, true},
+};
+#undef EVERY_PATH_AND_STATE
+#undef EVERY_STATE
+
+class CopyStatus : public CopyPrograms {
+ protected:
+  const char* sideKey(int side) const { return side == 1 ? "right" : "left"; }
+  // The screen left for the selection window with `side` shown and opened again on it.
+  void reopenOn(int side) {
+    press(sideKey(side));
+    press("selection");
+    ASSERT_FALSE(screen_->isLoaded());
+    everyscreen::launch(option().code);
+    screen_ = screenkit::testing::registeredScreen(option().code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_EQ(State().ActiveEar, side);
+    ASSERT_TRUE(side == 1 ? State().RightRead : State().LeftRead) << status();
+  }
+  std::string status() const { return screen_->status(1).toStdString(); }
+};
+
+// After a copy that changes a side's records, the side says NOT LOADED, also on its own key and
+// back from the other side read meanwhile, until a Load, and that Load changes its aid (read back byte for
+// byte); a later change shows as not loaded again.
+TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
+  fk::ScopedScript script;
+  const std::string notLoaded = screenkit::text::kNotLoaded.toStdString();
+  for (const StatusCase& c : kStatusCases) {
+    if (std::strcmp(c.option, option().name) != 0) continue;
+    const std::string row = std::string(c.option) + " | " + pathName(c.path) + " | " + beforeName(c.before);
+    SCOPED_TRACE(row);
+    open(true);
+    if (HasFatalFailure()) return;
+    const bool wholeSide = c.path != Path::WithinLeft;
+    const int target = c.path == Path::LeftToRight || c.path == Path::LeftToHiddenRight ? 1 : 0;
+    const int source = wholeSide ? 1 - target : target;
+    // What the copy brings differs from what the aid copied into holds: the source's fitting
+    // changed and loaded (at opening the target's, before the screen opens on it: the source
+    // is then unread), or on one side its program 1.
+    const int changed = c.before == Before::Opening ? target : source;
+    press(sideKey(changed));
+    changeAndLoadFitting();
+    if (c.before == Before::Opening) {
+      reopenOn(target);
+    } else if (c.before == Before::ReadKey) {
+      press(sideKey(target));
+      press("read");
+    } else {
+      // The target unread: opened on the other side, then the target's key reads it.
+      reopenOn(1 - target);
+      if (HasFatalFailure()) return;
+      press(sideKey(target));
+      ASSERT_TRUE(target == 1 ? State().RightRead : State().LeftRead) << status();
+    }
+    if (HasFatalFailure()) return;
+    const Bytes aidBefore = sideRecords(option().code, target);
+    if (c.before == Before::Loaded) press("load");
+    if (c.before == Before::Changed) moveFader();
+    if (c.path == Path::LeftToHiddenRight) press(sideKey(source));
+    const std::string statusBefore = status();
+
+    inCopyDialog([&](faderon::tools::frmCopy& d) {
+      if (wholeSide)
+        (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
+      else
+        copyWithinSide(d, target, 0, 1);
+    });
+    if (HasFatalFailure()) return;
+    const std::string afterCopy = status();
+    if (c.path != Path::LeftToHiddenRight) {
+      EXPECT_EQ(afterCopy, c.due ? notLoaded : statusBefore) << "after the copy";
+    }
+    press(sideKey(target));
+    const std::string onKey = status();
+    if (c.due) {
+      EXPECT_EQ(onKey, notLoaded) << "on the side's key";
+      // The other side read on its first selection keeps back nothing of this side's.
+      if (!(target == 1 ? State().LeftRead : State().RightRead)) {
+        press(sideKey(1 - target));
+        press(sideKey(target));
+        EXPECT_EQ(status(), notLoaded) << "back from the other side, read on its key";
+      }
+    }
+
+    press("load");
+    EXPECT_TRUE(screen_->status(1).endsWith(QStringLiteral(" LOADED into Hearing Aid")) && status() != notLoaded)
+        << status();
+    // Nothing of the read before the copy keeps a later change from showing.
+    moveFader();
+    EXPECT_EQ(status(), notLoaded) << "a change after the Load";
+    press("read");
+    const Bytes aidAfter = sideRecords(option().code, target);
+    EXPECT_EQ(aidAfter != aidBefore, c.due) << "the Load " << (aidAfter != aidBefore ? "changed" : "left") << " the aid";
+    std::printf("[ copy status ] %s | after the copy: %s | side's key: %s | Load: %s\n", row.c_str(),
+                afterCopy.c_str(), onKey.c_str(), aidAfter != aidBefore ? "changed the aid" : "left the aid");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, CopyStatus, ::testing::ValuesIn(everyscreen::optionsNamedIn(kStatusCases)),
+                         everyscreen::optionName);
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, CopyPrograms, ::testing::ValuesIn(everyscreen::kScreenOptions),
                          everyscreen::optionName);

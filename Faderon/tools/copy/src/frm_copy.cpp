@@ -215,6 +215,10 @@ void frmCopy::redisplayOwner() {
   if (owner_ && owner_->isLoaded()) owner_->display_values();
 }
 
+void frmCopy::ownerSideChanged(int side) {
+  if (owner_ && owner_->isLoaded()) owner_->recordsChanged(static_cast<int16_t>(side));
+}
+
 void frmCopy::cmdCopy_Click(int side) {
   lbl_WkStatus[side]->setCaption(QStringLiteral("Changed"));
   cmdUnDo->setEnabled(true);
@@ -231,7 +235,7 @@ void frmCopy::CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProg
   if (!CopyProgramWithinSide(State().ScreenPlatformCode[side], side, fromProgram, toProgram, aidCalibration(side),
                              &corrected))
     return;
-  redisplayOwner();
+  ownerSideChanged(side);
   tellCorrected(side, corrected);
 }
 
@@ -239,7 +243,7 @@ void frmCopy::CopyWholeEar(int source, int target) {
   cmdUnDo->setEnabled(true);
   lbl_WkStatus[target]->setCaption(QStringLiteral("Changed"));
   std::string corrected;
-  if (CopyWholeSide(dialogPlatform(), source, target, aidCalibration(target), &corrected)) redisplayOwner();
+  if (CopyWholeSide(dialogPlatform(), source, target, aidCalibration(target), &corrected)) ownerSideChanged(target);
   if (target == 1)
     lblREar->setCaption(QStringLiteral("Right**"));
   else

@@ -1,11 +1,11 @@
 // frmCopy ("Copy Programs"): copies a program over another program of one side, or a whole
 // side to the other side, in Faderon's working records, and puts both sides back to the state
 // they had when the dialog opened. It sends nothing to an aid; after each change the owning
-// fitting screen redisplays its records. A copy never takes the aid's calibration words (the
-// owning screen's calibrationBytes): each aid keeps its own. A value the side copied into cannot
-// show (a Ferrin side's adaptive input on a Tamsel side) is set as that side's read sets it and
-// named in a "Settings Corrected" box. The records' work is the copy engine's (copy_engine.h);
-// the dialog chooses the platform by ScreenPlatformCode.
+// fitting screen redisplays its records, the side copied into as not loaded. A copy never takes
+// the aid's calibration words (the owning screen's calibrationBytes): each aid keeps its own. A
+// value the side copied into cannot show (a Ferrin side's adaptive input on a Tamsel side) is
+// set as that side's read sets it and named in a "Settings Corrected" box. The records' work is
+// the copy engine's (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
 #pragma once
 
 #include "copy_tool/copy_engine.h"
@@ -66,6 +66,8 @@ class frmCopy : public fk::Form {
   void cmdCopy_Click(int side);
   void cmdUnDo_Click();
   void redisplayOwner();
+  // The owning screen told that the side's records changed: it shows them as not loaded.
+  void ownerSideChanged(int side);
   // The side's calibration words as the owning screen names them: every copy leaves them.
   KeptBytes aidCalibration(int side);
   fk::ControlArray<fk::OptionButton>& fromGroup(int side) { return side == 0 ? optLFromPgm : optRFromPgm; }
