@@ -3,6 +3,7 @@
 #pragma once
 
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "formkit/safe_file.h"
 
 namespace formkit::filetest {
 
@@ -110,6 +114,22 @@ inline std::string FileState(const fs::path& p) {
   }
   return words;
 }
+
+// A fresh folder of the case's own (named after its suite and name) in the test's temporary
+// folder; no injected save fault outlives the case.
+class SaveFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("FADERON_TEST_TMP");
+    const ::testing::TestInfo& info = *::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
+           (std::string(info.test_suite_name()) + "-" + info.name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { ClearSaveFaults(); }
+  fs::path dir_;
+};
 
 // What a save reports from a child process, in its exit status, and back.
 inline int ExitCode(int e) { return e >= 0 ? e : 100 - e; }

@@ -39,18 +39,7 @@ size_t Names(const fs::path& dir) {
   return n;
 }
 
-class GroupSaveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("FADERON_TEST_TMP");
-    dir_ = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           ("group-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { ClearSaveFaults(); }
-  fs::path dir_;
-};
+class GroupSaveTest : public filetest::SaveFolderTest {};
 
 // A group that names one file twice (by its name or through a link) saves the content named
 // last, and a failure at any replacement leaves every file as it was, whether the old files

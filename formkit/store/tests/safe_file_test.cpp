@@ -171,18 +171,7 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
-class SafeFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("FADERON_TEST_TMP");
-    dir_ = (tmp ? fs::path(tmp) : fs::temp_directory_path()) /
-           ("safe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { ClearSaveFaults(); }
-  fs::path dir_;
-};
+class SafeFileTest : public filetest::SaveFolderTest {};
 
 TEST_F(SafeFileTest, ReaderTakesOnlyRegularFilesWithinTheLimit) {
   WriteText(dir_ / "ok.txt", "12345");
