@@ -747,7 +747,12 @@ void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) 
       s.CurrentProgram = LeftProgram;
     }
   }
-  if (from != to) sideChanging(from, to);
+  if (from != to) {
+    // A read's protection of the status text belongs to the side read: the other side's next
+    // refresh says whether its program is loaded.
+    SuppressNotLoaded = false;
+    sideChanging(from, to);
+  }
   s.ActiveEar = to;
   s.RLChannel = to;
   if (auto* b = Toolbar1 ? Toolbar1->button(QStringLiteral("left")) : nullptr) b->setValue(to == 0);

@@ -159,10 +159,6 @@ void Main_Brisko_GUI::Form_Paint() {
   drawGraphs();
 }
 
-// A read's protection of the status text belongs to the side read: another side's first change
-// says the program is not loaded.
-void Main_Brisko_GUI::sideChanging(int16_t, int16_t) { SuppressNotLoaded = false; }
-
 // A side change makes the side's kept program the edited one as a program key does (the alert
 // naming the program shown); then both transducer tables go to the side.
 void Main_Brisko_GUI::afterSideSelected() {

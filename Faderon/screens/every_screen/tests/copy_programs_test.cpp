@@ -480,6 +480,24 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
   }
 }
 
+// A fitter's change stays shown as not loaded on its side through a visit to the other side,
+// which its key reads meanwhile: that read's outcome belongs to the side read.
+TEST_P(CopyStatus, AChangeShowsThroughAVisitToTheOtherSideReadOnItsKey) {
+  fk::ScopedScript script;
+  const std::string notLoaded = screenkit::text::kNotLoaded.toStdString();
+  open(true);
+  if (HasFatalFailure()) return;
+  reopenOn(0);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(State().RightRead);
+  moveFader();
+  const std::string changed = status();
+  press(sideKey(1));
+  ASSERT_TRUE(State().RightRead) << status();
+  press(sideKey(0));
+  EXPECT_EQ(status(), notLoaded) << "back on the changed side (after the change: " << changed << ")";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, CopyStatus, ::testing::ValuesIn(everyscreen::optionsNamedIn(kStatusCases)),
                          everyscreen::optionName);
 

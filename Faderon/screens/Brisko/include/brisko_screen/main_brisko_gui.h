@@ -151,7 +151,6 @@ class Main_Brisko_GUI : public screenkit::FittingScreen {
   void showSettings() override;
   void refreshFaderTexts() override {}
   void drawGraphs() override;
-  void sideChanging(int16_t from, int16_t to) override;
   void afterSideSelected() override;
   void afterDisplay() override;
   void go_configID() override;
