@@ -39,6 +39,20 @@ inline void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
+// A file's permission bits (0 where there is no file).
+inline mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// How many names a folder holds.
+inline size_t EntriesIn(const fs::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
 // Runs fn in a child process as user uid with group gid and the further groups: its exit
 // status (100 where the user could not be taken).
 inline int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,

@@ -33,12 +33,6 @@ void Put(const fs::path& p, const std::string& text) {
   filetest::WriteText(p, text);
 }
 
-size_t Names(const fs::path& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
-  return n;
-}
-
 class GroupSaveTest : public filetest::SaveFolderTest {};
 
 // A group that names one file twice (by its name or through a link) saves the content named
@@ -97,8 +91,7 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       EXPECT_EQ(Bytes(a), row.a);
       EXPECT_EQ(Bytes(b), row.b);
       EXPECT_EQ(Bytes(n), row.n);
-      struct stat st {};
-      EXPECT_EQ(stat(a.c_str(), &st) == 0 ? st.st_mode & 07777 : 0, 0640u);
+      EXPECT_EQ(filetest::ModeOf(a), 0640u);
       EXPECT_TRUE(fs::is_symlink(la));
       if (row.restoreFails) {
         ASSERT_EQ(failed.notPutBack.size(), 1u);
@@ -112,7 +105,7 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       } else {
         EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
       }
-      EXPECT_EQ(Names(dir_), row.n == std::string("missing") ? 3u : 4u);
+      EXPECT_EQ(filetest::EntriesIn(dir_), row.n == std::string("missing") ? 3u : 4u);
       fs::remove(n);
     }
   }
@@ -155,7 +148,7 @@ TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
                     static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
       EXPECT_EQ(after, std::string(row.after));
       EXPECT_EQ(Bytes(file), "new");
-      EXPECT_EQ(Names(dir_), 1u);
+      EXPECT_EQ(filetest::EntriesIn(dir_), 1u);
     }
   }
 }

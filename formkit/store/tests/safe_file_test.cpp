@@ -36,18 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace filetest;
 
-mode_t ModeOf(const fs::path& p) {
-  struct stat st {};
-  stat(p.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
-size_t EntriesIn(const fs::path& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++n;
-  return n;
-}
-
 // An extended attribute's value ("" where there is none).
 std::string AttributeOf(const fs::path& p, const char* name) {
   char buf[256];
