@@ -363,9 +363,9 @@ std::string TooLongWords(size_t nameMax) {
 
 // The error for a failure of the system, in the words of its reason.
 RunTimeError PathError(int errno_value, size_t nameMax, bool writing) {
-  if (errno_value == formkit::kAttributesUnreadable) {
+  if (errno_value == formkit::kAttributesUnreadable || errno_value == formkit::kFileChanged) {
     RunTimeError error = MakeError(err::kPathFileAccess);
-    error.what = "cannot be saved: its extended attributes cannot be read, so saving could lose them";
+    error.what = "cannot be saved: " + formkit::FileErrorText(errno_value);
     return error;
   }
   RunTimeError error = FileError(errno_value, writing);

@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "formkit/safe_file.h"
 #include "test_support.h"
 
 namespace {
@@ -229,6 +230,17 @@ TEST_F(LineFormat, SaveErrorsNameTheReasonTheSaveMet) {
               "The program file " + row.path + " " + row.what +
                   ". Any earlier file of that name is unchanged.");
   }
+  // A file removed just as the save opens it.
+  const std::string gone = Path("gone.pgm");
+  File("gone.pgm", "old");
+  formkit::InjectOldFileOpen([&](formkit::OldFileOpen) { unlink(gone.c_str()); });
+  const RunTimeError error = SaveFileAtomically(gone, "x");
+  formkit::ClearSaveFaults();
+  EXPECT_EQ(error.number, err::kPathFileAccess);
+  EXPECT_EQ(FileFaultWords(gone, error, true),
+            "The program file " + gone + " cannot be saved: the file changed or could not be "
+            "opened during the save; nothing was changed. Any earlier file of that name is "
+            "unchanged.");
 }
 
 // A file its user may write but not read, with an attribute nobody else can read back, is not

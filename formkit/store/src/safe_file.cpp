@@ -23,6 +23,7 @@ struct Fault {
 };
 Fault g_faults[kSaveSteps];
 std::function<void(const std::string&)> g_attributeChange;
+std::function<void(OldFileOpen)> g_oldFileOpen;
 
 // The errno value a step must fail with now, or 0.
 int InjectedFault(SaveStep step) {
@@ -222,29 +223,37 @@ struct OldFile {
   Fd fd;
   struct stat st {};
   // Where its attributes are read where it could be opened only as a place (a file the user
-  // may neither read nor write): its descriptor in /proc; empty where fd reads them.
+  // may not read): its descriptor in /proc; empty where fd reads them.
   std::string path;
 };
 
-// Opens the old file by its name, links not followed, only while the name leads to the file
-// found (st): the descriptor, -1 with errno set, or -1 with moved set where the name leads
-// to another file now.
-int OpenFound(const Place& target, const struct stat& st, int flags, bool& moved) {
-  moved = false;
+// Opens the old file by its name, links not followed, as how says: the descriptor, or -1 with
+// error set to the open's errno value, or to kFileChanged where the name leads to another file
+// than the one the save found (st).
+int OpenFound(const Place& target, const struct stat& st, OldFileOpen how, int& error) {
+  static constexpr int kFlags[] = {O_RDONLY, O_PATH, O_WRONLY};
+  if (g_oldFileOpen) g_oldFileOpen(how);
   const int fd = openat(target.folder.get(), target.name.c_str(),
-                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+                        kFlags[static_cast<int>(how)] | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                            O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   struct stat now {};
   if (fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return fd;
-  moved = true;
+  error = kFileChanged;
   close(fd);
   return -1;
 }
 
 // Finds and opens the old file; exists is false (and 0 returned) where there is none. Its
 // attributes are read from that file alone, whatever names change meanwhile: through a
-// descriptor to read, else one to write (which writes nothing), else the place's descriptor
-// in /proc; where none of them can be had, the save is refused.
+// descriptor to read, else through the place's descriptor in /proc, else (no /proc) through
+// one to write, which writes nothing. Where /proc serves, the old file is never opened for
+// writing: that would copy it up on an overlay, break a lease on it and keep it from running
+// meanwhile. A file the save cannot open as the one it found is refused with kFileChanged,
+// one it may neither read nor write without /proc with kAttributesUnreadable.
 int OpenOld(const Place& target, OldFile& old, bool& exists) {
   const int dir = target.folder.get();
   const int e = StatAt(dir, target.name, old.st);
@@ -252,23 +261,24 @@ int OpenOld(const Place& target, OldFile& old, bool& exists) {
   if (e != 0) return e == ENOENT ? 0 : e;
   if (!S_ISREG(old.st.st_mode)) return S_ISDIR(old.st.st_mode) ? EISDIR : EINVAL;
   if (int f = InjectedFault(SaveStep::Open)) return f;
-  bool moved = false;
-  int fd = OpenFound(target, old.st, O_RDONLY, moved);
-  bool place = false;
-  if (fd < 0 && !moved && errno == EACCES) {
-    fd = OpenFound(target, old.st, O_WRONLY, moved);
-    place = fd < 0 && !moved;
-    if (place) fd = OpenFound(target, old.st, O_PATH, moved);
+  int error = 0;
+  int fd = OpenFound(target, old.st, OldFileOpen::Read, error);
+  if (fd < 0 && error == EACCES) {
+    fd = OpenFound(target, old.st, OldFileOpen::Place, error);
+    if (fd < 0) return kFileChanged;
+    old.fd = Fd(fd);
+    old.path = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (InjectedFault(SaveStep::ProcFd) == 0 && stat(old.path.c_str(), &st) == 0 &&
+        st.st_dev == old.st.st_dev && st.st_ino == old.st.st_ino)
+      return 0;
+    old.path.clear();
+    fd = OpenFound(target, old.st, OldFileOpen::Write, error);
+    if (fd < 0 && error == EACCES) return kAttributesUnreadable;
   }
-  if (moved) return kAttributesUnreadable;
-  if (fd < 0) return errno;
+  if (fd < 0) return kFileChanged;
   old.fd = Fd(fd);
-  if (!place) return 0;
-  old.path = "/proc/self/fd/" + std::to_string(fd);
-  struct stat st {};
-  const bool there = InjectedFault(SaveStep::ProcFd) == 0 && stat(old.path.c_str(), &st) == 0 &&
-                     st.st_dev == old.st.st_dev && st.st_ino == old.st.st_ino;
-  return there ? 0 : kAttributesUnreadable;
+  return 0;
 }
 
 // Reads an attribute list, or the value of attribute `name`, whole into buf: its size, or -1
@@ -486,6 +496,8 @@ std::string FileErrorText(int code) {
     case kFileTooLarge: return "the file is too large";
     case kAttributesUnreadable:
       return "its extended attributes cannot be read, so saving could lose them";
+    case kFileChanged:
+      return "the file changed or could not be opened during the save; nothing was changed";
     default: return std::strerror(code);
   }
 }
@@ -642,9 +654,14 @@ void InjectAttributeChange(std::function<void(const std::string& name)> change) 
   g_attributeChange = std::move(change);
 }
 
+void InjectOldFileOpen(std::function<void(OldFileOpen how)> change) {
+  g_oldFileOpen = std::move(change);
+}
+
 void ClearSaveFaults() {
   for (Fault& f : g_faults) f = Fault{};
   g_attributeChange = nullptr;
+  g_oldFileOpen = nullptr;
 }
 
 }  // namespace formkit

@@ -38,7 +38,8 @@ class GroupSaveTest : public filetest::SaveFolderTest {};
 // A group that names one file twice (by its name or through a link) saves the content named
 // last, and a failure at any replacement leaves every file as it was, whether the old files
 // keep a second name or swap names with the new ones; an old content that cannot be put back
-// is reported under a name that says it is the old content.
+// is reported under a name that says it is the old content. One name in two folders is two
+// files.
 TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
   const fs::path a = dir_ / "a.txt", b = dir_ / "b.txt", n = dir_ / "n.txt", la = dir_ / "la";
   fs::create_symlink("a.txt", la);
@@ -109,6 +110,14 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       fs::remove(n);
     }
   }
+  const fs::path one = dir_ / "one/a.txt", two = dir_ / "two/a.txt";
+  fs::create_directories(one.parent_path());
+  fs::create_directories(two.parent_path());
+  Put(one, "old1");
+  Put(two, "old2");
+  EXPECT_EQ(SaveFilesTogether({{one, "new1"}, {two, "new2"}}), 0);
+  EXPECT_EQ(Bytes(one) + " " + Bytes(two), "new1 new2");
+  EXPECT_EQ(filetest::EntriesIn(one.parent_path()) + filetest::EntriesIn(two.parent_path()), 2u);
 }
 
 // A replaced file keeps its set-user-id bit only where it keeps its owner, its set-group-id

@@ -119,12 +119,14 @@ int WithImageMounted(const fs::path& image, const fs::path& dir, const char* typ
   return WEXITSTATUS(status);
 }
 
-// The names of the files created in a folder while it is watched.
+// The names of the files in a folder met by the events watched (by default: those created)
+// while it is watched.
 class CreatedNames {
  public:
-  explicit CreatedNames(const fs::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  explicit CreatedNames(const fs::path& dir, uint32_t events = IN_CREATE)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     EXPECT_GE(fd_, 0);
-    EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_CREATE), 0);
+    EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), events), 0);
   }
   ~CreatedNames() { close(fd_); }
   std::vector<std::string> Take() {
@@ -198,6 +200,11 @@ TEST_F(SafeFileTest, SaveReplacesKeepingModeAndFollowsLinks) {
   EXPECT_EQ(EntriesIn(dir_ / "real"), 1u);
 
   // A new file follows the umask.
+  // The sticky bit, which a user may set on a file of its own, is kept too.
+  ASSERT_EQ(chmod(file.c_str(), 01640), 0);
+  ASSERT_EQ(ModeOf(file), 01640u);
+  ASSERT_EQ(SaveFileSafely(file, "sticky"), 0);
+  EXPECT_EQ(ModeOf(file), 01640u);
   const mode_t old_mask = umask(022);
   ASSERT_EQ(SaveFileSafely(dir_ / "fresh.txt", "x"), 0);
   umask(old_mask);
@@ -221,6 +228,85 @@ TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(ReadText(file), "original");
     EXPECT_EQ(ModeOf(file), 0604u);
     EXPECT_EQ(EntriesIn(dir_), 1u);
+  }
+}
+
+// A file the user may write but not read is saved without an open for writing where /proc
+// serves (which would copy it up on an overlay, break a lease on it and keep it from running
+// meanwhile); only without /proc is it opened to write. Each open of the old file reaches the
+// file the save found: where its name leads to another file, or to none, at the instant of an
+// open, the save is refused with nothing changed.
+TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
+  // Root reads every file: where the test runs as root, another user saves.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir_.c_str(), 1000, 1000), 0);
+  }
+  const fs::path file = dir_ / "fitting.ini", other = dir_ / "fitting.other";
+  enum Change { kNone, kExchanged, kRemoved };
+  const struct Row {
+    const char* what;
+    mode_t mode;     // of the old file, the user's own
+    bool proc;       // /proc/self/fd serves
+    Change change;   // made just before the open `at`
+    OldFileOpen at;
+    int result;
+    bool written;    // a file of the folder was opened for writing
+  } rows[] = {
+      {"write-only", 0200, true, kNone, OldFileOpen::Read, 0, false},
+      {"write-only, no /proc", 0200, false, kNone, OldFileOpen::Read, 0, true},
+      {"exchanged at the open to read", 0600, true, kExchanged, OldFileOpen::Read, kFileChanged,
+       false},
+      {"write-only, exchanged at the open of its place", 0200, true, kExchanged,
+       OldFileOpen::Place, kFileChanged, false},
+      {"write-only, exchanged at the open to write, no /proc", 0200, false, kExchanged,
+       OldFileOpen::Write, kFileChanged, true},
+      {"removed at the open to read", 0600, true, kRemoved, OldFileOpen::Read, kFileChanged,
+       false},
+      {"write-only, removed at the open of its place", 0200, true, kRemoved, OldFileOpen::Place,
+       kFileChanged, false},
+      {"write-only, removed at the open to write, no /proc", 0200, false, kRemoved,
+       OldFileOpen::Write, kFileChanged, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [path, text] : {std::pair{file, "old"}, std::pair{other, "other"}}) {
+      fs::remove(path);
+      WriteText(path, text);
+      if (root) {
+        ASSERT_EQ(chown(path.c_str(), 1000, 1000), 0);
+      }
+    }
+    ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+    CreatedNames written(dir_, IN_MODIFY | IN_CLOSE_WRITE);
+    const auto save = [&] {
+      if (!row.proc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
+      InjectOldFileOpen([&](OldFileOpen how) {
+        if (how != row.at) return;
+        if (row.change == kExchanged)
+          renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        if (row.change == kRemoved) unlink(file.c_str());
+      });
+      return ExitCode(SaveFileSafely(file, "new"));
+    };
+    const int status = root ? AsUser(1000, 1000, {}, save) : save();
+    ASSERT_NE(status, 100) << "the user could not be taken";
+    ClearSaveFaults();
+    EXPECT_EQ(FileErrorText(SaveCode(status)), FileErrorText(row.result));
+    bool seen = false;
+    for (const std::string& name : written.Take())
+      seen |= name == file.filename().string() || name == other.filename().string();
+    EXPECT_EQ(seen, row.written);
+    // Saved with its mode, or refused with both files as the change left them.
+    if (row.change == kNone) {
+      EXPECT_EQ(ModeOf(file), row.mode);
+    }
+    for (const fs::path& path : {file, other}) chmod(path.c_str(), 0600);
+    const std::string expected = row.change == kNone        ? "new other"
+                                 : row.change == kExchanged ? "other old"
+                                                            : "missing other";
+    EXPECT_EQ((fs::exists(file) ? ReadText(file) : "missing") + " " + ReadText(other), expected);
+    EXPECT_EQ(EntriesIn(dir_), row.change == kRemoved ? 1u : 2u);
   }
 }
 

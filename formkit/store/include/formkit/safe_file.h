@@ -21,6 +21,9 @@ inline constexpr int kFileTooLarge = -2;    // more bytes than the reader takes
 // A save refused: the old file's extended attributes cannot be read (a file the user may
 // write but not read), so the new file would lack them.
 inline constexpr int kAttributesUnreadable = -3;
+// A save refused: the old file's name led to another file, or to none, by the time the save
+// opened it, so nothing was changed.
+inline constexpr int kFileChanged = -4;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -33,19 +36,19 @@ int ReadRegularFile(const std::string& path, std::string& data, size_t maxBytes)
 std::string FileErrorText(int code);
 
 // Replaces path with data in one step: a failure leaves the old file as it was. A new file
-// is created with newMode through the user's umask. Returns 0, kAttributesUnreadable or an
-// errno value. On
-// ENAMETOOLONG, *nameMax is the most bytes the folder takes for the name the save found too
-// long (the file's, a folder's or a link target's), or 0 where the whole path is too long.
+// is created with newMode through the user's umask. Returns 0, kAttributesUnreadable,
+// kFileChanged or an errno value. On ENAMETOOLONG, *nameMax is the most bytes the folder
+// takes for the name the save found too long (the file's, a folder's or a link target's), or
+// 0 where the whole path is too long.
 int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode = 0666,
                    size_t* nameMax = nullptr);
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
-// removed again). Returns 0, kAttributesUnreadable or an errno value, with what it left in
-// *failure. It never
-// removes the last copy of an old file: one it cannot put back stays under a second name.
-// A file named more than once (by its name or through links) takes the content named last.
+// removed again). Returns 0, kAttributesUnreadable, kFileChanged or an errno value, with what
+// it left in *failure. It never removes the last copy of an old file: one it cannot put back
+// stays under a second name. A file named more than once (by its name or through links)
+// takes the content named last.
 struct FileContent {
   std::string path;
   std::string data;
@@ -88,6 +91,14 @@ void InjectSaveFault(SaveStep step, int error, int after = 0);
 // each attribute value of an old file ("" for its list of names), to change the value
 // meanwhile. ClearSaveFaults removes it.
 void InjectAttributeChange(std::function<void(const std::string& name)> change);
+// Tests: change is called just before each open of the old file, after the save found it,
+// to change its name meanwhile. ClearSaveFaults removes it.
+enum class OldFileOpen {
+  Read,   // to read what it has besides its bytes
+  Place,  // as a place only, its attributes read through /proc/self/fd
+  Write,  // to write, where /proc/self/fd does not serve (nothing is written)
+};
+void InjectOldFileOpen(std::function<void(OldFileOpen how)> change);
 void ClearSaveFaults();
 
 }  // namespace formkit
