@@ -1,6 +1,6 @@
 # A test program started by hand (not by CTest) leaves the home it was started with alone, and
 # the home the password file names, even with a relative TMPDIR; the home it makes for itself
-# in TMPDIR is gone when it ends. FILTER names a case that writes into the home.
+# in TMPDIR is gone when it ends. FILTER names one case, which writes into the home.
 # cmake -DPROGRAM=<test program> -DFILTER=<case> -DHOME_DIR=<folder> -DLSAN=<options> -P check_home_kept.cmake
 file(REMOVE_RECURSE "${HOME_DIR}")
 file(MAKE_DIRECTORY "${HOME_DIR}/work/tmp")
@@ -26,17 +26,30 @@ if(nfields GREATER 5)
   settings_files_in("${pwhome}" before)
 endif()
 
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env --unset=FADERON_TEST_HOME --unset=FADERON_TEST_TMP
-          --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME "HOME=${HOME_DIR}" "TMPDIR=tmp"
-          "GTEST_FILTER=${FILTER}" "LSAN_OPTIONS=${LSAN}" "${PROGRAM}"
-  WORKING_DIRECTORY "${HOME_DIR}/work"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+# Runs the program as by hand in ${HOME_DIR}/work with the TMPDIR given: result and output.
+function(run_by_hand tmpdir)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env --unset=FADERON_TEST_HOME --unset=FADERON_TEST_TMP
+            --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME "HOME=${HOME_DIR}" "TMPDIR=${tmpdir}"
+            "GTEST_FILTER=${FILTER}" "LSAN_OPTIONS=${LSAN}" "${PROGRAM}"
+    WORKING_DIRECTORY "${HOME_DIR}/work"
+    RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE o)
+  set(result "${r}" PARENT_SCOPE)
+  set(output "${o}" PARENT_SCOPE)
+endfunction()
+
+run_by_hand(tmp)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} failed (${result}):\n${output}")
 endif()
-if(NOT output MATCHES "1 tests ran")
-  message(FATAL_ERROR "${FILTER} did not run:\n${output}")
+if(NOT output MATCHES "\\[==========\\] 1 tests ran\\.")
+  message(FATAL_ERROR "${FILTER} did not run as the one case:\n${output}")
+endif()
+# Its home is made in TMPDIR, relative to the folder it starts in: a TMPDIR that names a file
+# is refused before any case runs.
+run_by_hand(../kept)
+if(result EQUAL 0 OR NOT output MATCHES "mkdtemp: " OR output MATCHES "tests ran")
+  message(FATAL_ERROR "${PROGRAM} did not make its home in TMPDIR (../kept, a file):\n${output}")
 endif()
 if(NOT EXISTS "${HOME_DIR}/kept")
   message(FATAL_ERROR "${PROGRAM} emptied the home it was started with (${HOME_DIR})")
