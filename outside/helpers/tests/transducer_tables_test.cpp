@@ -111,18 +111,25 @@ TEST(TransducerTables, AFailedPutBackIsReportedWithWhereTheOldTableIs) {
 }
 
 // A fixed table that is a link to another is one file named twice: whichever replacement
-// fails, the old set is back and the message says so; a save that goes through gives the
-// file the table named last. Also where the old and new files swap names (no second name).
+// fails, the old set is back and the message names the table that failed; a save that goes
+// through gives the file the table named last. Also where the old and new files swap names
+// (no second name).
 TEST(TransducerTables, ALinkedTableNamedTwiceIsPutBackWithTheSet) {
   const fs::path dir = FreshFolder("fixed_tables_linked");
-  for (int failing = 0; failing < 3; ++failing) {
-    SCOPED_TRACE(failing);
+  // mic1.txt (named first and, through the link mic2.txt, again) is replaced by the first
+  // rename, mic3.txt (new) by the second; a third rename fails but none is left.
+  const struct {
+    int failing;         // the rename call that fails
+    const char* failed;  // the table the message names; nullptr: saved
+  } rows[] = {{0, "mic2.txt"}, {1, "mic3.txt"}, {2, nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.failing);
     fs::remove_all(dir);
     fs::create_directories(dir);
     WriteFile(dir / "mic1.txt", TableText("old one"));
     fs::create_symlink("mic1.txt", dir / "mic2.txt");
     formkit::InjectSaveFault(formkit::SaveStep::Link, EPERM);
-    formkit::InjectSaveFault(formkit::SaveStep::Rename, EIO, failing);
+    formkit::InjectSaveFault(formkit::SaveStep::Rename, EIO, row.failing);
     std::string error;
     const bool saved = SaveFixedTables(
         dir.string(), TableKind::Mic,
@@ -131,15 +138,18 @@ TEST(TransducerTables, ALinkedTableNamedTwiceIsPutBackWithTheSet) {
     EXPECT_TRUE(fs::is_symlink(dir / "mic2.txt"));
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
-    if (saved) {
+    if (!row.failed) {
+      EXPECT_TRUE(saved) << error;
       EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("b"));
       EXPECT_EQ(ReadFile(dir / "mic3.txt"), TableText("c"));
       EXPECT_EQ(entries, 3u);
-    } else {
-      EXPECT_NE(error.find("left as they were"), std::string::npos) << error;
-      EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old one"));
-      EXPECT_EQ(entries, 2u);
+      continue;
     }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "cannot replace " + (dir / row.failed).string() +
+                         ": Input/output error; the tables were left as they were");
+    EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("old one"));
+    EXPECT_EQ(entries, 2u);
   }
 }
 
