@@ -454,6 +454,7 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
     if (std::strcmp(c.option, option().name) != 0) continue;
     const std::string row = std::string(c.option) + " | " + pathName(c.path) + " | " + beforeName(c.before);
     SCOPED_TRACE(row);
+    // Both aids detected, as the selection window leaves them: the dialog offers every copy.
     open(true, [] { State().DetectState = faderon::kDetectBoth; });
     if (HasFatalFailure()) return;
     const bool wholeSide = c.path == Path::LeftToRight || c.path == Path::RightToLeft || c.path == Path::LeftToHiddenRight;
@@ -600,7 +601,7 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
     EXPECT_TRUE(inAid) << "the aid holds other words than the copy gave: bytes "
                        << everyscreen::settingsDifference(aidAfter, shownBeforeLoad);
     EXPECT_EQ(loadChanged, c.due) << "the Load " << (loadChanged ? "changed" : "left") << " the aid";
-    std::printf("[ copy status ] %s | records: %zu bytes copied | after the copy: %s (dialog open: %s) | side's key: %s | Load: %s\n",
+    std::printf("[ copy status ] %s | records: %zu bytes changed by the copy | after the copy: %s (dialog open: %s) | side's key: %s | Load: %s\n",
                 row.c_str(), copied.size(), afterCopy.c_str(), onCopy.c_str(), onKey.c_str(),
                 loadChanged ? "changed the aid" : "left the aid");
   }
