@@ -12,6 +12,7 @@
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -44,7 +45,7 @@ std::string text(const std::vector<int16_t>& words) {
 }
 
 // The parameter record of a side as bytes: its program slots (Veltra6's Classic record without
-// ActiveProgram and VcPosition).
+// ActiveProgram and VcPosition); none for QuorlDP8.
 std::span<const uint8_t> parameterRecord(int16_t code, int s) {
   const auto& r = Records();
   auto bytes = [](const auto& record) {
@@ -59,6 +60,10 @@ std::span<const uint8_t> parameterRecord(int16_t code, int s) {
     case 4: return bytes(r.BriskoParams[s]);
     case 2: return bytes(r.ZK2Params[s]);
     case 3: return bytes(r.ZK3Params[s]);
+    case 5: return bytes(r.QuorlParams[s]);
+    case 7: return bytes(r.QuorlNRParams[s]);
+    case 9: return bytes(r.KelvadeParams[s]);
+    case 1: return bytes(r.ZK1Params[s]);
     default: return {};
   }
 }
@@ -320,12 +325,16 @@ Bytes sideRecords(int16_t code, int s) {
 }
 
 // The copy: the whole left side over the right one shown, the whole right side over the left one
-// shown, program 1 over program 2 of the left side shown ("Copy >>"), or the whole left side over
-// the right one while the left is shown (the right then shown by its key).
-enum class Path { LeftToRight, RightToLeft, WithinLeft, LeftToHiddenRight };
+// shown, program 1 over program 2 of the left side shown ("Copy >>"), the whole left side over
+// the right one while the left is shown (the right then shown by its key), or program 1 over
+// program 2 of the right side while the left is shown.
+enum class Path { LeftToRight, RightToLeft, WithinLeft, LeftToHiddenRight, WithinHiddenRight };
 // The side copied into before the copy: as the screen opened on it, read by the read key, read on
-// its first selection by its key, loaded after that read, or changed by the fitter after it.
-enum class Before { Opening, ReadKey, SideKey, Loaded, Changed };
+// its first selection by its key, loaded after that read, or changed by the fitter after it. On a
+// path that copies into the side not shown, "at opening" reads the side shown on its key last.
+// Or the side not shown is not read yet (the screen opened on the side shown): the copy reads it
+// first, as its key does; that read may fail.
+enum class Before { Opening, ReadKey, SideKey, Loaded, Changed, Unread, UnreadFails };
 
 struct StatusCase {
   const char* option;
@@ -340,6 +349,7 @@ const char* pathName(Path p) {
     case Path::RightToLeft: return "Right to Left";
     case Path::WithinLeft: return "Copy >> on the left";
     case Path::LeftToHiddenRight: return "Left to Right, the left shown";
+    case Path::WithinHiddenRight: return "Copy >> on the right, the left shown";
   }
   return "";
 }
@@ -350,20 +360,26 @@ const char* beforeName(Before b) {
     case Before::SideKey: return "read on its key";
     case Before::Loaded: return "loaded after that read";
     case Before::Changed: return "after a change";
+    case Before::Unread: return "the side not shown unread";
+    case Before::UnreadFails: return "the side not shown unread, its read failing";
   }
   return "";
 }
 
 // Each screen family and platform once; the four screens whose refresh kept a read's or a load's
 // outcome (Brisko, Quorl, QuorlNR, Kelvade 150) on every path and state. QuorlDP8 has no copy
-// routines: its copy changes nothing.
+// routines: its copy changes nothing. Every platform with copy routines copies from and into a
+// side not read yet.
 #define EVERY_STATE(option, path)                                                                         \
   {option, path, Before::Opening, true}, {option, path, Before::ReadKey, true},                          \
       {option, path, Before::SideKey, true}, {option, path, Before::Loaded, true},                       \
       {option, path, Before::Changed, true}
 #define EVERY_PATH_AND_STATE(option)                                                                      \
   EVERY_STATE(option, Path::LeftToRight), EVERY_STATE(option, Path::RightToLeft),                        \
-      EVERY_STATE(option, Path::WithinLeft), {option, Path::LeftToHiddenRight, Before::SideKey, true}
+      EVERY_STATE(option, Path::WithinLeft), {option, Path::LeftToHiddenRight, Before::SideKey, true},   \
+      {option, Path::LeftToHiddenRight, Before::Opening, true}
+#define UNREAD(option)                                                                                    \
+  {option, Path::LeftToHiddenRight, Before::Unread, true}, {option, Path::RightToLeft, Before::Unread, true}
 const StatusCase kStatusCases[] = {
     EVERY_PATH_AND_STATE("Brisko"),
     EVERY_PATH_AND_STATE("Quorl"),
@@ -382,9 +398,30 @@ const StatusCase kStatusCases[] = {
     {"ZK1", Path::WithinLeft, Before::Opening, true},
     {"ZK2", Path::LeftToRight, Before::Changed, true},
     {"ZK3", Path::RightToLeft, Before::Opening, true},
+    UNREAD("Brisko"), UNREAD("Quorl"), UNREAD("QuorlNR"), UNREAD("Kelvade"), UNREAD("Veltra8"),
+    UNREAD("Ferrin"), UNREAD("FerrinRocker"), UNREAD("Tamsel"), UNREAD("TamselPlus"), UNREAD("Veltra6"),
+    UNREAD("Veltra6Plus"), UNREAD("Kelvade450"), UNREAD("Veltra4"), UNREAD("ZK1"), UNREAD("ZK2"), UNREAD("ZK3"),
+    {"Brisko", Path::LeftToRight, Before::Unread, true},
+    {"Veltra8", Path::WithinHiddenRight, Before::Unread, true},
+    {"Quorl", Path::WithinHiddenRight, Before::Unread, true},
+    {"Kelvade450", Path::LeftToRight, Before::Unread, true},
+    {"Veltra6", Path::LeftToRight, Before::Unread, true},
+    {"ZK3", Path::WithinHiddenRight, Before::Unread, true},
+    {"Veltra4", Path::LeftToHiddenRight, Before::UnreadFails, false},
+    {"QuorlNR", Path::RightToLeft, Before::UnreadFails, false},
+    {"ZK2", Path::WithinHiddenRight, Before::UnreadFails, false},
 };
+#undef UNREAD
 #undef EVERY_PATH_AND_STATE
 #undef EVERY_STATE
+
+// The offsets at which two images differ.
+std::vector<size_t> differing(const Bytes& a, const Bytes& b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) out.push_back(i);
+  return out;
+}
 
 class CopyStatus : public CopyPrograms {
  protected:
@@ -401,31 +438,51 @@ class CopyStatus : public CopyPrograms {
     ASSERT_TRUE(side == 1 ? State().RightRead : State().LeftRead) << status();
   }
   std::string status() const { return screen_->status(1).toStdString(); }
+  static bool sideRead(int side) { return side == 1 ? State().RightRead : State().LeftRead; }
 };
 
 // After a copy that changes a side's records, the side says NOT LOADED, also on its own key and
-// back from the other side read meanwhile, until a Load, and that Load changes its aid (read back byte for
-// byte); a later change shows as not loaded again.
+// back from the other side read meanwhile, until a Load, and that Load puts what the copy changed
+// into its aid (read back byte for byte); a later change shows as not loaded again. The side shown
+// keeps its status when the copy goes to the other side. A side not read yet is read before the
+// copy takes from it or gives to it; where that read fails, nothing changes.
 TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
   fk::ScopedScript script;
   const std::string notLoaded = screenkit::text::kNotLoaded.toStdString();
+  const int16_t code = option().code;
   for (const StatusCase& c : kStatusCases) {
     if (std::strcmp(c.option, option().name) != 0) continue;
     const std::string row = std::string(c.option) + " | " + pathName(c.path) + " | " + beforeName(c.before);
     SCOPED_TRACE(row);
-    open(true);
+    // Both aids detected, as the selection window leaves them: the dialog offers every copy.
+    open(true, [] { State().DetectState = faderon::kDetectBoth; });
     if (HasFatalFailure()) return;
-    const bool wholeSide = c.path != Path::WithinLeft;
-    const int target = c.path == Path::LeftToRight || c.path == Path::LeftToHiddenRight ? 1 : 0;
+    const bool wholeSide = c.path == Path::LeftToRight || c.path == Path::RightToLeft || c.path == Path::LeftToHiddenRight;
+    const int target = c.path == Path::RightToLeft || c.path == Path::WithinLeft ? 0 : 1;
     const int source = wholeSide ? 1 - target : target;
+    const int shown = c.path == Path::LeftToRight ? 1 : 0;
+    const bool unread = c.before == Before::Unread || c.before == Before::UnreadFails;
     // What the copy brings differs from what the aid copied into holds: the source's fitting
     // changed and loaded (at opening the target's, before the screen opens on it: the source
     // is then unread), or on one side its program 1.
-    const int changed = c.before == Before::Opening ? target : source;
+    const int changed = c.before == Before::Opening && c.path != Path::LeftToHiddenRight ? target : source;
     press(sideKey(changed));
     changeAndLoadFitting();
-    if (c.before == Before::Opening) {
+    Bytes unreadAid, unreadPrograms;  // what the aid of the side not read yet holds
+    if (unread) {
+      // The side not shown read once for what its aid holds, then the screen opened on the other.
+      press(sideKey(1 - shown));
+      press("read");
+      unreadAid = sideRecords(code, 1 - shown);
+      const std::span<const uint8_t> programs = parameterRecord(code, 1 - shown);
+      unreadPrograms.assign(programs.begin(), programs.end());
+      reopenOn(shown);
+      if (HasFatalFailure()) return;
+      ASSERT_FALSE(sideRead(1 - shown));
+    } else if (c.before == Before::Opening) {
       reopenOn(target);
+      // Copying into the side not shown: the side shown read on its key last.
+      if (c.path == Path::LeftToHiddenRight) press(sideKey(source));
     } else if (c.before == Before::ReadKey) {
       press(sideKey(target));
       press("read");
@@ -434,38 +491,97 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
       reopenOn(1 - target);
       if (HasFatalFailure()) return;
       press(sideKey(target));
-      ASSERT_TRUE(target == 1 ? State().RightRead : State().LeftRead) << status();
+      ASSERT_TRUE(sideRead(target)) << status();
     }
     if (HasFatalFailure()) return;
-    const Bytes aidBefore = sideRecords(option().code, target);
+    const Bytes aidBefore = unread && target != shown ? unreadAid : sideRecords(code, target);
     if (c.before == Before::Loaded) press("load");
-    if (c.before == Before::Changed) moveFader();
-    if (c.path == Path::LeftToHiddenRight) press(sideKey(source));
+    // The fitter's change other than the source's (a step of the same fader).
+    if (c.before == Before::Changed) {
+      moveFader();
+      moveFader();
+    }
+    if (c.path == Path::LeftToHiddenRight && c.before != Before::Opening && !unread) press(sideKey(source));
+    ASSERT_EQ(State().ActiveEar, shown);
+    // What the target holds when the copy begins (a side not read: what its read gives).
+    const Bytes base = unread && target != shown ? unreadAid : sideRecords(code, target);
+    const std::array<Bytes, 2> recordsBefore{sideRecords(code, 0), sideRecords(code, 1)};
     const std::string statusBefore = status();
 
+    std::string onCopy;  // the status as the copy left it, the dialog still open
+    script->clear();
     inCopyDialog([&](faderon::tools::frmCopy& d) {
-      if (wholeSide)
-        (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
-      else
-        copyWithinSide(d, target, 0, 1);
+      auto copy = [&] {
+        if (wholeSide)
+          (source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft)->onClick();
+        else
+          copyWithinSide(d, target, 0, 1);
+      };
+      if (c.before == Before::UnreadFails) {
+        for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1 - shown, n);
+        copy();
+        vbus_clear_faults();
+        EXPECT_EQ(d.lbl_WkStatus[target]->caption(), QStringLiteral("UnChanged"));
+        EXPECT_FALSE(d.cmdUnDo->isEnabled());
+        onCopy = status();
+        return;
+      }
+      copy();
+      if (unread) {
+        // Reset To Original puts back what the side's aid gave, then the copy again.
+        d.cmdUnDo->onClick();
+        const std::span<const uint8_t> programs = parameterRecord(code, 1 - shown);
+        EXPECT_TRUE(Bytes(programs.begin(), programs.end()) == unreadPrograms)
+            << "after Reset To Original, the programs are not the aid's";
+        copy();
+      }
+      onCopy = status();
     });
     if (HasFatalFailure()) return;
+    if (c.before == Before::UnreadFails) {
+      EXPECT_FALSE(sideRead(1 - shown));
+      EXPECT_TRUE(sideRecords(code, 0) == recordsBefore[0] && sideRecords(code, 1) == recordsBefore[1])
+          << "the records changed";
+      EXPECT_EQ(onCopy, statusBefore);
+      EXPECT_TRUE(script->messages().join("\n").contains(
+          QStringLiteral("hearing aid could not be read: nothing was copied")))
+          << script->messages().join(" / ").toStdString();
+      std::printf("[ copy status ] %s | records: unchanged | after the copy: %s\n", row.c_str(), status().c_str());
+      continue;
+    }
+    // The source holds what its aid gave; whole, it is now the target's fitting.
+    if (unread) {
+      EXPECT_TRUE(sideRead(1 - shown)) << "the copy did not read the side not shown";
+      if (source != shown && source != target) {
+        EXPECT_TRUE(sideRecords(code, source) == unreadAid)
+            << "the copy took other records than the aid's: bytes "
+            << everyscreen::settingsDifference(sideRecords(code, source), unreadAid);
+      }
+    }
+    if (wholeSide && !parameterRecord(code, source).empty()) {
+      EXPECT_TRUE(fitting(target) == fitting(source))
+          << "the copy did not carry the fitting: bytes " << everyscreen::settingsDifference(fitting(target), fitting(source));
+    }
     const std::string afterCopy = status();
-    if (c.path != Path::LeftToHiddenRight) {
+    if (target == shown) {
+      EXPECT_EQ(onCopy, c.due ? notLoaded : statusBefore) << "the copy made";
       EXPECT_EQ(afterCopy, c.due ? notLoaded : statusBefore) << "after the copy";
+    } else if (!unread) {
+      EXPECT_EQ(onCopy, statusBefore) << "the side shown, the copy made into the other";
     }
     press(sideKey(target));
     const std::string onKey = status();
     if (c.due) {
       EXPECT_EQ(onKey, notLoaded) << "on the side's key";
       // The other side read on its first selection keeps back nothing of this side's.
-      if (!(target == 1 ? State().LeftRead : State().RightRead)) {
+      if (!sideRead(1 - target)) {
         press(sideKey(1 - target));
         press(sideKey(target));
         EXPECT_EQ(status(), notLoaded) << "back from the other side, read on its key";
       }
     }
 
+    const Bytes shownBeforeLoad = sideRecords(code, target);
     press("load");
     EXPECT_TRUE(screen_->status(1).endsWith(QStringLiteral(" LOADED into Hearing Aid")) && status() != notLoaded)
         << status();
@@ -473,10 +589,21 @@ TEST_P(CopyStatus, ACopyShowsTheSideNotLoadedUntilALoad) {
     moveFader();
     EXPECT_EQ(status(), notLoaded) << "a change after the Load";
     press("read");
-    const Bytes aidAfter = sideRecords(option().code, target);
-    EXPECT_EQ(aidAfter != aidBefore, c.due) << "the Load " << (aidAfter != aidBefore ? "changed" : "left") << " the aid";
-    std::printf("[ copy status ] %s | after the copy: %s | side's key: %s | Load: %s\n", row.c_str(),
-                afterCopy.c_str(), onKey.c_str(), aidAfter != aidBefore ? "changed the aid" : "left the aid");
+    const Bytes aidAfter = sideRecords(code, target);
+    // What the copy changed (against what the target held) is in the aid now, and was not before.
+    const std::vector<size_t> copied = differing(shownBeforeLoad, base);
+    bool inAid = true, aidChanged = false;
+    for (const size_t i : copied) {
+      inAid = inAid && aidAfter[i] == shownBeforeLoad[i];
+      aidChanged = aidChanged || aidAfter[i] != aidBefore[i];
+    }
+    const bool loadChanged = !copied.empty() && aidChanged;
+    EXPECT_TRUE(inAid) << "the aid holds other words than the copy gave: bytes "
+                       << everyscreen::settingsDifference(aidAfter, shownBeforeLoad);
+    EXPECT_EQ(loadChanged, c.due) << "the Load " << (loadChanged ? "changed" : "left") << " the aid";
+    std::printf("[ copy status ] %s | records: %zu bytes changed by the copy | after the copy: %s (dialog open: %s) | side's key: %s | Load: %s\n",
+                row.c_str(), copied.size(), afterCopy.c_str(), onCopy.c_str(), onKey.c_str(),
+                loadChanged ? "changed the aid" : "left the aid");
   }
 }
 

@@ -212,14 +212,13 @@ class KeptValues {
   std::vector<std::vector<uint8_t>> values_;
 };
 
-// Both sides from one bank into the other; a second configuration is always copied onto its
-// own side with every word.
-void copyBothSides(int16_t code, Bank from, Bank to) {
+// A side from one bank into the other; a second configuration is always copied onto its own
+// side with every word.
+void copySide(int16_t code, int side, Bank from, Bank to) {
   const CopyRow* r = copyRowOf(code);
-  if (r == nullptr) return;
-  for (int side = 0; side < 2; ++side) r->ear(from, side, to, side);
-  if (r->config2 != nullptr)
-    for (int side = 0; side < 2; ++side) r->config2(from, side, to, side, -1);
+  if (r == nullptr || !validSide(side)) return;
+  r->ear(from, side, to, side);
+  if (r->config2 != nullptr) r->config2(from, side, to, side, -1);
 }
 
 // The side within its own limits after a copy (the read's table: the two sides of a pair may
@@ -254,9 +253,15 @@ std::array<bool, 5> CopyOptionsEnabled(bool present, CopySideSetup setup) {
 
 bool HasCopyRoutines(int16_t code) { return copyRowOf(code) != nullptr; }
 
-void SnapshotSides(int16_t code) { copyBothSides(code, Bank::Working, Bank::Saved); }
+void SnapshotSides(int16_t code) {
+  for (int side = 0; side < 2; ++side) copySide(code, side, Bank::Working, Bank::Saved);
+}
 
-void RestoreSides(int16_t code) { copyBothSides(code, Bank::Saved, Bank::Working); }
+void SnapshotSide(int16_t code, int side) { copySide(code, side, Bank::Working, Bank::Saved); }
+
+void RestoreSides(int16_t code) {
+  for (int side = 0; side < 2; ++side) copySide(code, side, Bank::Saved, Bank::Working);
+}
 
 bool CopyWholeSide(int16_t code, int source, int target, const KeptBytes& kept, std::string* corrected) {
   if (corrected != nullptr) corrected->clear();

@@ -25,6 +25,13 @@ bool sidePresent(int side) {
                    : (d == kDetectRightOnly || d == kDetectBoth);
 }
 
+// The side's aid is present and has not been read: the working records are not what it holds.
+bool sideUnread(int side) {
+  const ProcessState& s = State();
+  if (s.SimulationMode) return false;
+  return side == 0 ? s.LeftPresent && !s.LeftRead : s.RightPresent && !s.RightRead;
+}
+
 // The platform of the snapshot, the whole-side copies and the undo.
 int16_t dialogPlatform() { return State().ScreenPlatformCode[State().ActiveEar == 1 ? 1 : 0]; }
 
@@ -219,7 +226,33 @@ void frmCopy::ownerSideChanged(int side) {
   if (owner_ && owner_->isLoaded()) owner_->recordsChanged(static_cast<int16_t>(side));
 }
 
+bool frmCopy::readUnreadSides(int first, int second) {
+  if (!owner_ || !owner_->isLoaded()) return true;
+  for (const int side : {first, second}) {
+    if (!sideUnread(side)) continue;
+    const int16_t shown = State().ActiveEar == 1 ? 1 : 0;
+    const QString status = owner_->status(1);
+    owner_->select_side(static_cast<int16_t>(side));
+    const bool read = !sideUnread(side);
+    if (side != shown) {
+      // The side shown before, with the status it had.
+      owner_->select_side(shown, true, false);
+      owner_->setStatus(1, status);
+    }
+    if (!read) {
+      fk::msgBox(QStringLiteral("The %1 hearing aid could not be read: nothing was copied.")
+                     .arg(QString::fromLatin1(side == 0 ? "left" : "right")),
+                 fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Copy Programs"));
+      return false;
+    }
+    // What the aid gave is the side's original now.
+    SnapshotSide(dialogPlatform(), side);
+  }
+  return true;
+}
+
 void frmCopy::cmdCopy_Click(int side) {
+  if (!readUnreadSides(side, side)) return;
   lbl_WkStatus[side]->setCaption(QStringLiteral("Changed"));
   cmdUnDo->setEnabled(true);
   CopyProgramWithinEar(side, from_[side], to_[side]);
@@ -240,6 +273,7 @@ void frmCopy::CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProg
 }
 
 void frmCopy::CopyWholeEar(int source, int target) {
+  if (!readUnreadSides(source, target)) return;
   cmdUnDo->setEnabled(true);
   lbl_WkStatus[target]->setCaption(QStringLiteral("Changed"));
   std::string corrected;

@@ -47,6 +47,9 @@ bool HasCopyRoutines(int16_t code);
 // Both sides' working records into their saved copies (the undo snapshot), and back.
 void SnapshotSides(int16_t code);
 void RestoreSides(int16_t code);
+// One side's working records into its saved copy (a side read after the snapshot: the undo puts
+// back what its aid gave, not what the side held before it was read).
+void SnapshotSide(int16_t code, int side);
 
 // Bytes of the side copied into that a copy leaves as they were: the aid's own calibration
 // words, which belong to the aid, not to a fitting (the open screen names them).

@@ -4,7 +4,8 @@
 // fitting screen redisplays its records, the side copied into as not loaded. A copy never takes
 // the aid's calibration words (the owning screen's calibrationBytes): each aid keeps its own. A
 // value the side copied into cannot show (a Ferrin side's adaptive input on a Tamsel side) is
-// set as that side's read sets it and named in a "Settings Corrected" box. The records' work is
+// set as that side's read sets it and named in a "Settings Corrected" box. A side whose aid has
+// not been read is read before a copy takes from it or gives to it. The records' work is
 // the copy engine's (copy_engine.h); the dialog chooses the platform by ScreenPlatformCode.
 #pragma once
 
@@ -63,6 +64,10 @@ class frmCopy : public fk::Form {
   void ShowAidStatus();
   void CopyProgramWithinEar(int side, int16_t fromProgram, int16_t toProgram);
   void CopyWholeEar(int source, int target);
+  // Before a copy takes from or gives to these sides: each whose aid is present and not read
+  // yet is read as its key reads it (with its boxes), then the side shown before is shown
+  // again with its status. False when a read failed: the dialog says so and nothing is copied.
+  bool readUnreadSides(int first, int second);
   void cmdCopy_Click(int side);
   void cmdUnDo_Click();
   void redisplayOwner();
