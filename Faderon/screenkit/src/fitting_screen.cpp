@@ -29,6 +29,18 @@ std::function<void()>& exitProgramHook() {
 
 const char* const kProgramKeys[5] = {"prog1", "prog2", "prog3", "prog4", "AutoTelecoilPgm"};
 
+// One level of a depth counter for the life of a scope.
+class Depth {
+ public:
+  explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+  ~Depth() { --depth_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 void setShowSelection(std::function<void()> show) { showSelectionHook() = std::move(show); }
