@@ -29,6 +29,18 @@ std::function<void()>& exitProgramHook() {
 
 const char* const kProgramKeys[5] = {"prog1", "prog2", "prog3", "prog4", "AutoTelecoilPgm"};
 
+// One level of a depth counter for the life of a scope.
+class Depth {
+ public:
+  explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+  ~Depth() { --depth_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 void setShowSelection(std::function<void()> show) { showSelectionHook() = std::move(show); }
@@ -202,6 +214,7 @@ int16_t FittingScreen::handModel(int16_t side) {
 }
 
 int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
+  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (s.SimulationMode) {
     display_values(true);
@@ -408,6 +421,7 @@ int16_t FittingScreen::takeAidCalibration(int16_t side) {
 }
 
 int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
+  const Depth step(programSteps_);
   const int16_t side = WrittenSide();
   const Sections loaded = sectionsLoaded(sections);
   const bool settings = loaded.params || loaded.config;
@@ -485,6 +499,7 @@ int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages, bo
 }
 
 int16_t FittingScreen::Lock_HA(const Sections& sections) {
+  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (s.SimulationMode) return 0;
   if ((sections.params || sections.config) && !ConfirmUnreadWrite(WriteAct::Lock)) return kWriteDeclined;
@@ -536,13 +551,12 @@ void FittingScreen::modeller(int16_t level) {
 }
 
 void FittingScreen::refreshWithoutNotice() {
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
+  const Depth held(noticeHeld_);
   process_sldr_changes();
-  SuppressNotLoaded = kept;
 }
 
 void FittingScreen::recordsChanged(int16_t side) {
+  const Depth step(programSteps_);
   const int16_t i = side == 1 ? 1 : 0;
   loadDue_[i] = true;
   // The side shown is no longer what its read left: that read's outcome is kept no more (a
@@ -623,13 +637,18 @@ void FittingScreen::process_sldr_changes() {
 void FittingScreen::markChanged() {
   const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
   if (ScreenReady) {
+    const bool held = noticeHeld_ > 0;
+    const bool fitterChange = !held && !displaying_ && programSteps_ == 0 && !SavingFromConfigWindow;
     // A correction of the read stays due whatever the refresh: nothing hides it.
     const bool shownOnly = keepOutcomeOnDisplay_ && displaying_;
-    if (loadDue_[side] || (!SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
+    if (loadDue_[side] || fitterChange ||
+        (!held && !SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
       setStatus(1, text::kNotLoaded);
-    SuppressNotLoaded = false;
-    JustRead[side] = false;
-    keepOutcomeOnDisplay_ = false;
+    if (!held) {
+      SuppressNotLoaded = false;
+      JustRead[side] = false;
+      keepOutcomeOnDisplay_ = false;
+    }
   }
   // Only a change the user made is loaded at once: controls set from code (the screen not
   // ready) or records being shown load nothing.
@@ -712,6 +731,7 @@ void FittingScreen::display_values(bool onRead) {
 }
 
 void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
+  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
     staticSwitchDue(rules_.alertNamesShownProgram ? s.CurrentProgram : program);
@@ -734,6 +754,7 @@ void FittingScreen::resetBothSides() {
 }
 
 void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {
+  const Depth step(programSteps_);
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
   const int16_t from = s.ActiveEar == 1 ? 1 : 0;
@@ -861,6 +882,7 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     if (!refuseInSimulation(texts_.refuseLoad)) Write_HA(rules_.loadKey, -1);
   } else if (key == QLatin1String("read")) {
     if (refuseInSimulation(texts_.refuseRead)) return;
+    const Depth step(programSteps_);
     const int16_t code = Read_HA(rules_.readKey);
     FillFields();
     if (code == 0) {

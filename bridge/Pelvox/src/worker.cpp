@@ -21,10 +21,8 @@ Callbacks& callbacks() {
 
 namespace {
 
-// Initialised to true, so that it is thread data with contents in the file: mold 1.10 places
-// a zero-filled thread variable between the mapped segments, at an address the loader's
-// read-only protection after relocation can then fail on.
-thread_local bool t_off_worker = true;
+// Set on the worker thread only.
+thread_local bool t_on_worker = false;
 
 constexpr HRESULT kInUse1 = com::hr(0x80041702);
 constexpr HRESULT kInUse2 = com::hr(0x80041821);
@@ -79,7 +77,7 @@ std::shared_ptr<Worker> Worker::start() {
   try {
     worker->thread_ = std::thread([self = worker] {
       pthread_setname_np(pthread_self(), kWorkerThreadName);
-      t_off_worker = false;
+      t_on_worker = true;
       self->loop();
     });
   } catch (...) {
@@ -92,7 +90,7 @@ Worker::~Worker() {
   if (thread_.joinable()) thread_.detach();
 }
 
-bool Worker::on_worker_thread() { return !t_off_worker; }
+bool Worker::on_worker_thread() { return t_on_worker; }
 
 bool Worker::post(std::shared_ptr<Request> request) {
   {

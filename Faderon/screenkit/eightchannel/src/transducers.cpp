@@ -62,18 +62,12 @@ Curve EightChannelScreen::chosenRecCurve() const { return chosenCurve(*recSelect
 // A choice hands the curve over and redraws without the not-loaded notice.
 void EightChannelScreen::ComboMic_Click() {
   micSelector_->chosen(State().UseSelectorList, ScreenReady);
-  const bool saved = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = saved;
+  refreshWithoutNotice();
 }
 
 void EightChannelScreen::ComboReceiver_Click() {
   recSelector_->chosen(State().UseSelectorList, ScreenReady);
-  const bool saved = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  process_sldr_changes();
-  SuppressNotLoaded = saved;
+  refreshWithoutNotice();
 }
 
 }  // namespace screenkit

@@ -107,22 +107,31 @@ void FourChannelScreen::wireControls() {
     draw_FR_graph(State().ActiveEar);
   };
 
+  // The boxes store without a model refresh, then the notice and auto-write of a change.
   ckMicExpansionEnable->onClick = [this] {
-    if (!filling_) setting(Setting::MicExpansion) = static_cast<int16_t>(ckMicExpansionEnable->value());
+    if (filling_) return;
+    setting(Setting::MicExpansion) = static_cast<int16_t>(ckMicExpansionEnable->value());
+    markChanged();
   };
   chkFBEnable->onClick = [this] {
-    if (!filling_) param(kFcFbcEnable) = static_cast<int16_t>(chkFBEnable->value());
+    if (filling_) return;
+    param(kFcFbcEnable) = static_cast<int16_t>(chkFBEnable->value());
+    markChanged();
   };
   for (int i = 0; i < 2; ++i)
     optMicFrontRear[i]->onClick = [this] {
       if (!filling_) param(kFcCalInput) = optMicFrontRear[0]->value() ? 0 : 1;
     };
+  // The lists likewise.
   cbCalValue->onClick = [this] {
-    if (!filling_ && cbCalValue->listIndex() >= 0) param(kFcMicCal) = static_cast<int16_t>(cbCalValue->listIndex());
+    if (filling_ || cbCalValue->listIndex() < 0) return;
+    param(kFcMicCal) = static_cast<int16_t>(cbCalValue->listIndex());
+    markChanged();
   };
   comboCompMode->onClick = [this] {
-    if (!filling_ && comboCompMode->listIndex() >= 0)
-      setting(Setting::TimeConstants) = static_cast<int16_t>(comboCompMode->listIndex());
+    if (filling_ || comboCompMode->listIndex() < 0) return;
+    setting(Setting::TimeConstants) = static_cast<int16_t>(comboCompMode->listIndex());
+    markChanged();
   };
   for (int i = 0; i < OptInputMUX.count(); ++i)
     OptInputMUX[i]->onClick = [this, i] {

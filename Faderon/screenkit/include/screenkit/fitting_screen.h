@@ -276,14 +276,17 @@ class FittingScreen : public fk::Form {
   void resetBothSides();
   // The refresh after every control change: model, graphs, not-loaded notice, auto-write.
   void process_sldr_changes();
-  // That refresh without the not-loaded notice, SuppressNotLoaded kept as it was.
+  // That refresh without the not-loaded notice, for what changes no setting of the aid (a
+  // transducer table, a graph option): what keeps a read's outcome is kept as it was.
   void refreshWithoutNotice();
   // After a tool changed the side's records (a copy): a Load changes its aid now, so the side
   // shows as not loaded until a Load or a read, whatever kept a read's outcome through a refresh
   // before; then the screen shows its records again.
   void recordsChanged(int16_t side);
   // Its last part alone, for a change that needs no new response: the not-loaded notice and
-  // auto-write.
+  // auto-write. A change the fitter makes (a control moved while the screen is ready, no
+  // records being shown and none of the screen's own procedures running) always shows the
+  // notice: a read's or a load's outcome is kept only through the refreshes the program makes.
   void markChanged();
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
@@ -546,6 +549,12 @@ class FittingScreen : public fk::Form {
   std::array<QString, 2> readOk_{};
   bool exiting_ = false;
   bool displaying_ = false;
+  // Depth of the screen's own procedures running (a key, a side change, a read, a load, a
+  // program switch): the refreshes they make are the program's, not a change of the fitter's.
+  int programSteps_ = 0;
+  // Depth of refreshes without the not-loaded notice (refreshWithoutNotice): they neither show
+  // it nor use up what keeps a read's outcome.
+  int noticeHeld_ = 0;
   bool refreshing_ = false;       // within process_sldr_changes
   bool modelErrorShown_ = false;  // its model failure was shown
   // Per side: auto-write declined for the unread side; it stays off until a read or a load.

@@ -115,12 +115,17 @@ void Main_Brisko_GUI::wireControls() {
       param(kInputMux) = static_cast<int16_t>(i);
       process_input_change();
     };
-  // The compression mode and the feedback box store only; the next refresh or load takes them.
+  // The compression mode and the feedback box change no response: stored, then the notice and
+  // auto-write of a change.
   comboCompMode->onClick = [this] {
-    if (!filling_ && comboCompMode->listIndex() >= 0) param(kTimeConst) = static_cast<int16_t>(comboCompMode->listIndex());
+    if (filling_ || comboCompMode->listIndex() < 0) return;
+    param(kTimeConst) = static_cast<int16_t>(comboCompMode->listIndex());
+    markChanged();
   };
   chkFBEnable->onClick = [this] {
-    if (!filling_) param(kFbc) = chkFBEnable->value() == 1 ? 1 : 0;
+    if (filling_) return;
+    param(kFbc) = chkFBEnable->value() == 1 ? 1 : 0;
+    markChanged();
   };
   for (int i = 0; i < 2; ++i)
     OptVCMode[i]->onClick = [this, i] {

@@ -74,8 +74,8 @@ TEST_F(BriskoControlsTest, EachControlWritesTheEditedSlotAndItsLabel) {
       {[&](int v) { screen_->SldrMPO->setValue(v); }, &Brisko_Params::MPO_level, 1, screen_->lblMPOFaderon,
        "MAX Undistorted", true},
       {[&](int v) { screen_->OptInputMUX[v]->setValue(true); }, &Brisko_Params::input_mux, 9, nullptr, "", true},
-      {[&](int v) { screen_->comboCompMode->setListIndex(v); }, &Brisko_Params::time_const, 3, nullptr, "", false},
-      {[&](int v) { screen_->chkFBEnable->setValue(v); }, &Brisko_Params::FBC_Enable, 1, nullptr, "", false},
+      {[&](int v) { screen_->comboCompMode->setListIndex(v); }, &Brisko_Params::time_const, 3, nullptr, "", true},
+      {[&](int v) { screen_->chkFBEnable->setValue(v); }, &Brisko_Params::FBC_Enable, 1, nullptr, "", true},
   };
   for (const char* key : {"prog3", "AutoTelecoilPgm"}) {
     press(key);

@@ -187,9 +187,9 @@ TEST_F(BriskoScreenTest, HiproReadsOnceKeepsEachSidesProgramLoadsLocksAndReopens
   EXPECT_EQ(pressedProgram(), "prog2");
   EXPECT_EQ(screen_->status(1), text::kReadOk);
 
-  // The first change after the read keeps its outcome, the next one does not.
+  // The first change after the read shows as not loaded.
   screen_->SldrMainGain->setValue(10);
-  EXPECT_EQ(screen_->status(1), text::kReadOk);
+  EXPECT_EQ(screen_->status(1), text::kNotLoaded);
   screen_->vsldEQ[3]->setValue(4);
   EXPECT_EQ(screen_->status(1), text::kNotLoaded);
   EXPECT_EQ(Records().BriskoParams[0].matrix_gain[1], 10);
@@ -362,8 +362,8 @@ TEST_F(BriskoScreenTest, OpeningOnAStaticAidAlertsOnceForItsProgram) {
   }
 }
 
-// Auto-write loads a change of the user's only: never what a display sets, nor the compression
-// mode, which stores without a refresh.
+// Auto-write loads a change of the user's only, never what a display sets: the compression mode
+// too, which stores without a model refresh.
 TEST_F(BriskoScreenTest, AutoWriteLoadsTheUsersChangesOnly) {
   startHipro();
   fk::ScopedScript script;
@@ -374,8 +374,10 @@ TEST_F(BriskoScreenTest, AutoWriteLoadsTheUsersChangesOnly) {
   Records().BriskoConfig[0].VC_MAP = 0;
   screen_->display_values();
   press("prog1");
-  screen_->comboCompMode->setListIndex(2);
   EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  screen_->comboCompMode->setListIndex(2);
+  EXPECT_FALSE(aid_[0]->loaded_pages().empty());
+  aid_[0]->clear_loaded_pages();
   screen_->SldrMainGain->setValue(5);
   EXPECT_FALSE(aid_[0]->loaded_pages().empty());
   EXPECT_EQ(screen_->status(1), text::kLoaded);

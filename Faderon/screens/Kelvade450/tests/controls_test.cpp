@@ -113,7 +113,7 @@ TEST_F(Klvd450ControlsTest, FadersWriteTheCurrentProgramsElementAndTheirLabel) {
   EXPECT_EQ(State().LastResult, 0);
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 
-  // Boxes, options and lists store without a refresh.
+  // Boxes, options and lists store without a model refresh; the boxes and lists show the change.
   screen_->setStatus(1, QString());
   screen_->ckMicExpansionEnable->setValue(1);
   screen_->chkFBEnable->setValue(0);
@@ -127,7 +127,7 @@ TEST_F(Klvd450ControlsTest, FadersWriteTheCurrentProgramsElementAndTheirLabel) {
   EXPECT_EQ(params().Mic_Cal[2], 10);
   EXPECT_EQ(screen_->cbCalValue->text(), "-1 dB");
   EXPECT_EQ(Records().Klvd450Config[0].TimeConstants, 3);
-  EXPECT_TRUE(screen_->status(1).isEmpty());
+  EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
   screen_->optMicFrontRear[0]->setValue(true);
   EXPECT_EQ(params().Cal_Input[2], 0);
 

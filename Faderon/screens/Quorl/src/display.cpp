@@ -96,9 +96,12 @@ void Main_Quorl_GUI::wireControls() {
       show_preamp_frames(static_cast<int16_t>(i));
       process_sldr_changes();
     };
-  // Boxes and lists store without a refresh; the next one takes them.
+  // Boxes and lists store without a model refresh (the next one takes them), then the notice
+  // and auto-write of a change.
   chkFBEnable->onClick = [this] {
-    if (!filling_) param(Param::FBC_Enable) = static_cast<int16_t>(chkFBEnable->value() == 1);
+    if (filling_) return;
+    param(Param::FBC_Enable) = static_cast<int16_t>(chkFBEnable->value() == 1);
+    markChanged();
   };
   ckExpansion->onClick = [this] {
     if (filling_) return;
@@ -107,14 +110,17 @@ void Main_Quorl_GUI::wireControls() {
       param(Param::Mic_Expansion) = v;
     else
       setting(Field::Mic_Expansion) = v;
+    markChanged();
   };
   comboCompMode->onClick = [this] {
-    if (!filling_ && comboCompMode->listIndex() >= 0)
-      setBothRecords(Field::TimeConstants, static_cast<int16_t>(comboCompMode->listIndex()));
+    if (filling_ || comboCompMode->listIndex() < 0) return;
+    setBothRecords(Field::TimeConstants, static_cast<int16_t>(comboCompMode->listIndex()));
+    markChanged();
   };
   comboFBNotch->onClick = [this] {
-    if (!filling_ && comboFBNotch->listIndex() >= 0)
-      param(Param::FB_Notch) = static_cast<int16_t>(comboFBNotch->listIndex());
+    if (filling_ || comboFBNotch->listIndex() < 0) return;
+    param(Param::FB_Notch) = static_cast<int16_t>(comboFBNotch->listIndex());
+    markChanged();
   };
   // The fourth trimmer of QuorlDP8 takes one parameter: its map word holds 4.
   cbTrimmer4Map->onClick = [this] {

@@ -116,7 +116,8 @@ TEST_F(Veltra4ControlsTest, ControlsWriteTheEditedProgramsElementAndTheirLabels)
     EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded) << r.fader->objectName().toStdString();
   }
 
-  // Boxes and the mode list store without a refresh; the expansion is the program's.
+  // Boxes and the mode list store without a model refresh and show the change; the expansion
+  // is the program's.
   screen_->setStatus(1, QString());
   screen_->ckMicExpansionEnable->setValue(params().Expansion_Enable[2] ? 0 : 1);
   const int16_t expansion = static_cast<int16_t>(screen_->ckMicExpansionEnable->value());
@@ -126,7 +127,7 @@ TEST_F(Veltra4ControlsTest, ControlsWriteTheEditedProgramsElementAndTheirLabels)
   EXPECT_EQ(params().FBC_Enable[2], screen_->chkFBEnable->value());
   screen_->comboCompMode->setListIndex(3);
   EXPECT_EQ(config().Time_Constants, 3);
-  EXPECT_TRUE(screen_->status(1).isEmpty());
+  EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
 
   // The seven inputs and their preamplifier frames.
   struct Input {

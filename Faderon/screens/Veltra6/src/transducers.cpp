@@ -53,24 +53,15 @@ void Main_Veltra6_GUI::PopulateRecModels() {
   recSelector_->populateModels();
 }
 
-// A choice hands the curve over and refreshes without the not-loaded notice; the side's
-// JustRead stays as it was.
+// A choice hands the curve over and refreshes without the not-loaded notice.
 void Main_Veltra6_GUI::ComboMic_Click() {
   micSelector_->chosen(State().UseSelectorList, ScreenReady);
-  const int side = State().ActiveEar == 1 ? 1 : 0;
-  const bool kept = JustRead[side];
-  JustRead[side] = true;
-  process_sldr_changes();
-  JustRead[side] = kept;
+  refreshWithoutNotice();
 }
 
 void Main_Veltra6_GUI::ComboReceiver_Click() {
   recSelector_->chosen(State().UseSelectorList, ScreenReady);
-  const int side = State().ActiveEar == 1 ? 1 : 0;
-  const bool kept = JustRead[side];
-  JustRead[side] = true;
-  process_sldr_changes();
-  JustRead[side] = kept;
+  refreshWithoutNotice();
 }
 
 }  // namespace veltra6screen

@@ -91,6 +91,7 @@ void Main_ZK3_GUI::wireControls() {
   comboCompMode->onClick = [this] {
     if (filling_ || comboCompMode->listIndex() < 0) return;
     param(kTimeConstant) = static_cast<int16_t>(comboCompMode->listIndex());
+    markChanged();
   };
   hsldEXP->onChange = store(kParamEleven, hsldEXP, [this] {
     const int v = hsldEXP->value();
@@ -116,6 +117,7 @@ void Main_ZK3_GUI::wireControls() {
   chkFBEnable->onClick = [this] {
     if (filling_) return;
     param(kFbc) = chkFBEnable->value() != 0 ? 1 : 0;
+    markChanged();
   };
   for (int i = 0; i < 2; ++i) {
     OptVCMode[i]->onClick = [this, i] {
@@ -134,7 +136,8 @@ void Main_ZK3_GUI::wireControls() {
     };
   }
   CheckboxAutowrite->onClick = [this] { AutoWrite = CheckboxAutowrite->value() != 0; };
-  chkOpenEar->onClick = [this] { process_sldr_changes(); };
+  // A correction of the graph alone: no setting of the aid changes.
+  chkOpenEar->onClick = [this] { refreshWithoutNotice(); };
 
   udAdjAllEq->onChange = [this] {
     std::vector<fk::Fader*> group;
