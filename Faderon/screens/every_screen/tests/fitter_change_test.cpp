@@ -319,7 +319,7 @@ constexpr Step kSteps[] = {Step::Left,     Step::Right,    Step::Program,    Ste
                            Step::CheckBox, Step::CopySide, Step::CopyWithin, Step::CopyUnused,
                            Step::Reopen};
 constexpr unsigned kSeeds[] = {11, 29, 47};
-constexpr int kStepsPerWalk = 10;
+constexpr int kStepsPerWalk = 20;
 
 // Each walk opens every screen option in turn, as the selection window does.
 class WalkBase : public everyscreen::EveryScreenBase<unsigned> {
@@ -427,8 +427,6 @@ class Walk : public FitterChange<WalkBase> {
       }
       case Step::CopySide:
       case Step::CopyWithin: {
-        // A side not yet read is not copied from or into.
-        if (!State().LeftRead || !State().RightRead) return false;
         const int s = pick(2);
         return inCopyDialog([&](faderon::tools::frmCopy& d) {
           if (step == Step::CopySide) {
