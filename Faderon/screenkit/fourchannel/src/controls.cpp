@@ -120,7 +120,9 @@ void FourChannelScreen::wireControls() {
   };
   for (int i = 0; i < 2; ++i)
     optMicFrontRear[i]->onClick = [this] {
-      if (!filling_) param(kFcCalInput) = optMicFrontRear[0]->value() ? 0 : 1;
+      if (filling_) return;
+      param(kFcCalInput) = optMicFrontRear[0]->value() ? 0 : 1;
+      markChanged();
     };
   // The lists likewise.
   cbCalValue->onClick = [this] {

@@ -131,10 +131,13 @@ void Main_Quorl_GUI::wireControls() {
       if (c.value(f) == 4) *c.field(f) = 0;
     const int i = cbTrimmer4Map->listIndex();
     if (i >= 1 && i <= 5) *c.field(maps[i - 1]) = 4;
+    markChanged();
   };
   for (int i = 0; i < 2; ++i)
     optT4_Rotation[i]->onClick = [this, i] {
-      if (!filling_) *platform_for(8).config(side()).field(Field::T4_DIR) = static_cast<int16_t>(i);
+      if (filling_) return;
+      *platform_for(8).config(side()).field(Field::T4_DIR) = static_cast<int16_t>(i);
+      markChanged();
     };
 
   for (int i = 0; i < 2; ++i)
