@@ -303,26 +303,7 @@ TEST_P(CopyPrograms, Veltra6HighLowViewCopiesWhatItShows) {
 // ---- The status after a copy ------------------------------------------------------------------
 
 // A side's records as its aid gives them to a read: parameters and configurations.
-Bytes sideRecords(int16_t code, int s) {
-  const auto& r = Records();
-  using everyscreen::bytesOf;
-  switch (code) {
-    case 14: return bytesOf(r.Veltra8Params[s], r.Veltra8Config[s]);
-    case 6: return bytesOf(r.FerrinParams[s], r.FerrinConfig[s]);
-    case 12: return bytesOf(r.Veltra6Params[s], r.Veltra6Config[s]);
-    case 11: return bytesOf(r.Klvd450Params[s], r.Klvd450Config[s]);
-    case 13: return bytesOf(r.Veltra4Params[s], r.Veltra4Config[s]);
-    case 5: return bytesOf(r.QuorlParams[s], r.QuorlConfig[s]);
-    case 7: return bytesOf(r.QuorlNRParams[s], r.QuorlNRConfig[s], r.QuorlNRConfig2[s]);
-    case 8: return bytesOf(r.QuorlDP8Params[s], r.QuorlDP8Config[s]);
-    case 9: return bytesOf(r.KelvadeParams[s], r.KelvadeConfig[s]);
-    case 4: return bytesOf(r.BriskoParams[s], r.BriskoConfig[s]);
-    case 1: return bytesOf(r.ZK1Params[s], r.ZK1Config[s]);
-    case 2: return bytesOf(r.ZK2Params[s], r.ZK2Config[s]);
-    case 3: return bytesOf(r.ZK3Params[s], r.ZK3Config[s]);
-    default: return {};
-  }
-}
+Bytes sideRecords(int16_t code, int s) { return everyscreen::joinedBytes(everyscreen::sideRecords(code, s)); }
 
 // The copy: the whole left side over the right one shown, the whole right side over the left one
 // shown, program 1 over program 2 of the left side shown ("Copy >>"), the whole left side over

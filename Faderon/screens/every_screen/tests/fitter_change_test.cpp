@@ -28,36 +28,6 @@ using everyscreen::Bytes;
 using faderon::Records;
 using faderon::State;
 
-// The records of a side that its read replaces and its Load writes.
-std::vector<std::span<uint8_t>> sideRecords(int16_t code, int s) {
-  auto& r = Records();
-  auto of = [](auto&... records) {
-    return std::vector<std::span<uint8_t>>{screenkit::recordBytes(records)...};
-  };
-  switch (code) {
-    case 14: return of(r.Veltra8Params[s], r.Veltra8Config[s]);
-    case 6: return of(r.FerrinParams[s], r.FerrinConfig[s]);
-    case 12: return of(r.Veltra6Params[s], r.Veltra6Config[s]);
-    case 11: return of(r.Klvd450Params[s], r.Klvd450Config[s]);
-    case 13: return of(r.Veltra4Params[s], r.Veltra4Config[s]);
-    case 5: return of(r.QuorlParams[s], r.QuorlConfig[s]);
-    case 7: return of(r.QuorlNRParams[s], r.QuorlNRConfig[s], r.QuorlNRConfig2[s]);
-    case 8: return of(r.QuorlDP8Params[s], r.QuorlDP8Config[s]);
-    case 9: return of(r.KelvadeParams[s], r.KelvadeConfig[s]);
-    case 4: return of(r.BriskoParams[s], r.BriskoConfig[s]);
-    case 1: return of(r.ZK1Params[s], r.ZK1Config[s]);
-    case 2: return of(r.ZK2Params[s], r.ZK2Config[s]);
-    case 3: return of(r.ZK3Params[s], r.ZK3Config[s]);
-    default: return {};
-  }
-}
-
-Bytes joinedBytes(const std::vector<std::span<uint8_t>>& records) {
-  Bytes out;
-  for (const std::span<uint8_t> r : records) out.insert(out.end(), r.begin(), r.end());
-  return out;
-}
-
 // The words of a side's configuration records that are the aid's own, not the fitting's (the
 // volume and trimmer positions, the active program, versions, identity): the fields
 // screen_options.h masks, by platform.
@@ -115,8 +85,8 @@ std::vector<std::vector<everyscreen::Field>> keptConfigFields(int16_t code) {
 
 // A side's records as bytes with the aid's own words of its configuration records zeroed.
 Bytes fittingBytes(int16_t code, int s) {
-  const std::vector<std::span<uint8_t>> records = sideRecords(code, s);
-  Bytes out = joinedBytes(records);
+  const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(code, s);
+  Bytes out = everyscreen::joinedBytes(records);
   const std::vector<std::vector<everyscreen::Field>> kept = keptConfigFields(code);
   size_t at = records.front().size();
   for (size_t r = 1; r < records.size(); ++r) {
@@ -459,8 +429,8 @@ class Walk : public FitterChange<WalkBase> {
   // records shown put back after that read) and after it.
   void checkLoaded() {
     const int s = side();
-    const std::vector<std::span<uint8_t>> records = sideRecords(option().code, s);
-    const Bytes shown = joinedBytes(records);
+    const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(option().code, s);
+    const Bytes shown = everyscreen::joinedBytes(records);
     press("read");
     const Bytes before = fittingBytes(option().code, s);
     size_t at = 0;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <ostream>
 #include <vector>
@@ -230,6 +231,36 @@ inline const ScreenOption kScreenOptions[] = {
      EVERYSCREEN_OTHER_AID(ZK3Detect)},
 };
 #undef F
+
+// The records of a side that its read replaces and its Load writes.
+inline std::vector<std::span<uint8_t>> sideRecords(int16_t code, int s) {
+  auto& r = Records();
+  auto of = [](auto&... records) {
+    return std::vector<std::span<uint8_t>>{screenkit::recordBytes(records)...};
+  };
+  switch (code) {
+    case 14: return of(r.Veltra8Params[s], r.Veltra8Config[s]);
+    case 6: return of(r.FerrinParams[s], r.FerrinConfig[s]);
+    case 12: return of(r.Veltra6Params[s], r.Veltra6Config[s]);
+    case 11: return of(r.Klvd450Params[s], r.Klvd450Config[s]);
+    case 13: return of(r.Veltra4Params[s], r.Veltra4Config[s]);
+    case 5: return of(r.QuorlParams[s], r.QuorlConfig[s]);
+    case 7: return of(r.QuorlNRParams[s], r.QuorlNRConfig[s], r.QuorlNRConfig2[s]);
+    case 8: return of(r.QuorlDP8Params[s], r.QuorlDP8Config[s]);
+    case 9: return of(r.KelvadeParams[s], r.KelvadeConfig[s]);
+    case 4: return of(r.BriskoParams[s], r.BriskoConfig[s]);
+    case 1: return of(r.ZK1Params[s], r.ZK1Config[s]);
+    case 2: return of(r.ZK2Params[s], r.ZK2Config[s]);
+    case 3: return of(r.ZK3Params[s], r.ZK3Config[s]);
+    default: return {};
+  }
+}
+
+inline Bytes joinedBytes(const std::vector<std::span<uint8_t>>& records) {
+  Bytes out;
+  for (const std::span<uint8_t> r : records) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
 
 // Every screen registered, the program folder with the ten tables, the selection window and
 // the core's messages routed; `code()` names the platform whose drivers close after each case.
