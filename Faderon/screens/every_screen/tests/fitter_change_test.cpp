@@ -28,78 +28,17 @@ using everyscreen::Bytes;
 using faderon::Records;
 using faderon::State;
 
-// The words of a side's configuration records that are the aid's own, not the fitting's (the
-// volume and trimmer positions, the active program, versions, identity): the fields
-// screen_options.h masks, by platform.
-#define F EVERYSCREEN_FIELD
-template <class C>
-std::vector<everyscreen::Field> quorlLineKept() {
-  return {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-          F(C, T1_POS), F(C, T2_POS), F(C, T3_POS)};
-}
-// Per configuration record of the side, in sideRecords' order.
-std::vector<std::vector<everyscreen::Field>> keptConfigFields(int16_t code) {
-  switch (code) {
-    case 14: {
-      using C = veltra8::Veltra8_Config;
-      return {{F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor), F(C, MANF_ID), F(C, PlatformID), F(C, reserved1),
-              F(C, reserved2)}};
-    }
-    case 6: {
-      using C = ferrin::Ferrin_Config;
-      return {{F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}};
-    }
-    case 11: {
-      using C = kelvade450::Kelvade450_Config;
-      return {{F(C, VC_Pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-              F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}};
-    }
-    case 13: {
-      using C = veltra4::Veltra4_Config;
-      return {{F(C, Active_PGM), F(C, T1_POS), F(C, T2_POS), F(C, VC_Pos)}};
-    }
-    case 5: return {quorlLineKept<quorl::Quorl_Config>()};
-    case 7: return {quorlLineKept<quorlnr::QuorlNR_Config>(), quorlLineKept<quorlnr::QuorlNR_Config2>()};
-    case 9: return {quorlLineKept<kelvade::Kelvade150_Config>()};
-    case 8: {
-      using C = quorldp8::QuorlDP8_Config;
-      return {{F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-              F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}};
-    }
-    case 4: {
-      using C = brisko::Brisko_Config;
-      return {{F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4)}};
-    }
-    case 1: {
-      using C = zk::ZK_Config;
-      return {{F(C, AlgVer_Major), F(C, AlgVer_Minor)}};
-    }
-    case 2: {
-      using C = zk::ZK2_Config;
-      return {{F(C, VC_pos), F(C, Dir_Spacing)}};
-    }
-    default: return {};
-  }
-}
-#undef F
-
 // A side's records as bytes with the aid's own words of its configuration records zeroed.
 Bytes fittingBytes(int16_t code, int s) {
+  Bytes out = everyscreen::aidSettings(code, s);
+  if (code != 7) return out;
+  // A QuorlNR aid holds one configuration layout, by its firmware; the screen mirrors what it
+  // sets into the other.
   const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(code, s);
-  Bytes out = everyscreen::joinedBytes(records);
-  const std::vector<std::vector<everyscreen::Field>> kept = keptConfigFields(code);
-  size_t at = records.front().size();
-  for (size_t r = 1; r < records.size(); ++r) {
-    if (r - 1 < kept.size())
-      for (const everyscreen::Field& f : kept[r - 1])
-        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at + f.offset), f.size, uint8_t{0});
-    // A QuorlNR aid holds one configuration layout, by its firmware; the screen mirrors what it
-    // sets into the other.
-    const bool secondLayout = State().AmpVersion[static_cast<size_t>(s * 2)] >= 2;
-    if (code == 7 && r == (secondLayout ? 1u : 2u))
-      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[r].size(), uint8_t{0});
-    at += records[r].size();
-  }
+  const size_t other = State().AmpVersion[static_cast<size_t>(s * 2)] >= 2 ? 1 : 2;
+  size_t at = 0;
+  for (size_t r = 0; r < other; ++r) at += records[r].size();
+  std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[other].size(), uint8_t{0});
   return out;
 }
 

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <ostream>
@@ -36,18 +35,11 @@ Bytes bytesOf(const R&... records) {
   return out;
 }
 
-// Records of the right side as bytes, the fields the aid keeps itself zeroed: each field is
-// named by its offset and size within the record (offsetof, sizeof).
+// A field of a record: its offset and size within the record (offsetof, sizeof).
 struct Field {
   size_t offset;
   size_t size;
 };
-template <class R>
-Bytes maskedBytes(const R& record, std::initializer_list<Field> kept = {}) {
-  Bytes out = bytesOf(record);
-  for (const Field& f : kept) std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(f.offset), f.size, uint8_t{0});
-  return out;
-}
 #define EVERYSCREEN_FIELD(Type, member) \
   everyscreen::Field { offsetof(Type, member), sizeof(Type::member) }
 
@@ -90,148 +82,6 @@ inline Bytes joined(Bytes a, const Bytes& b) {
   return a;
 }
 
-// The fields of a configuration record that the aid keeps itself.
-#define F EVERYSCREEN_FIELD
-template <class C>
-Bytes quorlLineConfig(const C& c) {  // volume and trimmer positions, identity, checksum
-  return maskedBytes(c, {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-                         F(C, T1_POS), F(C, T2_POS), F(C, T3_POS)});
-}
-
-// Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
-// control come with it.
-inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
-  State().CircuitType = {type, type};
-  State().PlusVariant = {plus, plus};
-  State().FerrinExtendedVC = rocker;
-}
-
-// The volume position in the memory of a side's Ferrin aid, as the wearer turns it: a Load
-// leaves it to the aid.
-inline int16_t turnFerrinVolume(int16_t side, int16_t position) {
-  using faderon::device::DriverId;
-  return faderon::device::Entry<int16_t(int16_t, int16_t)>(DriverId::Ferrin, "Ferrin_Test_SetVolumePosition")(
-      side, position);
-}
-
-inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
-inline Bytes ferrinSettings() {  // the volume position is the wearer's
-  using C = ferrin::Ferrin_Config;
-  const auto& r = faderon::Records();
-  return joined(bytesOf(r.FerrinParams[1]),
-                maskedBytes(r.FerrinConfig[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
-}
-
-inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }
-inline Bytes veltra6Settings() {
-  return bytesOf(faderon::Records().Veltra6Params[1], faderon::Records().Veltra6Config[1]);
-}
-
-inline Bytes quorlRight() { return bytesOf(faderon::Records().QuorlParams[1]); }
-inline Bytes quorlSettings() {
-  return joined(bytesOf(faderon::Records().QuorlParams[1]), quorlLineConfig(faderon::Records().QuorlConfig[1]));
-}
-
-inline Bytes quorlNRRight() { return bytesOf(faderon::Records().QuorlNRParams[1]); }
-inline Bytes quorlNRSettings() {
-  const auto& r = faderon::Records();
-  return joined(joined(bytesOf(r.QuorlNRParams[1]), quorlLineConfig(r.QuorlNRConfig[1])),
-                quorlLineConfig(r.QuorlNRConfig2[1]));
-}
-
-inline Bytes quorlDP8Right() { return bytesOf(faderon::Records().QuorlDP8Params[1]); }
-inline Bytes quorlDP8Settings() {
-  using C = quorldp8::QuorlDP8_Config;
-  const auto& r = faderon::Records();
-  return joined(bytesOf(r.QuorlDP8Params[1]),
-                maskedBytes(r.QuorlDP8Config[1],
-                            {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-                             F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
-}
-
-inline Bytes kelvadeRight() { return bytesOf(faderon::Records().KelvadeParams[1]); }
-inline Bytes kelvadeSettings() {
-  return joined(bytesOf(faderon::Records().KelvadeParams[1]), quorlLineConfig(faderon::Records().KelvadeConfig[1]));
-}
-
-inline const ScreenOption kScreenOptions[] = {
-    {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); },
-     [] {
-       using C = veltra8::Veltra8_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.Veltra8Params[1]),
-                     maskedBytes(r.Veltra8Config[1], {F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor),
-                                                      F(C, MANF_ID), F(C, PlatformID), F(C, reserved1),
-                                                      F(C, reserved2)}));
-     },
-     EVERYSCREEN_OTHER_AID(Veltra8Detect)},
-    {"Ferrin", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect)},
-    {"FerrinRocker", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
-     [] { ferrinCircuit(10, false, true); }},
-    {"Tamsel", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
-     [] { ferrinCircuit(70, false, false); }},
-    {"TamselPlus", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
-     [] { ferrinCircuit(70, true, true); }},
-    {"Veltra6", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect)},
-    {"Veltra6Plus", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect),
-     [] { State().PlusVariant = {true, true}; }},
-    {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); },
-     [] {
-       using C = kelvade450::Kelvade450_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.Klvd450Params[1]),
-                     maskedBytes(r.Klvd450Config[1],
-                                 {F(C, VC_Pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
-                                  F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}));
-     },
-     EVERYSCREEN_OTHER_AID(Klvd450Detect)},
-    {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); },
-     [] {
-       using C = veltra4::Veltra4_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.Veltra4Params[1]),
-                     maskedBytes(r.Veltra4Config[1], {F(C, Active_PGM), F(C, T1_POS), F(C, T2_POS), F(C, VC_Pos)}));
-     },
-     EVERYSCREEN_OTHER_AID(Veltra4Detect)},
-    {"Quorl", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect)},
-    {"QuorlFirmware1", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect), [] {}, 1},
-    {"QuorlNR", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect)},
-    {"QuorlNRFirmware1", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect), [] {}, 1},
-    {"QuorlDP8", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect)},
-    {"QuorlDP8Firmware1", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect), [] {}, 1},
-    {"Kelvade", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect)},
-    {"KelvadeFirmware1", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect), [] {}, 1},
-    {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); },
-     [] {
-       using C = brisko::Brisko_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.BriskoParams[1]),
-                     maskedBytes(r.BriskoConfig[1], {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3),
-                                                     F(C, reserved4)}));
-     },
-     EVERYSCREEN_OTHER_AID(BriskoDetect)},
-    {"ZK1", 1, [] { return bytesOf(faderon::Records().ZK1Params[1]); },
-     [] {
-       using C = zk::ZK_Config;
-       const auto& r = faderon::Records();
-       return joined(bytesOf(r.ZK1Params[1]), maskedBytes(r.ZK1Config[1], {F(C, AlgVer_Major), F(C, AlgVer_Minor)}));
-     },
-     EVERYSCREEN_OTHER_AID(ZK1Detect)},
-    {"ZK2", 2, [] { return bytesOf(faderon::Records().ZK2Params[1]); },
-     [] {
-       using C = zk::ZK2_Config;
-       const auto& r = faderon::Records();
-       // The microphone spacing is a calibration word: it reaches the aid only through the
-       // write guard, which the configuration dialog opens when the user changes it.
-       return joined(bytesOf(r.ZK2Params[1]), maskedBytes(r.ZK2Config[1], {F(C, VC_pos), F(C, Dir_Spacing)}));
-     },
-     EVERYSCREEN_OTHER_AID(ZK1Detect)},
-    {"ZK3", 3, [] { return bytesOf(faderon::Records().ZK3Params[1]); },
-     [] { return bytesOf(faderon::Records().ZK3Params[1], faderon::Records().ZK3Config[1]); },
-     EVERYSCREEN_OTHER_AID(ZK3Detect)},
-};
-#undef F
-
 // The records of a side that its read replaces and its Load writes.
 inline std::vector<std::span<uint8_t>> sideRecords(int16_t code, int s) {
   auto& r = Records();
@@ -261,6 +111,152 @@ inline Bytes joinedBytes(const std::vector<std::span<uint8_t>>& records) {
   for (const std::span<uint8_t> r : records) out.insert(out.end(), r.begin(), r.end());
   return out;
 }
+
+// The words of a side's configuration records that the aid keeps itself, not the fitting's
+// (volume and trimmer positions, the active program, versions, identity, checksum), by platform.
+#define F EVERYSCREEN_FIELD
+template <class C>
+inline std::vector<Field> quorlLineKept() {
+  return {F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+          F(C, T1_POS), F(C, T2_POS), F(C, T3_POS)};
+}
+// Per configuration record of the side, in sideRecords' order.
+inline std::vector<std::vector<Field>> keptConfigFields(int16_t code) {
+  switch (code) {
+    case 14: {
+      using C = veltra8::Veltra8_Config;
+      return {{F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor), F(C, MANF_ID), F(C, PlatformID), F(C, reserved1),
+              F(C, reserved2)}};
+    }
+    case 6: {
+      using C = ferrin::Ferrin_Config;
+      return {{F(C, VC_pos), F(C, AlgVer_Major), F(C, AlgVer_Minor)}};
+    }
+    case 11: {
+      using C = kelvade450::Kelvade450_Config;
+      return {{F(C, VC_Pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+              F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}};
+    }
+    case 13: {
+      using C = veltra4::Veltra4_Config;
+      return {{F(C, Active_PGM), F(C, T1_POS), F(C, T2_POS), F(C, VC_Pos)}};
+    }
+    case 5: return {quorlLineKept<quorl::Quorl_Config>()};
+    case 7: return {quorlLineKept<quorlnr::QuorlNR_Config>(), quorlLineKept<quorlnr::QuorlNR_Config2>()};
+    case 9: return {quorlLineKept<kelvade::Kelvade150_Config>()};
+    case 8: {
+      using C = quorldp8::QuorlDP8_Config;
+      return {{F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4),
+              F(C, T1_POS), F(C, T2_POS), F(C, T3_POS), F(C, T4_POS)}};
+    }
+    case 4: {
+      using C = brisko::Brisko_Config;
+      return {{F(C, VC_pos), F(C, reserved1), F(C, reserved2), F(C, reserved3), F(C, reserved4)}};
+    }
+    case 1: {
+      using C = zk::ZK_Config;
+      return {{F(C, AlgVer_Major), F(C, AlgVer_Minor)}};
+    }
+    case 2: {
+      // The microphone spacing is a calibration word: it reaches the aid only through the
+      // write guard, which the configuration dialog opens when the user changes it.
+      using C = zk::ZK2_Config;
+      return {{F(C, VC_pos), F(C, Dir_Spacing)}};
+    }
+    default: return {};
+  }
+}
+// The side's parameter and configuration records as the screen holds them, the words the aid
+// keeps itself zeroed: after a read they are what the aid holds, byte for byte.
+inline Bytes aidSettings(int16_t code, int s) {
+  const std::vector<std::span<uint8_t>> records = sideRecords(code, s);
+  Bytes out = joinedBytes(records);
+  const std::vector<std::vector<Field>> kept = keptConfigFields(code);
+  size_t at = records.front().size();
+  for (size_t r = 1; r < records.size(); ++r) {
+    if (r - 1 < kept.size())
+      for (const Field& f : kept[r - 1]) std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at + f.offset), f.size, uint8_t{0});
+    at += records[r].size();
+  }
+  return out;
+}
+
+// Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
+// control come with it.
+inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
+  State().CircuitType = {type, type};
+  State().PlusVariant = {plus, plus};
+  State().FerrinExtendedVC = rocker;
+}
+
+// The volume position in the memory of a side's Ferrin aid, as the wearer turns it: a Load
+// leaves it to the aid.
+inline int16_t turnFerrinVolume(int16_t side, int16_t position) {
+  using faderon::device::DriverId;
+  return faderon::device::Entry<int16_t(int16_t, int16_t)>(DriverId::Ferrin, "Ferrin_Test_SetVolumePosition")(
+      side, position);
+}
+
+inline Bytes ferrinRight() { return bytesOf(faderon::Records().FerrinParams[1]); }
+inline Bytes ferrinSettings() { return aidSettings(6, 1); }
+
+inline Bytes veltra6Right() { return bytesOf(faderon::Records().Veltra6Params[1]); }
+inline Bytes veltra6Settings() { return aidSettings(12, 1); }
+
+inline Bytes quorlRight() { return bytesOf(faderon::Records().QuorlParams[1]); }
+inline Bytes quorlSettings() { return aidSettings(5, 1); }
+
+inline Bytes quorlNRRight() { return bytesOf(faderon::Records().QuorlNRParams[1]); }
+inline Bytes quorlNRSettings() { return aidSettings(7, 1); }
+
+inline Bytes quorlDP8Right() { return bytesOf(faderon::Records().QuorlDP8Params[1]); }
+inline Bytes quorlDP8Settings() { return aidSettings(8, 1); }
+
+inline Bytes kelvadeRight() { return bytesOf(faderon::Records().KelvadeParams[1]); }
+inline Bytes kelvadeSettings() { return aidSettings(9, 1); }
+
+inline const ScreenOption kScreenOptions[] = {
+    {"Veltra8", 14, [] { return bytesOf(faderon::Records().Veltra8Params[1]); },
+     [] { return aidSettings(14, 1); },
+     EVERYSCREEN_OTHER_AID(Veltra8Detect)},
+    {"Ferrin", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect)},
+    {"FerrinRocker", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(10, false, true); }},
+    {"Tamsel", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(70, false, false); }},
+    {"TamselPlus", 6, ferrinRight, ferrinSettings, EVERYSCREEN_OTHER_AID(FerrinDetect),
+     [] { ferrinCircuit(70, true, true); }},
+    {"Veltra6", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect)},
+    {"Veltra6Plus", 12, veltra6Right, veltra6Settings, EVERYSCREEN_OTHER_AID(Veltra6Detect),
+     [] { State().PlusVariant = {true, true}; }},
+    {"Kelvade450", 11, [] { return bytesOf(faderon::Records().Klvd450Params[1]); },
+     [] { return aidSettings(11, 1); },
+     EVERYSCREEN_OTHER_AID(Klvd450Detect)},
+    {"Veltra4", 13, [] { return bytesOf(faderon::Records().Veltra4Params[1]); },
+     [] { return aidSettings(13, 1); },
+     EVERYSCREEN_OTHER_AID(Veltra4Detect)},
+    {"Quorl", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect)},
+    {"QuorlFirmware1", 5, quorlRight, quorlSettings, EVERYSCREEN_OTHER_AID(QuorlDetect), [] {}, 1},
+    {"QuorlNR", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect)},
+    {"QuorlNRFirmware1", 7, quorlNRRight, quorlNRSettings, EVERYSCREEN_OTHER_AID(QuorlNRDetect), [] {}, 1},
+    {"QuorlDP8", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect)},
+    {"QuorlDP8Firmware1", 8, quorlDP8Right, quorlDP8Settings, EVERYSCREEN_OTHER_AID(QuorlDP8Detect), [] {}, 1},
+    {"Kelvade", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect)},
+    {"KelvadeFirmware1", 9, kelvadeRight, kelvadeSettings, EVERYSCREEN_OTHER_AID(KelvadeDetect), [] {}, 1},
+    {"Brisko", 4, [] { return bytesOf(faderon::Records().BriskoParams[1]); },
+     [] { return aidSettings(4, 1); },
+     EVERYSCREEN_OTHER_AID(BriskoDetect)},
+    {"ZK1", 1, [] { return bytesOf(faderon::Records().ZK1Params[1]); },
+     [] { return aidSettings(1, 1); },
+     EVERYSCREEN_OTHER_AID(ZK1Detect)},
+    {"ZK2", 2, [] { return bytesOf(faderon::Records().ZK2Params[1]); },
+     [] { return aidSettings(2, 1); },
+     EVERYSCREEN_OTHER_AID(ZK1Detect)},
+    {"ZK3", 3, [] { return bytesOf(faderon::Records().ZK3Params[1]); },
+     [] { return aidSettings(3, 1); },
+     EVERYSCREEN_OTHER_AID(ZK3Detect)},
+};
+#undef F
 
 // Every screen registered, the program folder with the ten tables, the selection window and
 // the core's messages routed; `code()` names the platform whose drivers close after each case.
