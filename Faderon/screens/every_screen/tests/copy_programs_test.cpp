@@ -5,6 +5,7 @@
 
 #include "aid_words.h"
 #include "screen_options.h"
+#include "with_copy_tool.h"
 
 #include "copy_tool/frm_copy.h"
 #include "driver_api/write_guard.h"
@@ -91,17 +92,8 @@ std::vector<std::pair<QString, int>> shownFaders(const screenkit::FittingScreen&
   return out;
 }
 
-class CopyPrograms : public everyscreen::EveryScreenFixture {
+class CopyPrograms : public everyscreen::WithCopyTool<everyscreen::EveryScreenFixture> {
  protected:
-  void SetUp() override {
-    EveryScreenFixture::SetUp();
-    faderon::tools::RegisterCopyTool();
-  }
-  void TearDown() override {
-    screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
-    EveryScreenFixture::TearDown();
-  }
-
   // The side's calibration words as the screen holds them.
   std::vector<int16_t> calibration(int side) {
     std::vector<int16_t> out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_options.h"
+#include "with_copy_tool.h"
 
 #include "copy_tool/frm_copy.h"
 #include "formkit/testing.h"
@@ -55,19 +56,10 @@ const char* controlName(Control c) {
 }
 
 template <class Base>
-class FitterChange : public Base {
+class FitterChange : public everyscreen::WithCopyTool<Base> {
  protected:
   using Base::press;
   using Base::screen_;
-
-  void SetUp() override {
-    Base::SetUp();
-    faderon::tools::RegisterCopyTool();
-  }
-  void TearDown() override {
-    screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
-    Base::TearDown();
-  }
 
   std::string status() const { return screen_->status(1).toStdString(); }
   bool shownLoaded() const {
