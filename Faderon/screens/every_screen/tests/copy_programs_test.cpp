@@ -161,18 +161,11 @@ class CopyPrograms : public everyscreen::WithCopyTool<everyscreen::EveryScreenFi
 
   // The Copy Programs dialog from the screen's Copy button, `act` run on it, then closed.
   void inCopyDialog(const std::function<void(faderon::tools::frmCopy&)>& act) {
-    bool ran = false;
-    fk::driveNextModal([&](fk::Form& f) {
-      auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
-      ran = true;
-      act(d);
-      d.cmdCancel->onClick();
-    });
     auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
     ASSERT_NE(copy, nullptr);
-    copy->onClick();
-    ASSERT_TRUE(ran) << "no Copy Programs dialog";
+    ASSERT_TRUE(runCopyDialog(*copy, act)) << "no Copy Programs dialog";
   }
+
 
   // Program `from` over program `to` of the side ("Copy >>").
   static void copyWithinSide(faderon::tools::frmCopy& d, int side, int16_t from, int16_t to) {

@@ -271,15 +271,7 @@ class Walk : public FitterChange<WalkBase> {
   bool inCopyDialog(const std::function<void(faderon::tools::frmCopy&)>& act) {
     auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
     if (!copy || !usable(copy)) return false;
-    bool ran = false;
-    fk::driveNextModal([&](fk::Form& f) {
-      auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
-      ran = true;
-      act(d);
-      d.cmdCancel->onClick();
-    });
-    copy->onClick();
-    EXPECT_TRUE(ran) << "no Copy Programs dialog";
+    EXPECT_TRUE(runCopyDialog(*copy, act)) << "no Copy Programs dialog";
     return true;
   }
   // A random one of the options of a group the dialog shows (-1: none).

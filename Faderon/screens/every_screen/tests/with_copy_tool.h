@@ -2,7 +2,10 @@
 #pragma once
 
 #include "copy_tool/frm_copy.h"
+#include "formkit/testing.h"
 #include "screenkit/tool_dialogs.h"
+
+#include <functional>
 
 namespace everyscreen {
 
@@ -16,6 +19,20 @@ class WithCopyTool : public Base {
   void TearDown() override {
     screenkit::setToolDialog(screenkit::ToolDialog::Copy, nullptr);
     Base::TearDown();
+  }
+
+  // The Copy Programs dialog from `copy` (the screen's Copy button), `act` run on it, then
+  // closed. False when no dialog came.
+  static bool runCopyDialog(fk::CommandButton& copy, const std::function<void(faderon::tools::frmCopy&)>& act) {
+    bool ran = false;
+    fk::driveNextModal([&](fk::Form& f) {
+      auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
+      ran = true;
+      act(d);
+      d.cmdCancel->onClick();
+    });
+    copy.onClick();
+    return ran;
   }
 };
 
