@@ -25,13 +25,6 @@ bool sidePresent(int side) {
                    : (d == kDetectRightOnly || d == kDetectBoth);
 }
 
-// The side's aid is present and has not been read: the working records are not what it holds.
-bool sideUnread(int side) {
-  const ProcessState& s = State();
-  if (s.SimulationMode) return false;
-  return side == 0 ? s.LeftPresent && !s.LeftRead : s.RightPresent && !s.RightRead;
-}
-
 // The platform of the snapshot, the whole-side copies and the undo.
 int16_t dialogPlatform() { return State().ScreenPlatformCode[State().ActiveEar == 1 ? 1 : 0]; }
 
@@ -229,11 +222,11 @@ void frmCopy::ownerSideChanged(int side) {
 bool frmCopy::readUnreadSides(int first, int second) {
   if (!owner_ || !owner_->isLoaded()) return true;
   for (const int side : {first, second}) {
-    if (!sideUnread(side)) continue;
+    if (!screenkit::SideUnread(static_cast<int16_t>(side))) continue;
     const int16_t shown = State().ActiveEar == 1 ? 1 : 0;
     const QString status = owner_->status(1);
     owner_->select_side(static_cast<int16_t>(side));
-    const bool read = !sideUnread(side);
+    const bool read = !screenkit::SideUnread(static_cast<int16_t>(side));
     if (side != shown) {
       // The side shown before, with the status it had.
       owner_->select_side(shown, true, false);
