@@ -363,7 +363,8 @@ std::string TooLongWords(size_t nameMax) {
 
 // The error for a failure of the system, in the words of its reason.
 RunTimeError PathError(int errno_value, size_t nameMax, bool writing) {
-  if (errno_value == formkit::kAttributesUnreadable || errno_value == formkit::kFileChanged) {
+  if (errno_value == formkit::kAttributesUnreadable || errno_value == formkit::kFileChanged ||
+      errno_value == formkit::kFileChangedOpenedToWrite) {
     RunTimeError error = MakeError(err::kPathFileAccess);
     error.what = "cannot be saved: " + formkit::FileErrorText(errno_value);
     return error;

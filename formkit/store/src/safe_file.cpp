@@ -1,5 +1,6 @@
 #include "formkit/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ struct Fault {
 Fault g_faults[kSaveSteps];
 std::function<void(const std::string&)> g_attributeChange;
 std::function<void(OldFileOpen)> g_oldFileOpen;
+std::function<void(SaveStep, const std::string&)> g_groupSaveStep;
 
 // The errno value a step must fail with now, or 0.
 int InjectedFault(SaveStep step) {
@@ -227,21 +229,42 @@ struct OldFile {
   std::string path;
 };
 
+// Whether two stats are of one file.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether a name in a folder leads (links not followed) to the file st is of.
+bool NameHolds(int folder, const std::string& name, const struct stat& st) {
+  struct stat now {};
+  return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st);
+}
+
 // Opens the old file by its name, links not followed, as how says: the descriptor, or -1 with
-// error set to the open's errno value, or to kFileChanged where the name leads to another file
-// than the one the save found (st).
-int OpenFound(const Place& target, const struct stat& st, OldFileOpen how, int& error) {
+// error set to the open's errno value where the name still leads to the file the save found
+// (st), else to kFileChanged. opened is set where the open itself succeeded.
+int OpenFound(const Place& target, const struct stat& st, OldFileOpen how, int& error,
+              bool* opened = nullptr) {
   static constexpr int kFlags[] = {O_RDONLY, O_PATH, O_WRONLY};
   if (g_oldFileOpen) g_oldFileOpen(how);
-  const int fd = openat(target.folder.get(), target.name.c_str(),
-                        kFlags[static_cast<int>(how)] | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                            O_CLOEXEC);
+  const int dir = target.folder.get();
+  int fd = -1;
+  if (int e = InjectedFault(SaveStep::Open)) {
+    errno = e;
+  } else {
+    fd = openat(dir, target.name.c_str(),
+                kFlags[static_cast<int>(how)] | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
   if (fd < 0) {
+    // Too many open files, a read-only file system, a busy or leased file: the file is the
+    // one found, and the save says why it could not open it.
     error = errno;
+    if (!NameHolds(dir, target.name, st)) error = kFileChanged;
     return -1;
   }
+  if (opened) *opened = true;
   struct stat now {};
-  if (fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) return fd;
+  if (fstat(fd, &now) == 0 && SameFile(now, st)) return fd;
   error = kFileChanged;
   close(fd);
   return -1;
@@ -252,31 +275,32 @@ int OpenFound(const Place& target, const struct stat& st, OldFileOpen how, int& 
 // descriptor to read, else through the place's descriptor in /proc, else (no /proc) through
 // one to write, which writes nothing. Where /proc serves, the old file is never opened for
 // writing: that would copy it up on an overlay, break a lease on it and keep it from running
-// meanwhile. A file the save cannot open as the one it found is refused with kFileChanged,
-// one it may neither read nor write without /proc with kAttributesUnreadable.
-int OpenOld(const Place& target, OldFile& old, bool& exists) {
+// meanwhile; openedToWrite is set where a file was. A file whose name leads to another file,
+// or to none, by the time the save opens it is refused with kFileChanged, one it may neither
+// read nor write without /proc with kAttributesUnreadable; an open that fails otherwise keeps
+// its own reason.
+int OpenOld(const Place& target, OldFile& old, bool& exists, bool& openedToWrite) {
   const int dir = target.folder.get();
   const int e = StatAt(dir, target.name, old.st);
   exists = e == 0;
   if (e != 0) return e == ENOENT ? 0 : e;
   if (!S_ISREG(old.st.st_mode)) return S_ISDIR(old.st.st_mode) ? EISDIR : EINVAL;
-  if (int f = InjectedFault(SaveStep::Open)) return f;
   int error = 0;
   int fd = OpenFound(target, old.st, OldFileOpen::Read, error);
   if (fd < 0 && error == EACCES) {
     fd = OpenFound(target, old.st, OldFileOpen::Place, error);
-    if (fd < 0) return kFileChanged;
+    if (fd < 0) return error;
     old.fd = Fd(fd);
     old.path = "/proc/self/fd/" + std::to_string(fd);
     struct stat st {};
     if (InjectedFault(SaveStep::ProcFd) == 0 && stat(old.path.c_str(), &st) == 0 &&
-        st.st_dev == old.st.st_dev && st.st_ino == old.st.st_ino)
+        SameFile(st, old.st))
       return 0;
     old.path.clear();
-    fd = OpenFound(target, old.st, OldFileOpen::Write, error);
+    fd = OpenFound(target, old.st, OldFileOpen::Write, error, &openedToWrite);
     if (fd < 0 && error == EACCES) return kAttributesUnreadable;
   }
-  if (fd < 0) return kFileChanged;
+  if (fd < 0) return error;
   old.fd = Fd(fd);
   return 0;
 }
@@ -412,13 +436,25 @@ int KeepWhatTheFileHad(const OldFile& old, int fd) {
   return KeepMode(old.st, fd);
 }
 
+// What WriteTemporary made and found.
+struct Written {
+  std::string temp;            // the new file's name
+  bool exists = false;         // there is an old file
+  bool openedToWrite = false;  // a file was opened for writing (no /proc; nothing written)
+  struct stat old {};          // the old file found
+  struct stat made {};         // the new file
+  Fd oldFd;                    // the old file, kept open where keepOld is asked
+};
+
 // Writes data into a fresh temporary file beside target, flushed to disk, with what the file
-// it will replace has besides its bytes. Returns 0, the temporary's name and whether there is
-// an old file, or an error code.
-int WriteTemporary(const Place& target, std::string_view data, std::string& temp,
-                   bool& exists, unsigned newMode = 0666) {
+// it will replace has besides its bytes. Returns 0 or an error code; what it made is in w.
+int WriteTemporary(const Place& target, std::string_view data, Written& w,
+                   unsigned newMode = 0666, bool keepOld = false) {
   OldFile old;
-  if (int e = OpenOld(target, old, exists)) return e;
+  std::string& temp = w.temp;
+  const bool& exists = w.exists;
+  if (int e = OpenOld(target, old, w.exists, w.openedToWrite)) return e;
+  w.old = old.st;
   if (int e = InjectedFault(SaveStep::Create)) return e;
   const int dir = target.folder.get();
   int fd = -1;
@@ -436,6 +472,7 @@ int WriteTemporary(const Place& target, std::string_view data, std::string& temp
   if (e == 0 && exists) e = KeepWhatTheFileHad(old, fd);
   if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
+  if (e == 0 && fstat(fd, &w.made) != 0) e = errno;
   const int closeFault = InjectedFault(SaveStep::Close);
   if (close(fd) != 0 && e == 0) e = errno;
   if (e == 0) e = closeFault;
@@ -443,6 +480,8 @@ int WriteTemporary(const Place& target, std::string_view data, std::string& temp
     unlinkat(dir, temp.c_str(), 0);
     temp.clear();
   }
+  // One opened to write (no /proc) is let go: open, it could not run meanwhile.
+  if (e == 0 && keepOld && !w.openedToWrite) w.oldFd = std::move(old.fd);
   return e;
 }
 
@@ -450,6 +489,33 @@ int RenameOver(const Place& target, const std::string& from) {
   if (int e = InjectedFault(SaveStep::Rename)) return e;
   const int dir = target.folder.get();
   return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
+}
+
+// Removes a name of a folder where it still leads to the file st is of: 0, an errno value,
+// or kFileChanged where it leads to another file or to none.
+int RemoveIfHolds(int folder, const std::string& name, const struct stat& st) {
+  if (!NameHolds(folder, name, st)) return kFileChanged;
+  return unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+// A name in the folder that leads to the file st is of, "" where none does.
+std::string NameOf(int folder, const struct stat& st) {
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  DIR* list = fdopendir(fd);
+  if (!list) {
+    close(fd);
+    return {};
+  }
+  std::string found;
+  while (const dirent* entry = readdir(list)) {
+    if (NameHolds(folder, entry->d_name, st)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(list);
+  return found;
 }
 
 void SyncFolder(const Place& target) {
@@ -498,6 +564,10 @@ std::string FileErrorText(int code) {
       return "its extended attributes cannot be read, so saving could lose them";
     case kFileChanged:
       return "the file changed or could not be opened during the save; nothing was changed";
+    case kFileChangedOpenedToWrite:
+      return "the file changed during the save; nothing was written, but a file of its folder "
+             "was opened for writing, which on an overlay copies it up and parts its hard links";
+    case kFileMoved: return "another process moved the new file out of its folder";
     default: return std::strerror(code);
   }
 }
@@ -506,15 +576,15 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
                    size_t* nameMax) {
   if (path.empty()) return ENOENT;
   Place target;
-  std::string temp;
-  bool exists = false;
+  Written w;
   size_t limit = 0;
   int e = ResolveTarget(path, target, limit);
   if (nameMax) *nameMax = limit;
-  if (e == 0) e = WriteTemporary(target, data, temp, exists, newMode);
+  if (e == 0) e = WriteTemporary(target, data, w, newMode);
+  if (e == kFileChanged && w.openedToWrite) e = kFileChangedOpenedToWrite;
   if (e != 0) return e;
-  if ((e = RenameOver(target, temp)) != 0) {
-    unlinkat(target.folder.get(), temp.c_str(), 0);
+  if ((e = RenameOver(target, w.temp)) != 0) {
+    unlinkat(target.folder.get(), w.temp.c_str(), 0);
     return e;
   }
   SyncFolder(target);
@@ -524,11 +594,14 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* failure) {
   struct Step {
     Place target;
-    std::string temp, backup;  // backup: the old file's second name
-    bool existed = false;
-    // The system let the user no second name for the old file (a file it may not both read
-    // and write, or a set-id one): the temporary and the old file swap names instead.
+    Written w;           // the new file (w.temp until it takes its place) and the old one found
+    std::string backup;  // the old file's second name
+    // No second name for the old file: the system refused one (a file the user may not both
+    // read and write, or a set-id one), or the user could not remove it again (a sticky
+    // folder, neither it nor the file the user's). The temporary and the old file swap names
+    // instead.
     int linkRefused = 0;
+    bool linkSkipped = false;  // the sticky folder's case
     // The file is named again later in the group (by the same name, or through links), whose
     // content it takes: this step does nothing.
     bool namedAgain = false;
@@ -537,19 +610,48 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
   };
   std::vector<Step> steps(files.size());
   GroupSaveFailure left;
+  bool openedToWrite = false;
+  const auto stepDone = [&files](SaveStep step, size_t i) {
+    if (g_groupSaveStep) g_groupSaveStep(step, files[i].path);
+  };
   // Removes the temporaries and the second names of old files (each still under its own
-  // name, or replaced on purpose).
+  // name, or replaced on purpose), where they still name those files.
   const auto removeLeftovers = [&steps] {
-    for (const Step& s : steps) {
+    for (Step& s : steps) {
       const int dir = s.target.folder.get();
-      if (!s.temp.empty()) unlinkat(dir, s.temp.c_str(), 0);
-      if (!s.backup.empty()) unlinkat(dir, s.backup.c_str(), 0);
+      if (!s.w.temp.empty()) RemoveIfHolds(dir, s.w.temp, s.w.made);
+      if (!s.backup.empty()) RemoveIfHolds(dir, s.backup, s.w.old);
+      s.w.temp.clear();
+      s.backup.clear();
     }
   };
   const auto fail = [&](size_t i, int e) {
     removeLeftovers();
     left.path = files[i].path;
     if (failure) *failure = std::move(left);
+    return e == kFileChanged && openedToWrite ? kFileChangedOpenedToWrite : e;
+  };
+  // Gives the old file found a second name: through its descriptor where /proc serves, else
+  // through its name, checked (kFileChanged where the name led to another file or to none).
+  const auto giveSecondName = [](Step& s) {
+    const int dir = s.target.folder.get();
+    const std::string proc = "/proc/self/fd/" + std::to_string(s.w.oldFd.get());
+    int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
+      if (int g = InjectedFault(SaveStep::Link)) return g;
+      if (s.w.oldFd.get() >= 0 && InjectedFault(SaveStep::ProcFd) == 0) {
+        if (linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != ENOENT) return errno;
+      }
+      return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+    });
+    s.w.oldFd = Fd();
+    if (e == 0 && !NameHolds(dir, s.backup, s.w.old)) {
+      // Another file had taken the name: its second name goes again.
+      unlinkat(dir, s.backup.c_str(), 0);
+      s.backup.clear();
+      e = kFileChanged;
+    }
+    if (e != 0 && e != kFileChanged && !NameHolds(dir, s.target.name, s.w.old)) e = kFileChanged;
     return e;
   };
   // Every new file is written, and every old one kept under a second name, before any
@@ -569,67 +671,137 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
         continue;
       // The old file is still in place: its temporary and second name go.
       const int dir = earlier.target.folder.get();
-      unlinkat(dir, earlier.temp.c_str(), 0);
-      if (!earlier.backup.empty()) unlinkat(dir, earlier.backup.c_str(), 0);
-      earlier.temp.clear();
+      RemoveIfHolds(dir, earlier.w.temp, earlier.w.made);
+      if (!earlier.backup.empty()) RemoveIfHolds(dir, earlier.backup, earlier.w.old);
+      earlier.w.temp.clear();
       earlier.backup.clear();
       earlier.namedAgain = true;
     }
-    if (int e = WriteTemporary(s.target, files[i].data, s.temp, s.existed)) return fail(i, e);
-    if (!s.existed) continue;
-    const int dir = s.target.folder.get();
-    if (int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
-          if (int f = InjectedFault(SaveStep::Link)) return f;
-          return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
-        })) {
-      if (e != EPERM) return fail(i, e);
-      s.linkRefused = e;
+    const int e = WriteTemporary(s.target, files[i].data, s.w, 0666, true);
+    openedToWrite |= s.w.openedToWrite;
+    if (e != 0) return fail(i, e);
+    if (!s.w.exists) continue;
+    const uid_t user = geteuid();
+    if ((folder.st_mode & S_ISVTX) && user != folder.st_uid && user != s.w.old.st_uid) {
+      s.linkRefused = EPERM;
+      s.linkSkipped = true;
+      continue;
+    }
+    const int f = giveSecondName(s);
+    if (f == 0) stepDone(SaveStep::Link, i);
+    if (f == EPERM) {
+      s.linkRefused = f;
+    } else if (f != 0) {
+      return fail(i, f);
     }
   }
-  // Each new file takes its place; an old file without a second name swaps names with it.
-  const auto replace = [](Step& s) {
-    if (!s.linkRefused) return RenameOver(s.target, s.temp);
+  // Each new file takes the place of the file found; one whose name another file took
+  // meanwhile is refused, and that file keeps the name.
+  const auto replace = [&](Step& s, const std::string& path) {
     if (int e = InjectedFault(SaveStep::Rename)) return e;
     const int dir = s.target.folder.get();
-    if (renameat2(dir, s.temp.c_str(), dir, s.target.name.c_str(), RENAME_EXCHANGE) != 0)
-      return errno == EINVAL || errno == ENOSYS ? s.linkRefused : errno;  // no swap here
-    s.backup = std::exchange(s.temp, {});
+    const char* temp = s.w.temp.c_str();
+    const char* name = s.target.name.c_str();
+    if (!s.w.exists) {
+      if (renameat2(dir, temp, dir, name, RENAME_NOREPLACE) == 0) return 0;
+      if (errno == EEXIST) return kFileChanged;
+      if (errno != EINVAL && errno != ENOSYS) return errno;
+      // No such rename here: the name is checked, then taken.
+      struct stat st {};
+      if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return kFileChanged;
+      return renameat(dir, temp, dir, name) == 0 ? 0 : errno;
+    }
+    if (renameat2(dir, temp, dir, name, RENAME_EXCHANGE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS) return errno;
+      // No swap here: the old file keeps its second name, and the name is checked, then
+      // replaced.
+      if (s.linkSkipped) {
+        if (int e = giveSecondName(s)) return e;
+      } else if (s.linkRefused) {
+        return s.linkRefused;
+      }
+      if (!NameHolds(dir, name, s.w.old)) return kFileChanged;
+      return renameat(dir, temp, dir, name) == 0 ? 0 : errno;
+    }
+    // The new file and whatever the name held swapped names: that must be the file found.
+    if (!NameHolds(dir, temp, s.w.old)) {
+      if (renameat2(dir, temp, dir, name, RENAME_EXCHANGE) != 0) {
+        const int e = errno;
+        left.notPutBack.push_back({path, s.target.PathOf(s.w.temp), e});
+        s.w.temp.clear();
+        return e;
+      }
+      return kFileChanged;
+    }
+    if (!s.backup.empty()) {
+      // The old file's other name is the second one it already has.
+      RemoveIfHolds(dir, s.w.temp, s.w.old);
+      s.w.temp.clear();
+      return 0;
+    }
+    s.backup = std::exchange(s.w.temp, {});
     // The old content takes a name that says so, as a second name does (a new temporary's
     // name where that fails).
     std::string old;
-    if (MakeWithFreshName(s.target, kBackupTag, old, [&](const std::string& name) {
-          return renameat2(dir, s.backup.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0
+    if (MakeWithFreshName(s.target, kBackupTag, old, [&](const std::string& other) {
+          return renameat2(dir, s.backup.c_str(), dir, other.c_str(), RENAME_NOREPLACE) == 0
                      ? 0
                      : errno;
         }) == 0)
       s.backup = std::move(old);
     return 0;
   };
+  // A replaced file put back: the old file takes the place of the new one in its folder,
+  // wherever it is now (its own name, where another process moved the new one out of the
+  // folder and nothing took the name); a new one where there was none is removed.
+  const auto putBack = [](Step& s) {
+    if (int r = InjectedFault(SaveStep::Restore)) return r;
+    const int dir = s.target.folder.get();
+    std::string at = s.target.name;
+    if (!NameHolds(dir, at, s.w.made)) at = NameOf(dir, s.w.made);
+    if (at.empty()) {
+      if (!s.w.exists ||
+          renameat2(dir, s.backup.c_str(), dir, s.target.name.c_str(), RENAME_NOREPLACE) != 0)
+        return kFileMoved;
+      s.backup.clear();
+      return 0;
+    }
+    if (!s.w.exists) return unlinkat(dir, at.c_str(), 0) == 0 ? 0 : errno;
+    if (renameat2(dir, s.backup.c_str(), dir, at.c_str(), RENAME_EXCHANGE) == 0) {
+      if (NameHolds(dir, s.backup, s.w.made)) {
+        unlinkat(dir, s.backup.c_str(), 0);
+        s.backup.clear();
+        return 0;
+      }
+      // Moved meanwhile: the names swap back.
+      renameat2(dir, s.backup.c_str(), dir, at.c_str(), RENAME_EXCHANGE);
+      return kFileMoved;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (renameat(dir, s.backup.c_str(), dir, at.c_str()) != 0) return errno;
+    s.backup.clear();
+    return 0;
+  };
   for (size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].namedAgain) continue;
-    if (int e = replace(steps[i])) {
+    if (int e = replace(steps[i], files[i].path)) {
       // Those replaced are put back; an old file that cannot be stays under its second name.
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
         if (s.namedAgain) continue;
-        const int dir = s.target.folder.get();
-        const char* name = s.target.name.c_str();
-        s.temp.clear();  // renamed away
-        int r = InjectedFault(SaveStep::Restore);
-        if (r == 0 && (s.existed ? renameat(dir, s.backup.c_str(), dir, name)
-                                 : unlinkat(dir, name, 0)) != 0)
-          r = errno;
-        if (r != 0)
-          left.notPutBack.push_back({files[j].path, s.existed ? s.target.PathOf(s.backup) : "", r});
-        s.backup.clear();  // renamed back, or the old content's only copy
+        if (int r = putBack(s)) {
+          left.notPutBack.push_back(
+              {files[j].path, s.w.exists ? s.target.PathOf(s.backup) : "", r});
+          s.backup.clear();  // the old content's only copy
+        }
+        stepDone(SaveStep::Restore, j);
       }
       return fail(i, e);
     }
+    stepDone(SaveStep::Rename, i);
   }
-  for (Step& s : steps) {
-    s.temp.clear();
-    SyncFolder(s.target);
-  }
+  for (Step& s : steps) SyncFolder(s.target);
   removeLeftovers();
   return 0;
 }
@@ -658,8 +830,13 @@ void InjectOldFileOpen(std::function<void(OldFileOpen how)> change) {
   g_oldFileOpen = std::move(change);
 }
 
+void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& path)> change) {
+  g_groupSaveStep = std::move(change);
+}
+
 void ClearSaveFaults() {
   for (Fault& f : g_faults) f = Fault{};
+  g_groupSaveStep = nullptr;
   g_attributeChange = nullptr;
   g_oldFileOpen = nullptr;
 }

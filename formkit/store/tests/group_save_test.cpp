@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,6 +120,123 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
   EXPECT_EQ(SaveFilesTogether({{one, "new1"}, {two, "new2"}}), 0);
   EXPECT_EQ(Bytes(one) + " " + Bytes(two), "new1 new2");
   EXPECT_EQ(filetest::EntriesIn(one.parent_path()) + filetest::EntriesIn(two.parent_path()), 2u);
+}
+
+// Another process exchanges t.pgm with x.pgm (or moves a file) while a group save of t.pgm and
+// n.pgm (new where the row says) runs, and the save fails at n.pgm's replacement: every file
+// keeps its content under the names the other process gave, or the words name what was not
+// put back. The save holds between its steps; the change is made just after the one named.
+TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
+  const fs::path t = dir_ / "t.pgm", x = dir_ / "x.pgm", n = dir_ / "n.pgm";
+  const fs::path away = dir_ / "away";
+  enum Moment { kAtNsOpen, kAfterLink, kAfterReplace, kAfterPutBack };
+  const struct Row {
+    const char* what;
+    Moment moment;
+    bool swap;       // t.pgm gets no second name: the new and the old file swap names
+    bool nNew;       // n.pgm is a new file, saved first and exchanged in t's place
+    bool moveAway;   // t.pgm is moved out of the folder instead of exchanged
+    int result;
+    const char *t, *x, *n;  // afterwards
+  } rows[] = {
+      {"exchanged while n.pgm is opened", kAtNsOpen, false, false, false, kFileChanged, "x",
+       "old t", "old n"},
+      {"exchanged after t.pgm's second name", kAfterLink, false, false, false, kFileChanged, "x",
+       "old t", "old n"},
+      {"exchanged after t.pgm's replacement", kAfterReplace, false, false, false, EIO, "x",
+       "old t", "old n"},
+      {"exchanged after t.pgm was put back", kAfterPutBack, false, false, false, EIO, "x",
+       "old t", "old n"},
+      {"swapping, exchanged while n.pgm is opened", kAtNsOpen, true, false, false, kFileChanged,
+       "x", "old t", "old n"},
+      {"swapping, exchanged after t.pgm's replacement", kAfterReplace, true, false, false, EIO,
+       "x", "old t", "old n"},
+      {"new n.pgm exchanged after its replacement", kAfterReplace, false, true, false, EIO,
+       "old t", "missing", "x"},
+      {"moved away after t.pgm's replacement", kAfterReplace, false, false, true, EIO, "old t",
+       "x", "old n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(away);
+    fs::create_directories(away);
+    Put(t, "old t");
+    Put(x, "x");
+    fs::remove(n);
+    if (!row.nNew) Put(n, "old n");
+    // The file exchanged with x.pgm: t.pgm, or the new n.pgm.
+    const fs::path changed = row.nNew ? n : t;
+    const auto change = [&] {
+      if (row.moveAway) {
+        ASSERT_EQ(rename(changed.c_str(), (away / "t.pgm").c_str()), 0);
+      } else {
+        ASSERT_EQ(renameat2(AT_FDCWD, changed.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE), 0)
+            << std::strerror(errno);
+      }
+    };
+    const std::vector<FileContent> files =
+        row.nNew ? std::vector<FileContent>{{n, "new n"}, {t, "new t"}}
+                 : std::vector<FileContent>{{t, "new t"}, {n, "new n"}};
+    if (row.swap) InjectSaveFault(SaveStep::Link, EPERM);
+    InjectSaveFault(SaveStep::Rename, EIO, 1);  // the second file's replacement fails
+    int opens = 0;
+    InjectOldFileOpen([&](OldFileOpen how) {
+      if (how == OldFileOpen::Read && ++opens == 2 && row.moment == kAtNsOpen) change();
+    });
+    InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+      const SaveStep at = row.moment == kAfterLink      ? SaveStep::Link
+                          : row.moment == kAfterReplace ? SaveStep::Rename
+                                                        : SaveStep::Restore;
+      if (row.moment != kAtNsOpen && done == at && path == changed.string()) change();
+    });
+    GroupSaveFailure failed;
+    const int e = SaveFilesTogether(files, &failed);
+    ClearSaveFaults();
+    EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
+    EXPECT_EQ(failed.path, row.result == kFileChanged ? t.string() : files[1].path);
+    EXPECT_EQ(Bytes(t) + ", " + Bytes(x) + ", " + Bytes(n),
+              std::string(row.t) + ", " + row.x + ", " + row.n);
+    EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
+    EXPECT_EQ(filetest::EntriesIn(dir_), row.nNew ? 3u : 4u);  // with the folder away
+    EXPECT_EQ(filetest::EntriesIn(away), row.moveAway ? 1u : 0u);
+    if (row.moveAway) {
+      EXPECT_EQ(Bytes(away / "t.pgm"), "new t");
+    }
+  }
+}
+
+// In a sticky folder a group save gives the old file no second name the saver could not remove
+// again (the folder and the file another user's): refused, it leaves the folder as it was;
+// where the saver may replace the file, it saves as before.
+TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users and a saver of another user need root";
+  ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  const struct Row {
+    const char* what;
+    uid_t owner, saver;  // of t.pgm; n.pgm is the saver's
+    int result;
+  } rows[] = {
+      {"another user's file", 1000, 1001, EPERM},
+      {"the saver's own file", 1001, 1001, 0},
+      {"another user's file, saved by root", 1000, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const auto& [path, owner] : {std::pair{t, row.owner}, std::pair{n, row.saver}}) {
+      Put(path, "old " + path.stem().string());
+      ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+      ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    }
+    const int status = filetest::AsUser(row.saver, row.saver, {}, [&] {
+      return filetest::ExitCode(SaveFilesTogether({{t, "new t"}, {n, "new n"}}));
+    });
+    ASSERT_NE(status, 100) << "the user could not be taken";
+    EXPECT_EQ(FileErrorText(filetest::SaveCode(status)), FileErrorText(row.result));
+    EXPECT_EQ(Bytes(t) + ", " + Bytes(n), row.result == 0 ? "new t, new n" : "old t, old n");
+    EXPECT_EQ(filetest::EntriesIn(dir_), 2u);
+  }
 }
 
 // A replaced file keeps its set-user-id bit only where it keeps its owner, its set-group-id

@@ -8,6 +8,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -260,7 +262,7 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
       {"write-only, exchanged at the open of its place", 0200, true, kExchanged,
        OldFileOpen::Place, kFileChanged, false},
       {"write-only, exchanged at the open to write, no /proc", 0200, false, kExchanged,
-       OldFileOpen::Write, kFileChanged, true},
+       OldFileOpen::Write, kFileChangedOpenedToWrite, true},
       {"removed at the open to read", 0600, true, kRemoved, OldFileOpen::Read, kFileChanged,
        false},
       {"write-only, removed at the open of its place", 0200, true, kRemoved, OldFileOpen::Place,
@@ -307,6 +309,74 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
                                                             : "missing other";
     EXPECT_EQ((fs::exists(file) ? ReadText(file) : "missing") + " " + ReadText(other), expected);
     EXPECT_EQ(EntriesIn(dir_), row.change == kRemoved ? 1u : 2u);
+  }
+}
+
+// An open of the old file that fails while its name still leads to it keeps its own reason, in
+// a save and in a group save: too many open files, a read-only file system, a busy or leased
+// file. (A name that led to another file, or to none, is the file changed: above.)
+TEST_F(SafeFileTest, AnOldFileThatCannotBeOpenedKeepsItsReason) {
+  const fs::path file = dir_ / "fitting.ini";
+  WriteText(file, "old");
+  const auto save = [&](bool group) {
+    return group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new");
+  };
+  for (const int error : {EMFILE, ENFILE, EROFS, ETXTBSY, EWOULDBLOCK, EBUSY, EIO}) {
+    for (const bool group : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::strerror(error) << (group ? ", group save" : ""));
+      InjectSaveFault(SaveStep::Open, error);
+      EXPECT_EQ(FileErrorText(save(group)), FileErrorText(error));
+      ClearSaveFaults();
+      EXPECT_EQ(ReadText(file), "old");
+      EXPECT_EQ(EntriesIn(dir_), 1u);
+    }
+  }
+  // The same, for real, in a child process: no descriptor left at the open; a lease another
+  // process holds on the file.
+  const auto inChild = [](const std::function<int()>& fn) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(fn());
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status)
+                                                                           : -1;
+  };
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group ? "group save" : "save");
+    EXPECT_EQ(SaveCode(inChild([&] {
+                InjectOldFileOpen([](OldFileOpen) {
+                  const int lowest = dup(0);
+                  close(lowest);
+                  rlimit limit{};
+                  getrlimit(RLIMIT_NOFILE, &limit);
+                  limit.rlim_cur = static_cast<rlim_t>(lowest);
+                  setrlimit(RLIMIT_NOFILE, &limit);
+                });
+                return ExitCode(save(group));
+              })),
+              EMFILE);
+    int taken[2], done[2];
+    ASSERT_EQ(pipe(taken), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      close(done[1]);
+      signal(SIGIO, SIG_IGN);  // the lease broken
+      const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      const char ok = fd >= 0 && fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+      if (write(taken[1], &ok, 1) != 1) _exit(1);
+      char end;
+      _exit(read(done[0], &end, 1) >= 0 ? 0 : 1);
+    }
+    char ok = 'n';
+    ASSERT_EQ(read(taken[0], &ok, 1), 1);
+    const int e = ok == 'y' ? save(group) : 0;
+    close(done[1]);
+    waitpid(holder, nullptr, 0);
+    for (const int fd : {taken[0], taken[1], done[0]}) close(fd);
+    if (ok != 'y') GTEST_SKIP() << "no leases here";
+    EXPECT_EQ(FileErrorText(e), FileErrorText(EWOULDBLOCK));
+    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(EntriesIn(dir_), 1u);
   }
 }
 

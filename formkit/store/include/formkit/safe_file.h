@@ -24,6 +24,11 @@ inline constexpr int kAttributesUnreadable = -3;
 // A save refused: the old file's name led to another file, or to none, by the time the save
 // opened it, so nothing was changed.
 inline constexpr int kFileChanged = -4;
+// The same, after the save opened the file its name led to for writing to read its attributes
+// (where /proc is not there): nothing was written, but on an overlay that copies a file up.
+inline constexpr int kFileChangedOpenedToWrite = -5;
+// A group save's new file could not be put back: another process moved it out of its folder.
+inline constexpr int kFileMoved = -6;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -45,10 +50,13 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
-// removed again). Returns 0, kAttributesUnreadable, kFileChanged or an errno value, with what
-// it left in *failure. It never removes the last copy of an old file: one it cannot put back
-// stays under a second name. A file named more than once (by its name or through links)
-// takes the content named last.
+// removed again). Returns 0, kAttributesUnreadable, kFileChanged, kFileChangedOpenedToWrite
+// or an errno value, with what it left in *failure. It never removes the last copy of an old
+// file: one it cannot put back stays under a second name. Each step acts on the file it found,
+// whatever other processes do with the names meanwhile: a name that leads to another file by
+// the time the new file is to take its place is refused (kFileChanged) and keeps that file; an
+// old file is put back where its new file is in its folder. A file named more than once (by
+// its name or through links) takes the content named last.
 struct FileContent {
   std::string path;
   std::string data;
@@ -72,7 +80,7 @@ std::string NotPutBackText(const GroupSaveFailure& failure);
 enum class SaveStep {
   Stat,        // of the name, of each link on the way, of the old file
   ReadLink,    // each link followed
-  Open,        // the old file, to read what it has besides its bytes
+  Open,        // each open of the old file (to read, as a place, to write), as if it failed
   Create,      // the temporary
   Owner,       // the old owner and group given to the temporary
   Attributes,  // each read and write of an access list or extended attribute
@@ -99,6 +107,11 @@ enum class OldFileOpen {
   Write,  // to write, where /proc/self/fd does not serve (nothing is written)
 };
 void InjectOldFileOpen(std::function<void(OldFileOpen how)> change);
+// Tests: change is called just after each step of a group save that acts on a file's name,
+// with the step and the file's path as given: Link (its old file's second name made), Rename
+// (its new file in place) and Restore (its putting back tried), to change names meanwhile.
+// ClearSaveFaults removes it.
+void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& path)> change);
 void ClearSaveFaults();
 
 }  // namespace formkit
