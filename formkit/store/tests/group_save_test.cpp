@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_test_support.h"
@@ -122,39 +123,45 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
   EXPECT_EQ(filetest::EntriesIn(one.parent_path()) + filetest::EntriesIn(two.parent_path()), 2u);
 }
 
-// Another process exchanges t.pgm with x.pgm (or moves a file) while a group save of t.pgm and
-// n.pgm (new where the row says) runs, and the save fails at n.pgm's replacement: every file
+// Another process exchanges t.pgm with x.pgm (or moves a file, or takes a new file's name) while
+// a group save of t.pgm and n.pgm (new where the row says) runs, and the save fails at n.pgm's replacement: every file
 // keeps its content under the names the other process gave, or the words name what was not
 // put back. The save holds between its steps; the change is made just after the one named.
 TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
   const fs::path t = dir_ / "t.pgm", x = dir_ / "x.pgm", n = dir_ / "n.pgm";
   const fs::path away = dir_ / "away";
-  enum Moment { kAtNsOpen, kAfterLink, kAfterReplace, kAfterPutBack };
+  enum Moment { kAtTsAttributes, kAtNsOpen, kAfterLink, kAfterReplace, kAfterPutBack };
   const struct Row {
     const char* what;
     Moment moment;
     bool swap;       // t.pgm gets no second name: the new and the old file swap names
     bool nNew;       // n.pgm is a new file, saved first and exchanged in t's place
     bool moveAway;   // t.pgm is moved out of the folder instead of exchanged
+    bool appear;     // n.pgm is new, and another file takes its name instead
+    bool noProc;     // /proc/self/fd does not serve
     int result;
     const char *t, *x, *n;  // afterwards
   } rows[] = {
-      {"exchanged while n.pgm is opened", kAtNsOpen, false, false, false, kFileChanged, "x",
-       "old t", "old n"},
-      {"exchanged after t.pgm's second name", kAfterLink, false, false, false, kFileChanged, "x",
-       "old t", "old n"},
-      {"exchanged after t.pgm's replacement", kAfterReplace, false, false, false, EIO, "x",
-       "old t", "old n"},
-      {"exchanged after t.pgm was put back", kAfterPutBack, false, false, false, EIO, "x",
-       "old t", "old n"},
-      {"swapping, exchanged while n.pgm is opened", kAtNsOpen, true, false, false, kFileChanged,
-       "x", "old t", "old n"},
-      {"swapping, exchanged after t.pgm's replacement", kAfterReplace, true, false, false, EIO,
-       "x", "old t", "old n"},
-      {"new n.pgm exchanged after its replacement", kAfterReplace, false, true, false, EIO,
-       "old t", "missing", "x"},
-      {"moved away after t.pgm's replacement", kAfterReplace, false, false, true, EIO, "old t",
-       "x", "old n"},
+      {"no /proc, exchanged while t.pgm's attributes are read", kAtTsAttributes, false, false,
+       false, false, true, kFileChanged, "x", "old t", "old n"},
+      {"exchanged while n.pgm is opened", kAtNsOpen, false, false, false, false, false,
+       kFileChanged, "x", "old t", "old n"},
+      {"exchanged after t.pgm's second name", kAfterLink, false, false, false, false, false,
+       kFileChanged, "x", "old t", "old n"},
+      {"exchanged after t.pgm's replacement", kAfterReplace, false, false, false, false, false,
+       EIO, "x", "old t", "old n"},
+      {"exchanged after t.pgm was put back", kAfterPutBack, false, false, false, false, false,
+       EIO, "x", "old t", "old n"},
+      {"swapping, exchanged while n.pgm is opened", kAtNsOpen, true, false, false, false, false,
+       kFileChanged, "x", "old t", "old n"},
+      {"swapping, exchanged after t.pgm's replacement", kAfterReplace, true, false, false, false,
+       false, EIO, "x", "old t", "old n"},
+      {"new n.pgm exchanged after its replacement", kAfterReplace, false, true, false, false,
+       false, EIO, "old t", "missing", "x"},
+      {"moved away after t.pgm's replacement", kAfterReplace, false, false, true, false, false,
+       EIO, "old t", "x", "old n"},
+      {"another file takes the new n.pgm's name after t.pgm's replacement", kAfterReplace, false,
+       false, false, true, false, kFileChanged, "old t", "x", "other"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -163,11 +170,13 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
     Put(t, "old t");
     Put(x, "x");
     fs::remove(n);
-    if (!row.nNew) Put(n, "old n");
+    if (!row.nNew && !row.appear) Put(n, "old n");
     // The file exchanged with x.pgm: t.pgm, or the new n.pgm.
     const fs::path changed = row.nNew ? n : t;
     const auto change = [&] {
-      if (row.moveAway) {
+      if (row.appear) {
+        Put(n, "other");
+      } else if (row.moveAway) {
         ASSERT_EQ(rename(changed.c_str(), (away / "t.pgm").c_str()), 0);
       } else {
         ASSERT_EQ(renameat2(AT_FDCWD, changed.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE), 0)
@@ -178,7 +187,11 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
         row.nNew ? std::vector<FileContent>{{n, "new n"}, {t, "new t"}}
                  : std::vector<FileContent>{{t, "new t"}, {n, "new n"}};
     if (row.swap) InjectSaveFault(SaveStep::Link, EPERM);
-    InjectSaveFault(SaveStep::Rename, EIO, 1);  // the second file's replacement fails
+    if (!row.appear) InjectSaveFault(SaveStep::Rename, EIO, 1);  // the second file's fails
+    if (row.noProc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
+    InjectAttributeChange([&, changed = false](const std::string&) mutable {
+      if (row.moment == kAtTsAttributes && !std::exchange(changed, true)) change();
+    });
     int opens = 0;
     InjectOldFileOpen([&](OldFileOpen how) {
       if (how == OldFileOpen::Read && ++opens == 2 && row.moment == kAtNsOpen) change();
@@ -187,13 +200,13 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
       const SaveStep at = row.moment == kAfterLink      ? SaveStep::Link
                           : row.moment == kAfterReplace ? SaveStep::Rename
                                                         : SaveStep::Restore;
-      if (row.moment != kAtNsOpen && done == at && path == changed.string()) change();
+      if (row.moment >= kAfterLink && done == at && path == changed.string()) change();
     });
     GroupSaveFailure failed;
     const int e = SaveFilesTogether(files, &failed);
     ClearSaveFaults();
     EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
-    EXPECT_EQ(failed.path, row.result == kFileChanged ? t.string() : files[1].path);
+    EXPECT_EQ(failed.path, row.result == kFileChanged && !row.appear ? t.string() : files[1].path);
     EXPECT_EQ(Bytes(t) + ", " + Bytes(x) + ", " + Bytes(n),
               std::string(row.t) + ", " + row.x + ", " + row.n);
     EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);

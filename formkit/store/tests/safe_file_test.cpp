@@ -237,7 +237,8 @@ TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
 // serves (which would copy it up on an overlay, break a lease on it and keep it from running
 // meanwhile); only without /proc is it opened to write. Each open of the old file reaches the
 // file the save found: where its name leads to another file, or to none, at the instant of an
-// open, the save is refused with nothing changed.
+// open, the save is refused with nothing changed (alone and in a group save), or, where it had
+// opened that other file for writing, says so.
 TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
   // Root reads every file: where the test runs as root, another user saves.
   const bool root = geteuid() == 0;
@@ -271,44 +272,46 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
        OldFileOpen::Write, kFileChanged, false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    for (const auto& [path, text] : {std::pair{file, "old"}, std::pair{other, "other"}}) {
-      fs::remove(path);
-      WriteText(path, text);
-      if (root) {
-        ASSERT_EQ(chown(path.c_str(), 1000, 1000), 0);
+    for (const bool group : {false, true}) {
+      SCOPED_TRACE(testing::Message() << row.what << (group ? ", group save" : ""));
+      for (const auto& [path, text] : {std::pair{file, "old"}, std::pair{other, "other"}}) {
+        fs::remove(path);
+        WriteText(path, text);
+        if (root) {
+          ASSERT_EQ(chown(path.c_str(), 1000, 1000), 0);
+        }
       }
+      ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
+      CreatedNames written(dir_, IN_MODIFY | IN_CLOSE_WRITE);
+      const auto save = [&] {
+        if (!row.proc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
+        InjectOldFileOpen([&](OldFileOpen how) {
+          if (how != row.at) return;
+          if (row.change == kExchanged)
+            renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+          if (row.change == kRemoved) unlink(file.c_str());
+        });
+        return ExitCode(group ? SaveFilesTogether({{file, "new"}}) : SaveFileSafely(file, "new"));
+      };
+      const int status = root ? AsUser(1000, 1000, {}, save) : save();
+      ASSERT_NE(status, 100) << "the user could not be taken";
+      ClearSaveFaults();
+      EXPECT_EQ(FileErrorText(SaveCode(status)), FileErrorText(row.result));
+      bool seen = false;
+      for (const std::string& name : written.Take())
+        seen |= name == file.filename().string() || name == other.filename().string();
+      EXPECT_EQ(seen, row.written);
+      // Saved with its mode, or refused with both files as the change left them.
+      if (row.change == kNone) {
+        EXPECT_EQ(ModeOf(file), row.mode);
+      }
+      for (const fs::path& path : {file, other}) chmod(path.c_str(), 0600);
+      const std::string expected = row.change == kNone        ? "new other"
+                                   : row.change == kExchanged ? "other old"
+                                                              : "missing other";
+      EXPECT_EQ((fs::exists(file) ? ReadText(file) : "missing") + " " + ReadText(other), expected);
+      EXPECT_EQ(EntriesIn(dir_), row.change == kRemoved ? 1u : 2u);
     }
-    ASSERT_EQ(chmod(file.c_str(), row.mode), 0);
-    CreatedNames written(dir_, IN_MODIFY | IN_CLOSE_WRITE);
-    const auto save = [&] {
-      if (!row.proc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
-      InjectOldFileOpen([&](OldFileOpen how) {
-        if (how != row.at) return;
-        if (row.change == kExchanged)
-          renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
-        if (row.change == kRemoved) unlink(file.c_str());
-      });
-      return ExitCode(SaveFileSafely(file, "new"));
-    };
-    const int status = root ? AsUser(1000, 1000, {}, save) : save();
-    ASSERT_NE(status, 100) << "the user could not be taken";
-    ClearSaveFaults();
-    EXPECT_EQ(FileErrorText(SaveCode(status)), FileErrorText(row.result));
-    bool seen = false;
-    for (const std::string& name : written.Take())
-      seen |= name == file.filename().string() || name == other.filename().string();
-    EXPECT_EQ(seen, row.written);
-    // Saved with its mode, or refused with both files as the change left them.
-    if (row.change == kNone) {
-      EXPECT_EQ(ModeOf(file), row.mode);
-    }
-    for (const fs::path& path : {file, other}) chmod(path.c_str(), 0600);
-    const std::string expected = row.change == kNone        ? "new other"
-                                 : row.change == kExchanged ? "other old"
-                                                            : "missing other";
-    EXPECT_EQ((fs::exists(file) ? ReadText(file) : "missing") + " " + ReadText(other), expected);
-    EXPECT_EQ(EntriesIn(dir_), row.change == kRemoved ? 1u : 2u);
   }
 }
 
