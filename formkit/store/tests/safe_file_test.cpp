@@ -315,6 +315,73 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
   }
 }
 
+// On an overlay, where /proc is not there, a save opens a write-only file for writing to read
+// its attributes, which copies the file up and parts its hard links, so that the file opened is
+// no longer the one found: the refusal says that a file was opened for writing and nothing
+// written (the content is kept, the other name is not), as where another process exchanged the
+// name with another file's by the open.
+TEST_F(SafeFileTest, ARefusalAfterAnOpenToWriteOnAnOverlaySaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an overlay and saving as another user need root";
+  const fs::path lower = dir_ / "lower", upper = dir_ / "upper", work = dir_ / "work";
+  const fs::path mnt = dir_ / "mnt", file = mnt / "f.pgm", other = mnt / "other.pgm";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Mounts of its own, which go with it.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", dir_.c_str(), "tmpfs", 0, nullptr) != 0)
+      _exit(kMountRefused);
+    for (const fs::path& d : {lower, upper, work, mnt}) fs::create_directories(d);
+    WriteText(lower / "f.pgm", "old");
+    WriteText(lower / "other.pgm", "other");
+    fs::create_hard_link(lower / "f.pgm", lower / "f-link.pgm");
+    for (const fs::path& p : {lower / "f.pgm", lower / "other.pgm", lower, upper, mnt}) {
+      if (chown(p.c_str(), 1000, 1000) != 0) _exit(201);
+    }
+    chmod((lower / "f.pgm").c_str(), 0200);
+    const std::string options = "lowerdir=" + lower.string() + ",upperdir=" + upper.string() +
+                                ",workdir=" + work.string();
+    if (mount("overlay", mnt.c_str(), "overlay", 0, options.c_str()) != 0) _exit(kMountRefused);
+    const auto inode = [](const fs::path& p) {
+      struct stat st {};
+      return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    if (inode(file) != inode(mnt / "f-link.pgm")) _exit(202);
+    const auto save = [&](bool exchange) {
+      return SaveCode(AsUser(1000, 1000, {}, [&] {
+        InjectSaveFault(SaveStep::ProcFd, ENOENT);
+        InjectOldFileOpen([&](OldFileOpen how) {
+          if (exchange && how == OldFileOpen::Write)
+            renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        });
+        return ExitCode(SaveFileSafely(file, "new"));
+      }));
+    };
+    int e = save(false);
+    if (e != kFileChangedOpenedToWrite) {
+      std::fprintf(stderr, "refused with: %s\n", FileErrorText(e).c_str());
+      _exit(203);
+    }
+    chmod(file.c_str(), 0600);
+    if (ReadText(file) != "old" || inode(file) == inode(mnt / "f-link.pgm")) _exit(204);
+    chmod(file.c_str(), 0200);
+    e = save(true);
+    if (e != kFileChangedOpenedToWrite) {
+      std::fprintf(stderr, "refused with: %s\n", FileErrorText(e).c_str());
+      _exit(203);
+    }
+    chmod(other.c_str(), 0600);
+    if (ReadText(file) != "other" || ReadText(other) != "old") _exit(204);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kMountRefused) GTEST_SKIP() << "the system refuses an overlay here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "201: files not given to the user, 202: no hard link on "
+                                       "the overlay, 203: other words (above), 204: not as said";
+}
+
 // An open of the old file that fails while its name still leads to it keeps its own reason, in
 // a save and in a group save: too many open files, a read-only file system, a busy or leased
 // file. (A name that led to another file, or to none, is the file changed: above.)
