@@ -270,8 +270,15 @@ class EveryScreenBase : public screenkit::testing::ScreenFixture<screenkit::Fitt
     resetProcess();
     faderon::State().VersionText = "Faderon Software v1.0.0";
     faderon::device::EnsureDriversBound();
-    makeProgramFolder();
+    makeProgramFolder({"Mic Models", "Rec Models"});
     writeMicAndReceiverTables();
+    // The screens that list the model folders (Veltra8, the Ferrin family) get two of each.
+    for (int n = 1; n <= 2; ++n) {
+      screenkit::testing::writeTable(program_ + QStringLiteral("/Mic Models/Model %1.txt").arg(n),
+                                     QStringLiteral("Model %1").arg(n), -50.0f - n, 0.0f);
+      screenkit::testing::writeTable(program_ + QStringLiteral("/Rec Models/Model %1.txt").arg(n),
+                                     QStringLiteral("Model %1").arg(n), 105.0f + n, 1.0f / 16);
+    }
     registerScreens();
     routeSelectionAndMessages();
   }
