@@ -1,0 +1,435 @@
+// Walks of what a fitter does on every screen over HI-PRO with virtual aids, drawn from fixed
+// seeds: each screen option walks its own steps (the seed and the option together). A change
+// the fitter makes shows the program as not loaded (with auto-write on: the aid holds what the
+// screen shows); whenever the status shows a read's or a Load's outcome, the next Load leaves
+// the aid as it is. The Copy Programs dialog copies programs and sides on the way, and a walk
+// in which no copy brought anything new fails.
+#include <gtest/gtest.h>
+
+#include "screen_options.h"
+#include "with_copy_tool.h"
+
+#include "copy_tool/copy_engine.h"
+#include "copy_tool/frm_copy.h"
+#include "formkit/testing.h"
+#include "screenkit/texts.h"
+#include "screenkit/tool_dialogs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using everyscreen::Bytes;
+using faderon::Records;
+using faderon::State;
+
+// A side's records as bytes with the aid's own words of its configuration records zeroed.
+Bytes fittingBytes(int16_t code, int s) {
+  Bytes out = everyscreen::aidSettings(code, s);
+  if (code != 7) return out;
+  // A QuorlNR aid holds one configuration layout, by its firmware; the screen mirrors what it
+  // sets into the other.
+  const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(code, s);
+  const size_t other = State().AmpVersion[static_cast<size_t>(s * 2)] >= 2 ? 1 : 2;
+  size_t at = 0;
+  for (size_t r = 0; r < other; ++r) at += records[r].size();
+  std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[other].size(), uint8_t{0});
+  return out;
+}
+
+Bytes recordsOf(int16_t code, int s) { return everyscreen::joinedBytes(everyscreen::sideRecords(code, s)); }
+
+// The program counts of a side's configuration records (QuorlNR: both layouts).
+std::vector<int16_t*> programCounts(int16_t code, int s) {
+  auto& r = Records();
+  switch (code) {
+    case 14: return {&r.Veltra8Config[s].number_of_programs};
+    case 6: return {&r.FerrinConfig[s].number_of_programs};
+    case 12: return {&r.Veltra6Config[s].number_of_programs};
+    case 11: return {&r.Klvd450Config[s].number_of_programs};
+    case 13: return {&r.Veltra4Config[s].number_of_programs};
+    case 5: return {&r.QuorlConfig[s].number_of_programs};
+    case 7: return {&r.QuorlNRConfig[s].number_of_programs, &r.QuorlNRConfig2[s].number_of_programs};
+    case 8: return {&r.QuorlDP8Config[s].number_of_programs};
+    case 9: return {&r.KelvadeConfig[s].number_of_programs};
+    case 4: return {&r.BriskoConfig[s].number_of_programs};
+    case 1: return {&r.ZK1Config[s].number_of_programs};
+    case 2: return {&r.ZK2Config[s].number_of_programs};
+    case 3: return {&r.ZK3Config[s].number_of_programs};
+    default: return {};
+  }
+}
+
+bool isOutcome(const QString& status) {
+  // A read's or a Load's outcome: "Read OK - This Program is LOADED into Hearing Aid",
+  // "Read OK: Programs, Config", "Program LOADED into Hearing Aid", "Programs, Config LOADED
+  // into Hearing Aid".
+  return status.startsWith(QStringLiteral("Read OK")) ||
+         (status.contains(QStringLiteral("LOADED into Hearing Aid")) && !status.contains(QStringLiteral("NOT LOADED")));
+}
+
+enum class Step { Left, Right, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen };
+// Drawn with these weights: the fitter's inputs and the copies most often.
+struct Weighted {
+  Step step;
+  int weight;
+};
+constexpr Weighted kSteps[] = {{Step::Left, 2},     {Step::Right, 2},      {Step::Program, 2},
+                               {Step::Read, 2},     {Step::Load, 2},       {Step::Input, 6},
+                               {Step::CopySide, 2}, {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
+                               {Step::Reopen, 1}};
+
+struct WalkCase {
+  unsigned seed;
+  bool autoWrite;
+};
+constexpr WalkCase kWalks[] = {{11, false}, {29, false}, {47, true}};
+constexpr int kStepsPerWalk = 20;
+
+std::string walkName(const ::testing::TestParamInfo<WalkCase>& info) {
+  return "Seed" + std::to_string(info.param.seed) + (info.param.autoWrite ? "AutoWrite" : "");
+}
+
+// Each walk opens every screen option in turn, as the selection window does.
+class WalkBase : public everyscreen::EveryScreenBase<WalkCase> {
+ protected:
+  const everyscreen::ScreenOption& option() const { return *option_; }
+  int16_t code() const override { return option_->code; }
+
+  // A fresh process with the screen of `next` opened on the left side over HI-PRO, the
+  // screen and drivers of the option before closed.
+  void open(const everyscreen::ScreenOption& next) {
+    closeScreen();
+    everyscreen::closePlatform(option_->code);
+    screen_ = nullptr;
+    option_ = &next;
+    vbus_configure("");
+    resetProcess();
+    State().VersionText = "Faderon Software v1.0.0";
+    ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
+    everyscreen::startPlatform(next.code, 0, next.quorlMajor);
+    if (HasFatalFailure()) return;
+    next.variant();
+    everyscreen::launch(next.code);
+    screen_ = screenkit::testing::registeredScreen(next.code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(State().LeftRead) << screen_->status(1).toStdString();
+  }
+  // The screen left for the selection window and opened again (the aids stay).
+  void reopen() {
+    press("left");
+    press("selection");
+    ASSERT_FALSE(screen_->isLoaded());
+    everyscreen::launch(option_->code);
+    screen_ = screenkit::testing::registeredScreen(option_->code);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(State().LeftRead);
+  }
+
+ private:
+  const everyscreen::ScreenOption* option_ = &everyscreen::kScreenOptions[0];
+};
+
+class Walk : public everyscreen::WithCopyTool<WalkBase> {
+ protected:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(draw_); }
+  template <class T>
+  T& any(std::vector<T>& from) {
+    return from[static_cast<size_t>(pick(static_cast<int>(from.size())))];
+  }
+  static int side() { return State().ActiveEar == 1 ? 1 : 0; }
+  std::string status() const { return screen_->status(1).toStdString(); }
+
+  template <class T>
+  bool usable(const T* c) const {
+    return c->isVisibleTo(screen_) && c->isEnabled();
+  }
+
+  // ---- The fitter's inputs -------------------------------------------------------------------
+
+  // The controls that set the shown side's records, each with its kind: the input level, the
+  // transducer lists and the auto-write box set none.
+  std::vector<std::pair<QWidget*, const char*>> inputs() const {
+    std::vector<std::pair<QWidget*, const char*>> out;
+    for (fk::Fader* f : screen_->template findChildren<fk::Fader*>())
+      if (usable(f) && f->onChange && !f->objectName().contains("InputLevel") && f->min() < f->max())
+        out.emplace_back(f, "fader");
+    for (fk::ComboBox* c : screen_->template findChildren<fk::ComboBox*>())
+      if (usable(c) && c->onClick && c->listCount() > 1 && c->objectName() != "ComboMic" &&
+          c->objectName() != "ComboReceiver")
+        out.emplace_back(c, "list");
+    for (fk::CheckBox* c : screen_->template findChildren<fk::CheckBox*>())
+      if (usable(c) && c->onClick && c->objectName() != "CheckboxAutowrite" && c->objectName() != "chkOpenEar")
+        out.emplace_back(c, "check box");
+    return out;
+  }
+  // One step of the control, as the fitter moves it.
+  static void change(QWidget* w) {
+    if (auto* f = dynamic_cast<fk::Fader*>(w)) {
+      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
+    } else if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
+      c->setListIndex(c->listIndex() + 1 < c->listCount() ? c->listIndex() + 1 : 0);
+    } else if (auto* b = dynamic_cast<fk::CheckBox*>(w)) {
+      b->setValue(b->value() == 1 ? 0 : 1);
+    }
+  }
+  static std::string nameOf(const QWidget* w) {
+    std::string name = w->objectName().toStdString();
+    if (const auto* a = dynamic_cast<const fk::Fader*>(w); a && a->property("index").isValid())
+      name += "(" + std::to_string(a->property("index").toInt()) + ")";
+    return name;
+  }
+
+  // ---- Copy Programs ---------------------------------------------------------------------------
+
+  // The Copy Programs dialog from the screen's Copy button, `act` run on it, then closed.
+  bool inCopyDialog(const std::function<void(faderon::tools::frmCopy&)>& act) {
+    auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
+    if (!copy || !usable(copy)) return false;
+    EXPECT_TRUE(runCopyDialog(*copy, act)) << "no Copy Programs dialog";
+    return true;
+  }
+  // The programs the dialog offers in a group.
+  static std::vector<int16_t> offered(faderon::tools::frmCopy& d, fk::ControlArray<fk::OptionButton>& group) {
+    std::vector<int16_t> out;
+    for (int16_t i = 0; i < 5; ++i)
+      if (group[i] && group[i]->isVisibleTo(&d) && group[i]->isEnabled()) out.push_back(i);
+    return out;
+  }
+
+  // What the copies of a walk did.
+  struct Copies {
+    int sides = 0, sidesNew = 0, programs = 0, programsNew = 0;
+  };
+
+  // A copy into `target`, whose records were `before` (read: the side had been read): counted,
+  // and when it changed the side shown, the screen shows it as not loaded.
+  void copied(bool wholeSide, int target, const Bytes& before, bool read) {
+    const bool brought = read && recordsOf(option().code, target) != before;
+    (wholeSide ? copies_.sides : copies_.programs) += 1;
+    (wholeSide ? copies_.sidesNew : copies_.programsNew) += brought ? 1 : 0;
+    if (brought && target == side())
+      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after a copy into the side shown";
+  }
+
+  // ---- The steps --------------------------------------------------------------------------------
+
+  // One step; `words` tell it. False when the step cannot be taken where the walk stands.
+  bool take(Step step, std::string& words) {
+    const int16_t code = option().code;
+    switch (step) {
+      case Step::Left:
+      case Step::Right:
+        words = step == Step::Left ? "Left" : "Right";
+        press(step == Step::Left ? "left" : "right");
+        return true;
+      case Step::Program: {
+        QStringList keys = screenkit::testing::visiblePrograms(*screen_);
+        keys.removeAll(screenkit::testing::pressedProgram(*screen_));
+        if (keys.isEmpty()) return false;
+        const QString key = keys[pick(static_cast<int>(keys.size()))];
+        words = key.toStdString();
+        press(key);
+        return true;
+      }
+      case Step::Read:
+        words = "Read";
+        press("read");
+        return true;
+      case Step::Load:
+        words = "Load";
+        press("load");
+        return true;
+      case Step::Input: {
+        auto found = inputs();
+        if (found.empty()) return false;
+        const auto [c, kind] = any(found);
+        words = std::string(kind) + " " + nameOf(c);
+        const int s = side();
+        const Bytes before = recordsOf(code, s);
+        change(c);
+        if (HasFatalFailure() || recordsOf(code, s) == before) return true;
+        words += " (changed)";
+        if (autoWrite_) {
+          SCOPED_TRACE("the step: " + words + ", with auto-write on");
+          checkAidHoldsShown("the fitter's change was not loaded by auto-write");
+        } else {
+          EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after the fitter's change";
+        }
+        return true;
+      }
+      case Step::CopySide: {
+        const int source = pick(2), target = 1 - source;
+        return inCopyDialog([&](faderon::tools::frmCopy& d) {
+          words = source == 0 ? "Copy Left to Right" : "Copy Right to Left";
+          const bool read = !screenkit::SideUnread(static_cast<int16_t>(target)) &&
+                            !screenkit::SideUnread(static_cast<int16_t>(source));
+          const Bytes before = recordsOf(code, target);
+          fk::clickAsUser(source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft);
+          if (!faderon::tools::HasCopyRoutines(code)) return;
+          copied(true, target, before, read);
+        });
+      }
+      case Step::CopyWithin: {
+        const int s = pick(2);
+        bool taken = false;
+        const bool shown = inCopyDialog([&](faderon::tools::frmCopy& d) {
+          std::vector<int16_t> from = offered(d, s == 0 ? d.optLFromPgm : d.optRFromPgm);
+          std::vector<int16_t> to = offered(d, s == 0 ? d.optLToPgm : d.optRToPgm);
+          if (from.size() < 2 || to.size() < 2) return;
+          // Most often the program the side shows is the one copied over the others.
+          const int16_t current = State().CurrentProgram;
+          const int16_t f = s == side() && pick(2) == 0 && std::find(from.begin(), from.end(), current) != from.end()
+                                ? current
+                                : any(from);
+          std::erase(to, f);
+          const int16_t t = any(to);
+          words = std::string("Copy >> ") + (s == 0 ? "left " : "right ") + std::to_string(f + 1) + " over " +
+                  std::to_string(t + 1);
+          const bool read = !screenkit::SideUnread(static_cast<int16_t>(s));
+          const Bytes before = recordsOf(code, s);
+          fk::clickAsUser((s == 0 ? d.optLFromPgm : d.optRFromPgm)[f]);
+          fk::clickAsUser((s == 0 ? d.optLToPgm : d.optRToPgm)[t]);
+          EXPECT_EQ(d.fromProgram(s), f);
+          EXPECT_EQ(d.toProgram(s), t);
+          fk::clickAsUser(s == 0 ? d.cmdCopyLeft : d.cmdCopyRight);
+          taken = true;
+          if (!faderon::tools::HasCopyRoutines(code)) return;
+          copied(false, s, before, read);
+        });
+        return shown && taken;
+      }
+      case Step::CopyUnused:
+        words = "Copy Programs closed unused";
+        return inCopyDialog([](faderon::tools::frmCopy&) {});
+      case Step::Reopen:
+        words = "selection window and back";
+        reopen();
+        if (autoWrite_) autoWriteOn();
+        return true;
+    }
+    return false;
+  }
+
+  // ---- The checks -------------------------------------------------------------------------------
+
+  // The next Load leaves the aid as it is: the aid is read before it (the records shown put
+  // back after that read) and after it.
+  void checkAidHoldsShown(const char* what) {
+    const int s = side();
+    const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(option().code, s);
+    const Bytes shown = everyscreen::joinedBytes(records);
+    const bool autoWrite = screen_->AutoWrite;
+    screen_->AutoWrite = false;
+    press("read");
+    const Bytes before = fittingBytes(option().code, s);
+    size_t at = 0;
+    for (const std::span<uint8_t> r : records) {
+      std::copy_n(shown.begin() + static_cast<std::ptrdiff_t>(at), r.size(), r.begin());
+      at += r.size();
+    }
+    press("load");
+    press("read");
+    screen_->AutoWrite = autoWrite;
+    const Bytes after = fittingBytes(option().code, s);
+    std::string changed;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+      if (before[i] != after[i])
+        changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]);
+    EXPECT_TRUE(changed.empty()) << what << "; the Load changed the aid at" << changed;
+  }
+
+  // Auto-write on, as its box sets it.
+  void autoWriteOn() {
+    if (auto* box = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) box->setValueSilently(1);
+    screen_->AutoWrite = true;
+  }
+
+  // Both sides given `programs[side]` + 1 programs, loaded, and the screen opened again on them.
+  void givePrograms(const int (&programs)[2]) {
+    for (int s : {0, 1}) {
+      if (s == 1) press("right");
+      for (int16_t* count : programCounts(option().code, s)) *count = static_cast<int16_t>(programs[s]);
+      press("load");
+    }
+    reopen();
+  }
+
+  static int failures() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+  }
+
+  std::mt19937 draw_;
+  bool autoWrite_ = false;
+  Copies copies_;
+};
+
+// One walk per screen option from the case's seed and the option.
+TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
+  fk::ScopedScript script;
+  const WalkCase walk = GetParam();
+  autoWrite_ = walk.autoWrite;
+  int total = 0;
+  for (const Weighted& w : kSteps) total += w.weight;
+  const auto started = std::chrono::steady_clock::now();
+  Copies all;
+  for (unsigned index = 0; const everyscreen::ScreenOption& o : everyscreen::kScreenOptions) {
+    std::seed_seq seq{walk.seed, index++};
+    draw_.seed(seq);
+    copies_ = {};
+    open(o);
+    if (HasFatalFailure()) return;
+    const int programs[2] = {1 + pick(3), 1 + pick(3)};
+    givePrograms(programs);
+    if (HasFatalFailure()) return;
+    if (autoWrite_) autoWriteOn();
+    std::string walked = "programs " + std::to_string(programs[0] + 1) + "/" + std::to_string(programs[1] + 1);
+    const int failed = failures();
+    for (int n = 0; n < kStepsPerWalk && failures() == failed;) {
+      int at = pick(total);
+      const Weighted* w = std::begin(kSteps);
+      for (; at >= w->weight; ++w) at -= w->weight;
+      std::string words;
+      SCOPED_TRACE(std::string(o.name) + " seed " + std::to_string(walk.seed) +
+                   (walk.autoWrite ? " (auto-write on)" : "") + ", the walk before the step: " + walked);
+      SCOPED_TRACE("the step: " + std::to_string(n + 1));
+      if (!take(w->step, words)) continue;
+      ++n;
+      SCOPED_TRACE("the step: " + words);
+      walked += ", " + words;
+      if (HasFatalFailure()) return;
+      if (isOutcome(screen_->status(1))) {
+        walked += " [" + status() + ": checked]";
+        checkAidHoldsShown((status() + " was shown").c_str());
+        if (HasFatalFailure()) return;
+      }
+    }
+    const bool canCopy = faderon::tools::HasCopyRoutines(o.code);
+    EXPECT_TRUE(!canCopy || copies_.sidesNew + copies_.programsNew > 0)
+        << o.name << " seed " << walk.seed << ": no copy brought anything new: " << walked;
+    std::printf("[ walk ] %s seed %u: %s\n", o.name, walk.seed, walked.c_str());
+    all.sides += copies_.sides;
+    all.sidesNew += copies_.sidesNew;
+    all.programs += copies_.programs;
+    all.programsNew += copies_.programsNew;
+  }
+  std::printf("[ walk ] seed %u%s: %d steps on each of %zu options; whole-side copies %d (%d new), Copy >> %d (%d new); "
+              "%lld ms\n",
+              walk.seed, walk.autoWrite ? " auto-write" : "", kStepsPerWalk, std::size(everyscreen::kScreenOptions),
+              all.sides, all.sidesNew, all.programs, all.programsNew,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                      .count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, Walk, ::testing::ValuesIn(kWalks), walkName);
+
+}  // namespace
