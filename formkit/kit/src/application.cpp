@@ -1,5 +1,11 @@
 #include "formkit/application.h"
 
+#include "formkit/input.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QMouseEvent>
+
 #include <QFontInfo>
 
 namespace fk {
@@ -59,5 +65,39 @@ QString faceFault(const QFont& font) {
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { pinFaces(); }
+
+namespace {
+
+// An event that the user's hand makes on a widget: mouse, keys, wheel, and the auto-repeat of
+// a fader or button held down.
+bool byTheUser(QObject* receiver, const QEvent* event) {
+  if (!receiver->isWidgetType()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+      return true;
+    case QEvent::MouseMove:
+      return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    case QEvent::Timer:
+      if (auto* slider = qobject_cast<QAbstractSlider*>(receiver)) return slider->isSliderDown();
+      if (auto* button = qobject_cast<QAbstractButton*>(receiver)) return button->isDown();
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  if (!receiver || !event || !byTheUser(receiver, event)) return QApplication::notify(receiver, event);
+  const UserInput input(receiver);
+  return QApplication::notify(receiver, event);
+}
 
 }  // namespace fk

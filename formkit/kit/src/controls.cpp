@@ -2,6 +2,7 @@
 
 #include "formkit/application.h"
 #include "formkit/geometry.h"
+#include "formkit/input.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -376,11 +377,15 @@ void UpDown::setRange(int min, int max) {
 }
 
 void UpDown::up() {
-  if (isEnabled()) setValue(value_ + step_);
+  if (!isEnabled()) return;
+  const UserInput input(this);
+  setValue(value_ + step_);
 }
 
 void UpDown::down() {
-  if (isEnabled()) setValue(value_ - step_);
+  if (!isEnabled()) return;
+  const UserInput input(this);
+  setValue(value_ - step_);
 }
 
 void UpDown::resizeEvent(QResizeEvent* e) {

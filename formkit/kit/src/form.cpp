@@ -1,5 +1,7 @@
 #include "formkit/form.h"
 
+#include "formkit/input.h"
+
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
@@ -172,6 +174,7 @@ void Form::showModal(Form* owner) {
   QPointer<Form> self(this);
   FormTracker& tracker = FormTracker::get();
   modalOwner_ = owner ? owner : tracker.active.data();
+  detail::modalFormShown();
   load();
   if (!self || !loaded_) return;
   if (centreOnOwner_ && modalOwner_ && modalOwner_->isVisible()) {

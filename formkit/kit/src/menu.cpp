@@ -1,5 +1,7 @@
 #include "formkit/menu.h"
 
+#include "formkit/input.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
@@ -50,6 +52,7 @@ bool MenuItem::isEnabled() const { return action_->isEnabled(); }
 
 bool MenuItem::click() {
   if (!action_->isVisible() || !action_->isEnabled() || action_->isSeparator()) return false;
+  const UserInput input(this);
   action_->trigger();
   return true;
 }
@@ -57,7 +60,14 @@ bool MenuItem::click() {
 void MenuItem::triggered() {
   // Choosing an item does not move its check mark: the program sets it.
   action_->setChecked(checked_);
-  if (onClick) onClick();
+  if (!onClick) return;
+  // Chosen from the open menu: the user's input is the item's.
+  if (userInput()) {
+    const UserInput input(this);
+    onClick();
+  } else {
+    onClick();
+  }
 }
 
 }  // namespace fk

@@ -5,6 +5,7 @@
 #include "formkit/controls.h"
 #include "formkit/fader.h"
 #include "formkit/form.h"
+#include "formkit/input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +50,34 @@ void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
   QApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
+}
+
+void stepAsUser(Fader* fader, int steps) {
+  if (!fader || !fader->isEnabled()) return;
+  const UserInput input(fader);
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
+    fader->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+}
+
+void dragAsUser(Fader* fader, int value) {
+  if (!fader || !fader->isEnabled()) return;
+  const UserInput input(fader);
+  fader->setSliderDown(true);
+  fader->setSliderPosition(value);
+  fader->setSliderDown(false);
+}
+
+void chooseAsUser(ComboBox* list, int index) {
+  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
+  const UserInput input(list);
+  list->setCurrentIndex(index);
+  emit list->activated(index);
+}
+
+void chooseAsUser(ListBox* list, int index) {
+  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
+  const UserInput input(list);
+  list->setCurrentRow(index);
 }
 
 void activateAsUser(QWidget* window) {

@@ -1,5 +1,7 @@
 #include "formkit/toolbar.h"
 
+#include "formkit/input.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
@@ -147,6 +149,7 @@ void Toolbar::setImageList(const ImageList& images) {
 bool Toolbar::click(const QString& key) {
   ToolbarButton* b = button(key);
   if (!b || b->isHidden() || !b->isEnabled()) return false;
+  const UserInput input(b);
   b->click();
   return true;
 }

@@ -47,9 +47,12 @@ void pinFaces();
 QString faceFault(const QFont& font);
 
 // The application object of each window program: a QApplication with the kit's faces pinned.
+// Every mouse, key and wheel event delivered to a widget is handled as the user's input
+// (formkit/input.h).
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
 };
 
 }  // namespace fk

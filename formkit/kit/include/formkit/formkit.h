@@ -33,5 +33,6 @@
 #include "formkit/fader.h"
 #include "formkit/form.h"
 #include "formkit/geometry.h"
+#include "formkit/input.h"
 #include "formkit/menu.h"
 #include "formkit/toolbar.h"

@@ -28,6 +28,18 @@ int modalFormsLeftOpen();
 // centre when pos is (-1, -1)).
 void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
 
+// The user's input without a mouse position (formkit/input.h): a fader moved by `steps` single
+// steps (positive toward its larger values) as its arrow keys move it, or dragged to `value`;
+// an entry of a drop-down list or a list box chosen as the user chooses it (the list's click
+// handler runs even when the entry was already selected, as it does for the user).
+class Fader;
+class ComboBox;
+class ListBox;
+void stepAsUser(Fader* fader, int steps);
+void dragAsUser(Fader* fader, int value);
+void chooseAsUser(ComboBox* list, int index);
+void chooseAsUser(ListBox* list, int index);
+
 // Makes a window the active window of the program, as the user's click on it does (the
 // offscreen platform activates no window by itself, and controls get no focus events then).
 void activateAsUser(QWidget* window);

@@ -1,0 +1,46 @@
+// Where the user's input enters: a control changed by the user (a click, a choice from a list,
+// a key, a fader drag or step, a toolbar press, a menu choice, a picture click) as against a
+// value the program sets.
+//
+// The kit raises a UserInput scope around the handlers of every mouse, key and wheel event
+// delivered to a widget (and the auto-repeat of a fader or button held down), around a
+// toolbar button pressed and a menu item chosen, and around the test driver's user-like
+// actions (clickAsUser, Toolbar::click, MenuItem::click, UpDown::up and down, stepAsUser,
+// chooseAsUser). A value set from code (setValue, setListIndex, click() of a button) raises
+// none: its handler runs with userInput() as it was around the code that set it.
+//
+// A modal form shown while an input is handled ends that input's claim: what the program does
+// after the form closes is its own (a dialog closed unchanged changes nothing of the user's),
+// while the user's inputs on the form's controls are inputs of their own.
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace fk {
+
+class UserInput {
+ public:
+  // `control`: the control the user works (a widget, a toolbar button, a menu item).
+  explicit UserInput(const QObject* control);
+  ~UserInput();
+  UserInput(const UserInput&) = delete;
+  UserInput& operator=(const UserInput&) = delete;
+};
+
+// True while the handlers of a user's input run (and no modal form was shown since it began).
+bool userInput();
+// The control of the input being handled (the innermost); null when userInput() is false.
+const QObject* userInputControl();
+// Runs `action` once, when the input being handled ends (after its handlers, outside its
+// scope): a second request of the same owner within one input is dropped. With no input being
+// handled the action runs at once. An owner destroyed meanwhile drops its action.
+void afterUserInput(const QObject* owner, std::function<void()> action);
+
+namespace detail {
+// Form::showModal: the inputs being handled end their claim.
+void modalFormShown();
+}  // namespace detail
+
+}  // namespace fk
