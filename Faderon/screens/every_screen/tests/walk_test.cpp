@@ -6,6 +6,7 @@
 // in which no copy brought anything new fails.
 #include <gtest/gtest.h>
 
+#include "fitter_inputs.h"
 #include "screen_options.h"
 #include "with_copy_tool.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -84,15 +86,21 @@ struct Weighted {
 };
 constexpr Weighted kSteps[] = {{Step::Left, 2},     {Step::Right, 2},      {Step::Program, 2},
                                {Step::Read, 2},     {Step::Load, 2},       {Step::Input, 6},
-                               {Step::CopySide, 2}, {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
+                               {Step::CopySide, 3}, {Step::CopyWithin, 4}, {Step::CopyUnused, 1},
                                {Step::Reopen, 1}};
+
+constexpr Weighted kInput{Step::Input, 1};
 
 struct WalkCase {
   unsigned seed;
   bool autoWrite;
 };
 constexpr WalkCase kWalks[] = {{11, false}, {29, false}, {47, true}};
-constexpr int kStepsPerWalk = 20;
+// A walk takes this many steps, and more (up to kMostSteps) until a copy has brought something new.
+constexpr int kStepsPerWalk = 24;
+constexpr int kMostSteps = 40;
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << "seed " << c.seed << (c.autoWrite ? ", auto-write on" : ""); }
 
 std::string walkName(const ::testing::TestParamInfo<WalkCase>& info) {
   return "Seed" + std::to_string(info.param.seed) + (info.param.autoWrite ? "AutoWrite" : "");
@@ -117,6 +125,7 @@ class WalkBase : public everyscreen::EveryScreenBase<WalkCase> {
     ASSERT_EQ(vbus_configure("boxes=hipro"), 0);
     everyscreen::startPlatform(next.code, 0, next.quorlMajor);
     if (HasFatalFailure()) return;
+    State().DetectState = faderon::kDetectBoth;  // as the selection window leaves both aids found
     next.variant();
     everyscreen::launch(next.code);
     screen_ = screenkit::testing::registeredScreen(next.code);
@@ -153,41 +162,6 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
     return c->isVisibleTo(screen_) && c->isEnabled();
   }
 
-  // ---- The fitter's inputs -------------------------------------------------------------------
-
-  // The controls that set the shown side's records, each with its kind: the input level, the
-  // transducer lists and the auto-write box set none.
-  std::vector<std::pair<QWidget*, const char*>> inputs() const {
-    std::vector<std::pair<QWidget*, const char*>> out;
-    for (fk::Fader* f : screen_->template findChildren<fk::Fader*>())
-      if (usable(f) && f->onChange && !f->objectName().contains("InputLevel") && f->min() < f->max())
-        out.emplace_back(f, "fader");
-    for (fk::ComboBox* c : screen_->template findChildren<fk::ComboBox*>())
-      if (usable(c) && c->onClick && c->listCount() > 1 && c->objectName() != "ComboMic" &&
-          c->objectName() != "ComboReceiver")
-        out.emplace_back(c, "list");
-    for (fk::CheckBox* c : screen_->template findChildren<fk::CheckBox*>())
-      if (usable(c) && c->onClick && c->objectName() != "CheckboxAutowrite" && c->objectName() != "chkOpenEar")
-        out.emplace_back(c, "check box");
-    return out;
-  }
-  // One step of the control, as the fitter moves it.
-  static void change(QWidget* w) {
-    if (auto* f = dynamic_cast<fk::Fader*>(w)) {
-      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
-    } else if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
-      c->setListIndex(c->listIndex() + 1 < c->listCount() ? c->listIndex() + 1 : 0);
-    } else if (auto* b = dynamic_cast<fk::CheckBox*>(w)) {
-      b->setValue(b->value() == 1 ? 0 : 1);
-    }
-  }
-  static std::string nameOf(const QWidget* w) {
-    std::string name = w->objectName().toStdString();
-    if (const auto* a = dynamic_cast<const fk::Fader*>(w); a && a->property("index").isValid())
-      name += "(" + std::to_string(a->property("index").toInt()) + ")";
-    return name;
-  }
-
   // ---- Copy Programs ---------------------------------------------------------------------------
 
   // The Copy Programs dialog from the screen's Copy button, `act` run on it, then closed.
@@ -210,14 +184,25 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
     int sides = 0, sidesNew = 0, programs = 0, programsNew = 0;
   };
 
+  // Whether `copy`, made on the records, changes the side's: the records are put back after it.
+  bool bringsNew(const std::function<void()>& copy, int s) {
+    const faderon::RecordSets kept = Records();
+    const Bytes before = recordsOf(option().code, s);
+    copy();
+    const bool changed = recordsOf(option().code, s) != before;
+    Records() = kept;
+    return changed;
+  }
+
   // A copy into `target`, whose records were `before` (read: the side had been read): counted,
   // and when it changed the side shown, the screen shows it as not loaded.
   void copied(bool wholeSide, int target, const Bytes& before, bool read) {
     const bool brought = read && recordsOf(option().code, target) != before;
     (wholeSide ? copies_.sides : copies_.programs) += 1;
     (wholeSide ? copies_.sidesNew : copies_.programsNew) += brought ? 1 : 0;
-    if (brought && target == side())
+    if (brought && target == side()) {
       EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after a copy into the side shown";
+    }
   }
 
   // ---- The steps --------------------------------------------------------------------------------
@@ -249,25 +234,43 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         press("load");
         return true;
       case Step::Input: {
-        auto found = inputs();
-        if (found.empty()) return false;
-        const auto [c, kind] = any(found);
-        words = std::string(kind) + " " + nameOf(c);
+        // A kind of control first, then a control of that kind: the few option groups, pictures
+        // and buttons as often as the many faders.
+        std::vector<everyscreen::InputKind> kinds;
+        for (const everyscreen::InputKind k : everyscreen::kInputKinds)
+          if (!everyscreen::fitterInputs(*screen_, k).empty()) kinds.push_back(k);
+        if (kinds.empty()) return false;
+        std::vector<everyscreen::FitterInput> found = everyscreen::fitterInputs(*screen_, any(kinds));
+        const everyscreen::FitterInput& input = any(found);
+        words = std::string(everyscreen::kindName(input.kind)) + " " + input.name;
         const int s = side();
         const Bytes before = recordsOf(code, s);
-        change(c);
+        everyscreen::workAsUser(input);
         if (HasFatalFailure() || recordsOf(code, s) == before) return true;
         words += " (changed)";
         if (autoWrite_) {
+          // The records the change set are in the aid.
           SCOPED_TRACE("the step: " + words + ", with auto-write on");
-          checkAidHoldsShown("the fitter's change was not loaded by auto-write");
+          checkAidHoldsShown("the fitter's change was not loaded by auto-write", changedRecords(before));
+          words += " [auto-write checked]";
+          checked_ = true;
         } else {
           EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after the fitter's change";
         }
         return true;
       }
       case Step::CopySide: {
-        const int source = pick(2), target = 1 - source;
+        // Most often the direction that brings something new.
+        int source = pick(2);
+        const auto into = [&](int from) {
+          return bringsNew(
+              [&] {
+                faderon::tools::CopyWholeSide(code, from, 1 - from, screen_->calibrationBytes(static_cast<int16_t>(1 - from)));
+              },
+              1 - from);
+        };
+        if (pick(4) != 0 && !into(source) && into(1 - source)) source = 1 - source;
+        const int target = 1 - source;
         return inCopyDialog([&](faderon::tools::frmCopy& d) {
           words = source == 0 ? "Copy Left to Right" : "Copy Right to Left";
           const bool read = !screenkit::SideUnread(static_cast<int16_t>(target)) &&
@@ -285,13 +288,22 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
           std::vector<int16_t> from = offered(d, s == 0 ? d.optLFromPgm : d.optRFromPgm);
           std::vector<int16_t> to = offered(d, s == 0 ? d.optLToPgm : d.optRToPgm);
           if (from.size() < 2 || to.size() < 2) return;
-          // Most often the program the side shows is the one copied over the others.
-          const int16_t current = State().CurrentProgram;
-          const int16_t f = s == side() && pick(2) == 0 && std::find(from.begin(), from.end(), current) != from.end()
-                                ? current
-                                : any(from);
-          std::erase(to, f);
-          const int16_t t = any(to);
+          // A program over another that differs from it, where the side has such a pair; most
+          // often the program the side shows is the one copied.
+          std::vector<std::pair<int16_t, int16_t>> pairs, differing;
+          for (const int16_t f : from)
+            for (const int16_t t : to)
+              if (f != t) pairs.emplace_back(f, t);
+          for (const auto& [f, t] : pairs)
+            if (bringsNew([&, f = f, t = t] {
+                  faderon::tools::CopyProgramWithinSide(code, s, f, t, screen_->calibrationBytes(static_cast<int16_t>(s)));
+                }, s))
+              differing.emplace_back(f, t);
+          std::vector<std::pair<int16_t, int16_t>>& offeredPairs = differing.empty() ? pairs : differing;
+          std::vector<std::pair<int16_t, int16_t>> fromShown;
+          for (const auto& p : offeredPairs)
+            if (s == side() && p.first == State().CurrentProgram) fromShown.push_back(p);
+          const auto [f, t] = any(!fromShown.empty() && pick(2) == 0 ? fromShown : offeredPairs);
           words = std::string("Copy >> ") + (s == 0 ? "left " : "right ") + std::to_string(f + 1) + " over " +
                   std::to_string(t + 1);
           const bool read = !screenkit::SideUnread(static_cast<int16_t>(s));
@@ -321,12 +333,13 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
 
   // ---- The checks -------------------------------------------------------------------------------
 
-  // The next Load leaves the aid as it is: the aid is read before it (the records shown put
-  // back after that read) and after it.
-  void checkAidHoldsShown(const char* what) {
+  // The next Load leaves the aid as it is, in the side's records named in `which` (all where
+  // empty): the aid is read before it (the records shown put back after that read) and after it.
+  void checkAidHoldsShown(const std::string& what, std::vector<bool> which = {}) {
     const int s = side();
     const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(option().code, s);
     const Bytes shown = everyscreen::joinedBytes(records);
+    if (which.empty()) which.assign(records.size(), true);
     const bool autoWrite = screen_->AutoWrite;
     screen_->AutoWrite = false;
     press("read");
@@ -336,15 +349,44 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
       std::copy_n(shown.begin() + static_cast<std::ptrdiff_t>(at), r.size(), r.begin());
       at += r.size();
     }
+    const bool loadShown = screen_->status(1).contains(QStringLiteral("LOADED into Hearing Aid")) &&
+                           !screen_->status(1).startsWith(QStringLiteral("Read OK"));
     press("load");
     press("read");
-    screen_->AutoWrite = autoWrite;
     const Bytes after = fittingBytes(option().code, s);
+    // The walk goes on from the outcome it stood at: a Load's, or a read's.
+    if (loadShown) press("load");
+    screen_->AutoWrite = autoWrite;
     std::string changed;
-    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
-      if (before[i] != after[i])
-        changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]);
+    at = 0;
+    for (size_t r = 0; r < records.size(); at += records[r].size(), ++r)
+      for (size_t i = at; which[r] && i < at + records[r].size() && i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i])
+          changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]);
     EXPECT_TRUE(changed.empty()) << what << "; the Load changed the aid at" << changed;
+  }
+
+  // The records of the side shown that differ from `before` (recordsOf).
+  std::vector<bool> changedRecords(const Bytes& before) const {
+    const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(option().code, side());
+    std::vector<bool> out;
+    size_t at = 0;
+    for (const std::span<uint8_t> r : records) {
+      out.push_back(before.size() < at + r.size() ||
+                    !std::equal(r.begin(), r.end(), before.begin() + static_cast<std::ptrdiff_t>(at)));
+      at += r.size();
+    }
+    return out;
+  }
+
+  // The records the status says the aid holds: "Programs LOADED into Hearing Aid" (an
+  // auto-write of the programs alone) names the parameters alone; every other outcome all.
+  std::vector<bool> namedRecords() const {
+    const QString st = screen_->status(1);
+    if (!st.startsWith(QStringLiteral("Programs ")) || st.contains(QStringLiteral("Config"))) return {};
+    std::vector<bool> out(everyscreen::sideRecords(option().code, side()).size(), false);
+    out.front() = true;
+    return out;
   }
 
   // Auto-write on, as its box sets it.
@@ -369,6 +411,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
 
   std::mt19937 draw_;
   bool autoWrite_ = false;
+  bool checked_ = false;  // the step checked the aid itself
   Copies copies_;
 };
 
@@ -381,6 +424,7 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
   for (const Weighted& w : kSteps) total += w.weight;
   const auto started = std::chrono::steady_clock::now();
   Copies all;
+  int steps = 0;
   for (unsigned index = 0; const everyscreen::ScreenOption& o : everyscreen::kScreenOptions) {
     std::seed_seq seq{walk.seed, index++};
     draw_.seed(seq);
@@ -393,11 +437,18 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
     if (autoWrite_) autoWriteOn();
     std::string walked = "programs " + std::to_string(programs[0] + 1) + "/" + std::to_string(programs[1] + 1);
     const int failed = failures();
-    for (int n = 0; n < kStepsPerWalk && failures() == failed;) {
+    const bool canCopy = faderon::tools::HasCopyRoutines(o.code);
+    int n = 0;
+    bool outcomeShown = false;
+    for (; failures() == failed &&
+           (n < kStepsPerWalk || (n < kMostSteps && canCopy && copies_.sidesNew + copies_.programsNew == 0));) {
+      // The first change after a read or a Load most often comes next.
       int at = pick(total);
       const Weighted* w = std::begin(kSteps);
       for (; at >= w->weight; ++w) at -= w->weight;
+      if (outcomeShown && pick(3) != 0) w = &kInput;
       std::string words;
+      checked_ = false;
       SCOPED_TRACE(std::string(o.name) + " seed " + std::to_string(walk.seed) +
                    (walk.autoWrite ? " (auto-write on)" : "") + ", the walk before the step: " + walked);
       SCOPED_TRACE("the step: " + std::to_string(n + 1));
@@ -406,24 +457,25 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
       SCOPED_TRACE("the step: " + words);
       walked += ", " + words;
       if (HasFatalFailure()) return;
-      if (isOutcome(screen_->status(1))) {
+      outcomeShown = !checked_ && isOutcome(screen_->status(1));
+      if (outcomeShown) {
         walked += " [" + status() + ": checked]";
-        checkAidHoldsShown((status() + " was shown").c_str());
+        checkAidHoldsShown(status() + " was shown", namedRecords());
         if (HasFatalFailure()) return;
       }
     }
-    const bool canCopy = faderon::tools::HasCopyRoutines(o.code);
-    EXPECT_TRUE(!canCopy || copies_.sidesNew + copies_.programsNew > 0)
+    EXPECT_TRUE(failures() != failed || !canCopy || copies_.sidesNew + copies_.programsNew > 0)
         << o.name << " seed " << walk.seed << ": no copy brought anything new: " << walked;
-    std::printf("[ walk ] %s seed %u: %s\n", o.name, walk.seed, walked.c_str());
+    std::printf("[ walk ] %s seed %u, %d steps: %s\n", o.name, walk.seed, n, walked.c_str());
+    steps += n;
     all.sides += copies_.sides;
     all.sidesNew += copies_.sidesNew;
     all.programs += copies_.programs;
     all.programsNew += copies_.programsNew;
   }
-  std::printf("[ walk ] seed %u%s: %d steps on each of %zu options; whole-side copies %d (%d new), Copy >> %d (%d new); "
+  std::printf("[ walk ] seed %u%s: %d steps on %zu options; whole-side copies %d (%d new), Copy >> %d (%d new); "
               "%lld ms\n",
-              walk.seed, walk.autoWrite ? " auto-write" : "", kStepsPerWalk, std::size(everyscreen::kScreenOptions),
+              walk.seed, walk.autoWrite ? " auto-write" : "", steps, std::size(everyscreen::kScreenOptions),
               all.sides, all.sidesNew, all.programs, all.programsNew,
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
