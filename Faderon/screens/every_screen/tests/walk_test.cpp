@@ -87,9 +87,9 @@ struct Weighted {
 constexpr Weighted kSteps[] = {{Step::Left, 2},     {Step::Right, 2},      {Step::Program, 2},
                                {Step::Read, 2},     {Step::Load, 2},       {Step::Input, 6},
                                {Step::CopySide, 3}, {Step::CopyWithin, 4}, {Step::CopyUnused, 1},
-                               {Step::Reopen, 1}};
+                               {Step::Reopen, 2}};
 
-constexpr Weighted kInput{Step::Input, 1};
+constexpr Weighted kInput{Step::Input, 1}, kCopySide{Step::CopySide, 1}, kCopyWithin{Step::CopyWithin, 1};
 
 struct WalkCase {
   unsigned seed;
@@ -97,8 +97,8 @@ struct WalkCase {
 };
 constexpr WalkCase kWalks[] = {{11, false}, {29, false}, {47, true}};
 // A walk takes this many steps, and more (up to kMostSteps) until a copy has brought something new.
-constexpr int kStepsPerWalk = 24;
-constexpr int kMostSteps = 40;
+constexpr int kStepsPerWalk = 32;
+constexpr int kMostSteps = 48;
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << "seed " << c.seed << (c.autoWrite ? ", auto-write on" : ""); }
 
@@ -208,12 +208,13 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
   // ---- The steps --------------------------------------------------------------------------------
 
   // One step; `words` tell it. False when the step cannot be taken where the walk stands.
-  bool take(Step step, std::string& words) {
+  bool take(Step step, std::string& words, bool firstChange) {
     const int16_t code = option().code;
     switch (step) {
       case Step::Left:
       case Step::Right:
         words = step == Step::Left ? "Left" : "Right";
+        sideKeyRead_ = screenkit::SideUnread(step == Step::Left ? 0 : 1);
         press(step == Step::Left ? "left" : "right");
         return true;
       case Step::Program: {
@@ -234,14 +235,19 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         press("load");
         return true;
       case Step::Input: {
-        // A kind of control first, then a control of that kind: the few option groups, pictures
-        // and buttons as often as the many faders.
+        // The kinds of control in turn, from a drawn one on, then a control of that kind: the
+        // few option groups, pictures and buttons as often as the many faders.
         std::vector<everyscreen::InputKind> kinds;
         for (const everyscreen::InputKind k : everyscreen::kInputKinds)
           if (!everyscreen::fitterInputs(*screen_, k).empty()) kinds.push_back(k);
         if (kinds.empty()) return false;
-        std::vector<everyscreen::FitterInput> found = everyscreen::fitterInputs(*screen_, any(kinds));
-        const everyscreen::FitterInput& input = any(found);
+        // The first change after an outcome takes the kinds, and the controls of a kind, in a
+        // turn of its own.
+        int& turn = firstChange ? firstKindTurn_ : kindTurn_;
+        std::vector<everyscreen::FitterInput> found =
+            everyscreen::fitterInputs(*screen_, kinds[static_cast<size_t>(turn++) % kinds.size()]);
+        const everyscreen::FitterInput& input =
+            firstChange ? found[static_cast<size_t>(firstControlTurn_++) % found.size()] : any(found);
         words = std::string(everyscreen::kindName(input.kind)) + " " + input.name;
         const int s = side();
         const Bytes before = recordsOf(code, s);
@@ -412,6 +418,10 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
   std::mt19937 draw_;
   bool autoWrite_ = false;
   bool checked_ = false;  // the step checked the aid itself
+  bool sideKeyRead_ = false;  // the step was a side key that read the side
+  int kindTurn_ = 0;          // the turn of the next kind of input
+  int firstKindTurn_ = 0;     // the same for the first change after an outcome
+  int firstControlTurn_ = 0;
   Copies copies_;
 };
 
@@ -429,6 +439,9 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
     std::seed_seq seq{walk.seed, index++};
     draw_.seed(seq);
     copies_ = {};
+    kindTurn_ = pick(static_cast<int>(std::size(everyscreen::kInputKinds)));
+    firstKindTurn_ = pick(static_cast<int>(std::size(everyscreen::kInputKinds)));
+    firstControlTurn_ = pick(8);
     open(o);
     if (HasFatalFailure()) return;
     const int programs[2] = {1 + pick(3), 1 + pick(3)};
@@ -442,17 +455,23 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
     bool outcomeShown = false;
     for (; failures() == failed &&
            (n < kStepsPerWalk || (n < kMostSteps && canCopy && copies_.sidesNew + copies_.programsNew == 0));) {
-      // The first change after a read or a Load most often comes next.
+      // After a read's or a Load's outcome the first change most often comes next: a fitter's
+      // input or a copy.
       int at = pick(total);
       const Weighted* w = std::begin(kSteps);
       for (; at >= w->weight; ++w) at -= w->weight;
-      if (outcomeShown && pick(3) != 0) w = &kInput;
+      if (outcomeShown) {
+        const int next = pick(4);
+        if (next < 2) w = &kInput;
+        if (next == 2) w = pick(2) == 0 ? &kCopySide : &kCopyWithin;
+      }
       std::string words;
       checked_ = false;
+      sideKeyRead_ = false;
       SCOPED_TRACE(std::string(o.name) + " seed " + std::to_string(walk.seed) +
                    (walk.autoWrite ? " (auto-write on)" : "") + ", the walk before the step: " + walked);
       SCOPED_TRACE("the step: " + std::to_string(n + 1));
-      if (!take(w->step, words)) continue;
+      if (!take(w->step, words, outcomeShown)) continue;
       ++n;
       SCOPED_TRACE("the step: " + words);
       walked += ", " + words;
@@ -461,6 +480,18 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
       if (outcomeShown) {
         walked += " [" + status() + ": checked]";
         checkAidHoldsShown(status() + " was shown", namedRecords());
+        if (HasFatalFailure()) return;
+        // The check read the side by its Read key: a side key's read or the opening read is
+        // made again, so that the walk goes on from the state that outcome left.
+        if (w->step == Step::Reopen) {
+          reopen();
+          if (autoWrite_) autoWriteOn();
+        } else if ((w->step == Step::Left || w->step == Step::Right) && sideKeyRead_) {
+          const int s = side();
+          screenkit::MarkSideUnread(static_cast<int16_t>(s));
+          press(s == 0 ? "right" : "left");
+          press(s == 0 ? "left" : "right");
+        }
         if (HasFatalFailure()) return;
       }
     }
