@@ -7,6 +7,7 @@
 #include "formkit/geometry.h"
 #include "screenkit/screen_layout.h"
 #include "screenkit/texts.h"
+#include "formkit/input.h"
 #include "formkit/menu.h"
 
 #include <algorithm>
@@ -214,7 +215,6 @@ int16_t FittingScreen::handModel(int16_t side) {
 }
 
 int16_t FittingScreen::Read_HA(const Sections& sections, int32_t passCode) {
-  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (s.SimulationMode) {
     display_values(true);
@@ -421,7 +421,6 @@ int16_t FittingScreen::takeAidCalibration(int16_t side) {
 }
 
 int16_t FittingScreen::Write_HA(const Sections& sections, int16_t pages) {
-  const Depth step(programSteps_);
   const int16_t side = WrittenSide();
   const Sections loaded = sectionsLoaded(sections);
   const bool settings = loaded.params || loaded.config;
@@ -499,7 +498,6 @@ int16_t FittingScreen::writeSections(const Sections& sections, int16_t pages, bo
 }
 
 int16_t FittingScreen::Lock_HA(const Sections& sections) {
-  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (s.SimulationMode) return 0;
   if ((sections.params || sections.config) && !ConfirmUnreadWrite(WriteAct::Lock)) return kWriteDeclined;
@@ -555,8 +553,12 @@ void FittingScreen::refreshWithoutNotice() {
   process_sldr_changes();
 }
 
+void FittingScreen::displayWithoutNotice() {
+  const Depth held(noticeHeld_);
+  display_values();
+}
+
 void FittingScreen::recordsChanged(int16_t side) {
-  const Depth step(programSteps_);
   const int16_t i = side == 1 ? 1 : 0;
   loadDue_[i] = true;
   // The side shown is no longer what its read left: that read's outcome is kept no more (a
@@ -634,25 +636,53 @@ void FittingScreen::process_sldr_changes() {
   markChanged();
 }
 
+bool FittingScreen::fitterInput() const {
+  if (!fk::userInput() || noticeHeld_ > 0 || SavingFromConfigWindow) return false;
+  // A control of this screen; its keys run the program's own steps (reads, loads, sides,
+  // programs, dialogs). A tool's or dialog's change of the records is shown by the tool
+  // (recordsChanged) or written by the dialog itself.
+  const auto* widget = dynamic_cast<const QWidget*>(fk::userInputControl());
+  return widget && widget->window() == this && !dynamic_cast<const fk::ToolbarButton*>(widget);
+}
+
 void FittingScreen::markChanged() {
   const int side = faderon::State().ActiveEar == 1 ? 1 : 0;
-  if (ScreenReady) {
-    const bool held = noticeHeld_ > 0;
-    const bool fitterChange = !held && !displaying_ && programSteps_ == 0 && !SavingFromConfigWindow;
-    // A correction of the read stays due whatever the refresh: nothing hides it.
-    const bool shownOnly = keepOutcomeOnDisplay_ && displaying_;
-    if (loadDue_[side] || fitterChange ||
-        (!held && !SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
-      setStatus(1, text::kNotLoaded);
-    if (!held) {
-      SuppressNotLoaded = false;
-      JustRead[side] = false;
-      keepOutcomeOnDisplay_ = false;
-    }
+  if (fitterInput()) {
+    // The fitter changed the side's records: nothing keeps a read's or a Load's outcome. What
+    // the input's handlers show of their own (a redisplay) cannot take it back: the input's end
+    // decides, loading the change when auto-write is on.
+    setStatus(1, text::kNotLoaded);
+    SuppressNotLoaded = false;
+    JustRead[side] = false;
+    keepOutcomeOnDisplay_ = false;
+    fk::afterUserInput(this, [this, side] { fitterInputDone(side); });
+    return;
   }
-  // Only a change the user made is loaded at once: controls set from code (the screen not
-  // ready) or records being shown load nothing.
-  if (!AutoWrite || !ScreenReady || displaying_) return;
+  // The program's own refresh.
+  if (!ScreenReady) return;
+  const bool held = noticeHeld_ > 0;
+  // A correction of the read stays due whatever the refresh: nothing hides it.
+  const bool shownOnly = keepOutcomeOnDisplay_ && displaying_;
+  if (loadDue_[side] || (!held && !SuppressNotLoaded && !JustRead[side] && !SavingFromConfigWindow && !shownOnly))
+    setStatus(1, text::kNotLoaded);
+  if (held) return;
+  if (!(rules_.displayKeepsReadOutcome && displaying_)) SuppressNotLoaded = false;
+  JustRead[side] = false;
+  keepOutcomeOnDisplay_ = false;
+}
+
+void FittingScreen::fitterInputDone(int side) {
+  SuppressNotLoaded = false;
+  JustRead[side] = false;
+  keepOutcomeOnDisplay_ = false;
+  if (!AutoWrite || !isLoaded()) {
+    setStatus(1, text::kNotLoaded);
+    return;
+  }
+  autoWrite();
+}
+
+void FittingScreen::autoWrite() {
   const int16_t written = WrittenSide();
   const Sections loaded = sectionsLoaded(rules_.autoWrite);
   const bool settings = loaded.params || loaded.config;
@@ -661,6 +691,7 @@ void FittingScreen::markChanged() {
     // Asked once: a refusal keeps auto-write off for the side until it is read or loaded.
     if (autoWriteDeclined_[written] || !ConfirmUnreadWrite(WriteAct::Load, loaded)) {
       autoWriteDeclined_[written] = true;
+      setStatus(1, text::kNotLoaded);
       return;
     }
   }
@@ -731,7 +762,6 @@ void FittingScreen::display_values(bool onRead) {
 }
 
 void FittingScreen::switch_programs(int16_t program, bool showAlert, bool sendToAid) {
-  const Depth step(programSteps_);
   auto& s = faderon::State();
   if (showAlert && programSetup(s.ActiveEar == 1 ? 1 : 0).staticSwitch)
     staticSwitchDue(rules_.alertNamesShownProgram ? s.CurrentProgram : program);
@@ -754,7 +784,6 @@ void FittingScreen::resetBothSides() {
 }
 
 void FittingScreen::select_side(int16_t side, bool readConfig, bool readUnread) {
-  const Depth step(programSteps_);
   auto& s = faderon::State();
   const int16_t to = side == 1 ? 1 : 0;
   const int16_t from = s.ActiveEar == 1 ? 1 : 0;
@@ -882,7 +911,6 @@ void FittingScreen::Toolbar1_ButtonClick(fk::ToolbarButton* button) {
     if (!refuseInSimulation(texts_.refuseLoad)) Write_HA(rules_.loadKey, -1);
   } else if (key == QLatin1String("read")) {
     if (refuseInSimulation(texts_.refuseRead)) return;
-    const Depth step(programSteps_);
     const int16_t code = Read_HA(rules_.readKey);
     FillFields();
     if (code == 0) {

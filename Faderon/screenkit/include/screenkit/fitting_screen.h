@@ -8,7 +8,13 @@
 //
 // Shared state (per screen): ScreenReady silences the model refresh while controls are set
 // from code; SuppressNotLoaded keeps the outcome of a read through the refresh that follows;
-// AutoWrite loads every change at once.
+// AutoWrite loads every change the fitter makes at once.
+//
+// A fitter's change is told where it enters (formkit/input.h): a refresh that the user's input
+// on one of the screen's own controls runs (not a key: keys and menus run the program's steps).
+// It always shows the not-loaded notice, or with auto-write on is loaded once when the input
+// ends. Every other refresh is the program's own: it keeps the status as the one-shots above
+// say, and loads nothing.
 #pragma once
 
 #include "formkit/controls.h"
@@ -131,6 +137,8 @@ struct ScreenRules {
   bool switchOnSideSelect = false;
   // display_values leaves the screen ready for the user's changes.
   bool displayLeavesReady = false;
+  // A redisplay (display_values) keeps SuppressNotLoaded for the refresh after it.
+  bool displayKeepsReadOutcome = false;
   // A read marks the side (JustRead) instead of the screen-wide SuppressNotLoaded.
   bool perSideJustRead = false;
   Sections readKey{true, true, false};
@@ -283,11 +291,18 @@ class FittingScreen : public fk::Form {
   // shows as not loaded until a Load or a read, whatever kept a read's outcome through a refresh
   // before; then the screen shows its records again.
   void recordsChanged(int16_t side);
+  // display_values as a refresh without the notice: what keeps a read's outcome is kept (a
+  // screen shown again on its return or launch).
+  void displayWithoutNotice();
   // Its last part alone, for a change that needs no new response: the not-loaded notice and
-  // auto-write. A change the fitter makes (a control moved while the screen is ready, no
-  // records being shown and none of the screen's own procedures running) always shows the
-  // notice: a read's or a load's outcome is kept only through the refreshes the program makes.
+  // auto-write. A fitter's input (fitterInput) always shows the notice, and auto-write loads it
+  // when the input ends; a read's or a load's outcome is kept only through the refreshes the
+  // program makes.
   void markChanged();
+  // The refresh running is a fitter's input that changes the side's records: the user's input
+  // on one of the screen's own controls other than its keys, outside the refreshes that hold
+  // the notice back and the configuration window's save.
+  bool fitterInput() const;
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
   // The graphs of the active side as the screen shows them: its curves, curve mode and input
@@ -547,11 +562,13 @@ class FittingScreen : public fk::Form {
   // read, or a tool's change; see readOutcome), and that read's "Read OK" text.
   std::array<bool, 2> loadDue_{};
   std::array<QString, 2> readOk_{};
+  // The end of a fitter's input that changed the side: the notice, whatever its handlers
+  // showed since, or auto-write's load.
+  void fitterInputDone(int side);
+  // Loads the changed pages of the written side (an unread side asked about once).
+  void autoWrite();
   bool exiting_ = false;
   bool displaying_ = false;
-  // Depth of the screen's own procedures running (a key, a side change, a read, a load, a
-  // program switch): the refreshes they make are the program's, not a change of the fitter's.
-  int programSteps_ = 0;
   // Depth of refreshes without the not-loaded notice (refreshWithoutNotice): they neither show
   // it nor use up what keeps a read's outcome.
   int noticeHeld_ = 0;

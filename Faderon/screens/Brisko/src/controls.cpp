@@ -200,17 +200,13 @@ void Main_Brisko_GUI::label_EQ_bands() {
   for (int b = 1; b <= 12; ++b) vsldEQ[b]->setToolTip(screenkit::graphs::eqBandTooltip(b));
 }
 
-// The input options change the response at once; the notice keeps a read's protection.
+// The input options change the response at once.
 void Main_Brisko_GUI::process_input_change() {
-  if (!ScreenReady) return;
-  const bool kept = SuppressNotLoaded;
-  process_sldr_changes();
-  SuppressNotLoaded = kept;
+  if (ScreenReady) process_sldr_changes();
 }
 
 // The volume-control map before the controls (the frame follows it).
 void Main_Brisko_GUI::showSettings() {
-  displayKeptNotice_ = SuppressNotLoaded;
   filling_ = true;
   screenkit::SetOption(OptVCMode, Records().BriskoConfig[side()].VC_MAP == 1 ? 1 : 0);
   filling_ = false;

@@ -61,6 +61,8 @@ Main_Brisko_GUI::Main_Brisko_GUI()
                                {QStringLiteral(" - Brisko"), QStringLiteral("Select an Brisko Program file"),
                                 QStringLiteral("Save an Brisko Program file")}) {
   rules_.displayLeavesReady = true;
+  // A redisplay leaves a read's outcome for the refresh after it.
+  rules_.displayKeepsReadOutcome = true;
   rules_.programOutsideToFirst = true;
   rules_.alertNamesShownProgram = true;
   rules_.readKey = {true, false, false};  // the read key reads the parameters only
@@ -151,8 +153,6 @@ void Main_Brisko_GUI::onUnload(bool& cancel) {
   FittingScreen::onUnload(cancel);
 }
 
-// Showing the records is no change of the user's: a read's outcome stays protected.
-void Main_Brisko_GUI::afterDisplay() { SuppressNotLoaded = displayKeptNotice_; }
 
 void Main_Brisko_GUI::Form_Paint() {
   modeller(InputLevel);

@@ -4,6 +4,7 @@
 #include "faderon/error_text.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
+#include "formkit/testing.h"
 #include "formkit/toolbar.h"
 #include "programfiles/defaults.h"
 #include "screenkit/texts.h"
@@ -187,8 +188,8 @@ TEST_F(BriskoScreenTest, HiproReadsOnceKeepsEachSidesProgramLoadsLocksAndReopens
   EXPECT_EQ(pressedProgram(), "prog2");
   EXPECT_EQ(screen_->status(1), text::kReadOk);
 
-  // The first change after the read shows as not loaded.
-  screen_->SldrMainGain->setValue(10);
+  // The fitter's first change after the read shows as not loaded.
+  fk::dragAsUser(screen_->SldrMainGain, 10);
   EXPECT_EQ(screen_->status(1), text::kNotLoaded);
   screen_->vsldEQ[3]->setValue(4);
   EXPECT_EQ(screen_->status(1), text::kNotLoaded);
@@ -375,14 +376,17 @@ TEST_F(BriskoScreenTest, AutoWriteLoadsTheUsersChangesOnly) {
   screen_->display_values();
   press("prog1");
   EXPECT_TRUE(aid_[0]->loaded_pages().empty());
-  screen_->comboCompMode->setListIndex(2);
+  // The user's changes (a value set from code loads nothing).
+  screen_->SldrMainGain->setValue(4);
+  EXPECT_TRUE(aid_[0]->loaded_pages().empty());
+  fk::chooseAsUser(screen_->comboCompMode, 2);
   EXPECT_FALSE(aid_[0]->loaded_pages().empty());
   aid_[0]->clear_loaded_pages();
-  screen_->SldrMainGain->setValue(5);
+  fk::dragAsUser(screen_->SldrMainGain, 5);
   EXPECT_FALSE(aid_[0]->loaded_pages().empty());
   EXPECT_EQ(screen_->status(1), text::kLoaded);
   aid_[0]->clear_loaded_pages();
-  screen_->OptInputMUX[3]->setValue(true);
+  fk::clickAsUser(screen_->OptInputMUX[3], Qt::LeftButton, QPoint(4, screen_->OptInputMUX[3]->height() / 2));
   EXPECT_FALSE(aid_[0]->loaded_pages().empty());
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }

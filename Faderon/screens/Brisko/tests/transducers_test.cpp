@@ -2,6 +2,7 @@
 // of each kind (all ten or none), the remembered names BriskoMic and BriskoRec, and what each
 // choice hands to the driver.
 #include "brisko_fixture.h"
+#include "formkit/testing.h"
 #include "screenkit/texts.h"
 
 #include <QFile>
@@ -117,7 +118,7 @@ TEST_F(BriskoTransducersTest, AChoiceAfterAReadKeepsItsOutcome) {
   EXPECT_EQ(State().BriskoRec, "Receiver 4");
   EXPECT_EQ(RecordingDriver::recs, 1);
   EXPECT_EQ(screen_->status(1), screenkit::text::kReadOk);
-  screen_->SldrMainGain->setValue(3);
+  fk::dragAsUser(screen_->SldrMainGain, 3);
   EXPECT_EQ(screen_->status(1), screenkit::text::kNotLoaded);
 
   RecordingDriver::mics = RecordingDriver::recs = 0;

@@ -144,10 +144,7 @@ void Main_ZK1_GUI::onActivate() {
   FittingScreen::onActivate();
   show_resonance_boost();
   modeller(InputLevel);
-  const bool kept = SuppressNotLoaded;
-  SuppressNotLoaded = true;
-  display_values();
-  SuppressNotLoaded = kept;
+  displayWithoutNotice();
 }
 
 void Main_ZK1_GUI::onUnload(bool& cancel) {

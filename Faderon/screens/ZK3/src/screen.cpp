@@ -42,13 +42,7 @@ std::map<int16_t, std::function<void(Main_ZK3_GUI&)>>& ConfigDialogs() {
 // The launcher shows the records it just opened on: a read's outcome stays in the status bar.
 void Register(int16_t code) {
   faderon::RegisterScreen(code, {[code]() -> fk::Form* { return SlotOf(code).get(); },
-                                 [code] {
-                                   Main_ZK3_GUI* s = SlotOf(code).get();
-                                   const bool kept = s->SuppressNotLoaded;
-                                   s->SuppressNotLoaded = true;
-                                   s->display_values();
-                                   s->SuppressNotLoaded = kept;
-                                 },
+                                 [code] { SlotOf(code)->displayWithoutNotice(); },
                                  [code] { SlotOf(code)->FillFields(); }});
   Main_ZK3_GUI::setConfigDialog(code, zk3dialogs::ShowZkConfigScreen);
 }

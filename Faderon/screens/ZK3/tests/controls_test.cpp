@@ -2,6 +2,7 @@
 // labels, handlers and the fields they write, the adjust-all up-downs, the display of odd
 // records, the volume group, ZK2's open-ear correction, the transducer lists and the model
 // failure box.
+#include "formkit/testing.h"
 #include "screenkit/graphs/four_channel.h"
 #include "screenkit/graphs/scale.h"
 #include "screenkit/texts.h"
@@ -353,7 +354,9 @@ TEST_P(TwinControlsTest, AutoWriteOnlyForTheUsersChange) {
   driver().clearLog();
   screen_->display_values();
   EXPECT_EQ(driver().count(entry("load")), 0);
-  screen_->SldrMPO->setValue(3);
+  screen_->SldrMPO->setValue(2);  // set from code: no change of the user's
+  EXPECT_EQ(driver().count(entry("load")), 0);
+  fk::dragAsUser(screen_->SldrMPO, 3);
   EXPECT_EQ(driver().args(entry("load")), std::vector<int16_t>{-2});
 }
 

@@ -3,6 +3,7 @@
 // showed before it. A table of the ways to the first change.
 #include <gtest/gtest.h>
 
+#include "fitter_inputs.h"
 #include "screen_options.h"
 #include "with_copy_tool.h"
 
@@ -10,6 +11,7 @@
 #include "formkit/testing.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
+#include "vbus/vbus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,20 +27,12 @@
 namespace {
 
 using everyscreen::Bytes;
+using everyscreen::fittingBytes;
 using faderon::Records;
 using faderon::State;
 
 // The kinds of control a fitter works.
 enum class Control { Fader, List, CheckBox };
-constexpr Control kControls[] = {Control::Fader, Control::List, Control::CheckBox};
-const char* controlName(Control c) {
-  switch (c) {
-    case Control::Fader: return "fader";
-    case Control::List: return "list";
-    case Control::CheckBox: return "check box";
-  }
-  return "";
-}
 
 template <class Base>
 class FitterChange : public everyscreen::WithCopyTool<Base> {
@@ -91,14 +85,14 @@ class FitterChange : public everyscreen::WithCopyTool<Base> {
       out.push_back(c);
     return out;
   }
-  // One step of the control, as the fitter moves it.
+  // One step of the control, as the fitter moves it (the user's input: fitter_inputs.h).
   static void change(QWidget* w) {
     if (auto* f = dynamic_cast<fk::Fader*>(w)) {
-      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
+      everyscreen::workAsUser({everyscreen::InputKind::Fader, {f}, ""});
     } else if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
-      c->setListIndex(c->listIndex() + 1 < c->listCount() ? c->listIndex() + 1 : 0);
+      everyscreen::workAsUser({everyscreen::InputKind::List, {c}, ""});
     } else if (auto* b = dynamic_cast<fk::CheckBox*>(w)) {
-      b->setValue(b->value() == 1 ? 0 : 1);
+      everyscreen::workAsUser({everyscreen::InputKind::CheckBox, {b}, ""});
     }
   }
   static std::string nameOf(const QWidget* w) {
@@ -109,95 +103,262 @@ class FitterChange : public everyscreen::WithCopyTool<Base> {
   }
 };
 
-// ---- The table: the fitter's first change after a read or a Load ---------------------------
+// ---- The table: every fitter input, first after a read or a Load ---------------------------
 
-enum class Way { Opening, Read, Load, Right, RightRead, RightLoad, RightThenLeft };
-constexpr Way kWays[] = {Way::Opening, Way::Read,      Way::Load,         Way::Right,
-                         Way::RightRead, Way::RightLoad, Way::RightThenLeft};
+enum class Way { Opening, Read, Load, SideKey };
+constexpr Way kWays[] = {Way::Opening, Way::Read, Way::Load, Way::SideKey};
 const char* wayName(Way w) {
   switch (w) {
     case Way::Opening: return "opening read";
     case Way::Read: return "Read";
     case Way::Load: return "Load";
-    case Way::Right: return "Right (reads the right)";
-    case Way::RightRead: return "Right, Read";
-    case Way::RightLoad: return "Right, Load";
-    case Way::RightThenLeft: return "Right, Left";
+    case Way::SideKey: return "side key's read";
   }
   return "";
 }
 
 class FirstChange : public FitterChange<everyscreen::EveryScreenFixture> {
  protected:
-  void reach(Way w) {
-    switch (w) {
-      case Way::Opening: break;
-      case Way::Read: press("read"); break;
-      case Way::Load: press("load"); break;
-      case Way::Right: press("right"); break;
-      case Way::RightRead:
-        press("right");
-        press("read");
-        break;
-      case Way::RightLoad:
-        press("right");
-        press("load");
-        break;
-      case Way::RightThenLeft:
-        press("right");
-        press("left");
-        break;
+  // A read's or a Load's outcome: the start of a cell that tells something.
+  bool startsLoaded() const {
+    const QString s = screen_->status(1);
+    return !s.contains(QStringLiteral("NOT")) && (s.contains(QStringLiteral("LOADED")) || s.startsWith(QStringLiteral("Read OK")));
+  }
+  // The screen opened and the way taken: the opening read, or the right side's first read by
+  // its side key (a fresh screen each), or the key pressed again before each cell.
+  void start(Way w, bool fresh, bool autoWrite) {
+    if (fresh) {
+      open(true);
+      if (HasFatalFailure()) return;
+      screen_->AutoWrite = autoWrite;
+      if (w == Way::SideKey) press("right");
     }
+    if (w == Way::Read) press("read");
+    if (w == Way::Load) press("load");
+  }
+  // The aid read back whole holds what the screen showed.
+  std::string aidDifference() {
+    const int s = State().ActiveEar == 1 ? 1 : 0;
+    const Bytes shown = fittingBytes(option().code, s);
+    press("read");
+    return everyscreen::settingsDifference(fittingBytes(option().code, s), shown);
+  }
+  // One cell: the input worked as the user does; its row printed.
+  void cell(Way w, bool autoWrite, const everyscreen::FitterInput& input, int& cells) {
+    const std::string row = std::string(option().name) + " | " + wayName(w) + " | " + everyscreen::kindName(input.kind) +
+                            " " + input.name + " | auto-write " + (autoWrite ? "on" : "off");
+    if (!everyscreen::fitterinputs::usable(screen_, input.controls.front())) {
+      std::printf("[ first change ] %s | not shown now\n", row.c_str());
+      return;
+    }
+    const std::string before = status();
+    EXPECT_TRUE(startsLoaded()) << row << ": the cell starts from " << before;
+    everyscreen::workAsUser(input);
+    const std::string after = status();
+    std::string aid = "-";
+    if (!autoWrite) {
+      EXPECT_EQ(after, screenkit::text::kNotLoaded.toStdString()) << row << " (before: " << before << ")";
+    } else {
+      EXPECT_TRUE(shownLoaded()) << row << ": " << after << " (before: " << before << ")";
+      const std::string difference = aidDifference();
+      EXPECT_EQ(difference, "") << row << ": the aid differs from the screen at " << difference;
+      aid = difference.empty() ? "holds the screen" : "differs at " + difference;
+    }
+    ++cells;
+    std::printf("[ first change ] %s | %s -> %s | aid %s\n", row.c_str(), before.c_str(), after.c_str(), aid.c_str());
   }
 };
 
-TEST_P(FirstChange, ShowsNotLoaded) {
+// Every fitter input of the screen (fitter_inputs.h) after a Read and after a Load, the key
+// pressed again before each; after the opening read and a side key's read, each on a fresh
+// screen: every option, picture and button, and the first input of the other kinds.
+TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
   fk::ScopedScript script;
-  const std::string notLoaded = screenkit::text::kNotLoaded.toStdString();
-  for (const Way way : kWays) {
-    for (const Control kind : kControls) {
-      open(true);
+  int cells = 0;
+  for (const bool autoWrite : {false, true}) {
+    for (const Way way : kWays) {
+      const bool freshEach = way == Way::Opening || way == Way::SideKey;
+      start(way, true, autoWrite);
       if (HasFatalFailure()) return;
-      reach(way);
-      const std::vector<QWidget*> found = controls(kind);
-      const std::string row = std::string(option().name) + " | " + wayName(way) + " | " + controlName(kind);
-      if (found.empty()) {
-        std::printf("[ first change ] %s | none\n", row.c_str());
-        continue;
+      const std::vector<everyscreen::FitterInput> inputs = everyscreen::fitterInputs(*screen_);
+      std::vector<everyscreen::InputKind> seen;
+      bool first = true;
+      for (const everyscreen::FitterInput& input : inputs) {
+        const bool kindSeen = std::find(seen.begin(), seen.end(), input.kind) != seen.end();
+        seen.push_back(input.kind);
+        const bool eachOne = input.kind == everyscreen::InputKind::Option ||
+                             input.kind == everyscreen::InputKind::Picture || input.kind == everyscreen::InputKind::Button;
+        if (freshEach && kindSeen && !eachOne) continue;
+        if (!first) {
+          start(way, freshEach, autoWrite);
+          if (HasFatalFailure()) return;
+        }
+        first = false;
+        // The input found again on this screen (a fresh one has its own controls).
+        const std::vector<everyscreen::FitterInput> now = everyscreen::fitterInputs(*screen_, input.kind);
+        auto same = std::find_if(now.begin(), now.end(), [&](const everyscreen::FitterInput& i) { return i.name == input.name; });
+        if (same == now.end()) {
+          std::printf("[ first change ] %s | %s | %s %s | not shown now\n", option().name, wayName(way),
+                      everyscreen::kindName(input.kind), input.name.c_str());
+          continue;
+        }
+        cell(way, autoWrite, *same, cells);
       }
-      const std::string before = status();
-      change(found.front());
-      const std::string after = status();
-      EXPECT_EQ(after, notLoaded) << row << " " << nameOf(found.front()) << " (before: " << before << ")";
-      std::printf("[ first change ] %s %s | %s -> %s\n", row.c_str(), nameOf(found.front()).c_str(), before.c_str(),
-                  after.c_str());
     }
   }
-  // Every list and check box of the left side after a Load: each change shows; what changes
-  // only the drawing keeps the Load's outcome.
+  std::printf("[ first change ] %s: %d cells\n", option().name, cells);
+}
+
+// Every list and check box of the left side after a Load: what changes only the drawing keeps
+// the Load's outcome, and a list of them chooses an entry.
+TEST_P(FirstChange, DrawingInputsKeepTheLoadsOutcome) {
+  fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
   std::string shown;
-  for (const Control kind : {Control::List, Control::CheckBox}) {
-    for (QWidget* c : controls(kind)) {
-      press("load");
-      const std::string loaded = status();
-      change(c);
-      EXPECT_EQ(status(), notLoaded) << nameOf(c) << " after a Load (" << loaded << ")";
-      shown += " " + nameOf(c);
-    }
-  }
-  for (QWidget* c : drawingControls()) {
+  for (const everyscreen::FitterInput& input : everyscreen::drawingInputs(*screen_)) {
     press("load");
     const std::string loaded = status();
-    change(c);
-    EXPECT_EQ(status(), loaded) << nameOf(c) << " after a Load";
-    shown += " " + nameOf(c) + "(drawing)";
+    if (auto* c = dynamic_cast<fk::ComboBox*>(input.controls.front())) {
+      EXPECT_GT(c->listCount(), 1) << input.name << " has nothing to choose";
+    }
+    everyscreen::workAsUser(input);
+    EXPECT_EQ(status(), loaded) << input.name << " after a Load";
+    shown += " " + input.name;
   }
-  std::printf("[ first change ] %s | every list and box after a Load:%s\n", option().name, shown.c_str());
+  std::printf("[ first change ] %s | drawing inputs after a Load:%s\n", option().name, shown.c_str());
+}
+
+// ---- The program's own steps with auto-write on: nothing reaches the aid but their reads ----
+
+enum class OwnStep { CopyReadingASide, SideKeys, TransducerLists, OpenEar, LeaveAndReturn };
+constexpr OwnStep kOwnSteps[] = {OwnStep::CopyReadingASide, OwnStep::SideKeys, OwnStep::TransducerLists,
+                                 OwnStep::OpenEar, OwnStep::LeaveAndReturn};
+const char* ownStepName(OwnStep s) {
+  switch (s) {
+    case OwnStep::CopyReadingASide: return "a copy that reads the right side";
+    case OwnStep::SideKeys: return "side keys Right, Left, Right, Left";
+    case OwnStep::TransducerLists: return "each transducer list, an entry chosen";
+    case OwnStep::OpenEar: return "the open-ear box";
+    case OwnStep::LeaveAndReturn: return "selection window and back";
+  }
+  return "";
+}
+
+class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
+ protected:
+  static uint64_t frames() {
+    VbusCounters c{};
+    vbus_counters(&c);
+    return c.frames;
+  }
+  // The step; false when the screen has nothing of it.
+  bool take(OwnStep step) {
+    switch (step) {
+      case OwnStep::CopyReadingASide: {
+        auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
+        if (!copy || !usable(copy)) return false;
+        bool ran = false;
+        fk::driveNextModal([&](fk::Form& f) {
+          auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
+          ran = true;
+          d.cmdCopyLeftToRight->onClick();
+          d.cmdCancel->onClick();
+        });
+        fk::clickAsUser(copy);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(State().RightRead);
+        return true;
+      }
+      case OwnStep::SideKeys:
+        for (const char* key : {"right", "left", "right", "left"}) press(key);
+        return true;
+      case OwnStep::TransducerLists: {
+        bool any = false;
+        for (const everyscreen::FitterInput& input : everyscreen::drawingInputs(*screen_)) {
+          auto* c = dynamic_cast<fk::ComboBox*>(input.controls.front());
+          if (!c) continue;
+          EXPECT_GT(c->listCount(), 1) << input.name << " has nothing to choose";
+          for (int i = 0; i < c->listCount(); ++i) fk::chooseAsUser(c, i);
+          any = true;
+        }
+        return any;
+      }
+      case OwnStep::OpenEar: {
+        auto* c = fk::find<fk::CheckBox>(screen_, QStringLiteral("chkOpenEar"));
+        if (!c || !usable(c)) return false;
+        fk::clickAsUser(c);
+        fk::clickAsUser(c);
+        return true;
+      }
+      case OwnStep::LeaveAndReturn:
+        press("right");
+        reopen();
+        return true;
+    }
+    return false;
+  }
+  // The frames the step sends with auto-write on or off (a fresh screen each).
+  uint64_t framesOf(OwnStep step, bool autoWrite, bool& taken) {
+    open(true);
+    if (HasFatalFailure()) return 0;
+    screen_->AutoWrite = autoWrite;
+    if (auto* c = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) c->setValueSilently(autoWrite ? 1 : 0);
+    vbus_reset_counters();
+    taken = take(step);
+    return frames();
+  }
+};
+
+// Each step sends with auto-write on only what it sends with auto-write off (its reads).
+TEST_P(OwnSteps, WithAutoWriteOnWriteNothing) {
+  fk::ScopedScript script;
+  for (const OwnStep step : kOwnSteps) {
+    bool taken = false;
+    const uint64_t off = framesOf(step, false, taken);
+    if (HasFatalFailure()) return;
+    if (!taken) {
+      std::printf("[ own steps ] %s | %s | none\n", option().name, ownStepName(step));
+      continue;
+    }
+    const uint64_t on = framesOf(step, true, taken);
+    if (HasFatalFailure()) return;
+    const long long written = static_cast<long long>(on) - static_cast<long long>(off);
+    EXPECT_EQ(written, 0) << option().name << " | " << ownStepName(step) << ": " << on << " frames with auto-write on, "
+                          << off << " off";
+    std::printf("[ own steps ] %s | %s | frames %llu (auto-write off %llu) | written %lld\n", option().name,
+                ownStepName(step), static_cast<unsigned long long>(on), static_cast<unsigned long long>(off), written);
+  }
+}
+
+// A copy whose read of the right side fails turns auto-write off, and its words say so.
+TEST_P(OwnSteps, CopysFailedReadSaysAutoWriteIsOff) {
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  auto* copy = fk::find<fk::CommandButton>(screen_, QStringLiteral("cmdCopy"));
+  if (!copy || !usable(copy)) GTEST_SKIP() << "no Copy button";
+  screen_->AutoWrite = true;
+  for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
+  script->clear();
+  fk::driveNextModal([&](fk::Form& f) {
+    auto& d = dynamic_cast<faderon::tools::frmCopy&>(f);
+    d.cmdCopyLeftToRight->onClick();
+    d.cmdCancel->onClick();
+  });
+  fk::clickAsUser(copy);
+  vbus_clear_faults();
+  EXPECT_FALSE(State().RightRead);
+  EXPECT_FALSE(screen_->AutoWrite);
+  QString words;
+  for (const auto& r : script->records())
+    if (r.message.text.contains(QStringLiteral("could not be read: nothing was copied"))) words = r.message.text;
+  EXPECT_EQ(words.toStdString(), "The right hearing aid could not be read: nothing was copied. Auto-write is off.");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChange, ::testing::ValuesIn(everyscreen::kScreenOptions),
+                         everyscreen::optionName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnSteps, ::testing::ValuesIn(everyscreen::kScreenOptions),
                          everyscreen::optionName);
 
 }  // namespace

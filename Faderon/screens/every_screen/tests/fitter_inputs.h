@@ -18,6 +18,7 @@
 #include "formkit/testing.h"
 #include "screenkit/fitting_screen.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -71,20 +72,15 @@ inline bool setsRecord(const QWidget* w) {
   return named(w, {"cmdAddHighcut", "cmdAddLowcut", "cmdAddFB", "cmdAddMPO", "cmdAddP2", "cmdTelecoil",
                    "cmdRemoveVC", "cmdKesmereAddP2", "pictHFmode", "pictLFmode"});
 }
-// The screen's controls of a kit class. Qt's own search casts by the nearest class with meta-object
-// data, which the kit's classes lack (it would take every widget for a picture): the kind is told
-// by dynamic_cast.
+inline bool usable(const QWidget* screen, const QWidget* w) { return w->isVisibleTo(screen) && w->isEnabled(); }
+// The screen's controls of class T (by their class: findChildren matches the nearest Qt class).
 template <class T>
-std::vector<T*> childrenOf(const QWidget* screen) {
+std::vector<T*> all(const QWidget* screen) {
   std::vector<T*> out;
   for (QWidget* w : screen->findChildren<QWidget*>())
-    if (auto* c = dynamic_cast<T*>(w)) out.push_back(c);
+    if (auto* t = dynamic_cast<T*>(w)) out.push_back(t);
   return out;
 }
-// A click on the mark of a check box or an option, where the user clicks: the centre of a box
-// wider than its caption lies outside what takes the click.
-inline void clickOnMark(QWidget* w) { fk::clickAsUser(w, Qt::LeftButton, QPoint(w->height() / 2, w->height() / 2)); }
-inline bool usable(const QWidget* screen, const QWidget* w) { return w->isVisibleTo(screen) && w->isEnabled(); }
 inline std::string nameOf(const QWidget* w) {
   std::string name = w->objectName().toStdString();
   if (w->property("index").isValid()) name += "(" + std::to_string(w->property("index").toInt()) + ")";
@@ -94,7 +90,7 @@ inline std::string nameOf(const QWidget* w) {
 template <class T>
 std::vector<FitterInput> groups(const QWidget* screen, InputKind kind, bool (*wanted)(const T*)) {
   std::vector<FitterInput> out;
-  for (T* c : childrenOf<T>(screen)) {
+  for (T* c : all<T>(screen)) {
     if (!usable(screen, c) || !wanted(c)) continue;
     auto same = std::find_if(out.begin(), out.end(), [c](const FitterInput& g) {
       return g.controls.front()->parentWidget() == c->parentWidget() && g.controls.front()->objectName() == c->objectName();
@@ -116,17 +112,17 @@ inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& scr
   auto one = [&](QWidget* w) { out.push_back({kind, {w}, fi::nameOf(w)}); };
   switch (kind) {
     case InputKind::Fader:
-      for (fk::Fader* f : fi::childrenOf<fk::Fader>(s))
+      for (fk::Fader* f : fi::all<fk::Fader>(s))
         if (fi::usable(s, f) && f->onChange && f->min() < f->max() && !fi::drawingOrTool(f)) one(f);
       break;
     case InputKind::List:
-      for (fk::ComboBox* c : fi::childrenOf<fk::ComboBox>(s))
+      for (fk::ComboBox* c : fi::all<fk::ComboBox>(s))
         if (fi::usable(s, c) && c->onClick && c->listCount() > 1 && !fi::drawingOrTool(c)) one(c);
-      for (fk::ListBox* c : fi::childrenOf<fk::ListBox>(s))
+      for (fk::ListBox* c : fi::all<fk::ListBox>(s))
         if (fi::usable(s, c) && c->onClick && c->listCount() > 1 && !fi::drawingOrTool(c)) one(c);
       break;
     case InputKind::CheckBox:
-      for (fk::CheckBox* c : fi::childrenOf<fk::CheckBox>(s))
+      for (fk::CheckBox* c : fi::all<fk::CheckBox>(s))
         if (fi::usable(s, c) && c->onClick && !fi::drawingOrTool(c)) one(c);
       break;
     case InputKind::Option:
@@ -141,11 +137,11 @@ inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& scr
         out.push_back(std::move(g));
       break;
     case InputKind::Button:
-      for (fk::CommandButton* b : fi::childrenOf<fk::CommandButton>(s))
+      for (fk::CommandButton* b : fi::all<fk::CommandButton>(s))
         if (fi::usable(s, b) && b->onClick && fi::setsRecord(b)) one(b);
       break;
     case InputKind::UpDown:
-      for (fk::UpDown* u : fi::childrenOf<fk::UpDown>(s))
+      for (fk::UpDown* u : fi::all<fk::UpDown>(s))
         if (fi::usable(s, u) && u->onChange) one(u);
       break;
   }
@@ -176,6 +172,9 @@ inline std::vector<FitterInput> drawingInputs(const screenkit::FittingScreen& sc
 // arrow.
 inline void workAsUser(const FitterInput& input) {
   QWidget* w = input.controls.front();
+  // Option and check boxes take a click on their box (their widget may be wider than the box
+  // and its caption).
+  auto onBox = [](QWidget* b) { fk::clickAsUser(b, Qt::LeftButton, QPoint(4, b->height() / 2)); };
   switch (input.kind) {
     case InputKind::Fader: {
       auto* f = static_cast<fk::Fader*>(w);
@@ -188,12 +187,12 @@ inline void workAsUser(const FitterInput& input) {
       else if (auto* l = dynamic_cast<fk::ListBox*>(w))
         fk::chooseAsUser(l, l->listIndex() + 1 < l->listCount() ? l->listIndex() + 1 : 0);
       break;
-    case InputKind::CheckBox: fitterinputs::clickOnMark(w); break;
+    case InputKind::CheckBox: onBox(w); break;
     case InputKind::Button: fk::clickAsUser(w); break;
     case InputKind::Option:
       for (QWidget* o : input.controls)
         if (!static_cast<fk::OptionButton*>(o)->value()) {
-          fitterinputs::clickOnMark(o);
+          onBox(o);
           break;
         }
       break;

@@ -181,6 +181,20 @@ inline Bytes aidSettings(int16_t code, int s) {
   return out;
 }
 
+// A side's records as bytes with the aid's own words of its configuration records zeroed: what
+// a read of the aid gives, byte for byte. A QuorlNR aid holds one configuration layout, by its
+// firmware; the screen mirrors what it sets into the other.
+inline Bytes fittingBytes(int16_t code, int s) {
+  Bytes out = aidSettings(code, s);
+  if (code != 7) return out;
+  const std::vector<std::span<uint8_t>> records = sideRecords(code, s);
+  const size_t other = faderon::State().AmpVersion[static_cast<size_t>(s * 2)] >= 2 ? 1 : 2;
+  size_t at = 0;
+  for (size_t r = 0; r < other; ++r) at += records[r].size();
+  std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[other].size(), uint8_t{0});
+  return out;
+}
+
 // Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
 // control come with it.
 inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
@@ -270,8 +284,15 @@ class EveryScreenBase : public screenkit::testing::ScreenFixture<screenkit::Fitt
     resetProcess();
     faderon::State().VersionText = "Faderon Software v1.0.0";
     faderon::device::EnsureDriversBound();
-    makeProgramFolder();
+    makeProgramFolder({"Mic Models", "Rec Models"});
     writeMicAndReceiverTables();
+    // The screens that list the model folders (Veltra8, the Ferrin family) get two of each.
+    for (int n = 1; n <= 2; ++n) {
+      screenkit::testing::writeTable(program_ + QStringLiteral("/Mic Models/Model %1.txt").arg(n),
+                                     QStringLiteral("Model %1").arg(n), -50.0f - n, 0.0f);
+      screenkit::testing::writeTable(program_ + QStringLiteral("/Rec Models/Model %1.txt").arg(n),
+                                     QStringLiteral("Model %1").arg(n), 105.0f + n, 1.0f / 16);
+    }
     registerScreens();
     routeSelectionAndMessages();
   }

@@ -119,7 +119,7 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     for (fk::Fader* f : screen_->findChildren<fk::Fader*>()) {
       if (!f->isVisibleTo(screen_) || !f->isEnabled() || !f->onChange || f->objectName().contains("InputLevel"))
         continue;
-      f->setValue(f->value() < f->max() ? f->value() + 1 : f->value() - 1);
+      fk::stepAsUser(f, f->value() < f->max() ? 1 : -1);  // as the fitter moves it
       return;
     }
     ADD_FAILURE() << "no fader to move";

@@ -30,22 +30,9 @@
 namespace {
 
 using everyscreen::Bytes;
+using everyscreen::fittingBytes;
 using faderon::Records;
 using faderon::State;
-
-// A side's records as bytes with the aid's own words of its configuration records zeroed.
-Bytes fittingBytes(int16_t code, int s) {
-  Bytes out = everyscreen::aidSettings(code, s);
-  if (code != 7) return out;
-  // A QuorlNR aid holds one configuration layout, by its firmware; the screen mirrors what it
-  // sets into the other.
-  const std::vector<std::span<uint8_t>> records = everyscreen::sideRecords(code, s);
-  const size_t other = State().AmpVersion[static_cast<size_t>(s * 2)] >= 2 ? 1 : 2;
-  size_t at = 0;
-  for (size_t r = 0; r < other; ++r) at += records[r].size();
-  std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[other].size(), uint8_t{0});
-  return out;
-}
 
 Bytes recordsOf(int16_t code, int s) { return everyscreen::joinedBytes(everyscreen::sideRecords(code, s)); }
 

@@ -225,6 +225,7 @@ bool frmCopy::readUnreadSides(int first, int second) {
     if (!screenkit::SideUnread(static_cast<int16_t>(side))) continue;
     const int16_t shown = State().ActiveEar == 1 ? 1 : 0;
     const QString status = owner_->status(1);
+    const bool autoWrite = owner_->AutoWrite;
     owner_->select_side(static_cast<int16_t>(side));
     const bool read = !screenkit::SideUnread(static_cast<int16_t>(side));
     if (side != shown) {
@@ -233,8 +234,10 @@ bool frmCopy::readUnreadSides(int first, int second) {
       owner_->setStatus(1, status);
     }
     if (!read) {
-      fk::msgBox(QStringLiteral("The %1 hearing aid could not be read: nothing was copied.")
-                     .arg(QString::fromLatin1(side == 0 ? "left" : "right")),
+      // The failed read turned auto-write off, as a side key's does: the words say so.
+      const QString autoWriteOff = autoWrite && !owner_->AutoWrite ? QStringLiteral(" Auto-write is off.") : QString();
+      fk::msgBox(QStringLiteral("The %1 hearing aid could not be read: nothing was copied.%2")
+                     .arg(QString::fromLatin1(side == 0 ? "left" : "right"), autoWriteOff),
                  fk::MsgButtons::OK, fk::MsgIcon::None, QStringLiteral("Copy Programs"));
       return false;
     }

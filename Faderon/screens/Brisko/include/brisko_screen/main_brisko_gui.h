@@ -152,7 +152,6 @@ class Main_Brisko_GUI : public screenkit::FittingScreen {
   void refreshFaderTexts() override {}
   void drawGraphs() override;
   void afterSideSelected() override;
-  void afterDisplay() override;
   void go_configID() override;
 
  private:
@@ -171,7 +170,6 @@ class Main_Brisko_GUI : public screenkit::FittingScreen {
 
   bool filling_ = false;
   bool opening_ = false;             // the opening shows the side before it reads it
-  bool displayKeptNotice_ = false;  // SuppressNotLoaded when display_values began
   std::shared_ptr<screenkit::transducers::Selector> micSelector_;
   std::shared_ptr<screenkit::transducers::Selector> recSelector_;
 };
