@@ -17,6 +17,7 @@
 #include "screenkit/tool_dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -65,18 +66,40 @@ bool isOutcome(const QString& status) {
          (status.contains(QStringLiteral("LOADED into Hearing Aid")) && !status.contains(QStringLiteral("NOT LOADED")));
 }
 
-enum class Step { Left, Right, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen };
-// Drawn with these weights: the fitter's inputs and the copies most often.
+// The steps of a walk. A side key presses the other side's key (the side shown's own key
+// rarely); a copy goes into the side shown or into the other one.
+enum class Step { OtherSide, SameSide, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen };
+
+// Where the walk stands: what the last step left.
+enum class Stand {
+  Plain,
+  Outcome,  // a read's or a Load's outcome shown, or a copy read a side (a one-shot may be pending)
+  Changed,  // the side shown holds a change the aid does not (a fitter's, or a copy's)
+  Left,     // the walk left a changed side by its side key
+};
+
 struct Weighted {
   Step step;
   int weight;
 };
-constexpr Weighted kSteps[] = {{Step::Left, 2},     {Step::Right, 2},      {Step::Program, 2},
-                               {Step::Read, 2},     {Step::Load, 2},       {Step::Input, 6},
-                               {Step::CopySide, 3}, {Step::CopyWithin, 4}, {Step::CopyUnused, 1},
-                               {Step::Reopen, 2}};
-
-constexpr Weighted kInput{Step::Input, 1}, kCopySide{Step::CopySide, 1}, kCopyWithin{Step::CopyWithin, 1};
+// The weights of the next step by where the walk stands. After an outcome the first change (a
+// fitter's input, a copy into the side shown) or the other side most often; after a change the
+// other side, and from there the way back, most often: a status kept past a change, a copy or a
+// side change shows on the Load check that follows.
+constexpr Weighted kPlain[] = {{Step::OtherSide, 3}, {Step::SameSide, 1},  {Step::Program, 2},
+                               {Step::Read, 2},      {Step::Load, 2},      {Step::Input, 5},
+                               {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
+                               {Step::Reopen, 3}};
+constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 4}, {Step::Program, 1},   {Step::Read, 1},
+                                      {Step::Load, 1},      {Step::Input, 8},     {Step::CopySide, 3},
+                                      {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::Reopen, 1}};
+constexpr Weighted kAfterChange[] = {{Step::OtherSide, 8}, {Step::SameSide, 1},  {Step::Program, 2},
+                                     {Step::Read, 1},      {Step::Load, 2},      {Step::Input, 3},
+                                     {Step::CopySide, 2},  {Step::CopyWithin, 2}, {Step::CopyUnused, 1},
+                                     {Step::Reopen, 1}};
+constexpr Weighted kAfterLeaving[] = {{Step::OtherSide, 9}, {Step::Program, 1},    {Step::Input, 2},
+                                      {Step::CopySide, 2},  {Step::CopyWithin, 2}, {Step::Load, 1},
+                                      {Step::Read, 1}};
 
 struct WalkCase {
   unsigned seed;
@@ -128,7 +151,15 @@ class WalkBase : public everyscreen::EveryScreenBase<WalkCase> {
     screen_ = screenkit::testing::registeredScreen(option_->code);
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(State().LeftRead);
+    if (autoWrite_) autoWriteOn();
   }
+  // Auto-write on, as its box sets it.
+  void autoWriteOn() {
+    if (auto* box = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) box->setValueSilently(1);
+    screen_->AutoWrite = true;
+  }
+
+  bool autoWrite_ = false;  // the walk's screens have auto-write on
 
  private:
   const everyscreen::ScreenOption* option_ = &everyscreen::kScreenOptions[0];
@@ -181,12 +212,15 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
     return changed;
   }
 
-  // A copy into `target`, whose records were `before` (read: the side had been read): counted,
-  // and when it changed the side shown, the screen shows it as not loaded.
+  // A copy into `target`, whose records were `before` (read: both sides had been read, so that
+  // the copy read none): counted, and when it changed the side shown, the screen shows it as not
+  // loaded.
   void copied(bool wholeSide, int target, const Bytes& before, bool read) {
-    const bool brought = read && recordsOf(option().code, target) != before;
+    const bool changed = recordsOf(option().code, target) != before;
+    const bool brought = read && changed;
     (wholeSide ? copies_.sides : copies_.programs) += 1;
     (wholeSide ? copies_.sidesNew : copies_.programsNew) += brought ? 1 : 0;
+    if (changed) unloaded_[static_cast<size_t>(target)] = true;
     if (brought && target == side()) {
       EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after a copy into the side shown";
     }
@@ -194,16 +228,44 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
 
   // ---- The steps --------------------------------------------------------------------------------
 
+  // The kind of the fitter's next input. The first change after an outcome favours the few
+  // option groups, pictures and buttons (a handler that stores and redisplays); later changes
+  // take the kinds in turn, from a drawn one on.
+  everyscreen::InputKind nextKind(const std::vector<everyscreen::InputKind>& kinds, bool firstChange) {
+    if (!firstChange) return kinds[static_cast<size_t>(kindTurn_++) % kinds.size()];
+    std::vector<int> weights;
+    int total = 0;
+    for (const everyscreen::InputKind k : kinds) {
+      const bool rare = k == everyscreen::InputKind::Option || k == everyscreen::InputKind::Picture ||
+                        k == everyscreen::InputKind::Button;
+      weights.push_back(rare ? 4 : 1);
+      total += weights.back();
+    }
+    int at = pick(total);
+    size_t i = 0;
+    for (; at >= weights[i]; ++i) at -= weights[i];
+    return kinds[i];
+  }
+
+  // A copy into the side shown when `intoShown`, else into either side.
+  int copyTarget(bool intoShown) { return intoShown ? side() : pick(2); }
+
   // One step; `words` tell it. False when the step cannot be taken where the walk stands.
-  bool take(Step step, std::string& words, bool firstChange) {
+  bool take(Step step, std::string& words, Stand stand) {
     const int16_t code = option().code;
+    // After an outcome a copy goes into the side shown most often: a read's outcome kept past it
+    // shows on the Load check.
+    const bool intoShown = stand == Stand::Outcome ? pick(4) != 0 : pick(2) == 0;
     switch (step) {
-      case Step::Left:
-      case Step::Right:
-        words = step == Step::Left ? "Left" : "Right";
-        sideKeyRead_ = screenkit::SideUnread(step == Step::Left ? 0 : 1);
-        press(step == Step::Left ? "left" : "right");
+      case Step::OtherSide:
+      case Step::SameSide: {
+        const int to = step == Step::OtherSide ? 1 - side() : side();
+        words = to == 0 ? "Left" : "Right";
+        sideKeyRead_ = screenkit::SideUnread(static_cast<int16_t>(to));
+        press(to == 0 ? "left" : "right");
+        if (sideKeyRead_ && !screenkit::SideUnread(static_cast<int16_t>(to))) unloaded_[static_cast<size_t>(to)] = false;
         return true;
+      }
       case Step::Program: {
         QStringList keys = screenkit::testing::visiblePrograms(*screen_);
         keys.removeAll(screenkit::testing::pressedProgram(*screen_));
@@ -216,23 +278,21 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
       case Step::Read:
         words = "Read";
         press("read");
+        unloaded_[static_cast<size_t>(side())] = false;
         return true;
       case Step::Load:
         words = "Load";
         press("load");
+        unloaded_[static_cast<size_t>(side())] = false;
         return true;
       case Step::Input: {
-        // The kinds of control in turn, from a drawn one on, then a control of that kind: the
-        // few option groups, pictures and buttons as often as the many faders.
         std::vector<everyscreen::InputKind> kinds;
         for (const everyscreen::InputKind k : everyscreen::kInputKinds)
           if (!everyscreen::fitterInputs(*screen_, k).empty()) kinds.push_back(k);
         if (kinds.empty()) return false;
-        // The first change after an outcome takes the kinds, and the controls of a kind, in a
-        // turn of its own.
-        int& turn = firstChange ? firstKindTurn_ : kindTurn_;
-        std::vector<everyscreen::FitterInput> found =
-            everyscreen::fitterInputs(*screen_, kinds[static_cast<size_t>(turn++) % kinds.size()]);
+        const bool firstChange = stand == Stand::Outcome;
+        std::vector<everyscreen::FitterInput> found = everyscreen::fitterInputs(*screen_, nextKind(kinds, firstChange));
+        // The first change takes the controls of a kind in turn, the others one drawn.
         const everyscreen::FitterInput& input =
             firstChange ? found[static_cast<size_t>(firstControlTurn_++) % found.size()] : any(found);
         words = std::string(everyscreen::kindName(input.kind)) + " " + input.name;
@@ -241,7 +301,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         everyscreen::workAsUser(input);
         if (HasFatalFailure() || recordsOf(code, s) == before) return true;
         words += " (changed)";
-        if (autoWrite_) {
+        if (screen_->AutoWrite) {
           // The records the change set are in the aid.
           SCOPED_TRACE("the step: " + words + ", with auto-write on");
           checkAidHoldsShown("the fitter's change was not loaded by auto-write", changedRecords(before));
@@ -249,21 +309,22 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
           checked_ = true;
         } else {
           EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after the fitter's change";
+          unloaded_[static_cast<size_t>(s)] = true;
         }
         return true;
       }
       case Step::CopySide: {
-        // Most often the direction that brings something new.
-        int source = pick(2);
-        const auto into = [&](int from) {
+        // Into the side drawn, the direction that brings something new where the other does not.
+        int target = copyTarget(intoShown);
+        const auto into = [&](int to) {
           return bringsNew(
               [&] {
-                faderon::tools::CopyWholeSide(code, from, 1 - from, screen_->calibrationBytes(static_cast<int16_t>(1 - from)));
+                faderon::tools::CopyWholeSide(code, 1 - to, to, screen_->calibrationBytes(static_cast<int16_t>(to)));
               },
-              1 - from);
+              to);
         };
-        if (pick(4) != 0 && !into(source) && into(1 - source)) source = 1 - source;
-        const int target = 1 - source;
+        if (!intoShown && !into(target) && into(1 - target)) target = 1 - target;
+        const int source = 1 - target;
         return inCopyDialog([&](faderon::tools::frmCopy& d) {
           words = source == 0 ? "Copy Left to Right" : "Copy Right to Left";
           const bool read = !screenkit::SideUnread(static_cast<int16_t>(target)) &&
@@ -275,14 +336,14 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         });
       }
       case Step::CopyWithin: {
-        const int s = pick(2);
+        const int s = copyTarget(intoShown);
         bool taken = false;
         const bool shown = inCopyDialog([&](faderon::tools::frmCopy& d) {
           std::vector<int16_t> from = offered(d, s == 0 ? d.optLFromPgm : d.optRFromPgm);
           std::vector<int16_t> to = offered(d, s == 0 ? d.optLToPgm : d.optRToPgm);
           if (from.size() < 2 || to.size() < 2) return;
           // A program over another that differs from it, where the side has such a pair; most
-          // often the program the side shows is the one copied.
+          // often the program the side shows is the one copied over.
           std::vector<std::pair<int16_t, int16_t>> pairs, differing;
           for (const int16_t f : from)
             for (const int16_t t : to)
@@ -293,10 +354,10 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
                 }, s))
               differing.emplace_back(f, t);
           std::vector<std::pair<int16_t, int16_t>>& offeredPairs = differing.empty() ? pairs : differing;
-          std::vector<std::pair<int16_t, int16_t>> fromShown;
+          std::vector<std::pair<int16_t, int16_t>> overShown;
           for (const auto& p : offeredPairs)
-            if (s == side() && p.first == State().CurrentProgram) fromShown.push_back(p);
-          const auto [f, t] = any(!fromShown.empty() && pick(2) == 0 ? fromShown : offeredPairs);
+            if (s == side() && p.second == State().CurrentProgram) overShown.push_back(p);
+          const auto [f, t] = any(!overShown.empty() && pick(2) == 0 ? overShown : offeredPairs);
           words = std::string("Copy >> ") + (s == 0 ? "left " : "right ") + std::to_string(f + 1) + " over " +
                   std::to_string(t + 1);
           const bool read = !screenkit::SideUnread(static_cast<int16_t>(s));
@@ -318,7 +379,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
       case Step::Reopen:
         words = "selection window and back";
         reopen();
-        if (autoWrite_) autoWriteOn();
+        unloaded_ = {false, false};
         return true;
     }
     return false;
@@ -382,17 +443,23 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
     return out;
   }
 
-  // Auto-write on, as its box sets it.
-  void autoWriteOn() {
-    if (auto* box = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) box->setValueSilently(1);
-    screen_->AutoWrite = true;
-  }
-
-  // Both sides given `programs[side]` + 1 programs, loaded, and the screen opened again on them.
+  // Both sides given `programs[side]` + 1 programs, each program of each side changed by a
+  // fitter's input (so that copies have something to bring), loaded, and the screen opened
+  // again on them.
   void givePrograms(const int (&programs)[2]) {
     for (int s : {0, 1}) {
       if (s == 1) press("right");
       for (int16_t* count : programCounts(option().code, s)) *count = static_cast<int16_t>(programs[s]);
+      press("load");
+    }
+    reopen();
+    for (int s : {0, 1}) {
+      if (s == 1) press("right");
+      for (const QString& key : screenkit::testing::visiblePrograms(*screen_)) {
+        press(key);
+        std::vector<everyscreen::FitterInput> faders = everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader);
+        for (int n = 0; n < 2 && !faders.empty(); ++n) everyscreen::workAsUser(any(faders));
+      }
       press("load");
     }
     reopen();
@@ -403,22 +470,29 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
   }
 
   std::mt19937 draw_;
-  bool autoWrite_ = false;
-  bool checked_ = false;  // the step checked the aid itself
+  bool checked_ = false;      // the step checked the aid itself
   bool sideKeyRead_ = false;  // the step was a side key that read the side
   int kindTurn_ = 0;          // the turn of the next kind of input
-  int firstKindTurn_ = 0;     // the same for the first change after an outcome
-  int firstControlTurn_ = 0;
+  int firstControlTurn_ = 0;  // the turn of the control of the first change after an outcome
+  std::array<bool, 2> unloaded_{};  // a side holds a change its aid does not
   Copies copies_;
 };
+
+// The weights of where the walk stands.
+std::span<const Weighted> weightsAt(Stand stand) {
+  switch (stand) {
+    case Stand::Outcome: return kAfterOutcome;
+    case Stand::Changed: return kAfterChange;
+    case Stand::Left: return kAfterLeaving;
+    case Stand::Plain: break;
+  }
+  return kPlain;
+}
 
 // One walk per screen option from the case's seed and the option.
 TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
   fk::ScopedScript script;
   const WalkCase walk = GetParam();
-  autoWrite_ = walk.autoWrite;
-  int total = 0;
-  for (const Weighted& w : kSteps) total += w.weight;
   const auto started = std::chrono::steady_clock::now();
   Copies all;
   int steps = 0;
@@ -426,54 +500,53 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
     std::seed_seq seq{walk.seed, index++};
     draw_.seed(seq);
     copies_ = {};
+    unloaded_ = {false, false};
+    autoWrite_ = false;
     kindTurn_ = pick(static_cast<int>(std::size(everyscreen::kInputKinds)));
-    firstKindTurn_ = pick(static_cast<int>(std::size(everyscreen::kInputKinds)));
     firstControlTurn_ = pick(8);
     open(o);
     if (HasFatalFailure()) return;
     const int programs[2] = {1 + pick(3), 1 + pick(3)};
     givePrograms(programs);
     if (HasFatalFailure()) return;
+    autoWrite_ = walk.autoWrite;
     if (autoWrite_) autoWriteOn();
     std::string walked = "programs " + std::to_string(programs[0] + 1) + "/" + std::to_string(programs[1] + 1);
     const int failed = failures();
     const bool canCopy = faderon::tools::HasCopyRoutines(o.code);
     int n = 0;
-    bool outcomeShown = false;
+    // The opening read's outcome is where the walk starts.
+    Stand stand = Stand::Outcome;
     for (; failures() == failed &&
            (n < kStepsPerWalk || (n < kMostSteps && canCopy && copies_.sidesNew + copies_.programsNew == 0));) {
-      // After a read's or a Load's outcome the first change most often comes next: a fitter's
-      // input or a copy.
+      const std::span<const Weighted> weights = weightsAt(stand);
+      int total = 0;
+      for (const Weighted& w : weights) total += w.weight;
       int at = pick(total);
-      const Weighted* w = std::begin(kSteps);
+      auto w = weights.begin();
       for (; at >= w->weight; ++w) at -= w->weight;
-      if (outcomeShown) {
-        const int next = pick(4);
-        if (next < 2) w = &kInput;
-        if (next == 2) w = pick(2) == 0 ? &kCopySide : &kCopyWithin;
-      }
       std::string words;
       checked_ = false;
       sideKeyRead_ = false;
       SCOPED_TRACE(std::string(o.name) + " seed " + std::to_string(walk.seed) +
                    (walk.autoWrite ? " (auto-write on)" : "") + ", the walk before the step: " + walked);
       SCOPED_TRACE("the step: " + std::to_string(n + 1));
-      if (!take(w->step, words, outcomeShown)) continue;
+      if (!take(w->step, words, stand)) continue;
       ++n;
       SCOPED_TRACE("the step: " + words);
       walked += ", " + words;
       if (HasFatalFailure()) return;
-      outcomeShown = !checked_ && isOutcome(screen_->status(1));
-      if (outcomeShown) {
+      const bool outcome = !checked_ && isOutcome(screen_->status(1));
+      if (outcome) {
         walked += " [" + status() + ": checked]";
         checkAidHoldsShown(status() + " was shown", namedRecords());
         if (HasFatalFailure()) return;
+        unloaded_[static_cast<size_t>(side())] = false;
         // The check read the side by its Read key: a side key's read or the opening read is
         // made again, so that the walk goes on from the state that outcome left.
         if (w->step == Step::Reopen) {
           reopen();
-          if (autoWrite_) autoWriteOn();
-        } else if ((w->step == Step::Left || w->step == Step::Right) && sideKeyRead_) {
+        } else if (sideKeyRead_) {
           const int s = side();
           screenkit::MarkSideUnread(static_cast<int16_t>(s));
           press(s == 0 ? "right" : "left");
@@ -481,6 +554,10 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
         }
         if (HasFatalFailure()) return;
       }
+      stand = outcome                             ? Stand::Outcome
+              : unloaded_[static_cast<size_t>(side())]     ? Stand::Changed
+              : unloaded_[static_cast<size_t>(1 - side())] ? Stand::Left
+                                                  : Stand::Plain;
     }
     EXPECT_TRUE(failures() != failed || !canCopy || copies_.sidesNew + copies_.programsNew > 0)
         << o.name << " seed " << walk.seed << ": no copy brought anything new: " << walked;
