@@ -67,15 +67,20 @@ bool isOutcome(const QString& status) {
 }
 
 // The steps of a walk. A side key presses the other side's key (the side shown's own key
-// rarely); a copy goes into the side shown or into the other one.
-enum class Step { OtherSide, SameSide, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen };
+// rarely); a copy goes into the side shown or into the other one. The auto-write step takes
+// auto-write off or puts it back on, in the walks with auto-write on.
+enum class Step { OtherSide, SameSide, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen, AutoWrite };
 
-// Where the walk stands: what the last step left.
+// Where the walk stands: what the last steps left.
 enum class Stand {
-  Plain,
-  Outcome,  // a read's or a Load's outcome shown, or a copy read a side (a one-shot may be pending)
-  Changed,  // the side shown holds a change the aid does not (a fitter's, or a copy's)
-  Left,     // the walk left a changed side by its side key
+  Outcome,         // a read's or a Load's outcome shown (a read's one-shot may be pending)
+  OutcomeUnread,   // the same, the other side not read
+  OutcomeLeft,     // the same, and the side not shown holds a change its aid does not
+  ChangedUnread,   // the side shown holds a change its aid does not; the other side is not read
+  Changed,         // the same, the other side read
+  Left,            // the walk left a changed side by its side key
+  PlainUnread,     // nothing of those; the other side is not read
+  Plain,           // nothing of those
 };
 
 struct Weighted {
@@ -83,23 +88,36 @@ struct Weighted {
   int weight;
 };
 // The weights of the next step by where the walk stands. After an outcome the first change (a
-// fitter's input, a copy into the side shown) or the other side most often; after a change the
-// other side, and from there the way back, most often: a status kept past a change, a copy or a
-// side change shows on the Load check that follows.
-constexpr Weighted kPlain[] = {{Step::OtherSide, 3}, {Step::SameSide, 1},  {Step::Program, 2},
-                               {Step::Read, 2},      {Step::Load, 2},      {Step::Input, 5},
+// fitter's input, a copy into the side shown) most often; after a change the other side's key
+// (its read) and from there the way back; with both sides read, the selection window and back
+// (the opening read, the other side unread again). A read's outcome kept past a change, a copy
+// or a side change shows on the Load check that follows.
+constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 3},  {Step::Program, 1},   {Step::Read, 1},
+                                      {Step::Load, 1},       {Step::Input, 8},     {Step::CopySide, 2},
+                                      {Step::CopyWithin, 5}, {Step::CopyUnused, 1}, {Step::Reopen, 1},
+                                      {Step::AutoWrite, 2}};
+constexpr Weighted kOutcomeUnread[] = {{Step::OtherSide, 2},  {Step::Program, 1},    {Step::Read, 1},
+                                       {Step::Load, 1},       {Step::Input, 12},     {Step::CopySide, 1},
+                                       {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::AutoWrite, 1}};
+constexpr Weighted kOutcomeLeft[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
+                                     {Step::Input, 3},      {Step::CopySide, 1},   {Step::CopyWithin, 2}};
+constexpr Weighted kChangedUnread[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
+                                       {Step::Input, 2},      {Step::CopySide, 1},   {Step::CopyWithin, 2},
+                                       {Step::AutoWrite, 1}};
+constexpr Weighted kChanged[] = {{Step::OtherSide, 6}, {Step::SameSide, 1},   {Step::Program, 2},
+                                 {Step::Read, 1},      {Step::Load, 2},       {Step::Input, 3},
+                                 {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
+                                 {Step::Reopen, 3},    {Step::AutoWrite, 2}};
+constexpr Weighted kLeft[] = {{Step::OtherSide, 8}, {Step::Program, 1},    {Step::Input, 2}, {Step::CopySide, 2},
+                              {Step::CopyWithin, 2}, {Step::Load, 1},      {Step::Read, 1}};
+constexpr Weighted kPlainUnread[] = {{Step::OtherSide, 3}, {Step::Program, 1},    {Step::Read, 1},
+                                     {Step::Load, 1},      {Step::Input, 6},      {Step::CopySide, 2},
+                                     {Step::CopyWithin, 3}, {Step::CopyUnused, 1}, {Step::Reopen, 1},
+                                     {Step::AutoWrite, 2}};
+constexpr Weighted kPlain[] = {{Step::OtherSide, 2}, {Step::SameSide, 1},  {Step::Program, 2},
+                               {Step::Read, 2},      {Step::Load, 2},      {Step::Input, 4},
                                {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
-                               {Step::Reopen, 3}};
-constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 4}, {Step::Program, 1},   {Step::Read, 1},
-                                      {Step::Load, 1},      {Step::Input, 8},     {Step::CopySide, 3},
-                                      {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::Reopen, 1}};
-constexpr Weighted kAfterChange[] = {{Step::OtherSide, 8}, {Step::SameSide, 1},  {Step::Program, 2},
-                                     {Step::Read, 1},      {Step::Load, 2},      {Step::Input, 3},
-                                     {Step::CopySide, 2},  {Step::CopyWithin, 2}, {Step::CopyUnused, 1},
-                                     {Step::Reopen, 1}};
-constexpr Weighted kAfterLeaving[] = {{Step::OtherSide, 9}, {Step::Program, 1},    {Step::Input, 2},
-                                      {Step::CopySide, 2},  {Step::CopyWithin, 2}, {Step::Load, 1},
-                                      {Step::Read, 1}};
+                               {Step::Reopen, 6},    {Step::AutoWrite, 2}};
 
 struct WalkCase {
   unsigned seed;
@@ -151,12 +169,12 @@ class WalkBase : public everyscreen::EveryScreenBase<WalkCase> {
     screen_ = screenkit::testing::registeredScreen(option_->code);
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(State().LeftRead);
-    if (autoWrite_) autoWriteOn();
+    if (autoWrite_) setAutoWrite(true);
   }
-  // Auto-write on, as its box sets it.
-  void autoWriteOn() {
-    if (auto* box = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) box->setValueSilently(1);
-    screen_->AutoWrite = true;
+  // Auto-write on or off, as its box sets it.
+  void setAutoWrite(bool on) {
+    if (auto* box = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) box->setValueSilently(on ? 1 : 0);
+    screen_->AutoWrite = on;
   }
 
   bool autoWrite_ = false;  // the walk's screens have auto-write on
@@ -255,7 +273,8 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
     const int16_t code = option().code;
     // After an outcome a copy goes into the side shown most often: a read's outcome kept past it
     // shows on the Load check.
-    const bool intoShown = stand == Stand::Outcome ? pick(4) != 0 : pick(2) == 0;
+    const bool firstChange = stand == Stand::Outcome || stand == Stand::OutcomeUnread || stand == Stand::OutcomeLeft;
+    const bool intoShown = firstChange ? pick(4) != 0 : pick(2) == 0;
     switch (step) {
       case Step::OtherSide:
       case Step::SameSide: {
@@ -290,7 +309,6 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         for (const everyscreen::InputKind k : everyscreen::kInputKinds)
           if (!everyscreen::fitterInputs(*screen_, k).empty()) kinds.push_back(k);
         if (kinds.empty()) return false;
-        const bool firstChange = stand == Stand::Outcome;
         std::vector<everyscreen::FitterInput> found = everyscreen::fitterInputs(*screen_, nextKind(kinds, firstChange));
         // The first change takes the controls of a kind in turn, the others one drawn.
         const everyscreen::FitterInput& input =
@@ -376,6 +394,12 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
       case Step::CopyUnused:
         words = "Copy Programs closed unused";
         return inCopyDialog([](faderon::tools::frmCopy&) {});
+      case Step::AutoWrite:
+        if (!autoWriteWalk_) return false;
+        autoWrite_ = !autoWrite_;
+        words = autoWrite_ ? "auto-write on" : "auto-write off";
+        setAutoWrite(autoWrite_);
+        return true;
       case Step::Reopen:
         words = "selection window and back";
         reopen();
@@ -475,6 +499,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
   int kindTurn_ = 0;          // the turn of the next kind of input
   int firstControlTurn_ = 0;  // the turn of the control of the first change after an outcome
   std::array<bool, 2> unloaded_{};  // a side holds a change its aid does not
+  bool autoWriteWalk_ = false;      // the walk's case has auto-write on
   Copies copies_;
 };
 
@@ -482,8 +507,12 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
 std::span<const Weighted> weightsAt(Stand stand) {
   switch (stand) {
     case Stand::Outcome: return kAfterOutcome;
-    case Stand::Changed: return kAfterChange;
-    case Stand::Left: return kAfterLeaving;
+    case Stand::OutcomeUnread: return kOutcomeUnread;
+    case Stand::OutcomeLeft: return kOutcomeLeft;
+    case Stand::ChangedUnread: return kChangedUnread;
+    case Stand::Changed: return kChanged;
+    case Stand::Left: return kLeft;
+    case Stand::PlainUnread: return kPlainUnread;
     case Stand::Plain: break;
   }
   return kPlain;
@@ -509,8 +538,8 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
     const int programs[2] = {1 + pick(3), 1 + pick(3)};
     givePrograms(programs);
     if (HasFatalFailure()) return;
-    autoWrite_ = walk.autoWrite;
-    if (autoWrite_) autoWriteOn();
+    autoWriteWalk_ = autoWrite_ = walk.autoWrite;
+    if (autoWrite_) setAutoWrite(true);
     std::string walked = "programs " + std::to_string(programs[0] + 1) + "/" + std::to_string(programs[1] + 1);
     const int failed = failures();
     const bool canCopy = faderon::tools::HasCopyRoutines(o.code);
@@ -543,21 +572,26 @@ TEST_P(Walk, AChangeShowsNotLoadedAndLoadedMeansTheAidHoldsIt) {
         if (HasFatalFailure()) return;
         unloaded_[static_cast<size_t>(side())] = false;
         // The check read the side by its Read key: a side key's read or the opening read is
-        // made again, so that the walk goes on from the state that outcome left.
+        // made again, so that the walk goes on from the state that outcome left (the side's own
+        // key reads it again, the other side left as it was).
         if (w->step == Step::Reopen) {
           reopen();
         } else if (sideKeyRead_) {
           const int s = side();
           screenkit::MarkSideUnread(static_cast<int16_t>(s));
-          press(s == 0 ? "right" : "left");
           press(s == 0 ? "left" : "right");
         }
         if (HasFatalFailure()) return;
       }
-      stand = outcome                             ? Stand::Outcome
-              : unloaded_[static_cast<size_t>(side())]     ? Stand::Changed
-              : unloaded_[static_cast<size_t>(1 - side())] ? Stand::Left
-                                                  : Stand::Plain;
+      const bool otherUnread = screenkit::SideUnread(static_cast<int16_t>(1 - side()));
+      const bool changedShown = unloaded_[static_cast<size_t>(side())];
+      const bool changedOther = unloaded_[static_cast<size_t>(1 - side())];
+      if (outcome)
+        stand = changedOther ? Stand::OutcomeLeft : otherUnread ? Stand::OutcomeUnread : Stand::Outcome;
+      else if (changedShown)
+        stand = otherUnread ? Stand::ChangedUnread : Stand::Changed;
+      else
+        stand = changedOther ? Stand::Left : otherUnread ? Stand::PlainUnread : Stand::Plain;
     }
     EXPECT_TRUE(failures() != failed || !canCopy || copies_.sidesNew + copies_.programsNew > 0)
         << o.name << " seed " << walk.seed << ": no copy brought anything new: " << walked;
