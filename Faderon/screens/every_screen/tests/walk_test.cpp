@@ -233,14 +233,14 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
   // A copy into `target`, whose records were `before` (read: both sides had been read, so that
   // the copy read none): counted, and when it changed the side shown, the screen shows it as not
   // loaded.
-  void copied(bool wholeSide, int target, const Bytes& before, bool read) {
+  void copied(bool wholeSide, int target, const Bytes& before, bool read, const std::string& words) {
     const bool changed = recordsOf(option().code, target) != before;
     const bool brought = read && changed;
     (wholeSide ? copies_.sides : copies_.programs) += 1;
     (wholeSide ? copies_.sidesNew : copies_.programsNew) += brought ? 1 : 0;
     if (changed) unloaded_[static_cast<size_t>(target)] = true;
     if (brought && target == side()) {
-      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after a copy into the side shown";
+      EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after a copy into the side shown: " << words;
     }
   }
 
@@ -326,7 +326,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
           words += " [auto-write checked]";
           checked_ = true;
         } else {
-          EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after the fitter's change";
+          EXPECT_EQ(status(), screenkit::text::kNotLoaded.toStdString()) << "after the fitter's change: " << words;
           unloaded_[static_cast<size_t>(s)] = true;
         }
         return true;
@@ -350,7 +350,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
           const Bytes before = recordsOf(code, target);
           fk::clickAsUser(source == 0 ? d.cmdCopyLeftToRight : d.cmdCopyRightToLeft);
           if (!faderon::tools::HasCopyRoutines(code)) return;
-          copied(true, target, before, read);
+          copied(true, target, before, read, words);
         });
       }
       case Step::CopyWithin: {
@@ -387,7 +387,7 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
           fk::clickAsUser(s == 0 ? d.cmdCopyLeft : d.cmdCopyRight);
           taken = true;
           if (!faderon::tools::HasCopyRoutines(code)) return;
-          copied(false, s, before, read);
+          copied(false, s, before, read, words);
         });
         return shown && taken;
       }
