@@ -181,6 +181,20 @@ inline Bytes aidSettings(int16_t code, int s) {
   return out;
 }
 
+// A side's records as bytes with the aid's own words of its configuration records zeroed: what
+// a read of the aid gives, byte for byte. A QuorlNR aid holds one configuration layout, by its
+// firmware; the screen mirrors what it sets into the other.
+inline Bytes fittingBytes(int16_t code, int s) {
+  Bytes out = aidSettings(code, s);
+  if (code != 7) return out;
+  const std::vector<std::span<uint8_t>> records = sideRecords(code, s);
+  const size_t other = faderon::State().AmpVersion[static_cast<size_t>(s * 2)] >= 2 ? 1 : 2;
+  size_t at = 0;
+  for (size_t r = 0; r < other; ++r) at += records[r].size();
+  std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), records[other].size(), uint8_t{0});
+  return out;
+}
+
 // Ferrin's circuit variants: Tamsel is circuit type 70, the Plus variant and the rocker volume
 // control come with it.
 inline void ferrinCircuit(int16_t type, bool plus, bool rocker) {
