@@ -22,7 +22,9 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QWidget>
@@ -78,6 +80,36 @@ void chooseAsUser(ListBox* list, int index) {
   if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
   const UserInput input(list);
   list->setCurrentRow(index);
+}
+
+void holdAsUser(Fader* fader, int direction, int milliseconds) {
+  if (!fader || !fader->isEnabled()) return;
+  const UserInput input(fader);
+  for (int i = 0; i <= milliseconds / 200; ++i)
+    fader->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+}
+
+void wheelAsUser(QWidget* w, int notches) {
+  if (!w) return;
+  const QPointF at(w->rect().center());
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+}
+
+void keyAsUser(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
+  if (!w) return;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(w, &release);
+}
+
+void chooseByKeysAsUser(ComboBox* list, int index) { chooseAsUser(list, index); }
+
+void chooseTabAsUser(TabStrip* tabs, int tab) {
+  if (!tabs || tab < 1 || tab > tabs->count()) return;
+  clickAsUser(tabs, Qt::LeftButton, tabs->tabRect(tab - 1).center());
 }
 
 void activateAsUser(QWidget* window) {

@@ -28,17 +28,37 @@ int modalFormsLeftOpen();
 // centre when pos is (-1, -1)).
 void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
 
-// The user's input without a mouse position (formkit/input.h): a fader moved by `steps` single
-// steps (positive toward its larger values) as its arrow keys move it, or dragged to `value`;
-// an entry of a drop-down list or a list box chosen as the user chooses it (the list's click
-// handler runs even when the entry was already selected, as it does for the user).
+// The user's input on a control. Each action sends the events a user's hand makes (mouse
+// presses, moves and releases, keys, the wheel) through the program's event path, so the
+// control's handlers see what they see for the user (formkit/input.h); none raises the
+// input's claim itself.
+//   stepAsUser      a fader moved by `steps` single steps (positive toward its larger values)
+//                   with its arrow keys
+//   dragAsUser      a fader's handle pressed, dragged to where it stands for `value`, released
+//   holdAsUser      the mouse held on a fader's track beside the handle (toward the larger
+//                   values when `direction` > 0) for `milliseconds` while the event loop runs
+//                   (the fader repeats its page step), then released
+//   wheelAsUser     the wheel turned by `notches` (positive: away from the user) over a widget
+//   keyAsUser       a key pressed and released on a widget that has the focus
+//   chooseAsUser    a drop-down list opened with a click and its entry clicked in the open
+//                   list; a list box's row clicked (the list's click handler runs even when the
+//                   entry was already selected, as it does for the user)
+//   chooseByKeysAsUser  a drop-down list opened with a click, the entry reached with the arrow
+//                   keys in the open list and taken with Return
+//   chooseTabAsUser a tab of a tab strip clicked (tabs numbered from 1)
 class Fader;
 class ComboBox;
 class ListBox;
+class TabStrip;
 void stepAsUser(Fader* fader, int steps);
 void dragAsUser(Fader* fader, int value);
+void holdAsUser(Fader* fader, int direction, int milliseconds);
+void wheelAsUser(QWidget* w, int notches);
+void keyAsUser(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void chooseAsUser(ComboBox* list, int index);
+void chooseByKeysAsUser(ComboBox* list, int index);
 void chooseAsUser(ListBox* list, int index);
+void chooseTabAsUser(TabStrip* tabs, int tab);
 
 // Makes a window the active window of the program, as the user's click on it does (the
 // offscreen platform activates no window by itself, and controls get no focus events then).
