@@ -26,6 +26,8 @@ Fault g_faults[kSaveSteps];
 std::function<void(const std::string&)> g_attributeChange;
 std::function<void(OldFileOpen)> g_oldFileOpen;
 std::function<void(SaveStep, const std::string&)> g_groupSaveStep;
+std::function<void(GroupSaveHold, const std::string&)> g_groupSaveHold;
+unsigned g_refusedRenames = 0;  // rename flags the file system is taken to refuse (tests)
 
 // The errno value a step must fail with now, or 0.
 int InjectedFault(SaveStep step) {
@@ -238,6 +240,55 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool NameHolds(int folder, const std::string& name, const struct stat& st) {
   struct stat now {};
   return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st);
+}
+
+void Hold(GroupSaveHold at, const std::string& path) {
+  if (g_groupSaveHold) g_groupSaveHold(at, path);
+}
+
+// Renames within one folder with flags (RENAME_NOREPLACE, RENAME_EXCHANGE): 0 or an errno
+// value, EINVAL where the file system does not take the flags.
+int RenameIn(int folder, const std::string& from, const std::string& to, unsigned flags) {
+  if (flags & g_refusedRenames) return EINVAL;
+  return renameat2(folder, from.c_str(), folder, to.c_str(), flags) == 0 ? 0 : errno;
+}
+
+// Whether a rename failed since the file system does not take its flags.
+bool FlagsRefused(int e) { return e == EINVAL || e == ENOSYS; }
+
+// Moves whatever a name of the folder holds to a fresh name (ending in end) without replacing
+// anything: 0 or an errno value (ENOENT: the name holds nothing; EINVAL: no rename without
+// replacing here).
+int TakeAside(const Place& target, const std::string& name, std::string_view end,
+              std::string& aside) {
+  return MakeWithFreshName(target, end, aside, [&](const std::string& fresh) {
+    return RenameIn(target.folder.get(), name, fresh, RENAME_NOREPLACE);
+  });
+}
+
+// Removes a name of the target's folder where it leads to the file st is of (one the save made,
+// or a further name of an old file): the file is taken aside to a fresh name first, checked
+// there and removed, so that no name changed meanwhile makes it remove another file; another
+// file found goes back to its name. Returns 0, kFileChanged where the name held another file
+// or none (left as it was), or an errno value; stray is set where another file could not get
+// its name back (taken again meanwhile) and is left under that fresh name. Where the file
+// system cannot rename without replacing, the name is checked, then removed.
+int RemoveOwn(const Place& target, const std::string& name, std::string_view end,
+              const struct stat& st, std::string* stray = nullptr) {
+  const int dir = target.folder.get();
+  Hold(GroupSaveHold::Remove, target.PathOf(name));
+  std::string aside;
+  int e = TakeAside(target, name, end, aside);
+  if (FlagsRefused(e)) {
+    if (!NameHolds(dir, name, st)) return kFileChanged;
+    return unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
+  }
+  if (e != 0) return e == ENOENT ? kFileChanged : e;
+  if (NameHolds(dir, aside, st)) return unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno;
+  e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
+  if (e == 0) return kFileChanged;
+  if (stray) *stray = aside;
+  return e;
 }
 
 // Opens the old file by its name, links not followed, as how says: the descriptor, or -1 with
@@ -472,12 +523,13 @@ int WriteTemporary(const Place& target, std::string_view data, Written& w,
   if (e == 0 && exists) e = KeepWhatTheFileHad(old, fd);
   if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
-  if (e == 0 && fstat(fd, &w.made) != 0) e = errno;
+  const bool made = fstat(fd, &w.made) == 0;
+  if (e == 0 && !made) e = errno;
   const int closeFault = InjectedFault(SaveStep::Close);
   if (close(fd) != 0 && e == 0) e = errno;
   if (e == 0) e = closeFault;
   if (e != 0) {
-    unlinkat(dir, temp.c_str(), 0);
+    if (made) RemoveOwn(target, temp, "", w.made);
     temp.clear();
   }
   // One opened to write (no /proc) is let go: open, it could not run meanwhile.
@@ -489,13 +541,6 @@ int RenameOver(const Place& target, const std::string& from) {
   if (int e = InjectedFault(SaveStep::Rename)) return e;
   const int dir = target.folder.get();
   return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
-}
-
-// Removes a name of a folder where it still leads to the file st is of: 0, an errno value,
-// or kFileChanged where it leads to another file or to none.
-int RemoveIfHolds(int folder, const std::string& name, const struct stat& st) {
-  if (!NameHolds(folder, name, st)) return kFileChanged;
-  return unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 // A name in the folder that leads to the file st is of, "" where none does.
@@ -566,8 +611,11 @@ std::string FileErrorText(int code) {
       return "the file changed or could not be opened during the save; nothing was changed";
     case kFileChangedOpenedToWrite:
       return "the file changed during the save; nothing was written, but a file of its folder "
-             "was opened for writing, which on an overlay copies it up and parts its hard links";
+             "was opened for writing or given another name, which on an overlay copies it up "
+             "and parts its hard links";
     case kFileMoved: return "another process moved the new file out of its folder";
+    case kNamesKeptChanging:
+      return "another process kept moving the new file within its folder during the save";
     default: return std::strerror(code);
   }
 }
@@ -584,7 +632,7 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
   if (e == kFileChanged && w.openedToWrite) e = kFileChangedOpenedToWrite;
   if (e != 0) return e;
   if ((e = RenameOver(target, w.temp)) != 0) {
-    unlinkat(target.folder.get(), w.temp.c_str(), 0);
+    RemoveOwn(target, w.temp, "", w.made);
     return e;
   }
   SyncFolder(target);
@@ -614,26 +662,52 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
   const auto stepDone = [&files](SaveStep step, size_t i) {
     if (g_groupSaveStep) g_groupSaveStep(step, files[i].path);
   };
+  // The old file as it is now: the save keeps it open, and on an overlay its copy up (by a
+  // second name or an exchange) gives it another inode number, which the open file follows.
+  const auto oldNow = [](const Step& s) {
+    struct stat st {};
+    return s.w.oldFd.get() >= 0 && fstat(s.w.oldFd.get(), &st) == 0 ? st : s.w.old;
+  };
+  // Whether the save copied an old file up (an overlay), which parts its hard links.
+  const auto copiedUp = [&steps, &oldNow] {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const Step& s) { return s.w.exists && !SameFile(oldNow(s), s.w.old); });
+  };
+  // Another process's file the save moved to check it and could not give its name back.
+  const auto stray = [&left](const std::string& path, const Step& s, const std::string& from,
+                             const std::string& at, int e) {
+    NotPutBack n;
+    n.path = path;
+    n.error = e;
+    n.hadOldFile = s.w.exists;
+    n.otherFrom = s.target.PathOf(from);
+    n.otherAt = s.target.PathOf(at);
+    left.notPutBack.push_back(std::move(n));
+  };
   // Removes the temporaries and the second names of old files (each still under its own
-  // name, or replaced on purpose), where they still name those files.
-  const auto removeLeftovers = [&steps] {
-    for (Step& s : steps) {
-      const int dir = s.target.folder.get();
-      if (!s.w.temp.empty()) RemoveIfHolds(dir, s.w.temp, s.w.made);
-      if (!s.backup.empty()) RemoveIfHolds(dir, s.backup, s.w.old);
-      s.w.temp.clear();
-      s.backup.clear();
-    }
+  // name, or replaced on purpose), each checked to be the save's own first.
+  const auto removeLeftovers = [&](Step& s, size_t i) {
+    std::string other;
+    if (!s.w.temp.empty() && RemoveOwn(s.target, s.w.temp, "", s.w.made, &other) != 0 &&
+        !other.empty())
+      stray(files[i].path, s, s.w.temp, other, EEXIST);
+    other.clear();
+    if (!s.backup.empty() && RemoveOwn(s.target, s.backup, kBackupTag, oldNow(s), &other) != 0 &&
+        !other.empty())
+      stray(files[i].path, s, s.backup, other, EEXIST);
+    s.w.temp.clear();
+    s.backup.clear();
   };
   const auto fail = [&](size_t i, int e) {
-    removeLeftovers();
+    for (size_t k = 0; k < steps.size(); ++k) removeLeftovers(steps[k], k);
     left.path = files[i].path;
+    const bool changed = e == kFileChanged && (openedToWrite || copiedUp());
     if (failure) *failure = std::move(left);
-    return e == kFileChanged && openedToWrite ? kFileChangedOpenedToWrite : e;
+    return changed ? kFileChangedOpenedToWrite : e;
   };
   // Gives the old file found a second name: through its descriptor where /proc serves, else
   // through its name, checked (kFileChanged where the name led to another file or to none).
-  const auto giveSecondName = [](Step& s) {
+  const auto giveSecondName = [&oldNow](Step& s) {
     const int dir = s.target.folder.get();
     const std::string proc = "/proc/self/fd/" + std::to_string(s.w.oldFd.get());
     int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
@@ -644,14 +718,15 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       }
       return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
     });
-    s.w.oldFd = Fd();
-    if (e == 0 && !NameHolds(dir, s.backup, s.w.old)) {
+    struct stat linked {};
+    if (e == 0 && fstatat(dir, s.backup.c_str(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !SameFile(linked, oldNow(s))) {
       // Another file had taken the name: its second name goes again.
-      unlinkat(dir, s.backup.c_str(), 0);
+      RemoveOwn(s.target, s.backup, kBackupTag, linked);
       s.backup.clear();
       e = kFileChanged;
     }
-    if (e != 0 && e != kFileChanged && !NameHolds(dir, s.target.name, s.w.old)) e = kFileChanged;
+    if (e != 0 && e != kFileChanged && !NameHolds(dir, s.target.name, oldNow(s))) e = kFileChanged;
     return e;
   };
   // Every new file is written, and every old one kept under a second name, before any
@@ -670,11 +745,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
           earlier.folderInode != s.folderInode || earlier.target.name != s.target.name)
         continue;
       // The old file is still in place: its temporary and second name go.
-      const int dir = earlier.target.folder.get();
-      RemoveIfHolds(dir, earlier.w.temp, earlier.w.made);
-      if (!earlier.backup.empty()) RemoveIfHolds(dir, earlier.backup, earlier.w.old);
-      earlier.w.temp.clear();
-      earlier.backup.clear();
+      removeLeftovers(earlier, k);
       earlier.namedAgain = true;
     }
     const int e = WriteTemporary(s.target, files[i].data, s.w, 0666, true);
@@ -695,93 +766,189 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       return fail(i, f);
     }
   }
+  // The new file, back under its temporary name after a change undone: where a second change
+  // moved it within the folder meanwhile, it swaps names with what took its place there, so
+  // that every other file gets its name back. Returns whether it is back.
+  const auto newFileBack = [](Step& s) {
+    const int dir = s.target.folder.get();
+    for (int tries = 0; tries < 3; ++tries) {
+      if (NameHolds(dir, s.w.temp, s.w.made)) return true;
+      const std::string at = NameOf(dir, s.w.made);
+      if (at.empty() || RenameIn(dir, s.w.temp, at, RENAME_EXCHANGE) != 0) return false;
+    }
+    return NameHolds(dir, s.w.temp, s.w.made);
+  };
   // Each new file takes the place of the file found; one whose name another file took
   // meanwhile is refused, and that file keeps the name.
   const auto replace = [&](Step& s, const std::string& path) {
     if (int e = InjectedFault(SaveStep::Rename)) return e;
     const int dir = s.target.folder.get();
-    const char* temp = s.w.temp.c_str();
-    const char* name = s.target.name.c_str();
+    const std::string& name = s.target.name;
     if (!s.w.exists) {
-      if (renameat2(dir, temp, dir, name, RENAME_NOREPLACE) == 0) return 0;
+      int e = RenameIn(dir, s.w.temp, name, RENAME_NOREPLACE);
+      if (e == 0) return 0;
+      if (e == EEXIST) return kFileChanged;
+      if (!FlagsRefused(e)) return e;
+      // No rename without replacing here: a second name never replaces a file either.
+      if (linkat(dir, s.w.temp.c_str(), dir, name.c_str(), 0) == 0) {
+        RemoveOwn(s.target, s.w.temp, "", s.w.made);
+        s.w.temp.clear();
+        return 0;
+      }
       if (errno == EEXIST) return kFileChanged;
-      if (errno != EINVAL && errno != ENOSYS) return errno;
-      // No such rename here: the name is checked, then taken.
+      // Nor a second name: the name is checked, then taken.
       struct stat st {};
-      if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+      if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return kFileChanged;
-      return renameat(dir, temp, dir, name) == 0 ? 0 : errno;
+      return renameat(dir, s.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
     }
-    if (renameat2(dir, temp, dir, name, RENAME_EXCHANGE) != 0) {
-      if (errno != EINVAL && errno != ENOSYS) return errno;
-      // No swap here: the old file keeps its second name, and the name is checked, then
-      // replaced.
+    int e = RenameIn(dir, s.w.temp, name, RENAME_EXCHANGE);
+    if (FlagsRefused(e)) {
+      // No exchange here: whatever the name holds is taken aside (without replacing) and
+      // checked, and the new file takes the name without replacing; the old file aside is its
+      // second name. A save the system refuses there (a sticky folder) leaves nothing behind.
+      std::string aside;
+      e = TakeAside(s.target, name, kBackupTag, aside);
+      if (e == 0) {
+        if (!NameHolds(dir, aside, oldNow(s))) {
+          // Another file had taken the name: it goes back.
+          if (const int r = RenameIn(dir, aside, name, RENAME_NOREPLACE))
+            stray(path, s, name, aside, r);
+          return kFileChanged;
+        }
+        if (const int r = RenameIn(dir, s.w.temp, name, RENAME_NOREPLACE)) {
+          // A file appeared under the name meanwhile: the old file stays aside.
+          NotPutBack n;
+          n.path = path;
+          n.oldContent = s.target.PathOf(aside);
+          n.error = r;
+          n.hadOldFile = true;
+          left.notPutBack.push_back(std::move(n));
+          return kFileChanged;
+        }
+        s.w.temp.clear();
+        if (s.backup.empty()) {
+          s.backup = std::move(aside);
+        } else {
+          RemoveOwn(s.target, aside, kBackupTag, oldNow(s));
+        }
+        return 0;
+      }
+      if (e == ENOENT) return kFileChanged;
+      if (!FlagsRefused(e)) return e;
+      // Nor a rename without replacing: the old file keeps its second name, and the name is
+      // checked, then replaced.
       if (s.linkSkipped) {
-        if (int e = giveSecondName(s)) return e;
+        if (int g = giveSecondName(s)) return g;
       } else if (s.linkRefused) {
         return s.linkRefused;
       }
-      if (!NameHolds(dir, name, s.w.old)) return kFileChanged;
-      return renameat(dir, temp, dir, name) == 0 ? 0 : errno;
+      if (!NameHolds(dir, name, oldNow(s))) return kFileChanged;
+      e = renameat(dir, s.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
+      if (e == 0) s.w.temp.clear();
+      return e;
     }
-    // The new file and whatever the name held swapped names: that must be the file found.
-    if (!NameHolds(dir, temp, s.w.old)) {
-      if (renameat2(dir, temp, dir, name, RENAME_EXCHANGE) != 0) {
-        const int e = errno;
-        left.notPutBack.push_back({path, s.target.PathOf(s.w.temp), e});
-        s.w.temp.clear();
-        return e;
-      }
-      return kFileChanged;
-    }
-    if (!s.backup.empty()) {
-      // The old file's other name is the second one it already has.
-      RemoveIfHolds(dir, s.w.temp, s.w.old);
+    if (e != 0) return e;
+    // The new file and whatever the name held swapped names: that must be the file found. It
+    // is taken aside under a name that says it is old content, and checked there.
+    std::string aside = s.w.temp;
+    if (std::string fresh; TakeAside(s.target, s.w.temp, kBackupTag, fresh) == 0) aside = fresh;
+    if (NameHolds(dir, aside, oldNow(s))) {
       s.w.temp.clear();
+      if (s.backup.empty()) {
+        s.backup = std::move(aside);
+      } else if (aside != s.backup) {
+        // The old file's other name is the second one it already has.
+        RemoveOwn(s.target, aside, kBackupTag, oldNow(s));
+      }
       return 0;
     }
-    s.backup = std::exchange(s.w.temp, {});
-    // The old content takes a name that says so, as a second name does (a new temporary's
-    // name where that fails).
-    std::string old;
-    if (MakeWithFreshName(s.target, kBackupTag, old, [&](const std::string& other) {
-          return renameat2(dir, s.backup.c_str(), dir, other.c_str(), RENAME_NOREPLACE) == 0
-                     ? 0
-                     : errno;
-        }) == 0)
-      s.backup = std::move(old);
-    return 0;
+    // Another file had taken the name: the names swap back, and the new file must be back
+    // under a name of the save's own.
+    Hold(GroupSaveHold::SwapBack, path);
+    if (const int r = RenameIn(dir, aside, name, RENAME_EXCHANGE)) {
+      stray(path, s, name, aside, r);
+      s.w.temp.clear();
+      return kFileChanged;
+    }
+    s.w.temp = aside;
+    if (!newFileBack(s)) {
+      stray(path, s, name, s.w.temp, kFileMoved);
+      s.w.temp.clear();
+    }
+    return kFileChanged;
   };
   // A replaced file put back: the old file takes the place of the new one in its folder,
   // wherever it is now (its own name, where another process moved the new one out of the
-  // folder and nothing took the name); a new one where there was none is removed.
-  const auto putBack = [](Step& s) {
+  // folder and nothing took the name); a new one where there was none is removed. Each name is
+  // checked where it is acted on: a file another process put there meanwhile keeps its name,
+  // and the new file is looked for again.
+  const auto putBack = [&](Step& s, const std::string& path) {
     if (int r = InjectedFault(SaveStep::Restore)) return r;
     const int dir = s.target.folder.get();
-    std::string at = s.target.name;
-    if (!NameHolds(dir, at, s.w.made)) at = NameOf(dir, s.w.made);
-    if (at.empty()) {
-      if (!s.w.exists ||
-          renameat2(dir, s.backup.c_str(), dir, s.target.name.c_str(), RENAME_NOREPLACE) != 0)
-        return kFileMoved;
-      s.backup.clear();
-      return 0;
-    }
-    if (!s.w.exists) return unlinkat(dir, at.c_str(), 0) == 0 ? 0 : errno;
-    if (renameat2(dir, s.backup.c_str(), dir, at.c_str(), RENAME_EXCHANGE) == 0) {
-      if (NameHolds(dir, s.backup, s.w.made)) {
-        unlinkat(dir, s.backup.c_str(), 0);
+    for (int tries = 0; tries < 3; ++tries) {
+      std::string at = s.target.name;
+      if (!NameHolds(dir, at, s.w.made)) at = NameOf(dir, s.w.made);
+      if (at.empty()) {
+        if (!s.w.exists) return kFileMoved;
+        int e = RenameIn(dir, s.backup, s.target.name, RENAME_NOREPLACE);
+        if (FlagsRefused(e)) {
+          // A second name never replaces a file: the old file takes it, then drops its other.
+          e = linkat(dir, s.backup.c_str(), dir, s.target.name.c_str(), 0) == 0 ? 0 : errno;
+          if (e == 0) RemoveOwn(s.target, s.backup, kBackupTag, oldNow(s));
+        }
+        if (e != 0) return e == EEXIST ? kFileMoved : e;
         s.backup.clear();
         return 0;
       }
-      // Moved meanwhile: the names swap back.
-      renameat2(dir, s.backup.c_str(), dir, at.c_str(), RENAME_EXCHANGE);
-      return kFileMoved;
+      if (!s.w.exists) {
+        std::string other;
+        const int e = RemoveOwn(s.target, at, "", s.w.made, &other);
+        if (!other.empty()) stray(path, s, at, other, e);
+        // Another file had taken the name: the new file is looked for again.
+        if (e == kFileChanged || !other.empty()) continue;
+        return e;
+      }
+      Hold(GroupSaveHold::PutBack, s.target.PathOf(at));
+      int e = RenameIn(dir, s.backup, at, RENAME_EXCHANGE);
+      if (e == 0) {
+        if (NameHolds(dir, s.backup, s.w.made)) {
+          RemoveOwn(s.target, s.backup, "", s.w.made);
+          s.backup.clear();
+          return 0;
+        }
+        // Another file had taken the name meanwhile: the names swap back, checked.
+        if (RenameIn(dir, s.backup, at, RENAME_EXCHANGE) != 0 ||
+            !NameHolds(dir, s.backup, oldNow(s))) {
+          s.backup = NameOf(dir, oldNow(s));
+          return kNamesKeptChanging;
+        }
+        continue;
+      }
+      if (!FlagsRefused(e)) return e;
+      // No exchange here: the new file is taken aside and checked, and the old file takes its
+      // name without replacing.
+      std::string aside;
+      e = TakeAside(s.target, at, "", aside);
+      if (FlagsRefused(e)) {
+        if (!NameHolds(dir, at, s.w.made)) continue;
+        if (renameat(dir, s.backup.c_str(), dir, at.c_str()) != 0) return errno;
+        s.backup.clear();
+        return 0;
+      }
+      if (e == ENOENT) continue;
+      if (e != 0) return e;
+      if (!NameHolds(dir, aside, s.w.made)) {
+        if (const int r = RenameIn(dir, aside, at, RENAME_NOREPLACE)) stray(path, s, at, aside, r);
+        continue;
+      }
+      e = RenameIn(dir, s.backup, at, RENAME_NOREPLACE);
+      RemoveOwn(s.target, aside, "", s.w.made);
+      if (e != 0) return e;
+      s.backup.clear();
+      return 0;
     }
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (renameat(dir, s.backup.c_str(), dir, at.c_str()) != 0) return errno;
-    s.backup.clear();
-    return 0;
+    return kNamesKeptChanging;
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     if (steps[i].namedAgain) continue;
@@ -790,9 +957,17 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       for (size_t j = 0; j < i; ++j) {
         Step& s = steps[j];
         if (s.namedAgain) continue;
-        if (int r = putBack(s)) {
-          left.notPutBack.push_back(
-              {files[j].path, s.w.exists ? s.target.PathOf(s.backup) : "", r});
+        if (int r = putBack(s, files[j].path)) {
+          const int dir = s.target.folder.get();
+          NotPutBack n;
+          n.path = files[j].path;
+          n.error = r;
+          n.hadOldFile = s.w.exists;
+          // Where the old content is: its second name, else wherever it is in the folder.
+          if (s.w.exists && !s.backup.empty() && !NameHolds(dir, s.backup, oldNow(s)))
+            s.backup = NameOf(dir, oldNow(s));
+          if (s.w.exists && !s.backup.empty()) n.oldContent = s.target.PathOf(s.backup);
+          left.notPutBack.push_back(std::move(n));
           s.backup.clear();  // the old content's only copy
         }
         stepDone(SaveStep::Restore, j);
@@ -802,7 +977,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     stepDone(SaveStep::Rename, i);
   }
   for (Step& s : steps) SyncFolder(s.target);
-  removeLeftovers();
+  for (size_t k = 0; k < steps.size(); ++k) removeLeftovers(steps[k], k);
   return 0;
 }
 
@@ -810,10 +985,17 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
   std::string text;
   for (const NotPutBack& n : failure.notPutBack) {
     if (!text.empty()) text += "; ";
-    text += n.path +
-            (n.oldContent.empty() ? " could not be removed again (" : " could not be put back (") +
+    text += n.path + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +
             FileErrorText(n.error) + ")";
-    if (!n.oldContent.empty()) text += ": its old content is in " + n.oldContent;
+    if (!n.oldContent.empty()) {
+      text += ": its old content is in " + n.oldContent;
+    } else if (n.hadOldFile) {
+      text += ": its old content is no longer in its folder";
+    }
+    if (!n.otherAt.empty()) {
+      text += "; another process's file that had the name " + n.otherFrom + " during the save is in " +
+              n.otherAt;
+    }
   }
   return text;
 }
@@ -834,7 +1016,15 @@ void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& pa
   g_groupSaveStep = std::move(change);
 }
 
+void InjectGroupSaveHold(std::function<void(GroupSaveHold at, const std::string& path)> change) {
+  g_groupSaveHold = std::move(change);
+}
+
+void RefuseRenameFlags(unsigned flags) { g_refusedRenames = flags; }
+
 void ClearSaveFaults() {
+  g_groupSaveHold = nullptr;
+  g_refusedRenames = 0;
   for (Fault& f : g_faults) f = Fault{};
   g_groupSaveStep = nullptr;
   g_attributeChange = nullptr;

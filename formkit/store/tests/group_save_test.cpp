@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,13 @@ void Put(const fs::path& p, const std::string& text) {
 
 class GroupSaveTest : public filetest::SaveFolderTest {};
 
+// The file systems a group save meets: exchanges and renames without replacing; no exchange
+// (such as a network file system's); neither.
+constexpr unsigned kRenameKinds[] = {0, RENAME_EXCHANGE, RENAME_EXCHANGE | RENAME_NOREPLACE};
+const char* RenameKindWords(unsigned refused) {
+  return refused == 0 ? "" : refused == RENAME_EXCHANGE ? ", no exchange" : ", no exchange nor no-replace";
+}
+
 // A group that names one file twice (by its name or through a link) saves the content named
 // last, and a failure at any replacement leaves every file as it was, whether the old files
 // keep a second name or swap names with the new ones; an old content that cannot be put back
@@ -71,10 +80,14 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       {"n n b", SaveStep::Rename, 1, EIO, 2, "oldA", "oldB", "missing"},
       {"n n b", SaveStep::Rename, 2, 0, -1, "oldA", "b2", "n1"},
   };
+  for (const unsigned refused : kRenameKinds) {
   for (const bool swap : {false, true}) {
+    // With neither, an old file needs a second name: where it is refused, so is the save.
+    if (swap && (refused & RENAME_NOREPLACE)) continue;
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << row.group << ", call " << row.after + 1 << " of step "
-                                      << static_cast<int>(row.step) << (swap ? ", swap" : ""));
+                                      << static_cast<int>(row.step) << (swap ? ", swap" : "")
+                                      << RenameKindWords(refused));
       Put(a, "oldA");
       chmod(a.c_str(), 0640);
       Put(b, "oldB");
@@ -86,6 +99,7 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       }
       // A second name refused: the old and the new files swap names.
       if (swap) InjectSaveFault(SaveStep::Link, EPERM);
+      RefuseRenameFlags(refused);
       if (row.after >= 0) InjectSaveFault(row.step, row.step == SaveStep::Write ? ENOSPC : EIO, row.after);
       if (row.restoreFails) InjectSaveFault(SaveStep::Restore, EACCES);
       GroupSaveFailure failed;
@@ -112,6 +126,7 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
       EXPECT_EQ(filetest::EntriesIn(dir_), row.n == std::string("missing") ? 3u : 4u);
       fs::remove(n);
     }
+  }
   }
   const fs::path one = dir_ / "one/a.txt", two = dir_ / "two/a.txt";
   fs::create_directories(one.parent_path());
@@ -163,8 +178,10 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
       {"another file takes the new n.pgm's name after t.pgm's replacement", kAfterReplace, false,
        false, false, true, false, kFileChanged, "old t", "x", "other"},
   };
+  for (const unsigned refused : kRenameKinds) {
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
+    if (row.swap && (refused & RENAME_NOREPLACE)) continue;  // refused there (above)
+    SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
     fs::remove_all(away);
     fs::create_directories(away);
     Put(t, "old t");
@@ -187,6 +204,7 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
         row.nNew ? std::vector<FileContent>{{n, "new n"}, {t, "new t"}}
                  : std::vector<FileContent>{{t, "new t"}, {n, "new n"}};
     if (row.swap) InjectSaveFault(SaveStep::Link, EPERM);
+    RefuseRenameFlags(refused);
     if (!row.appear) InjectSaveFault(SaveStep::Rename, EIO, 1);  // the second file's fails
     if (row.noProc) InjectSaveFault(SaveStep::ProcFd, ENOENT);
     InjectAttributeChange([&, changed = false](const std::string&) mutable {
@@ -216,6 +234,155 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
       EXPECT_EQ(Bytes(away / "t.pgm"), "new t");
     }
   }
+  }
+}
+
+// A failed group save of t.pgm (new or old) and n.pgm removes the new t.pgm only as the file it
+// made, puts the old one back only in its new file's place, and gives a file found in the place
+// of the file it found its name back checked: another process exchanges two names once while
+// the save holds just before that removal, put-back or swap back, and every file keeps its
+// content under the names the other process gave, with nothing reported left. With no fault,
+// an exchange of t.pgm and n.pgm after t.pgm's replacement refuses n.pgm.
+TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm", y = dir_ / "y.pgm";
+  const struct Row {
+    const char* what;
+    bool tNew;                  // else t.pgm is "old t" (x.pgm takes its name after its second
+                                // name, where the save holds at the swap back)
+    const char* afterReplace;   // exchanged with t.pgm just after its replacement, or ""
+    GroupSaveHold hold;
+    const char *heldName, *a, *b;  // the save holds at heldName, and a and b are exchanged
+    bool fault;                 // n.pgm's replacement fails
+    int result;
+    const char* after;          // t, n, x, y
+  } rows[] = {
+      {"t.pgm and x.pgm exchanged at the new t.pgm's removal", true, "", GroupSaveHold::Remove,
+       "t.pgm", "t.pgm", "x.pgm", true, EIO, "x, old n, missing, y"},
+      {"t.pgm and n.pgm exchanged at the new t.pgm's removal", true, "", GroupSaveHold::Remove,
+       "t.pgm", "t.pgm", "n.pgm", true, EIO, "old n, missing, x, y"},
+      {"no fault: exchanged after t.pgm's replacement and again at its removal", true, "n.pgm",
+       GroupSaveHold::Remove, "n.pgm", "t.pgm", "n.pgm", false, kFileChanged,
+       "missing, old n, x, y"},
+      {"x.pgm took t.pgm's name, and t.pgm and y.pgm exchanged before it gets it back", false,
+       "", GroupSaveHold::SwapBack, "t.pgm", "t.pgm", "y.pgm", false, kFileChanged,
+       "x, old n, old t, y"},
+      {"t.pgm and x.pgm exchanged as the old t.pgm is put back", false, "",
+       GroupSaveHold::PutBack, "t.pgm", "t.pgm", "x.pgm", true, EIO, "x, old n, old t, y"},
+  };
+  for (const unsigned refused : kRenameKinds) {
+    for (const Row& row : rows) {
+      if (row.hold == GroupSaveHold::SwapBack && refused != 0) continue;  // exchanges only
+      SCOPED_TRACE(testing::Message() << row.what << RenameKindWords(refused));
+      for (const fs::path& p : {t, n, x, y}) fs::remove(p);
+      if (!row.tNew) Put(t, "old t");
+      Put(n, "old n");
+      Put(x, "x");
+      Put(y, "y");
+      const auto exchange = [&](const char* a, const char* b) {
+        ASSERT_EQ(renameat2(AT_FDCWD, (dir_ / a).c_str(), AT_FDCWD, (dir_ / b).c_str(),
+                            RENAME_EXCHANGE), 0) << std::strerror(errno);
+      };
+      RefuseRenameFlags(refused);
+      if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
+      // The old t.pgm's name taken by x.pgm (exchanged) once it has its second name.
+      InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+        if (path != t.string()) return;
+        if (row.hold == GroupSaveHold::SwapBack && done == SaveStep::Link)
+          exchange("t.pgm", "x.pgm");
+        if (*row.afterReplace && done == SaveStep::Rename) exchange("t.pgm", row.afterReplace);
+      });
+      int held = 0;
+      InjectGroupSaveHold([&](GroupSaveHold at, const std::string& path) {
+        if (at == row.hold && path == (dir_ / row.heldName).string() && held++ == 0)
+          exchange(row.a, row.b);
+      });
+      GroupSaveFailure failed;
+      const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      EXPECT_EQ(held > 0, true);
+      EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
+      EXPECT_EQ(failed.path, row.fault || row.hold == GroupSaveHold::Remove ? n.string() : t.string());
+      EXPECT_EQ(Bytes(t) + ", " + Bytes(n) + ", " + Bytes(x) + ", " + Bytes(y), row.after);
+      EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
+      size_t files = 0;
+      for (const fs::path& p : {t, n, x, y}) files += fs::exists(p);
+      EXPECT_EQ(filetest::EntriesIn(dir_), files);  // nothing else left
+    }
+  }
+}
+
+// On an overlay without an index (the kernel's default), a group save of a lower file with a
+// second hard link copies it up (by its second name or the exchange), which gives it another
+// inode number: the save follows it as the file it found and saves as before (the hard link
+// parted, as any replacement parts it), or puts it back; refused after another process
+// exchanged its name, the words say the save copied a file up.
+TEST_F(GroupSaveTest, AnOverlaysHardLinkedLowerFileSavesInAGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an overlay needs root";
+  constexpr int kMountRefused = 200;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Mounts of its own, which go with it.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", dir_.c_str(), "tmpfs", 0, nullptr) != 0)
+      _exit(kMountRefused);
+    enum Kind { kSecondName, kSwap, kNoExchange };
+    const struct Row {
+      const char* what;
+      Kind kind;
+      bool fault;     // n.pgm's replacement fails
+      bool exchange;  // f.pgm and x.pgm exchanged after f.pgm's second name
+      int result;
+      const char* after;  // f, g (f's other hard link), n, x
+    } rows[] = {
+        {"second name", kSecondName, false, false, 0, "new f, old f, new n, x"},
+        {"swap", kSwap, false, false, 0, "new f, old f, new n, x"},
+        {"no exchange", kNoExchange, false, false, 0, "new f, old f, new n, x"},
+        {"second name, n fails", kSecondName, true, false, EIO, "old f, old f, old n, x"},
+        {"swap, n fails", kSwap, true, false, EIO, "old f, old f, old n, x"},
+        {"no exchange, n fails", kNoExchange, true, false, EIO, "old f, old f, old n, x"},
+        {"exchanged after the second name", kSecondName, false, true, kFileChangedOpenedToWrite,
+         "x, old f, old n, old f"},
+    };
+    bool bad = false;
+    int k = 0;
+    for (const Row& row : rows) {
+      const fs::path at = dir_ / std::to_string(k++), lower = at / "lower", mnt = at / "mnt";
+      for (const char* d : {"lower", "upper", "work", "mnt"}) fs::create_directories(at / d);
+      filetest::WriteText(lower / "f.pgm", "old f");
+      fs::create_hard_link(lower / "f.pgm", lower / "g.pgm");
+      filetest::WriteText(lower / "n.pgm", "old n");
+      filetest::WriteText(lower / "x.pgm", "x");
+      const std::string options = "lowerdir=" + lower.string() + ",upperdir=" +
+                                  (at / "upper").string() + ",workdir=" + (at / "work").string() +
+                                  ",index=off";
+      if (mount("overlay", mnt.c_str(), "overlay", 0, options.c_str()) != 0) _exit(kMountRefused);
+      const fs::path f = mnt / "f.pgm", x = mnt / "x.pgm";
+      if (row.kind == kSwap) InjectSaveFault(SaveStep::Link, EPERM);
+      if (row.kind == kNoExchange) RefuseRenameFlags(RENAME_EXCHANGE);
+      if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
+      InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+        if (row.exchange && done == SaveStep::Link && path == f.string())
+          renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+      });
+      const int e = SaveFilesTogether({{f, "new f"}, {mnt / "n.pgm", "new n"}});
+      ClearSaveFaults();
+      const std::string after = Bytes(f) + ", " + Bytes(mnt / "g.pgm") + ", " +
+                                Bytes(mnt / "n.pgm") + ", " + Bytes(x);
+      if (e != row.result || after != row.after || filetest::EntriesIn(mnt) != 4) {
+        std::fprintf(stderr, "%s: \"%s\", %s (%zu names); not \"%s\", %s\n", row.what,
+                     FileErrorText(e).c_str(), after.c_str(), filetest::EntriesIn(mnt),
+                     FileErrorText(row.result).c_str(), row.after);
+        bad = true;
+      }
+    }
+    _exit(bad ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kMountRefused) GTEST_SKIP() << "the system refuses an overlay here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the rows above";
 }
 
 // In a sticky folder a group save gives the old file no second name the saver could not remove
@@ -235,20 +402,25 @@ TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
       {"the saver's own file", 1001, 1001, 0},
       {"another user's file, saved by root", 1000, 0, 0},
   };
+  // Without renames that do not replace, a second name is given and the name checked, then
+  // replaced: there a refused save can leave the second name (README).
+  for (const unsigned refused : {0u, unsigned{RENAME_EXCHANGE}}) {
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
+    SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
     for (const auto& [path, owner] : {std::pair{t, row.owner}, std::pair{n, row.saver}}) {
       Put(path, "old " + path.stem().string());
       ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
       ASSERT_EQ(chmod(path.c_str(), 0666), 0);
     }
     const int status = filetest::AsUser(row.saver, row.saver, {}, [&] {
+      RefuseRenameFlags(refused);
       return filetest::ExitCode(SaveFilesTogether({{t, "new t"}, {n, "new n"}}));
     });
     ASSERT_NE(status, 100) << "the user could not be taken";
     EXPECT_EQ(FileErrorText(filetest::SaveCode(status)), FileErrorText(row.result));
     EXPECT_EQ(Bytes(t) + ", " + Bytes(n), row.result == 0 ? "new t, new n" : "old t, old n");
     EXPECT_EQ(filetest::EntriesIn(dir_), 2u);
+  }
   }
 }
 

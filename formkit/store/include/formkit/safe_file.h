@@ -25,10 +25,14 @@ inline constexpr int kAttributesUnreadable = -3;
 // opened it, so nothing was changed.
 inline constexpr int kFileChanged = -4;
 // The same, after the save opened the file its name led to for writing to read its attributes
-// (where /proc is not there): nothing was written, but on an overlay that copies a file up.
+// (where /proc is not there), or after a group save gave it another name on an overlay (a
+// second name, an exchange): nothing was written, but on an overlay that copies a file up.
 inline constexpr int kFileChangedOpenedToWrite = -5;
 // A group save's new file could not be put back: another process moved it out of its folder.
 inline constexpr int kFileMoved = -6;
+// A group save's new file could not be put back: another process kept moving it within its
+// folder.
+inline constexpr int kNamesKeptChanging = -7;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -55,16 +59,22 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 // file: one it cannot put back stays under a second name. Each step acts on the file it found,
 // whatever other processes do with the names meanwhile: a name that leads to another file by
 // the time the new file is to take its place is refused (kFileChanged) and keeps that file; an
-// old file is put back where its new file is in its folder. A file named more than once (by
-// its name or through links) takes the content named last.
+// old file is put back where its new file is in its folder. A file the save made, or a further
+// name it gave, is removed only as that file: moved to a fresh name without replacing, checked
+// there, then removed (another file found goes back to its name). A file named more than once
+// (by its name or through links) takes the content named last.
 struct FileContent {
   std::string path;
   std::string data;
 };
 struct NotPutBack {
-  std::string path;        // holds the new content
-  std::string oldContent;  // where the old content is; empty where there was no old file
-  int error = 0;           // why it could not be put back
+  std::string path;         // holds the new content
+  std::string oldContent;   // where the old content is (checked); empty where it is not found
+  int error = 0;            // why it could not be put back
+  bool hadOldFile = false;  // else the new file could not be removed again
+  // Another process's file the save moved to check it and could not give its name back:
+  // the name it had, and where it is.
+  std::string otherFrom, otherAt;
 };
 struct GroupSaveFailure {
   std::string path;                    // the file that could not be saved
@@ -112,6 +122,16 @@ void InjectOldFileOpen(std::function<void(OldFileOpen how)> change);
 // (its new file in place) and Restore (its putting back tried), to change names meanwhile.
 // ClearSaveFaults removes it.
 void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& path)> change);
+// Tests: change is called where a group save holds, with the path of the name it acts on next:
+// Remove (just before a name it found holding a file it made, or an old file's further name, is
+// removed), SwapBack (just before a file found in the place of the file the save found gets its
+// name back, after the check), PutBack (just before an old file takes the name it found holding
+// its new file). ClearSaveFaults removes it.
+enum class GroupSaveHold { Remove, SwapBack, PutBack };
+void InjectGroupSaveHold(std::function<void(GroupSaveHold at, const std::string& path)> change);
+// Tests: renames with these flags (RENAME_EXCHANGE, RENAME_NOREPLACE) fail with EINVAL, as on a
+// file system that does not take them. ClearSaveFaults removes it.
+void RefuseRenameFlags(unsigned flags);
 void ClearSaveFaults();
 
 }  // namespace formkit
