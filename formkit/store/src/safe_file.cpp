@@ -719,10 +719,10 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
     });
     struct stat linked {};
-    if (e == 0 && fstatat(dir, s.backup.c_str(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !SameFile(linked, oldNow(s))) {
+    if (e == 0 && (fstatat(dir, s.backup.c_str(), &linked, AT_SYMLINK_NOFOLLOW) != 0 ||
+                   !SameFile(linked, oldNow(s)))) {
       // Another file had taken the name: its second name goes again.
-      RemoveOwn(s.target, s.backup, kBackupTag, linked);
+      if (linked.st_nlink > 0) RemoveOwn(s.target, s.backup, kBackupTag, linked);
       s.backup.clear();
       e = kFileChanged;
     }
@@ -786,6 +786,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     const std::string& name = s.target.name;
     if (!s.w.exists) {
       int e = RenameIn(dir, s.w.temp, name, RENAME_NOREPLACE);
+      if (e == 0) s.w.temp.clear();
       if (e == 0) return 0;
       if (e == EEXIST) return kFileChanged;
       if (!FlagsRefused(e)) return e;
@@ -800,7 +801,9 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       struct stat st {};
       if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return kFileChanged;
-      return renameat(dir, s.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
+      if (renameat(dir, s.w.temp.c_str(), dir, name.c_str()) != 0) return errno;
+      s.w.temp.clear();
+      return 0;
     }
     int e = RenameIn(dir, s.w.temp, name, RENAME_EXCHANGE);
     if (FlagsRefused(e)) {
@@ -867,6 +870,11 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     // under a name of the save's own.
     Hold(GroupSaveHold::SwapBack, path);
     if (const int r = RenameIn(dir, aside, name, RENAME_EXCHANGE)) {
+      // The new file keeps the name, and the other file stays aside.
+      NotPutBack n;
+      n.path = path;
+      n.error = r;
+      left.notPutBack.push_back(std::move(n));
       stray(path, s, name, aside, r);
       s.w.temp.clear();
       return kFileChanged;
@@ -985,16 +993,17 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
   std::string text;
   for (const NotPutBack& n : failure.notPutBack) {
     if (!text.empty()) text += "; ";
+    if (!n.otherAt.empty()) {
+      text += "another process's file that had the name " + n.otherFrom + " during the save of " +
+              n.path + " is in " + n.otherAt + " (" + FileErrorText(n.error) + ")";
+      continue;
+    }
     text += n.path + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +
             FileErrorText(n.error) + ")";
     if (!n.oldContent.empty()) {
       text += ": its old content is in " + n.oldContent;
     } else if (n.hadOldFile) {
       text += ": its old content is no longer in its folder";
-    }
-    if (!n.otherAt.empty()) {
-      text += "; another process's file that had the name " + n.otherFrom + " during the save is in " +
-              n.otherAt;
     }
   }
   return text;

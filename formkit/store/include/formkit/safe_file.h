@@ -72,8 +72,8 @@ struct NotPutBack {
   std::string oldContent;   // where the old content is (checked); empty where it is not found
   int error = 0;            // why it could not be put back
   bool hadOldFile = false;  // else the new file could not be removed again
-  // Another process's file the save moved to check it and could not give its name back:
-  // the name it had, and where it is.
+  // Else, where set: another process's file the save moved (saving path) to check it and
+  // could not give its name back, the name it had and where it is.
   std::string otherFrom, otherAt;
 };
 struct GroupSaveFailure {
