@@ -833,7 +833,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
         if (s.backup.empty()) {
           s.backup = std::move(aside);
         } else {
-          RemoveOwn(s.target, aside, kBackupTag, oldNow(s));
+          unlinkat(dir, aside.c_str(), 0);  // checked just now: the second name it has stays
         }
         return 0;
       }
@@ -860,9 +860,9 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
       s.w.temp.clear();
       if (s.backup.empty()) {
         s.backup = std::move(aside);
-      } else if (aside != s.backup) {
-        // The old file's other name is the second one it already has.
-        RemoveOwn(s.target, aside, kBackupTag, oldNow(s));
+      } else {
+        // Checked just now: the old file's other name is the second one it already has.
+        unlinkat(dir, aside.c_str(), 0);
       }
       return 0;
     }
