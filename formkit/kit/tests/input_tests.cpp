@@ -315,7 +315,7 @@ TEST_F(InputTest, APendingActionDiesWithItsOwner) {
 }
 
 // A modal form shown while an input is handled spends its claim; the input still ends where it
-// ends, and the next input (also one the user makes while the spent one is being handled)
+// ends (its pending action runs then), and the next input (also one the user makes while the spent one is being handled)
 // claims afresh.
 TEST_F(InputTest, AClaimAModalFormSpentEndsWithItsInput) {
   fk::Form f("F");
@@ -329,6 +329,7 @@ TEST_F(InputTest, AClaimAModalFormSpentEndsWithItsInput) {
   next.onClick = log.of("next");
   bool within = false;
   open.onClick = [&] {
+    fk::afterUserInput(&open, log.of("pending"));
     fk::Form dialog("Dlg");
     fk::driveNextModal([](fk::Form& d) { d.unload(); });
     dialog.showModal(&f);
@@ -344,7 +345,7 @@ TEST_F(InputTest, AClaimAModalFormSpentEndsWithItsInput) {
   EXPECT_TRUE(within);
   fk::clickAsUser(&next);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"after the form code", "next user cmdNext", "after next code",
-                                                 "next user cmdNext"}));
+                                                 "pending code", "next user cmdNext"}));
   EXPECT_FALSE(fk::userInput());
 }
 
