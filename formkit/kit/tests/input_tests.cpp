@@ -135,6 +135,8 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
   const std::vector<Way> ways = {
       {"list: entry clicked in the open list", [](Bench& b) { fk::chooseAsUser(&b.list, 2); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 2 && !b.list.view()->isVisible(); }},
+      {"list: the entry already chosen clicked in the open list", [](Bench& b) { fk::chooseAsUser(&b.list, 0); },
+       "list user cbMode", 1, [](const Bench& b) { return b.list.listIndex() == 0 && !b.list.view()->isVisible(); }},
       {"list: entry reached by arrow keys in the open list, taken with Return",
        [](Bench& b) { fk::chooseByKeysAsUser(&b.list, 3); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 3 && !b.list.view()->isVisible(); }},
