@@ -220,8 +220,9 @@ void chooseByKeysAsUser(ComboBox* list, int index) {
   QAbstractItemView* view = openAsUser(list);
   if (!view) return;
   QPointer<QAbstractItemView> alive(view);
-  // The open list starts at the entry shown in the box (at the first when none is).
-  int at = std::max(0, view->currentIndex().row());
+  // The open list starts at the entry shown in the box; with none shown, the first arrow key
+  // reaches the first entry.
+  int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
   for (; alive && at != index; at += index > at ? 1 : -1)
     sendKey(view, index > at ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
   if (alive) sendKey(view, Qt::Key_Return, Qt::NoModifier);

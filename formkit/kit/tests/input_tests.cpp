@@ -140,6 +140,12 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
       {"list: entry reached by arrow keys in the open list, taken with Return",
        [](Bench& b) { fk::chooseByKeysAsUser(&b.list, 3); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 3 && !b.list.view()->isVisible(); }},
+      {"list showing no entry: entry reached by arrow keys in the open list",
+       [](Bench& b) {
+         b.list.setListIndexSilently(-1);
+         fk::chooseByKeysAsUser(&b.list, 1);
+       },
+       "list user cbMode", 1, [](const Bench& b) { return b.list.listIndex() == 1 && !b.list.view()->isVisible(); }},
       {"list: the wheel on the closed list", [](Bench& b) { fk::wheelAsUser(&b.list, -1); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 1; }},
       {"list: an arrow key on the closed list", [](Bench& b) { fk::keyAsUser(&b.list, Qt::Key_Down); },
