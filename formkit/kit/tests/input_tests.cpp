@@ -293,8 +293,8 @@ struct Dying : QObject {
 };
 
 // A pending action runs only while its owner lives: an owner deleted by the input's handler, by
-// an earlier pending action of the same input, or requesting it from its own destructor drops
-// it.
+// an earlier pending action of the same input, or requesting it while it is being destroyed
+// (from its destructor or its destroyed() signal) drops it.
 TEST_F(InputTest, APendingActionDiesWithItsOwner) {
   fk::Form f("F");
   fk::place(&f, 0, 0, 4000, 3000);
@@ -307,6 +307,10 @@ TEST_F(InputTest, APendingActionDiesWithItsOwner) {
   auto* gone = new QObject;
   auto* dying = new Dying;
   dying->ran = &ran;
+  auto* going = new QObject;
+  QObject::connect(going, &QObject::destroyed, [&](QObject* o) {
+    fk::afterUserInput(o, [&] { ran.push_back("going"); });
+  });
   go.onClick = [&] {
     fk::afterUserInput(first, [&] {
       ran.push_back("first");
@@ -316,6 +320,7 @@ TEST_F(InputTest, APendingActionDiesWithItsOwner) {
     fk::afterUserInput(gone, [&] { ran.push_back("gone"); });
     delete gone;
     delete dying;
+    delete going;
   };
   fk::clickAsUser(&go);
   EXPECT_EQ(ran, std::vector<std::string>{"first"});
