@@ -1,7 +1,8 @@
 #include "formkit/toolbar.h"
 
-#include "formkit/input.h"
+#include "formkit/testing.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
@@ -149,8 +150,10 @@ void Toolbar::setImageList(const ImageList& images) {
 bool Toolbar::click(const QString& key) {
   ToolbarButton* b = button(key);
   if (!b || b->isHidden() || !b->isEnabled()) return false;
-  const UserInput input(b);
-  b->click();
+  // The bar laid out as it shows: a button with no room cannot be clicked.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (b->rect().isEmpty()) return false;
+  clickAsUser(b);
   return true;
 }
 
