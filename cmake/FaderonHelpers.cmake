@@ -208,8 +208,22 @@ function(faderon_outside_header_kinds dir mode)
     else()
       # Where target_precompile_headers puts the header of a target of this folder.
       set(folder ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${holder}.dir)
+      # ccache does not see a header found through -iquote: it hashes the precompiled header's
+      # checksum instead, so a changed Qt or GoogleTest header is not taken from the cache.
+      set(sum ${folder}/cmake_pch.hxx.gch.sum)
+      add_custom_command(OUTPUT ${sum}
+        COMMAND ${CMAKE_COMMAND} -DIN=${folder}/cmake_pch.hxx.gch -DOUT=${sum}
+                -P ${CMAKE_SOURCE_DIR}/cmake/checksum_file.cmake
+        DEPENDS ${folder}/cmake_pch.hxx.gch VERBATIM)
+      add_custom_target(${holder}_sum DEPENDS ${sum})
+      add_dependencies(${holder}_sum ${holder})
+      set(launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+      if(launcher MATCHES "ccache")
+        list(TRANSFORM launcher REPLACE "^CCACHE_BASEDIR=" "CCACHE_EXTRAFILES=${sum};CCACHE_BASEDIR=")
+      endif()
       foreach(target ${members_${kind}})
-        add_dependencies(${target} ${holder})
+        add_dependencies(${target} ${holder}_sum)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
         target_compile_options(${target} PRIVATE
           "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;-iquote${folder};SHELL:-include cmake_pch.hxx>")
         # Each file is made again when the header is (a file two targets compile waits for
@@ -219,7 +233,7 @@ function(faderon_outside_header_kinds dir mode)
         get_target_property(source_dir ${target} SOURCE_DIR)
         list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
         set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
-                     ${folder}/cmake_pch.hxx.gch)
+                     ${sum})
       endforeach()
     endif()
     list(APPEND shared ${members_${kind}})
