@@ -93,8 +93,8 @@ endfunction()
 #   writes, makes clang try the g++ file: "input is not a PCH file"). Targets that use neither
 #   (most libraries) compile as they are, and g++ finds a standard include they lack. A file
 #   whose flags differ from its kind's (a -D a Qt or GoogleTest header reads, another -O or
-#   -fPIC) fails with -Winvalid-pch. The name is on the command line, and the header's own
-#   dependencies in each file's, so ccache caches the files that use it.
+#   -fPIC) fails with -Winvalid-pch. ccache, which does not see a header found that way, hashes
+#   the precompiled header's checksum (cmake_pch.hxx.gch.sum) into each file that uses it.
 # - The syntax-only check (FADERON_SYNTAX_ONLY, clang; faderon_precompile_outside_headers): the
 #   shared header holds the standard headers too, and the targets that use neither Qt nor
 #   GoogleTest share one of the standard headers by kind as well. A target that makes a
