@@ -23,7 +23,10 @@ endfunction()
 # per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
 # unless ENV sets FADERON_CLOCK ("real" for tests that talk to a device over a serial line).
 # COST (CTest's cost, per share): parallel runs start the costliest tests first, so that a long
-# one does not run alone at the end.
+# one does not run alone at the end. A test on the virtual clock keeps a processor busy and
+# takes two of CTest's slots, one on the real clock mostly waits and takes one: scripts/test
+# gives CTest two slots per job and one more, so real-clock tests run beside as many busy ones
+# as there are jobs.
 function(faderon_add_test name)
   if(NOT FADERON_TESTS)
     return()
@@ -57,6 +60,9 @@ function(faderon_add_test name)
     if(T_COST)
       set_tests_properties(${test} PROPERTIES COST ${T_COST})
     endif()
+    if(NOT "${T_ENV}" MATCHES "FADERON_CLOCK=real")
+      set_tests_properties(${test} PROPERTIES PROCESSORS 2)
+    endif()
   endforeach()
 endfunction()
 
@@ -74,48 +80,193 @@ function(faderon_add_bench name)
   endif()
 endfunction()
 
-# The syntax-only check (FADERON_SYNTAX_ONLY) parses the Qt, GoogleTest and standard headers
-# once per target, in a precompiled header, instead of once per file: for every target of two
-# or more C++ files. Only outside headers go into it, so every header of the project is still
-# checked in every file that includes it. The precompiled header itself is generated, so such a
-# target's files take -fsyntax-only one by one. Clang only.
+# The Qt and GoogleTest headers are parsed once per kind of target instead of once per file:
+# the targets that use them with the same flags that matter to a precompiled header (test code
+# is -O0, a program without Qt -fPIE, the rest -fPIC) share one (test programs with Qt, test
+# programs without, Qt Widgets libraries and programs), made once by a target of its own
+# (faderon_outside_headers_<kind>). Only outside headers go into it, so every header of the
+# project is still checked in every file that includes it.
+# - g++ (faderon_share_outside_headers): a kind's files name the header as `-include
+#   cmake_pch.hxx` and find it, and g++ its precompiled form, through `-iquote <its folder>`.
+#   The compile database then serves clang tools: clang finds no precompiled header beside a
+#   name that is not a path and parses the header itself (a path, as target_precompile_headers
+#   writes, makes clang try the g++ file: "input is not a PCH file"). Targets that use neither
+#   (most libraries) compile as they are, and g++ finds a standard include they lack. A file
+#   whose flags differ from its kind's (a -D a Qt or GoogleTest header reads, another -O or
+#   -fPIC) fails with -Winvalid-pch. ccache, which does not see a header found that way, hashes
+#   the precompiled header's checksum (cmake_pch.hxx.gch.sum) into each file that uses it.
+# - The syntax-only check (FADERON_SYNTAX_ONLY, clang; faderon_precompile_outside_headers): the
+#   shared header holds the standard headers too, and the targets that use neither Qt nor
+#   GoogleTest share one of the standard headers by kind as well. A target that makes a
+#   precompiled header generates it, so its files take -fsyntax-only one by one.
+function(faderon_share_outside_headers dir)
+  faderon_outside_header_kinds(${dir} GNU)
+endfunction()
+
 function(faderon_precompile_outside_headers dir)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    faderon_precompile_outside_headers(${sub})
-  endforeach()
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  faderon_outside_header_kinds(${dir} SYNTAX_ONLY)
+endfunction()
+
+# Precompiled outside headers per kind of target (see above); <mode> is GNU or SYNTAX_ONLY.
+function(faderon_outside_header_kinds dir mode)
+  faderon_collect_compiled_targets(${dir} targets)
+  set(std_headers <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
+      <string> <vector>)
+  set(kinds)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     get_target_property(bench ${target} FADERON_BENCHMARK)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-       OR bench)
+    if(bench AND mode STREQUAL "GNU")
+      continue()
+    endif()
+    faderon_usage_closure(${target} closure)
+    set(qt OFF)
+    set(gtest OFF)
+    if(Qt6::Widgets IN_LIST closure)
+      set(qt ON)
+    endif()
+    if(GTest::gtest IN_LIST closure OR GTest::gmock IN_LIST closure)
+      set(gtest ON)
+    endif()
+    if(NOT qt AND NOT gtest AND mode STREQUAL "GNU")
+      continue()
+    endif()
+    get_target_property(test ${target} FADERON_TEST)
+    set(kind)
+    if(test)
+      string(APPEND kind test_)
+    endif()
+    if(qt)
+      string(APPEND kind qt_)
+    endif()
+    if(gtest)
+      string(APPEND kind gtest_)
+    endif()
+    if(NOT qt AND NOT gtest)
+      string(APPEND kind plain_)
+    endif()
+    if(type STREQUAL "EXECUTABLE" AND NOT qt)
+      string(APPEND kind program)
+    else()
+      string(APPEND kind pic)
+    endif()
+    if(NOT kind IN_LIST kinds)
+      list(APPEND kinds ${kind})
+      set(members_${kind})
+      set(files_${kind} 0)
+      set(qt_${kind} ${qt})
+      set(gtest_${kind} ${gtest})
+      set(test_${kind} ${test})
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(count EQUAL 0)
+      continue()
+    endif()
+    list(APPEND members_${kind} ${target})
+    math(EXPR files_${kind} "${files_${kind}} + ${count}")
+  endforeach()
+  # Making the header costs as much as compiling several files (g++), or as parsing its
+  # headers for a few (clang -fsyntax-only).
+  set(least 8)
+  set(headers)
+  if(mode STREQUAL "SYNTAX_ONLY")
+    set(least 2)
+    set(headers ${std_headers})
+  endif()
+  set(shared)
+  foreach(kind ${kinds})
+    if(files_${kind} LESS least)
+      continue()
+    endif()
+    set(holder faderon_outside_headers_${kind})
+    if(kind MATCHES "program$")
+      add_executable(${holder} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/outside_headers.cpp)
+    else()
+      add_library(${holder} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/outside_headers.cpp)
+    endif()
+    set(kind_headers ${headers})
+    if(qt_${kind})
+      target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+      list(APPEND kind_headers <QApplication> <QWidget> <QString> <QPainter>)
+    endif()
+    if(gtest_${kind})
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND kind_headers <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    if(test_${kind})
+      target_compile_options(${holder} PRIVATE -O0)
+    endif()
+    list(TRANSFORM kind_headers REPLACE "^<(.*)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+    target_precompile_headers(${holder} PRIVATE ${kind_headers})
+    if(mode STREQUAL "SYNTAX_ONLY")
+      faderon_generate_precompiled_header(${holder})
+      foreach(target ${members_${kind}})
+        target_precompile_headers(${target} REUSE_FROM ${holder})
+      endforeach()
+    else()
+      # Where target_precompile_headers puts the header of a target of this folder.
+      set(folder ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${holder}.dir)
+      # ccache does not see a header found through -iquote: it hashes the precompiled header's
+      # checksum instead, so a changed Qt or GoogleTest header is not taken from the cache.
+      set(sum ${folder}/cmake_pch.hxx.gch.sum)
+      add_custom_command(OUTPUT ${sum}
+        COMMAND ${CMAKE_COMMAND} -DIN=${folder}/cmake_pch.hxx.gch -DOUT=${sum}
+                -P ${CMAKE_SOURCE_DIR}/cmake/checksum_file.cmake
+        DEPENDS ${folder}/cmake_pch.hxx.gch VERBATIM)
+      add_custom_target(${holder}_sum DEPENDS ${sum})
+      add_dependencies(${holder}_sum ${holder})
+      set(launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+      if(launcher MATCHES "ccache")
+        list(TRANSFORM launcher REPLACE "^CCACHE_BASEDIR=" "CCACHE_EXTRAFILES=${sum};CCACHE_BASEDIR=")
+      endif()
+      foreach(target ${members_${kind}})
+        add_dependencies(${target} ${holder}_sum)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+        target_compile_options(${target} PRIVATE
+          "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;-iquote${folder};SHELL:-include cmake_pch.hxx>")
+        # Each file is made again when the header is (a file two targets compile waits for
+        # both headers).
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+        set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+                     ${sum})
+      endforeach()
+    endif()
+    list(APPEND shared ${members_${kind}})
+  endforeach()
+  if(NOT mode STREQUAL "SYNTAX_ONLY")
+    return()
+  endif()
+  foreach(target ${targets})
+    if(target IN_LIST shared)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
-    set(cxx_sources ${sources})
-    list(FILTER cxx_sources INCLUDE REGEX "\\.cpp$")
-    list(LENGTH cxx_sources count)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
     if(count LESS 2)
       continue()
     endif()
-    # Qt Widgets and GoogleTest users, known by what those packages add to their compiles.
-    set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-    set(opts "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
-    target_precompile_headers(${target} PRIVATE
-      <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <string>
-      <vector>
-      # Header names in a generator expression: $<ANGLE-R> stands for their closing '>'.
-      "$<$<IN_LIST:QT_WIDGETS_LIB,${defs}>:<QApplication$<ANGLE-R>;<QWidget$<ANGLE-R>;<QString$<ANGLE-R>;<QPainter$<ANGLE-R>>"
-      "$<$<IN_LIST:-DGTEST_HAS_PTHREAD=1,${opts}>:<gtest/gtest.h$<ANGLE-R>;<gmock/gmock.h$<ANGLE-R>>")
-    set_target_properties(${target} PROPERTIES FADERON_PRECOMPILED ON)
-    # No time stamp in the precompiled header: ccache can then cache the files that use it.
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
-    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-                 -fsyntax-only)
+    target_precompile_headers(${target} PRIVATE ${std_headers})
+    faderon_generate_precompiled_header(${target})
   endforeach()
+endfunction()
+
+# A target that makes a precompiled header in the syntax-only check: the header is generated
+# (no -fsyntax-only for the target), each of its files is checked only.
+function(faderon_generate_precompiled_header target)
+  set_target_properties(${target} PROPERTIES FADERON_PRECOMPILED ON)
+  # No time stamp in the precompiled header: ccache can then cache the files that use it.
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+  set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+               -fsyntax-only)
 endfunction()
 
 # Sets <out> to the targets whose compile settings reach <target> through what it links: its
@@ -138,96 +289,7 @@ function(faderon_usage_closure target out)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
-# The g++ build parses the Qt and GoogleTest headers once per kind of target instead of once
-# per file: the targets that use them with the same compile flags share one precompiled header
-# (test programs with Qt, test programs without, Qt Widgets libraries and programs), made once
-# by a target of its own (faderon_outside_headers_<kind>). Only those outside headers go into
-# it, so every header of the project is still checked in every file that includes it; targets
-# that use neither (most libraries) compile as they are, and g++ finds a standard include they
-# lack. A file whose flags differ from its kind's (a -D a Qt or GoogleTest header reads, another
-# -O or -fPIC) fails with -Winvalid-pch. The headers are named on the compiler's command line
-# (-include), which ccache needs to cache the files that use them.
-function(faderon_share_outside_headers dir)
-  faderon_collect_compiled_targets(${dir} targets)
-  set(kinds)
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    faderon_usage_closure(${target} closure)
-    set(qt OFF)
-    set(gtest OFF)
-    if(Qt6::Widgets IN_LIST closure)
-      set(qt ON)
-    endif()
-    if(GTest::gtest IN_LIST closure OR GTest::gmock IN_LIST closure)
-      set(gtest ON)
-    endif()
-    if(NOT qt AND NOT gtest)
-      continue()
-    endif()
-    # Flags that change what the outside headers define: -O0 for test code, -fPIE for a
-    # program without Qt (Qt's users all compile with -fPIC).
-    get_target_property(test ${target} FADERON_TEST)
-    set(kind)
-    if(test)
-      string(APPEND kind test_)
-    endif()
-    if(qt)
-      string(APPEND kind qt_)
-    endif()
-    if(gtest)
-      string(APPEND kind gtest_)
-    endif()
-    if(type STREQUAL "EXECUTABLE" AND NOT qt)
-      string(APPEND kind program)
-    else()
-      string(APPEND kind pic)
-    endif()
-    if(NOT kind IN_LIST kinds)
-      list(APPEND kinds ${kind})
-      set(members_${kind})
-      set(files_${kind} 0)
-      set(qt_${kind} ${qt})
-      set(gtest_${kind} ${gtest})
-      set(test_${kind} ${test})
-    endif()
-    list(APPEND members_${kind} ${target})
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    list(LENGTH sources count)
-    math(EXPR files_${kind} "${files_${kind}} + ${count}")
-  endforeach()
-  foreach(kind ${kinds})
-    # Making the header costs as much as compiling several files.
-    if(files_${kind} LESS 8)
-      continue()
-    endif()
-    set(holder faderon_outside_headers_${kind})
-    if(kind MATCHES "program$")
-      add_executable(${holder} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/outside_headers.cpp)
-    else()
-      add_library(${holder} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/outside_headers.cpp)
-    endif()
-    set(headers)
-    if(qt_${kind})
-      target_link_libraries(${holder} PRIVATE Qt6::Widgets)
-      list(APPEND headers <QApplication> <QWidget> <QString> <QPainter>)
-    endif()
-    if(gtest_${kind})
-      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
-      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-    endif()
-    if(test_${kind})
-      target_compile_options(${holder} PRIVATE -O0)
-    endif()
-    list(TRANSFORM headers REPLACE "^<(.*)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
-    target_precompile_headers(${holder} PRIVATE ${headers})
-    foreach(target ${members_${kind}})
-      target_precompile_headers(${target} REUSE_FROM ${holder})
-    endforeach()
-  endforeach()
-endfunction()
-
-# Sets <out> to every target below <dir> that compiles C or C++ files, benchmarks excepted.
+# Sets <out> to every target below <dir> that compiles C or C++ files.
 function(faderon_collect_compiled_targets dir out)
   set(found)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -238,9 +300,7 @@ function(faderon_collect_compiled_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    get_target_property(bench ${target} FADERON_BENCHMARK)
-    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-       AND NOT bench)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       list(APPEND found ${target})
     endif()
   endforeach()
