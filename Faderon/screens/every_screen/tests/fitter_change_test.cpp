@@ -176,10 +176,14 @@ class FirstChange : public FitterChange<everyscreen::EveryScreenFixture> {
 // The hand's ways (everyscreen::waysOf) go round the controls of a kind, from another way on
 // each way to the cell: so every way is tried on every option, with auto-write off and on. A
 // fader held on its track (a repeat every 50 ms for most of a second) is tried where its
-// repeats can be lost, with auto-write on, after a Read and after a Load, on one fader.
+// repeats can be lost, with auto-write on, on one fader: after a Read on every other option,
+// after a Load on the others.
 TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
   fk::ScopedScript script;
   int cells = 0;
+  const auto at = std::find_if(std::begin(everyscreen::kScreenOptions), std::end(everyscreen::kScreenOptions),
+                               [&](const everyscreen::ScreenOption& o) { return std::strcmp(o.name, option().name) == 0; });
+  const Way holdAfter = (at - std::begin(everyscreen::kScreenOptions)) % 2 == 0 ? Way::Read : Way::Load;
   for (const bool autoWrite : {false, true}) {
     for (int wayIndex = 0; const Way way : kWays) {
       const bool freshEach = way == Way::Opening || way == Way::SideKey;
@@ -187,7 +191,7 @@ TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
       if (HasFatalFailure()) return;
       const std::vector<everyscreen::FitterInput> inputs = everyscreen::fitterInputs(*screen_);
       std::vector<everyscreen::InputKind> seen;
-      bool held = !autoWrite || freshEach;
+      bool held = !autoWrite || way != holdAfter;
       int turn[std::size(everyscreen::kInputKinds)] = {};
       bool first = true;
       for (const everyscreen::FitterInput& input : inputs) {

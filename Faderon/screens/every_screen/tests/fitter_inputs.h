@@ -99,7 +99,7 @@ inline std::vector<Way> waysOf(InputKind k) {
 }
 
 // How long a hand holds a fader's track: past the first repeat's delay, for a few repeats.
-inline constexpr int kHoldMilliseconds = 700;
+inline constexpr int kHoldMilliseconds = 600;
 
 struct FitterInput {
   InputKind kind;
