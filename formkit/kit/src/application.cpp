@@ -1,10 +1,16 @@
 #include "formkit/application.h"
 
+#include "formkit/controls.h"
 #include "formkit/input.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
 
 #include <QFontInfo>
 
@@ -68,8 +74,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) { pi
 
 namespace {
 
+// The slider's repeat of an action while the mouse is held on its track (protected in Qt).
+struct SliderRepeat : QAbstractSlider {
+  static bool active(const QAbstractSlider* s) { return (s->*&SliderRepeat::repeatAction)() != SliderNoAction; }
+};
+
 // An event that the user's hand makes on a widget: mouse, keys, wheel, and the auto-repeat of
-// a fader or button held down.
+// a fader (its handle or its track held down) or of a button held down.
 bool byTheUser(QObject* receiver, const QEvent* event) {
   if (!receiver->isWidgetType()) return false;
   switch (event->type()) {
@@ -84,7 +95,8 @@ bool byTheUser(QObject* receiver, const QEvent* event) {
     case QEvent::MouseMove:
       return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
     case QEvent::Timer:
-      if (auto* slider = qobject_cast<QAbstractSlider*>(receiver)) return slider->isSliderDown();
+      if (auto* slider = qobject_cast<QAbstractSlider*>(receiver))
+        return slider->isSliderDown() || SliderRepeat::active(slider);
       if (auto* button = qobject_cast<QAbstractButton*>(receiver)) return button->isDown();
       return false;
     default:
@@ -92,11 +104,32 @@ bool byTheUser(QObject* receiver, const QEvent* event) {
   }
 }
 
+// A widget the user works as one control, whatever parts it is made of.
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
+}
+
+// The control an input on `receiver` belongs to: the outermost control whose part the widget
+// is (a list's view and its viewport, an up-down's arrows), across the popup a control opens
+// (a drop-down list's open list belongs to the list); the receiver itself when it is part of
+// no control.
+QObject* controlOf(QObject* receiver) {
+  QObject* control = receiver;
+  for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
+    if (isControl(w)) control = w;
+    if (w->isWindow() && w->windowType() != Qt::Popup) break;
+  }
+  return control;
+}
+
 }  // namespace
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   if (!receiver || !event || !byTheUser(receiver, event)) return QApplication::notify(receiver, event);
-  const UserInput input(receiver);
+  const UserInput input(controlOf(receiver));
   return QApplication::notify(receiver, event);
 }
 

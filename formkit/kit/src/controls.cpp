@@ -2,7 +2,7 @@
 
 #include "formkit/application.h"
 #include "formkit/geometry.h"
-#include "formkit/input.h"
+#include "formkit/testing.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -357,8 +357,8 @@ UpDown::UpDown(QWidget* parent, const QString& name, int index) : QWidget(contai
   down_ = new QToolButton(this);
   down_->setArrowType(Qt::DownArrow);
   down_->setAutoRepeat(true);
-  connect(up_, &QToolButton::clicked, this, [this] { up(); });
-  connect(down_, &QToolButton::clicked, this, [this] { down(); });
+  connect(up_, &QToolButton::clicked, this, [this] { setValue(value_ + step_); });
+  connect(down_, &QToolButton::clicked, this, [this] { setValue(value_ - step_); });
 }
 
 void UpDown::setValue(int v) {
@@ -377,15 +377,11 @@ void UpDown::setRange(int min, int max) {
 }
 
 void UpDown::up() {
-  if (!isEnabled()) return;
-  const UserInput input(this);
-  setValue(value_ + step_);
+  if (isEnabled()) clickAsUser(up_);
 }
 
 void UpDown::down() {
-  if (!isEnabled()) return;
-  const UserInput input(this);
-  setValue(value_ - step_);
+  if (isEnabled()) clickAsUser(down_);
 }
 
 void UpDown::resizeEvent(QResizeEvent* e) {

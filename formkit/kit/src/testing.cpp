@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStyleOptionSlider>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +34,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 
@@ -44,49 +49,102 @@ void ensureApplication() {
   (void)app;
 }
 
+namespace {
+
+void sendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void sendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(w, &release);
+}
+
+// The keyboard focus given as the Tab key gives it (a click would work the control).
+void focusAsUser(QWidget* w) {
+  if (!w->hasFocus()) w->setFocus(Qt::TabFocusReason);
+}
+
+// A point on a fader's axis `along` pixels from its top or left edge, across its middle.
+QPointF onAxis(const Fader* fader, double along) {
+  return fader->orientation() == Qt::Vertical ? QPointF(fader->width() / 2.0, along)
+                                              : QPointF(along, fader->height() / 2.0);
+}
+
+// The style's option of a slider (protected in Qt).
+struct SliderOption : QSlider {
+  static void of(const QSlider* s, QStyleOptionSlider* option) { (s->*&SliderOption::initStyleOption)(option); }
+};
+
+// Where the style draws a part of a fader (its handle, its track).
+QRect sliderPart(const Fader* fader, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  SliderOption::of(fader, &option);
+  return fader->style()->subControlRect(QStyle::CC_Slider, &option, part, fader);
+}
+
+// Whether a fader's larger values lie toward its bottom or right end.
+bool largerTowardEnd(const Fader* fader) { return fader->thumbCentre(fader->maximum()) > fader->thumbCentre(fader->minimum()); }
+
+}  // namespace
+
 void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
   if (!w) return;
-  QPointF at = pos == QPoint(-1, -1) ? QPointF(w->rect().center()) : QPointF(pos);
-  QPointF global = w->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
+  // The window laid out, as the user sees it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QPointF at = pos == QPoint(-1, -1) ? QPointF(w->rect().center()) : QPointF(pos);
+  QPointer<QWidget> alive(w);
+  sendMouse(w, QEvent::MouseButtonPress, at, button, button);
+  if (alive) sendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
 void stepAsUser(Fader* fader, int steps) {
   if (!fader || !fader->isEnabled()) return;
-  const UserInput input(fader);
-  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
-    fader->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+  focusAsUser(fader);
+  // The arrow keys along the fader; inverted controls swap them.
+  const bool vertical = fader->orientation() == Qt::Vertical;
+  const int add = vertical ? Qt::Key_Up : Qt::Key_Right;
+  const int sub = vertical ? Qt::Key_Down : Qt::Key_Left;
+  const bool swapped = fader->invertedControls();
+  const int key = (steps > 0) != swapped ? add : sub;
+  QPointer<Fader> alive(fader);
+  for (int i = 0; i < std::abs(steps) && alive; ++i) sendKey(fader, key, Qt::NoModifier);
 }
 
 void dragAsUser(Fader* fader, int value) {
   if (!fader || !fader->isEnabled()) return;
-  const UserInput input(fader);
-  fader->setSliderDown(true);
-  fader->setSliderPosition(value);
-  fader->setSliderDown(false);
-}
-
-void chooseAsUser(ComboBox* list, int index) {
-  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
-  const UserInput input(list);
-  list->setCurrentIndex(index);
-  emit list->activated(index);
-}
-
-void chooseAsUser(ListBox* list, int index) {
-  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
-  const UserInput input(list);
-  list->setCurrentRow(index);
+  const QRect handle = sliderPart(fader, QStyle::SC_SliderHandle);
+  const QPointF from = handle.center();
+  const bool vertical = fader->orientation() == Qt::Vertical;
+  const double shift = fader->thumbCentre(std::clamp(value, fader->minimum(), fader->maximum())) -
+                       fader->thumbCentre(fader->sliderPosition());
+  const QPointF to = from + (vertical ? QPointF(0, shift) : QPointF(shift, 0));
+  QPointer<Fader> alive(fader);
+  sendMouse(fader, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  if (alive) sendMouse(fader, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+  if (alive) sendMouse(fader, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  if (alive) sendMouse(fader, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 void holdAsUser(Fader* fader, int direction, int milliseconds) {
-  if (!fader || !fader->isEnabled()) return;
-  const UserInput input(fader);
-  for (int i = 0; i <= milliseconds / 200; ++i)
-    fader->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+  if (!fader || !fader->isEnabled() || direction == 0) return;
+  // On the track at the end the larger (or smaller) values lie toward, beyond the handle.
+  const QRect groove = sliderPart(fader, QStyle::SC_SliderGroove);
+  const bool vertical = fader->orientation() == Qt::Vertical;
+  const bool towardEnd = (direction > 0) == largerTowardEnd(fader);
+  const int first = vertical ? groove.top() : groove.left();
+  const int last = vertical ? groove.bottom() : groove.right();
+  const QPointF at = onAxis(fader, towardEnd ? last - 1 : first + 1);
+  QPointer<Fader> alive(fader);
+  sendMouse(fader, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  QElapsedTimer held;
+  held.start();
+  while (alive && held.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(milliseconds - held.elapsed()));
+  if (alive) sendMouse(fader, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void wheelAsUser(QWidget* w, int notches) {
@@ -99,13 +157,66 @@ void wheelAsUser(QWidget* w, int notches) {
 
 void keyAsUser(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
   if (!w) return;
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QApplication::sendEvent(w, &release);
+  focusAsUser(w);
+  sendKey(w, key, modifiers);
 }
 
-void chooseByKeysAsUser(ComboBox* list, int index) { chooseAsUser(list, index); }
+namespace {
+
+// Opens a drop-down list with a click on it; the open list's view, or null when it did not open.
+QAbstractItemView* openAsUser(ComboBox* list) {
+  if (!list || !list->isEnabled()) return nullptr;
+  QPointer<ComboBox> alive(list);
+  clickAsUser(list);
+  if (!alive || !list->view() || !list->view()->isVisible()) return nullptr;
+  // The open list laid out, as the user sees it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  return list->view();
+}
+
+}  // namespace
+
+void chooseAsUser(ComboBox* list, int index) {
+  if (!list || index < 0 || index >= list->count()) return;
+  QAbstractItemView* view = openAsUser(list);
+  if (!view) return;
+  const QModelIndex entry = view->model()->index(index, list->modelColumn(), view->rootIndex());
+  view->scrollTo(entry);
+  // Where the entry shows in the open list.
+  QWidget* port = view->viewport();
+  const QRect shown = view->visualRect(entry) & port->rect();
+  if (shown.isEmpty()) {
+    list->hidePopup();
+    return;
+  }
+  const QPointF at = shown.center();
+  QPointer<QWidget> alive(port);
+  sendMouse(port, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  if (alive) sendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  if (alive) sendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  // An entry the click did not take leaves the list open: the user would close it.
+  if (alive && port->isVisible()) list->hidePopup();
+}
+
+void chooseByKeysAsUser(ComboBox* list, int index) {
+  if (!list || index < 0 || index >= list->count()) return;
+  QAbstractItemView* view = openAsUser(list);
+  if (!view) return;
+  QPointer<QAbstractItemView> alive(view);
+  // The open list starts at the entry shown in the box (at the first when none is).
+  int at = std::max(0, view->currentIndex().row());
+  for (; alive && at != index; at += index > at ? 1 : -1)
+    sendKey(view, index > at ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+  if (alive) sendKey(view, Qt::Key_Return, Qt::NoModifier);
+  if (alive && view->isVisible()) list->hidePopup();
+}
+
+void chooseAsUser(ListBox* list, int index) {
+  if (!list || !list->isEnabled() || index < 0 || index >= list->count()) return;
+  QListWidgetItem* item = list->item(index);
+  list->scrollToItem(item);
+  clickAsUser(list->viewport(), Qt::LeftButton, list->visualItemRect(item).center());
+}
 
 void chooseTabAsUser(TabStrip* tabs, int tab) {
   if (!tabs || tab < 1 || tab > tabs->count()) return;

@@ -1,6 +1,6 @@
 #include "formkit/toolbar.h"
 
-#include "formkit/input.h"
+#include "formkit/testing.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -149,8 +149,7 @@ void Toolbar::setImageList(const ImageList& images) {
 bool Toolbar::click(const QString& key) {
   ToolbarButton* b = button(key);
   if (!b || b->isHidden() || !b->isEnabled()) return false;
-  const UserInput input(b);
-  b->click();
+  clickAsUser(b);
   return true;
 }
 

@@ -305,6 +305,8 @@ TEST_F(FormTest, MenusKeepCheckMarksAndRunClickHandlers) {
   EXPECT_FALSE(f.menuItem("mnuprogrammer", 0)->isChecked());
   EXPECT_FALSE(f.menuItem("mnuprogrammer", 0)->action()->isChecked());
   EXPECT_EQ(f.menuItem("mnuprogrammer", 2)->caption(), "&Tavbox");
+  EXPECT_FALSE(prefs->click());  // the bar of a form not shown cannot be clicked
+  f.show();
   EXPECT_TRUE(prefs->click());
   EXPECT_EQ(prefsClicks, 1);
   EXPECT_EQ(f.menuBar()->actions().size(), 2);

@@ -1,7 +1,9 @@
 // The user's input told from values the program sets.
 #include "kit_test.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -26,64 +28,204 @@ struct Log {
   }
 };
 
-TEST_F(InputTest, TheUsersWorkIsInputAndValuesSetFromCodeAreNot) {
-  fk::Form f("F");
+// A shown form with a control of each kind, its handlers logging into `log` ("outside" marks an
+// input whose control does not sit in the form's window).
+struct Bench {
+  fk::Form f{"F"};
   Log log;
-  fk::Fader fader(&f, "sldGain", Qt::Horizontal);
-  fader.setRange(0, 10);
-  fader.onChange = log.of("fader");
-  fk::ComboBox list(&f, "cbMode");
-  for (const char* s : {"A", "B", "C"}) list.addItem(s);
-  list.onClick = log.of("list");
-  fk::ListBox box(&f, "lstPgm");
-  for (const char* s : {"1", "2"}) box.addItem(s);
-  box.onClick = log.of("box");
-  fk::CheckBox check(&f, "chkFb", "FB");
-  check.onClick = log.of("check");
-  fk::OptionButton option(&f, "optVC", "VC");
-  option.onClick = log.of("option");
-  fk::UpDown ud(&f, "udAll");
-  ud.onChange = log.of("updown");
-  fk::CommandButton button(&f, "cmdCopy", "Copy");
-  button.onClick = log.of("button");
-  fk::Canvas picture(&f, "picMode");
-  picture.onClick = log.of("picture");
-  f.show();
+  fk::Fader fader{&f, "sldGain", Qt::Horizontal};
+  fk::Fader level{&f, "vsldEQ", Qt::Vertical};
+  fk::ComboBox list{&f, "cbMode"};
+  fk::ListBox box{&f, "lstPgm"};
+  fk::TabStrip tabs{&f, "tsComp"};
+  fk::UpDown ud{&f, "udAll"};
+  fk::CheckBox check{&f, "chkFb", "FB"};
+  fk::OptionButton option{&f, "optVC", "VC"};
+  fk::CommandButton button{&f, "cmdCopy", "Copy"};
+  fk::Canvas picture{&f, "picMode"};
+  fk::Toolbar bar{&f, "Toolbar1"};
+  fk::MenuItem* item = nullptr;
 
-  fader.setValue(3);
-  list.setListIndex(1);
-  box.setListIndex(1);
-  check.setValue(1);
-  option.setValue(true);
-  ud.setValue(2);
-  button.click();
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"fader code", "list code", "box code", "check code", "option code",
-                                                 "updown code", "button code"}));
-  log.lines.clear();
+  Bench() {
+    fk::place(&f, 0, 0, 9000, 6000);
+    fk::place(&bar, 0, 0, 9000, 600);
+    fk::place(&fader, 120, 720, 3000, 400);
+    fader.setRange(0, 40);
+    fader.setValue(20);
+    fk::place(&level, 3300, 720, 400, 3000);
+    level.setRange(0, 40);
+    level.setValue(20);
+    fk::place(&list, 4000, 720, 1500, 315);
+    for (const char* s : {"A", "B", "C", "D"}) list.addItem(s);
+    list.setListIndexSilently(0);
+    fk::place(&box, 4000, 1300, 1500, 1200);
+    for (const char* s : {"1", "2", "3"}) box.addItem(s);
+    box.setListIndexSilently(0);
+    fk::place(&tabs, 120, 1300, 3000, 400);
+    tabs.addTab("Ch 1");
+    tabs.addTab("Ch 2");
+    fk::place(&ud, 5700, 720, 300, 500);
+    fk::place(&check, 120, 2000, 1500, 300);
+    fk::place(&option, 120, 2400, 1500, 300);
+    fk::place(&button, 120, 2800, 1500, 400);
+    fk::place(&picture, 120, 3400, 1500, 1000);
+    bar.addButton("read", "Read");
+    item = f.addMenu("mnuFileTop", "File")->add("mnuFile", "Open", 0);
+    fader.onChange = of("fader");
+    level.onChange = of("level");
+    list.onClick = of("list");
+    box.onClick = of("box");
+    tabs.onClick = of("tabs");
+    ud.onChange = of("updown");
+    check.onClick = of("check");
+    option.onClick = of("option");
+    button.onClick = of("button");
+    picture.onClick = of("picture");
+    bar.onButtonClick = [this](fk::ToolbarButton*) { of("key")(); };
+    item->onClick = of("menu");
+    f.show();
+    fk::activateAsUser(&f);
+  }
+  std::function<void()> of(const char* name) {
+    return [this, name] {
+      log.of(name)();
+      if (!inWindow()) log.lines.back() += " outside";
+    };
+  }
+  bool inWindow() const {
+    const auto* w = dynamic_cast<const QWidget*>(fk::userInputControl());
+    return !w || w->window() == &f;
+  }
+};
 
-  fk::stepAsUser(&fader, 1);
-  fk::dragAsUser(&fader, 7);
-  fk::chooseAsUser(&list, 2);
-  fk::chooseAsUser(&box, 0);
-  fk::clickAsUser(&check);
-  option.setValueSilently(false);
-  fk::clickAsUser(&option);
-  ud.up();
-  fk::clickAsUser(&button);
-  fk::clickAsUser(&picture);
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-  QApplication::sendEvent(&fader, &key);
-  EXPECT_EQ(fader.value(), 8);
-  EXPECT_EQ(log.lines,
-            (std::vector<std::string>{"fader user sldGain", "fader user sldGain", "list user cbMode", "box user lstPgm",
-                                      "check user chkFb", "option user optVC", "updown user udAll",
-                                      "button user cmdCopy", "picture user picMode", "fader user sldGain"}));
-  EXPECT_FALSE(fk::userInput());
+// Counts the events of the user's hand (mouse buttons, keys, wheel) the program receives.
+struct HandSpy : QObject {
+  int events = 0;
+  HandSpy() { qApp->installEventFilter(this); }
+  ~HandSpy() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+        if (o->isWidgetType()) ++events;
+        break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+struct Way {
+  const char* name;
+  std::function<void(Bench&)> work;
+  std::string line;  // what each run of the handler logs
+  int runs;          // how many times it runs; 0: more than once
+  std::function<bool(const Bench&)> done;
+};
+
+// Each way the user works a control is taken through the program's event path (the test
+// driver sends the hand's events, it never claims the input itself): each run of the control's
+// handler is the user's input on that control, and the control sits in the form's window (a
+// drop-down list's open list is a window of its own). Every step of a track held down is the
+// user's, not only the first.
+TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
+  const std::vector<Way> ways = {
+      {"list: entry clicked in the open list", [](Bench& b) { fk::chooseAsUser(&b.list, 2); }, "list user cbMode", 1,
+       [](const Bench& b) { return b.list.listIndex() == 2 && !b.list.view()->isVisible(); }},
+      {"list: entry reached by arrow keys in the open list, taken with Return",
+       [](Bench& b) { fk::chooseByKeysAsUser(&b.list, 3); }, "list user cbMode", 1,
+       [](const Bench& b) { return b.list.listIndex() == 3 && !b.list.view()->isVisible(); }},
+      {"list: the wheel on the closed list", [](Bench& b) { fk::wheelAsUser(&b.list, -1); }, "list user cbMode", 1,
+       [](const Bench& b) { return b.list.listIndex() == 1; }},
+      {"list: an arrow key on the closed list", [](Bench& b) { fk::keyAsUser(&b.list, Qt::Key_Down); },
+       "list user cbMode", 1, [](const Bench& b) { return b.list.listIndex() == 1; }},
+      {"list box: row clicked", [](Bench& b) { fk::chooseAsUser(&b.box, 2); }, "box user lstPgm", 1,
+       [](const Bench& b) { return b.box.listIndex() == 2; }},
+      {"fader: two steps by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.fader, 2); }, "fader user sldGain", 2,
+       [](const Bench& b) { return b.fader.value() == 22; }},
+      {"vertical fader: a step back by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.level, -1); },
+       "level user vsldEQ", 1, [](const Bench& b) { return b.level.value() == 19; }},
+      {"fader: handle dragged", [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, "fader user sldGain", 0,
+       [](const Bench& b) { return b.fader.value() == 30; }},
+      {"vertical fader: handle dragged", [](Bench& b) { fk::dragAsUser(&b.level, 5); }, "level user vsldEQ", 0,
+       [](const Bench& b) { return b.level.value() == 5; }},
+      {"fader: track held toward the larger values", [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); },
+       "fader user sldGain", 0, [](const Bench& b) { return b.fader.value() >= 24; }},
+      {"vertical fader: track held toward the smaller values", [](Bench& b) { fk::holdAsUser(&b.level, -1, 900); },
+       "level user vsldEQ", 0, [](const Bench& b) { return b.level.value() <= 16; }},
+      {"fader: the wheel", [](Bench& b) { fk::wheelAsUser(&b.fader, 1); }, "fader user sldGain", 1,
+       [](const Bench& b) { return b.fader.value() == 21; }},
+      {"tab strip: tab clicked", [](Bench& b) { fk::chooseTabAsUser(&b.tabs, 2); }, "tabs user tsComp", 1,
+       [](const Bench& b) { return b.tabs.selectedTab() == 2; }},
+      {"up-down: up arrow clicked", [](Bench& b) { b.ud.up(); }, "updown user udAll", 1,
+       [](const Bench& b) { return b.ud.value() == 1; }},
+      {"up-down: down arrow clicked", [](Bench& b) { b.ud.down(); }, "updown user udAll", 1,
+       [](const Bench& b) { return b.ud.value() == -1; }},
+      {"check box clicked", [](Bench& b) { fk::clickAsUser(&b.check, Qt::LeftButton, QPoint(4, 8)); },
+       "check user chkFb", 1, [](const Bench& b) { return b.check.value() == 1; }},
+      {"option clicked", [](Bench& b) { fk::clickAsUser(&b.option, Qt::LeftButton, QPoint(4, 8)); },
+       "option user optVC", 1, [](const Bench& b) { return b.option.value(); }},
+      {"button clicked", [](Bench& b) { fk::clickAsUser(&b.button); }, "button user cmdCopy", 1,
+       [](const Bench&) { return true; }},
+      {"picture clicked", [](Bench& b) { fk::clickAsUser(&b.picture); }, "picture user picMode", 1,
+       [](const Bench&) { return true; }},
+      {"toolbar key pressed", [](Bench& b) { EXPECT_TRUE(b.bar.click("read")); }, "key user read", 1,
+       [](const Bench&) { return true; }},
+      {"menu item chosen in its open menu", [](Bench& b) { EXPECT_TRUE(b.item->click()); }, "menu user mnuFile", 1,
+       [](const Bench&) { return true; }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Bench b;
+    HandSpy hand;
+    way.work(b);
+    EXPECT_GT(hand.events, 0) << "no event of the user's hand reached the program";
+    EXPECT_TRUE(way.done(b));
+    ASSERT_FALSE(b.log.lines.empty());
+    if (way.runs > 0) {
+      EXPECT_EQ(b.log.lines.size(), static_cast<size_t>(way.runs));
+    } else {
+      EXPECT_GT(b.log.lines.size(), 1u);
+    }
+    for (const std::string& line : b.log.lines) EXPECT_EQ(line, way.line);
+    EXPECT_FALSE(fk::userInput());
+  }
+}
+
+// Values the program sets are not the user's input: set from code, also by a timer once a held
+// track was let go.
+TEST_F(InputTest, ValuesSetFromCodeAreNotTheUsersInput) {
+  Bench b;
+  fk::holdAsUser(&b.fader, 1, 600);
+  b.log.lines.clear();
+  HandSpy hand;
+  b.fader.setValue(3);
+  b.level.setValue(4);
+  b.list.setListIndex(2);
+  b.box.setListIndex(1);
+  b.tabs.setSelectedTab(2);
+  b.check.setValue(1);
+  b.option.setValue(true);
+  b.ud.setValue(2);
+  b.button.click();
+  QTimer::singleShot(20, &b.fader, [&b] { b.fader.setValue(9); });
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(hand.events, 0);
+  EXPECT_EQ(b.fader.value(), 9);
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"fader code", "level code", "list code", "box code", "tabs code",
+                                                   "check code", "option code", "updown code", "button code",
+                                                   "fader code"}));
 }
 
 TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) {
   fk::Form f("F");
   Log log;
+  fk::place(&f, 0, 0, 6000, 4000);
   fk::Toolbar bar(&f, "Toolbar1");
   bar.addButton("read", "Read");
   fk::MenuItem* top = f.addMenu("mnuFileTop", "File");
@@ -128,6 +270,83 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   int ran = 0;
   fk::afterUserInput(&f, [&] { ++ran; });
   EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Requests an action of its own while it is being destroyed.
+struct Dying : QObject {
+  std::vector<std::string>* ran = nullptr;
+  ~Dying() override {
+    fk::afterUserInput(this, [r = ran] { r->push_back("dying"); });
+  }
+};
+
+// A pending action runs only while its owner lives: an owner deleted by the input's handler, by
+// an earlier pending action of the same input, or requesting it from its own destructor drops
+// it.
+TEST_F(InputTest, APendingActionDiesWithItsOwner) {
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 4000, 3000);
+  fk::CommandButton go(&f, "cmdGo", "Go");
+  fk::place(&go, 120, 120, 1500, 400);
+  f.show();
+  std::vector<std::string> ran;
+  auto* first = new QObject;
+  auto* second = new QObject;
+  auto* gone = new QObject;
+  auto* dying = new Dying;
+  dying->ran = &ran;
+  go.onClick = [&] {
+    fk::afterUserInput(first, [&] {
+      ran.push_back("first");
+      delete second;
+    });
+    fk::afterUserInput(second, [&] { ran.push_back("second"); });
+    fk::afterUserInput(gone, [&] { ran.push_back("gone"); });
+    delete gone;
+    delete dying;
+  };
+  fk::clickAsUser(&go);
+  EXPECT_EQ(ran, std::vector<std::string>{"first"});
+  delete first;
+}
+
+// A modal form shown while an input is handled spends its claim; the input still ends where it
+// ends (its pending action runs then), and the next input (also one the user makes while the spent one is being handled)
+// claims afresh.
+TEST_F(InputTest, AClaimAModalFormSpentEndsWithItsInput) {
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 4000, 3000);
+  fk::CommandButton open(&f, "cmdOpen", "Open");
+  fk::place(&open, 120, 120, 1500, 400);
+  fk::CommandButton next(&f, "cmdNext", "Next");
+  fk::place(&next, 120, 720, 1500, 400);
+  f.show();
+  Log log;
+  next.onClick = log.of("next");
+  bool within = false;
+  open.onClick = [&] {
+    fk::afterUserInput(&open, log.of("pending"));
+    fk::Form dialog("Dlg");
+    fk::driveNextModal([](fk::Form& d) { d.unload(); });
+    dialog.showModal(&f);
+    log.of("after the form")();
+    int ran = 0;
+    fk::afterUserInput(&f, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);  // no claim left to wait for
+    within = true;
+    fk::clickAsUser(&next);
+    log.of("after next")();
+  };
+  fk::clickAsUser(&open);
+  EXPECT_TRUE(within);
+  fk::clickAsUser(&next);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"after the form code", "next user cmdNext", "after next code",
+                                                 "pending code", "next user cmdNext"}));
+  EXPECT_FALSE(fk::userInput());
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 // value the program sets.
 //
 // The kit raises a UserInput scope around the handlers of every mouse, key and wheel event
-// delivered to a widget (and the auto-repeat of a fader or button held down), around a
-// toolbar button pressed and a menu item chosen, and around the test driver's user-like
-// actions (clickAsUser, Toolbar::click, MenuItem::click, UpDown::up and down, stepAsUser,
-// chooseAsUser). A value set from code (setValue, setListIndex, click() of a button) raises
-// none: its handler runs with userInput() as it was around the code that set it.
+// delivered to a widget (and of every auto-repeat step of a fader whose handle or track is held
+// down, or of a button held down), in Application::notify, and around a menu item chosen from
+// its open menu. The input's control is the control whose part the receiving widget is: a
+// list's view and an up-down's arrows belong to the list and the up-down, and a drop-down
+// list's open list (a window of its own) to the list. The test driver's user actions
+// (formkit/testing.h, Toolbar::click, MenuItem::click, UpDown::up and down) send the hand's
+// events and raise no scope themselves. A value set from code (setValue, setListIndex, click()
+// of a button) raises none: its handler runs with userInput() as it was around the code that
+// set it.
 //
 // A modal form shown while an input is handled ends that input's claim: what the program does
 // after the form closes is its own (a dialog closed unchanged changes nothing of the user's),
-// while the user's inputs on the form's controls are inputs of their own.
+// while the user's inputs on the form's controls, and any later input, claim afresh. The spent
+// input still ends where its handlers end (its pending actions run then).
 #pragma once
 
 #include <functional>
@@ -35,7 +40,8 @@ bool userInput();
 const QObject* userInputControl();
 // Runs `action` once, when the input being handled ends (after its handlers, outside its
 // scope): a second request of the same owner within one input is dropped. With no input being
-// handled the action runs at once. An owner destroyed meanwhile drops its action.
+// handled the action runs at once. An owner destroyed meanwhile (also by an earlier action of
+// the same input, or one that asks from its own destructor) drops its action.
 void afterUserInput(const QObject* owner, std::function<void()> action);
 
 namespace detail {

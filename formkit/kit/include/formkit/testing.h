@@ -25,7 +25,7 @@ int pendingModalDrivers();
 int modalFormsLeftOpen();
 
 // A mouse click on a widget as the user makes it (press and release at `pos`, or at the
-// centre when pos is (-1, -1)).
+// centre when pos is (-1, -1)), once the windows' pending layouts are done.
 void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
 
 // The user's input on a control. Each action sends the events a user's hand makes (mouse
@@ -33,16 +33,19 @@ void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos
 // control's handlers see what they see for the user (formkit/input.h); none raises the
 // input's claim itself.
 //   stepAsUser      a fader moved by `steps` single steps (positive toward its larger values)
-//                   with its arrow keys
+//                   with its arrow keys (the focus given as the Tab key gives it)
 //   dragAsUser      a fader's handle pressed, dragged to where it stands for `value`, released
 //   holdAsUser      the mouse held on a fader's track beside the handle (toward the larger
-//                   values when `direction` > 0) for `milliseconds` while the event loop runs
-//                   (the fader repeats its page step), then released
+//                   values when `direction` > 0), at the track's end, for `milliseconds` while
+//                   the event loop runs (the fader steps at the press and repeats its page step
+//                   from its own timer), then released
 //   wheelAsUser     the wheel turned by `notches` (positive: away from the user) over a widget
-//   keyAsUser       a key pressed and released on a widget that has the focus
+//   keyAsUser       a key pressed and released on a widget, the focus given to it first as the
+//                   Tab key gives it
 //   chooseAsUser    a drop-down list opened with a click and its entry clicked in the open
-//                   list; a list box's row clicked (the list's click handler runs even when the
-//                   entry was already selected, as it does for the user)
+//                   list (its handler runs even when the entry was already chosen, as it does
+//                   for the user); a list box's row clicked (its handler runs when the row
+//                   changes)
 //   chooseByKeysAsUser  a drop-down list opened with a click, the entry reached with the arrow
 //                   keys in the open list and taken with Return
 //   chooseTabAsUser a tab of a tab strip clicked (tabs numbered from 1)
