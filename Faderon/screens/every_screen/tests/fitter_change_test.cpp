@@ -154,7 +154,14 @@ class FirstChange : public FitterChange<everyscreen::EveryScreenFixture> {
     }
     const std::string before = status();
     EXPECT_TRUE(startsLoaded()) << row << ": the cell starts from " << before;
+    const int side = State().ActiveEar == 1 ? 1 : 0;
+    const Bytes records = everyscreen::joinedBytes(everyscreen::sideRecords(option().code, side));
     everyscreen::workAsUser(input, hand);
+    // The hand's way reached the fader or list: the side's records changed.
+    if (input.kind == everyscreen::InputKind::Fader || input.kind == everyscreen::InputKind::List) {
+      EXPECT_NE(everyscreen::joinedBytes(everyscreen::sideRecords(option().code, side)), records)
+          << row << ": the input changed nothing";
+    }
     const std::string after = status();
     std::string aid = "-";
     if (!autoWrite) {
