@@ -20,6 +20,11 @@ struct Scope {
   std::vector<Pending> after;
 };
 
+// Whether an object's QObject destructor has begun: a guard made then is never cleared.
+struct Dying : QObject {
+  static bool is(const QObject* o) { return (o->*&Dying::d_ptr)->wasDeleted; }
+};
+
 // The inputs being handled, innermost last (the program runs on one thread).
 std::vector<Scope>& scopes() {
   static std::vector<Scope> s;
@@ -46,6 +51,8 @@ void afterUserInput(const QObject* owner, std::function<void()> action) {
     action();
     return;
   }
+  // An owner being destroyed is gone by the input's end.
+  if (!owner || Dying::is(owner)) return;
   std::vector<Pending>& after = scopes().back().after;
   for (const Pending& p : after)
     if (p.owner == owner) return;

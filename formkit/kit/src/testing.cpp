@@ -10,7 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPointer>
 #include <QStyleOptionSlider>
 #include <QAbstractItemView>
@@ -61,6 +62,13 @@ void sendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers);
   QApplication::sendEvent(w, &release);
+}
+
+// Runs the event loop (timers included) for `milliseconds`.
+void runEventLoop(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // The keyboard focus given as the Tab key gives it (a click would work the control).
@@ -140,10 +148,7 @@ void holdAsUser(Fader* fader, int direction, int milliseconds) {
   const QPointF at = onAxis(fader, towardEnd ? last - 1 : first + 1);
   QPointer<Fader> alive(fader);
   sendMouse(fader, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  QElapsedTimer held;
-  held.start();
-  while (alive && held.elapsed() < milliseconds)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(milliseconds - held.elapsed()));
+  runEventLoop(milliseconds);
   if (alive) sendMouse(fader, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -190,6 +195,18 @@ void chooseAsUser(ComboBox* list, int index) {
     return;
   }
   const QPointF at = shown.center();
+  // The open list takes no click from a hand that has not moved off the click that opened it
+  // (that click's own release): for an entry under that click, the hand moves across the list
+  // and back.
+  const QPoint opened = list->mapToGlobal(list->rect().center());
+  auto away = [&](QPointF p) { return (port->mapToGlobal(p).toPoint() - opened).manhattanLength(); };
+  if (away(at) < 10) {
+    QPointF far = port->rect().topLeft();
+    for (const QPointF corner : {QPointF(port->rect().topRight()), QPointF(port->rect().bottomLeft()),
+                                 QPointF(port->rect().bottomRight())})
+      if (away(corner) > away(far)) far = corner;
+    sendMouse(port, QEvent::MouseMove, far, Qt::NoButton, Qt::NoButton);
+  }
   QPointer<QWidget> alive(port);
   sendMouse(port, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
   if (alive) sendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -203,8 +220,9 @@ void chooseByKeysAsUser(ComboBox* list, int index) {
   QAbstractItemView* view = openAsUser(list);
   if (!view) return;
   QPointer<QAbstractItemView> alive(view);
-  // The open list starts at the entry shown in the box (at the first when none is).
-  int at = std::max(0, view->currentIndex().row());
+  // The open list starts at the entry shown in the box; with none shown, the first arrow key
+  // reaches the first entry.
+  int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
   for (; alive && at != index; at += index > at ? 1 : -1)
     sendKey(view, index > at ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
   if (alive) sendKey(view, Qt::Key_Return, Qt::NoModifier);

@@ -2,6 +2,7 @@
 
 #include "formkit/testing.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
@@ -149,6 +150,9 @@ void Toolbar::setImageList(const ImageList& images) {
 bool Toolbar::click(const QString& key) {
   ToolbarButton* b = button(key);
   if (!b || b->isHidden() || !b->isEnabled()) return false;
+  // The bar laid out as it shows: a button with no room cannot be clicked.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (b->rect().isEmpty()) return false;
   clickAsUser(b);
   return true;
 }

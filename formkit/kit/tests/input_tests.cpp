@@ -135,9 +135,17 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
   const std::vector<Way> ways = {
       {"list: entry clicked in the open list", [](Bench& b) { fk::chooseAsUser(&b.list, 2); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 2 && !b.list.view()->isVisible(); }},
+      {"list: the entry already chosen clicked in the open list", [](Bench& b) { fk::chooseAsUser(&b.list, 0); },
+       "list user cbMode", 1, [](const Bench& b) { return b.list.listIndex() == 0 && !b.list.view()->isVisible(); }},
       {"list: entry reached by arrow keys in the open list, taken with Return",
        [](Bench& b) { fk::chooseByKeysAsUser(&b.list, 3); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 3 && !b.list.view()->isVisible(); }},
+      {"list showing no entry: entry reached by arrow keys in the open list",
+       [](Bench& b) {
+         b.list.setListIndexSilently(-1);
+         fk::chooseByKeysAsUser(&b.list, 1);
+       },
+       "list user cbMode", 1, [](const Bench& b) { return b.list.listIndex() == 1 && !b.list.view()->isVisible(); }},
       {"list: the wheel on the closed list", [](Bench& b) { fk::wheelAsUser(&b.list, -1); }, "list user cbMode", 1,
        [](const Bench& b) { return b.list.listIndex() == 1; }},
       {"list: an arrow key on the closed list", [](Bench& b) { fk::keyAsUser(&b.list, Qt::Key_Down); },
@@ -285,8 +293,8 @@ struct Dying : QObject {
 };
 
 // A pending action runs only while its owner lives: an owner deleted by the input's handler, by
-// an earlier pending action of the same input, or requesting it from its own destructor drops
-// it.
+// an earlier pending action of the same input, or requesting it while it is being destroyed
+// (from its destructor or its destroyed() signal) drops it.
 TEST_F(InputTest, APendingActionDiesWithItsOwner) {
   fk::Form f("F");
   fk::place(&f, 0, 0, 4000, 3000);
@@ -299,6 +307,10 @@ TEST_F(InputTest, APendingActionDiesWithItsOwner) {
   auto* gone = new QObject;
   auto* dying = new Dying;
   dying->ran = &ran;
+  auto* going = new QObject;
+  QObject::connect(going, &QObject::destroyed, [&](QObject* o) {
+    fk::afterUserInput(o, [&] { ran.push_back("going"); });
+  });
   go.onClick = [&] {
     fk::afterUserInput(first, [&] {
       ran.push_back("first");
@@ -308,6 +320,7 @@ TEST_F(InputTest, APendingActionDiesWithItsOwner) {
     fk::afterUserInput(gone, [&] { ran.push_back("gone"); });
     delete gone;
     delete dying;
+    delete going;
   };
   fk::clickAsUser(&go);
   EXPECT_EQ(ran, std::vector<std::string>{"first"});

@@ -41,7 +41,7 @@ const QObject* userInputControl();
 // Runs `action` once, when the input being handled ends (after its handlers, outside its
 // scope): a second request of the same owner within one input is dropped. With no input being
 // handled the action runs at once. An owner destroyed meanwhile (also by an earlier action of
-// the same input, or one that asks from its own destructor) drops its action.
+// the same input), or being destroyed when it asks, drops its action.
 void afterUserInput(const QObject* owner, std::function<void()> action);
 
 namespace detail {
