@@ -235,6 +235,35 @@ TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
   std::printf("[ first change ] %s: %d cells\n", option().name, cells);
 }
 
+// A fitter's input that shows a message on its way (the expansion threshold raised to its end
+// above the compression threshold is lowered, with a warning) is loaded as any other: End on
+// each expansion threshold shown, after a Read and after a Load, with auto-write on.
+TEST_P(FirstChange, AnInputThatWarnsIsLoadedAsAnyOther) {
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  screen_->AutoWrite = true;
+  int warned = 0;
+  for (const char* outcome : {"read", "load"}) {
+    for (const everyscreen::FitterInput& input : everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader)) {
+      if (input.controls.front()->objectName() != QLatin1String("hsldExpTK")) continue;
+      auto* f = static_cast<fk::Fader*>(input.controls.front());
+      press(outcome);
+      const qsizetype messages = script->messages().size();
+      fk::keyAsUser(f, Qt::Key_End);
+      const bool warning = script->messages().size() > messages;
+      warned += warning ? 1 : 0;
+      const std::string row = std::string(option().name) + " | " + outcome + " | End on " + input.name;
+      EXPECT_TRUE(shownLoaded()) << row << (warning ? " (warned)" : "") << ": " << status();
+      EXPECT_EQ(aidDifference(), "") << row << (warning ? " (warned)" : "") << ": the aid differs";
+    }
+  }
+  if (fk::find<fk::Fader>(screen_, QStringLiteral("hsldExpTK"))) {
+    EXPECT_GT(warned, 0) << "no End on an expansion threshold warned";
+  }
+  std::printf("[ first change ] %s | End on the expansion thresholds, auto-write on: %d warned\n", option().name, warned);
+}
+
 // Every list and check box of the left side after a Load: what changes only the drawing keeps
 // the Load's outcome, and a list of them chooses an entry.
 TEST_P(FirstChange, DrawingInputsKeepTheLoadsOutcome) {
