@@ -100,11 +100,11 @@ struct Weighted {
 constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 3},  {Step::Program, 1},    {Step::Read, 1},
                                       {Step::Load, 1},       {Step::Input, 8},      {Step::CopySide, 2},
                                       {Step::CopyWithin, 5}, {Step::CopyUnused, 1}, {Step::Reopen, 1},
-                                      {Step::AutoWrite, 2},  {Step::OwnStepControl, 1}};
+                                      {Step::AutoWrite, 2},  {Step::OwnStepControl, 4}};
 constexpr Weighted kOutcomeUnread[] = {{Step::OtherSide, 2},  {Step::Program, 1},    {Step::Read, 1},
                                        {Step::Load, 1},       {Step::Input, 12},     {Step::CopySide, 1},
                                        {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::AutoWrite, 1},
-                                       {Step::OwnStepControl, 1}};
+                                       {Step::OwnStepControl, 3}};
 constexpr Weighted kOutcomeLeft[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
                                      {Step::Input, 3},      {Step::CopySide, 1},   {Step::CopyWithin, 2}};
 constexpr Weighted kChangedUnread[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
@@ -113,7 +113,7 @@ constexpr Weighted kChangedUnread[] = {{Step::OtherSide, 14}, {Step::Program, 1}
 constexpr Weighted kChanged[] = {{Step::OtherSide, 6}, {Step::SameSide, 1},   {Step::Program, 2},
                                  {Step::Read, 1},      {Step::Load, 2},       {Step::Input, 3},
                                  {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
-                                 {Step::Reopen, 3},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 1}};
+                                 {Step::Reopen, 3},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 3}};
 constexpr Weighted kLeft[] = {{Step::OtherSide, 8}, {Step::Program, 1},    {Step::Input, 2}, {Step::CopySide, 2},
                               {Step::CopyWithin, 2}, {Step::Load, 1},      {Step::Read, 1}};
 constexpr Weighted kPlainUnread[] = {{Step::OtherSide, 3}, {Step::Program, 1},    {Step::Read, 1},
@@ -123,7 +123,7 @@ constexpr Weighted kPlainUnread[] = {{Step::OtherSide, 3}, {Step::Program, 1},  
 constexpr Weighted kPlain[] = {{Step::OtherSide, 2}, {Step::SameSide, 1},   {Step::Program, 2},
                                {Step::Read, 2},      {Step::Load, 2},       {Step::Input, 4},
                                {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
-                               {Step::Reopen, 6},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 1}};
+                               {Step::Reopen, 6},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 3}};
 
 struct WalkCase {
   unsigned seed;
