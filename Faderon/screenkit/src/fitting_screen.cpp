@@ -636,8 +636,13 @@ void FittingScreen::process_sldr_changes() {
   markChanged();
 }
 
+void FittingScreen::runProgramStep(const std::function<void()>& step) {
+  const Depth ownStep(programStep_);
+  step();
+}
+
 bool FittingScreen::fitterInput() const {
-  if (!fk::userInput() || noticeHeld_ > 0 || SavingFromConfigWindow) return false;
+  if (!fk::userInput() || noticeHeld_ > 0 || programStep_ > 0 || SavingFromConfigWindow) return false;
   // A control of this screen; its keys run the program's own steps (reads, loads, sides,
   // programs, dialogs). A tool's or dialog's change of the records is shown by the tool
   // (recordsChanged) or written by the dialog itself.

@@ -301,8 +301,13 @@ class FittingScreen : public fk::Form {
   void markChanged();
   // The refresh running is a fitter's input that changes the side's records: the user's input
   // on one of the screen's own controls other than its keys, outside the refreshes that hold
-  // the notice back and the configuration window's save.
+  // the notice back, the screen's own steps a control runs (runProgramStep) and the
+  // configuration window's save.
   bool fitterInput() const;
+  // Runs one of the screen's own steps (select_side, a read, a program switch) from a control's
+  // handler: it is the program's, as when the key that runs the step does, so the control's
+  // input is no fitter's input for what the step changes (no notice of its own, no auto-write).
+  void runProgramStep(const std::function<void()>& step);
   // The key dispatcher; the menus call it with the button of their index.
   void Toolbar1_ButtonClick(fk::ToolbarButton* button);
   // The graphs of the active side as the screen shows them: its curves, curve mode and input
@@ -572,6 +577,7 @@ class FittingScreen : public fk::Form {
   // Depth of refreshes without the not-loaded notice (refreshWithoutNotice): they neither show
   // it nor use up what keeps a read's outcome.
   int noticeHeld_ = 0;
+  int programStep_ = 0;  // depth of runProgramStep
   bool refreshing_ = false;       // within process_sldr_changes
   bool modelErrorShown_ = false;  // its model failure was shown
   // Per side: auto-write declined for the unread side; it stays off until a read or a load.

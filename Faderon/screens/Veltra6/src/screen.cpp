@@ -94,7 +94,8 @@ Main_Veltra6_GUI::Main_Veltra6_GUI()
   wireControls();
   wireCompression();
   wireHighLow();
-  tsComp->onClick = [this] { select_side(State().ActiveEar, false); };
+  // The tabs select the side shown again, as its side key does.
+  tsComp->onClick = [this] { runProgramStep([this] { select_side(State().ActiveEar, false); }); };
 }
 
 Main_Veltra6_GUI::~Main_Veltra6_GUI() = default;

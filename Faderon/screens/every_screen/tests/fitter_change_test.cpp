@@ -143,17 +143,25 @@ class FirstChange : public FitterChange<everyscreen::EveryScreenFixture> {
     press("read");
     return everyscreen::settingsDifference(fittingBytes(option().code, s), shown);
   }
-  // One cell: the input worked as the user does; its row printed.
-  void cell(Way w, bool autoWrite, const everyscreen::FitterInput& input, int& cells) {
+  // One cell: the input worked as the user does, the hand's way `hand`; its row printed.
+  void cell(Way w, bool autoWrite, const everyscreen::FitterInput& input, everyscreen::Way hand, int& cells) {
     const std::string row = std::string(option().name) + " | " + wayName(w) + " | " + everyscreen::kindName(input.kind) +
-                            " " + input.name + " | auto-write " + (autoWrite ? "on" : "off");
+                            " " + input.name + " | " + everyscreen::wayName(hand) + " | auto-write " +
+                            (autoWrite ? "on" : "off");
     if (!everyscreen::fitterinputs::usable(screen_, input.controls.front())) {
       std::printf("[ first change ] %s | not shown now\n", row.c_str());
       return;
     }
     const std::string before = status();
     EXPECT_TRUE(startsLoaded()) << row << ": the cell starts from " << before;
-    everyscreen::workAsUser(input);
+    const int side = State().ActiveEar == 1 ? 1 : 0;
+    const Bytes records = everyscreen::joinedBytes(everyscreen::sideRecords(option().code, side));
+    everyscreen::workAsUser(input, hand);
+    // The hand's way reached the fader or list: the side's records changed.
+    if (input.kind == everyscreen::InputKind::Fader || input.kind == everyscreen::InputKind::List) {
+      EXPECT_NE(everyscreen::joinedBytes(everyscreen::sideRecords(option().code, side)), records)
+          << row << ": the input changed nothing";
+    }
     const std::string after = status();
     std::string aid = "-";
     if (!autoWrite) {
@@ -172,18 +180,35 @@ class FirstChange : public FitterChange<everyscreen::EveryScreenFixture> {
 // Every fitter input of the screen (fitter_inputs.h) after a Read and after a Load, the key
 // pressed again before each; after the opening read and a side key's read, each on a fresh
 // screen: every option, picture and button, and the first input of the other kinds.
+// The hand's ways (everyscreen::waysOf) go round the controls of a kind, from another way on
+// each way to the cell: so every way is tried on every option, with auto-write off and on. A
+// fader held on its track (a repeat every 50 ms for most of a second) is tried where its
+// repeats can be lost, with auto-write on, on one fader: after a Read on every other option,
+// after a Load on the others.
 TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
   fk::ScopedScript script;
   int cells = 0;
+  const auto at = std::find_if(std::begin(everyscreen::kScreenOptions), std::end(everyscreen::kScreenOptions),
+                               [&](const everyscreen::ScreenOption& o) { return std::strcmp(o.name, option().name) == 0; });
+  const Way holdAfter = (at - std::begin(everyscreen::kScreenOptions)) % 2 == 0 ? Way::Read : Way::Load;
   for (const bool autoWrite : {false, true}) {
-    for (const Way way : kWays) {
+    for (int wayIndex = 0; const Way way : kWays) {
       const bool freshEach = way == Way::Opening || way == Way::SideKey;
       start(way, true, autoWrite);
       if (HasFatalFailure()) return;
       const std::vector<everyscreen::FitterInput> inputs = everyscreen::fitterInputs(*screen_);
       std::vector<everyscreen::InputKind> seen;
+      bool held = !autoWrite || way != holdAfter;
+      int turn[std::size(everyscreen::kInputKinds)] = {};
       bool first = true;
       for (const everyscreen::FitterInput& input : inputs) {
+        std::vector<everyscreen::Way> hands = everyscreen::waysOf(input.kind);
+        std::erase(hands, everyscreen::Way::HoldTrack);
+        everyscreen::Way hand = hands[static_cast<size_t>(turn[static_cast<size_t>(input.kind)]++ + wayIndex) % hands.size()];
+        if (input.kind == everyscreen::InputKind::Fader && !held) {
+          hand = everyscreen::Way::HoldTrack;
+          held = true;
+        }
         const bool kindSeen = std::find(seen.begin(), seen.end(), input.kind) != seen.end();
         seen.push_back(input.kind);
         const bool eachOne = input.kind == everyscreen::InputKind::Option ||
@@ -202,11 +227,41 @@ TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
                       everyscreen::kindName(input.kind), input.name.c_str());
           continue;
         }
-        cell(way, autoWrite, *same, cells);
+        cell(way, autoWrite, *same, hand, cells);
       }
+      ++wayIndex;
     }
   }
   std::printf("[ first change ] %s: %d cells\n", option().name, cells);
+}
+
+// A fitter's input that shows a message on its way (the expansion threshold raised to its end
+// above the compression threshold is lowered, with a warning) is loaded as any other: End on
+// each expansion threshold shown, after a Read and after a Load, with auto-write on.
+TEST_P(FirstChange, AnInputThatWarnsIsLoadedAsAnyOther) {
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  screen_->AutoWrite = true;
+  int warned = 0;
+  for (const char* outcome : {"read", "load"}) {
+    for (const everyscreen::FitterInput& input : everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader)) {
+      if (input.controls.front()->objectName() != QLatin1String("hsldExpTK")) continue;
+      auto* f = static_cast<fk::Fader*>(input.controls.front());
+      press(outcome);
+      const qsizetype messages = script->messages().size();
+      fk::keyAsUser(f, Qt::Key_End);
+      const bool warning = script->messages().size() > messages;
+      warned += warning ? 1 : 0;
+      const std::string row = std::string(option().name) + " | " + outcome + " | End on " + input.name;
+      EXPECT_TRUE(shownLoaded()) << row << (warning ? " (warned)" : "") << ": " << status();
+      EXPECT_EQ(aidDifference(), "") << row << (warning ? " (warned)" : "") << ": the aid differs";
+    }
+  }
+  if (fk::find<fk::Fader>(screen_, QStringLiteral("hsldExpTK"))) {
+    EXPECT_GT(warned, 0) << "no End on an expansion threshold warned";
+  }
+  std::printf("[ first change ] %s | End on the expansion thresholds, auto-write on: %d warned\n", option().name, warned);
 }
 
 // Every list and check box of the left side after a Load: what changes only the drawing keeps
@@ -231,9 +286,9 @@ TEST_P(FirstChange, DrawingInputsKeepTheLoadsOutcome) {
 
 // ---- The program's own steps with auto-write on: nothing reaches the aid but their reads ----
 
-enum class OwnStep { CopyReadingASide, SideKeys, TransducerLists, OpenEar, LeaveAndReturn };
+enum class OwnStep { CopyReadingASide, SideKeys, TransducerLists, OpenEar, LeaveAndReturn, ControlsOfSteps };
 constexpr OwnStep kOwnSteps[] = {OwnStep::CopyReadingASide, OwnStep::SideKeys, OwnStep::TransducerLists,
-                                 OwnStep::OpenEar, OwnStep::LeaveAndReturn};
+                                 OwnStep::OpenEar, OwnStep::LeaveAndReturn, OwnStep::ControlsOfSteps};
 const char* ownStepName(OwnStep s) {
   switch (s) {
     case OwnStep::CopyReadingASide: return "a copy that reads the right side";
@@ -241,6 +296,7 @@ const char* ownStepName(OwnStep s) {
     case OwnStep::TransducerLists: return "each transducer list, an entry chosen";
     case OwnStep::OpenEar: return "the open-ear box";
     case OwnStep::LeaveAndReturn: return "selection window and back";
+    case OwnStep::ControlsOfSteps: return "the controls that run a step (each tab clicked in turn)";
   }
   return "";
 }
@@ -295,6 +351,14 @@ class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
         press("right");
         reopen();
         return true;
+      case OwnStep::ControlsOfSteps: {
+        const std::vector<everyscreen::FitterInput> inputs = everyscreen::ownStepInputs(*screen_);
+        for (const everyscreen::FitterInput& input : inputs) {
+          auto* tabs = dynamic_cast<fk::TabStrip*>(input.controls.front());
+          for (int n = 0; tabs && n < tabs->count(); ++n) everyscreen::workAsUser(input);
+        }
+        return !inputs.empty();
+      }
     }
     return false;
   }
@@ -328,6 +392,49 @@ TEST_P(OwnSteps, WithAutoWriteOnWriteNothing) {
                           << off << " off";
     std::printf("[ own steps ] %s | %s | frames %llu (auto-write off %llu) | written %lld\n", option().name,
                 ownStepName(step), static_cast<unsigned long long>(on), static_cast<unsigned long long>(off), written);
+  }
+}
+
+// A control that runs one of the screen's own steps shows what the key that runs that step
+// shows (the compression tabs: the side key of the side shown), after a Read and after a Load,
+// with auto-write off and on.
+TEST_P(OwnSteps, ControlsOfStepsShowWhatTheirKeyShows) {
+  fk::ScopedScript script;
+  open(true);
+  if (HasFatalFailure()) return;
+  const std::vector<everyscreen::FitterInput> inputs = everyscreen::ownStepInputs(*screen_);
+  for (const everyscreen::FitterInput& input : inputs) {
+    for (const bool autoWrite : {false, true}) {
+      for (const char* outcome : {"read", "load"}) {
+        // The key's status, then the control's, each from a fresh screen.
+        std::string shown[2];
+        uint64_t sent[2] = {};
+        for (const bool byKey : {true, false}) {
+          open(true);
+          if (HasFatalFailure()) return;
+          screen_->AutoWrite = autoWrite;
+          press("right");
+          press(outcome);
+          vbus_reset_counters();
+          const auto now = everyscreen::ownStepInputs(*screen_);
+          auto same = std::find_if(now.begin(), now.end(), [&](const everyscreen::FitterInput& i) { return i.name == input.name; });
+          ASSERT_TRUE(same != now.end()) << input.name;
+          if (byKey)
+            press("right");
+          else
+            everyscreen::workAsUser(*same);
+          shown[byKey ? 0 : 1] = status();
+          sent[byKey ? 0 : 1] = frames();
+        }
+        EXPECT_EQ(shown[1], shown[0]) << option().name << " | " << input.name << " after " << outcome << ", auto-write "
+                                      << (autoWrite ? "on" : "off") << ": the control against the side key";
+        EXPECT_EQ(sent[1], sent[0]) << option().name << " | " << input.name << " after " << outcome
+                                    << ": frames of the control against the side key's";
+        std::printf("[ own steps ] %s | %s after %s | auto-write %s | side key: %s, %llu frames | control: %s, %llu frames\n",
+                    option().name, input.name.c_str(), outcome, autoWrite ? "on" : "off", shown[0].c_str(),
+                    static_cast<unsigned long long>(sent[0]), shown[1].c_str(), static_cast<unsigned long long>(sent[1]));
+      }
+    }
   }
 }
 

@@ -6,7 +6,10 @@
 //   fitterInputs(screen, kind)      those of one kind
 //   drawingInputs(screen)           the controls that change only what the screen draws (the
 //                                   transducer lists, ZK2's open-ear box)
-//   workAsUser(input)               one change of the control by the user
+//   ownStepInputs(screen)           the controls that run one of the screen's own steps (the
+//                                   compression tabs select the side shown again)
+//   waysOf(kind)                    the ways a hand works a kind, the first the plainest
+//   workAsUser(input, way)          one change of the control by the user, that way
 //
 // A group of options (or pictures) of one name in one container is one input: working it
 // selects an option of the group not selected now (the pictures: the next one in turn).
@@ -18,7 +21,9 @@
 #include "formkit/testing.h"
 #include "screenkit/fitting_screen.h"
 
+#include <QList>
 #include <QPoint>
+#include <QToolButton>
 #include <QString>
 #include <QWidget>
 
@@ -29,7 +34,7 @@
 
 namespace everyscreen {
 
-enum class InputKind { Fader, List, CheckBox, Option, Picture, Button, UpDown };
+enum class InputKind { Fader, List, CheckBox, Option, Picture, Button, UpDown, Tabs };
 inline constexpr InputKind kInputKinds[] = {InputKind::Fader,   InputKind::List,   InputKind::CheckBox,
                                             InputKind::Option,  InputKind::Picture, InputKind::Button,
                                             InputKind::UpDown};
@@ -43,9 +48,58 @@ inline const char* kindName(InputKind k) {
     case InputKind::Picture: return "picture";
     case InputKind::Button: return "button";
     case InputKind::UpDown: return "up-down";
+    case InputKind::Tabs: return "tabs";
   }
   return "";
 }
+
+// The ways a hand works a control.
+enum class Way {
+  ArrowKey,      // a fader's or a closed list's arrow key
+  DragHandle,    // a fader's handle pressed, dragged and released with the mouse
+  Wheel,         // the wheel over a fader or a closed list
+  HoldTrack,     // the mouse held on a fader's track beside the handle (the fader repeats)
+  HomeEndKey,    // Home or End on a fader
+  PageKey,       // Page Up or Page Down on a fader
+  OpenListMouse, // the list opened with a click and the entry clicked in the open list
+  OpenListKeys,  // the list opened, the entry reached by the arrow keys, taken with Return
+  Click,         // a click (a check box's or option's box, a picture, a button, an arrow, a tab)
+  Space,         // the space bar on a check box, an option or a button
+};
+
+inline const char* wayName(Way w) {
+  switch (w) {
+    case Way::ArrowKey: return "arrow key";
+    case Way::DragHandle: return "handle dragged";
+    case Way::Wheel: return "wheel";
+    case Way::HoldTrack: return "held on its track";
+    case Way::HomeEndKey: return "Home/End";
+    case Way::PageKey: return "Page key";
+    case Way::OpenListMouse: return "open list, clicked";
+    case Way::OpenListKeys: return "open list, keys";
+    case Way::Click: return "click";
+    case Way::Space: return "Space";
+  }
+  return "";
+}
+
+inline std::vector<Way> waysOf(InputKind k) {
+  switch (k) {
+    case InputKind::Fader:
+      return {Way::ArrowKey, Way::DragHandle, Way::Wheel, Way::HomeEndKey, Way::PageKey, Way::HoldTrack};
+    case InputKind::List: return {Way::OpenListMouse, Way::OpenListKeys, Way::ArrowKey, Way::Wheel};
+    case InputKind::CheckBox:
+    case InputKind::Option:
+    case InputKind::Button: return {Way::Click, Way::Space};
+    case InputKind::Picture:
+    case InputKind::UpDown:
+    case InputKind::Tabs: return {Way::Click};
+  }
+  return {};
+}
+
+// How long a hand holds a fader's track: past the first repeat's delay, for a few repeats.
+inline constexpr int kHoldMilliseconds = 600;
 
 struct FitterInput {
   InputKind kind;
@@ -83,7 +137,7 @@ std::vector<T*> all(const QWidget* screen) {
 }
 inline std::string nameOf(const QWidget* w) {
   std::string name = w->objectName().toStdString();
-  if (w->property("index").isValid()) name += "(" + std::to_string(w->property("index").toInt()) + ")";
+  if (w->property("fk_index").isValid()) name += "(" + std::to_string(w->property("fk_index").toInt()) + ")";
   return name;
 }
 
@@ -144,7 +198,16 @@ inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& scr
       for (fk::UpDown* u : fi::all<fk::UpDown>(s))
         if (fi::usable(s, u) && u->onChange) one(u);
       break;
+    case InputKind::Tabs: break;
   }
+  return out;
+}
+
+inline std::vector<FitterInput> ownStepInputs(const screenkit::FittingScreen& screen) {
+  std::vector<FitterInput> out;
+  for (fk::TabStrip* t : fitterinputs::all<fk::TabStrip>(&screen))
+    if (fitterinputs::usable(&screen, t) && t->onClick && t->count() > 1 && t->objectName() == QLatin1String("tsComp"))
+      out.push_back({InputKind::Tabs, {t}, fitterinputs::nameOf(t)});
   return out;
 }
 
@@ -166,33 +229,74 @@ inline std::vector<FitterInput> drawingInputs(const screenkit::FittingScreen& sc
   return out;
 }
 
-// One change of the input, as the user makes it: a fader one step (back from its top end), the
-// next entry of a list (the first after the last), a check box clicked, an option of the group
-// not selected now, the next picture of the group in turn, a button clicked, an up-down's up
-// arrow.
-inline void workAsUser(const FitterInput& input) {
+// One change of the input, as the user makes it `way` (waysOf its kind; another falls back
+// to the kind's first): a fader one step, or to its end, a page, a drag of a quarter of its
+// range, a notch of the wheel, held on its track (toward its larger values, back from its top
+// end); the next entry of a list (the first after the last; the wheel and the arrow keys the
+// one before after the last); a check box clicked; an option of the group not selected now;
+// the next picture of the group in turn; a button clicked; an up-down's up arrow clicked; the
+// next tab (the first after the last).
+inline void workAsUser(const FitterInput& input, Way way) {
   QWidget* w = input.controls.front();
+  const std::vector<Way> ways = waysOf(input.kind);
+  if (std::find(ways.begin(), ways.end(), way) == ways.end()) way = ways.front();
   // Option and check boxes take a click on their box (their widget may be wider than the box
   // and its caption).
-  auto onBox = [](QWidget* b) { fk::clickAsUser(b, Qt::LeftButton, QPoint(4, b->height() / 2)); };
+  auto press = [way](QWidget* b) {
+    if (way == Way::Space)
+      fk::keyAsUser(b, Qt::Key_Space);
+    else
+      fk::clickAsUser(b, Qt::LeftButton, QPoint(4, b->height() / 2));
+  };
   switch (input.kind) {
     case InputKind::Fader: {
       auto* f = static_cast<fk::Fader*>(w);
-      fk::stepAsUser(f, f->value() < f->max() ? 1 : -1);
+      const bool up = f->value() < f->max();
+      // Page keys and the wheel follow the fader's inverted controls; Home and End do not.
+      const int add = f->invertedControls() ? -1 : 1;
+      switch (way) {
+        case Way::DragHandle: {
+          const int quarter = std::max(1, (f->max() - f->min()) / 4);
+          fk::dragAsUser(f, up ? std::min(f->max(), f->value() + quarter) : f->value() - quarter);
+          break;
+        }
+        case Way::Wheel: fk::wheelAsUser(f, up ? add : -add); break;
+        case Way::HoldTrack: fk::holdAsUser(f, up ? 1 : -1, kHoldMilliseconds); break;
+        case Way::HomeEndKey: fk::keyAsUser(f, up ? Qt::Key_End : Qt::Key_Home); break;
+        case Way::PageKey: fk::keyAsUser(f, (up ? add : -add) > 0 ? Qt::Key_PageUp : Qt::Key_PageDown); break;
+        default: fk::stepAsUser(f, up ? 1 : -1); break;
+      }
       break;
     }
     case InputKind::List:
-      if (auto* c = dynamic_cast<fk::ComboBox*>(w))
-        fk::chooseAsUser(c, c->listIndex() + 1 < c->listCount() ? c->listIndex() + 1 : 0);
-      else if (auto* l = dynamic_cast<fk::ListBox*>(w))
-        fk::chooseAsUser(l, l->listIndex() + 1 < l->listCount() ? l->listIndex() + 1 : 0);
+      if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
+        const bool last = c->listIndex() + 1 >= c->listCount();
+        switch (way) {
+          case Way::OpenListKeys: fk::chooseByKeysAsUser(c, last ? 0 : c->listIndex() + 1); break;
+          case Way::ArrowKey: fk::keyAsUser(c, last ? Qt::Key_Up : Qt::Key_Down); break;
+          // A notch toward the user takes the next entry.
+          case Way::Wheel: fk::wheelAsUser(c, last ? 1 : -1); break;
+          default: fk::chooseAsUser(c, last ? 0 : c->listIndex() + 1); break;
+        }
+      } else if (auto* l = dynamic_cast<fk::ListBox*>(w)) {
+        const bool last = l->listIndex() + 1 >= l->listCount();
+        if (way == Way::ArrowKey || way == Way::OpenListKeys)
+          fk::keyAsUser(l, last ? Qt::Key_Up : Qt::Key_Down);
+        else
+          fk::chooseAsUser(l, last ? 0 : l->listIndex() + 1);
+      }
       break;
-    case InputKind::CheckBox: onBox(w); break;
-    case InputKind::Button: fk::clickAsUser(w); break;
+    case InputKind::CheckBox: press(w); break;
+    case InputKind::Button:
+      if (way == Way::Space)
+        fk::keyAsUser(w, Qt::Key_Space);
+      else
+        fk::clickAsUser(w);
+      break;
     case InputKind::Option:
       for (QWidget* o : input.controls)
         if (!static_cast<fk::OptionButton*>(o)->value()) {
-          onBox(o);
+          press(o);
           break;
         }
       break;
@@ -202,8 +306,21 @@ inline void workAsUser(const FitterInput& input) {
       fk::clickAsUser(input.controls[static_cast<size_t>(next)]);
       break;
     }
-    case InputKind::UpDown: static_cast<fk::UpDown*>(w)->up(); break;
+    case InputKind::UpDown: {
+      // Its arrows, the up arrow first.
+      const QList<QToolButton*> arrows = w->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+      if (!arrows.isEmpty()) fk::clickAsUser(arrows.front());
+      break;
+    }
+    case InputKind::Tabs: {
+      auto* t = static_cast<fk::TabStrip*>(w);
+      fk::chooseTabAsUser(t, t->selectedTab() < t->count() ? t->selectedTab() + 1 : 1);
+      break;
+    }
   }
 }
+
+// The kind's plainest way.
+inline void workAsUser(const FitterInput& input) { workAsUser(input, waysOf(input.kind).front()); }
 
 }  // namespace everyscreen

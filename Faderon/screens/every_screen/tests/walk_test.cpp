@@ -15,6 +15,7 @@
 #include "formkit/testing.h"
 #include "screenkit/texts.h"
 #include "screenkit/tool_dialogs.h"
+#include "vbus/vbus.h"
 
 #include <algorithm>
 #include <array>
@@ -68,8 +69,12 @@ bool isOutcome(const QString& status) {
 
 // The steps of a walk. A side key presses the other side's key (the side shown's own key
 // rarely); a copy goes into the side shown or into the other one. The auto-write step takes
-// auto-write off or puts it back on, in the walks with auto-write on.
-enum class Step { OtherSide, SameSide, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen, AutoWrite };
+// auto-write off or puts it back on, in the walks with auto-write on. A control that runs one
+// of the screen's own steps (the compression tabs: the side shown selected again) is worked,
+// and its side key after it.
+enum class Step {
+  OtherSide, SameSide, Program, Read, Load, Input, CopySide, CopyWithin, CopyUnused, Reopen, AutoWrite, OwnStepControl
+};
 
 // Where the walk stands: what the last steps left.
 enum class Stand {
@@ -92,13 +97,14 @@ struct Weighted {
 // (its read) and from there the way back; with both sides read, the selection window and back
 // (the opening read, the other side unread again). A read's outcome kept past a change, a copy
 // or a side change shows on the Load check that follows.
-constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 3},  {Step::Program, 1},   {Step::Read, 1},
-                                      {Step::Load, 1},       {Step::Input, 8},     {Step::CopySide, 2},
+constexpr Weighted kAfterOutcome[] = {{Step::OtherSide, 3},  {Step::Program, 1},    {Step::Read, 1},
+                                      {Step::Load, 1},       {Step::Input, 8},      {Step::CopySide, 2},
                                       {Step::CopyWithin, 5}, {Step::CopyUnused, 1}, {Step::Reopen, 1},
-                                      {Step::AutoWrite, 2}};
+                                      {Step::AutoWrite, 2},  {Step::OwnStepControl, 4}};
 constexpr Weighted kOutcomeUnread[] = {{Step::OtherSide, 2},  {Step::Program, 1},    {Step::Read, 1},
                                        {Step::Load, 1},       {Step::Input, 12},     {Step::CopySide, 1},
-                                       {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::AutoWrite, 1}};
+                                       {Step::CopyWithin, 4}, {Step::CopyUnused, 1}, {Step::AutoWrite, 1},
+                                       {Step::OwnStepControl, 3}};
 constexpr Weighted kOutcomeLeft[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
                                      {Step::Input, 3},      {Step::CopySide, 1},   {Step::CopyWithin, 2}};
 constexpr Weighted kChangedUnread[] = {{Step::OtherSide, 14}, {Step::Program, 1},    {Step::Load, 1},
@@ -107,17 +113,17 @@ constexpr Weighted kChangedUnread[] = {{Step::OtherSide, 14}, {Step::Program, 1}
 constexpr Weighted kChanged[] = {{Step::OtherSide, 6}, {Step::SameSide, 1},   {Step::Program, 2},
                                  {Step::Read, 1},      {Step::Load, 2},       {Step::Input, 3},
                                  {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
-                                 {Step::Reopen, 3},    {Step::AutoWrite, 2}};
+                                 {Step::Reopen, 3},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 3}};
 constexpr Weighted kLeft[] = {{Step::OtherSide, 8}, {Step::Program, 1},    {Step::Input, 2}, {Step::CopySide, 2},
                               {Step::CopyWithin, 2}, {Step::Load, 1},      {Step::Read, 1}};
 constexpr Weighted kPlainUnread[] = {{Step::OtherSide, 3}, {Step::Program, 1},    {Step::Read, 1},
                                      {Step::Load, 1},      {Step::Input, 6},      {Step::CopySide, 2},
                                      {Step::CopyWithin, 3}, {Step::CopyUnused, 1}, {Step::Reopen, 1},
                                      {Step::AutoWrite, 2}};
-constexpr Weighted kPlain[] = {{Step::OtherSide, 2}, {Step::SameSide, 1},  {Step::Program, 2},
-                               {Step::Read, 2},      {Step::Load, 2},      {Step::Input, 4},
+constexpr Weighted kPlain[] = {{Step::OtherSide, 2}, {Step::SameSide, 1},   {Step::Program, 2},
+                               {Step::Read, 2},      {Step::Load, 2},       {Step::Input, 4},
                                {Step::CopySide, 3},  {Step::CopyWithin, 3}, {Step::CopyUnused, 1},
-                               {Step::Reopen, 6},    {Step::AutoWrite, 2}};
+                               {Step::Reopen, 6},    {Step::AutoWrite, 2},  {Step::OwnStepControl, 3}};
 
 struct WalkCase {
   unsigned seed;
@@ -313,10 +319,14 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         // The first change takes the controls of a kind in turn, the others one drawn.
         const everyscreen::FitterInput& input =
             firstChange ? found[static_cast<size_t>(firstControlTurn_++) % found.size()] : any(found);
-        words = std::string(everyscreen::kindName(input.kind)) + " " + input.name;
+        // The hand's way drawn (a fader held on its track rarely: it lasts most of a second).
+        std::vector<everyscreen::Way> hands = everyscreen::waysOf(input.kind);
+        everyscreen::Way hand = any(hands);
+        if (hand == everyscreen::Way::HoldTrack && pick(3) != 0) hand = hands.front();
+        words = std::string(everyscreen::kindName(input.kind)) + " " + input.name + " (" + everyscreen::wayName(hand) + ")";
         const int s = side();
         const Bytes before = recordsOf(code, s);
-        everyscreen::workAsUser(input);
+        everyscreen::workAsUser(input, hand);
         if (HasFatalFailure() || recordsOf(code, s) == before) return true;
         words += " (changed)";
         if (screen_->AutoWrite) {
@@ -400,6 +410,25 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         words = autoWrite_ ? "auto-write on" : "auto-write off";
         setAutoWrite(autoWrite_);
         return true;
+      case Step::OwnStepControl: {
+        // The control runs its step as the side key does: it sends what the key sends right
+        // after it (the same step again; the key never writes), whether auto-write is on or
+        // off. (What it shows is the key's: OwnSteps.ControlsOfStepsShowWhatTheirKeyShows.)
+        std::vector<everyscreen::FitterInput> found = everyscreen::ownStepInputs(*screen_);
+        if (found.empty()) return false;
+        const everyscreen::FitterInput& input = any(found);
+        words = std::string(everyscreen::kindName(input.kind)) + " " + input.name + ", then its side key";
+        vbus_reset_counters();
+        everyscreen::workAsUser(input);
+        VbusCounters sent{};
+        vbus_counters(&sent);
+        vbus_reset_counters();
+        press(side() == 0 ? "left" : "right");
+        VbusCounters keySent{};
+        vbus_counters(&keySent);
+        EXPECT_EQ(sent.frames, keySent.frames) << "frames of " << input.name << ", then of its side key";
+        return true;
+      }
       case Step::Reopen:
         words = "selection window and back";
         reopen();
