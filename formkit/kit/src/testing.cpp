@@ -76,12 +76,6 @@ void focusAsUser(QWidget* w) {
   if (!w->hasFocus()) w->setFocus(Qt::TabFocusReason);
 }
 
-// A point on a fader's axis `along` pixels from its top or left edge, across its middle.
-QPointF onAxis(const Fader* fader, double along) {
-  return fader->orientation() == Qt::Vertical ? QPointF(fader->width() / 2.0, along)
-                                              : QPointF(along, fader->height() / 2.0);
-}
-
 // The style's option of a slider (protected in Qt).
 struct SliderOption : QSlider {
   static void of(const QSlider* s, QStyleOptionSlider* option) { (s->*&SliderOption::initStyleOption)(option); }
@@ -145,7 +139,9 @@ void holdAsUser(Fader* fader, int direction, int milliseconds) {
   const bool towardEnd = (direction > 0) == largerTowardEnd(fader);
   const int first = vertical ? groove.top() : groove.left();
   const int last = vertical ? groove.bottom() : groove.right();
-  const QPointF at = onAxis(fader, towardEnd ? last - 1 : first + 1);
+  // On the groove's centre line: with tick marks the groove is a thin strip off the widget's middle.
+  const double along = towardEnd ? last - 1 : first + 1;
+  const QPointF at = vertical ? QPointF(groove.center().x(), along) : QPointF(along, groove.center().y());
   QPointer<Fader> alive(fader);
   sendMouse(fader, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   runEventLoop(milliseconds);

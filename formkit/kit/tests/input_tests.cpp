@@ -55,6 +55,9 @@ struct Bench {
     fk::place(&level, 3300, 720, 400, 3000);
     level.setRange(0, 40);
     level.setValue(20);
+    // Tick marks: the groove is a thin strip off the fader's middle.
+    fader.setPositions(5);
+    level.setPositions(5);
     fk::place(&list, 4000, 720, 1500, 315);
     for (const char* s : {"A", "B", "C", "D"}) list.addItem(s);
     list.setListIndexSilently(0);
