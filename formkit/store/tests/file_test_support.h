@@ -4,6 +4,8 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -27,6 +29,16 @@
 namespace formkit::filetest {
 
 namespace fs = std::filesystem;
+
+// Exit status of a child process where the system refuses it mounts.
+constexpr int kMountRefused = 200;
+
+// In a forked child: mounts of its own, which go with it, and an empty tmpfs over dir; false
+// where the system refuses them.
+inline bool OwnMountsWithTmpfsAt(const fs::path& dir) {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", dir.c_str(), "tmpfs", 0, nullptr) == 0;
+}
 
 inline std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

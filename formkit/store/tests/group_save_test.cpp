@@ -318,14 +318,10 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
 // exchanged its name, the words say the save copied a file up.
 TEST_F(GroupSaveTest, AnOverlaysHardLinkedLowerFileSavesInAGroup) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting an overlay needs root";
-  constexpr int kMountRefused = 200;
   const pid_t pid = fork();
   if (pid == 0) {
     // Mounts of its own, which go with it.
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("none", dir_.c_str(), "tmpfs", 0, nullptr) != 0)
-      _exit(kMountRefused);
+    if (!filetest::OwnMountsWithTmpfsAt(dir_)) _exit(filetest::kMountRefused);
     enum Kind { kSecondName, kSwap, kNoExchange };
     const struct Row {
       const char* what;
@@ -356,7 +352,7 @@ TEST_F(GroupSaveTest, AnOverlaysHardLinkedLowerFileSavesInAGroup) {
       const std::string options = "lowerdir=" + lower.string() + ",upperdir=" +
                                   (at / "upper").string() + ",workdir=" + (at / "work").string() +
                                   ",index=off";
-      if (mount("overlay", mnt.c_str(), "overlay", 0, options.c_str()) != 0) _exit(kMountRefused);
+      if (mount("overlay", mnt.c_str(), "overlay", 0, options.c_str()) != 0) _exit(filetest::kMountRefused);
       const fs::path f = mnt / "f.pgm", x = mnt / "x.pgm";
       if (row.kind == kSwap) InjectSaveFault(SaveStep::Link, EPERM);
       if (row.kind == kNoExchange) RefuseRenameFlags(RENAME_EXCHANGE);
@@ -381,7 +377,7 @@ TEST_F(GroupSaveTest, AnOverlaysHardLinkedLowerFileSavesInAGroup) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kMountRefused) GTEST_SKIP() << "the system refuses an overlay here";
+  if (WEXITSTATUS(status) == filetest::kMountRefused) GTEST_SKIP() << "the system refuses an overlay here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the rows above";
 }
 

@@ -95,9 +95,6 @@ int MountImage(const fs::path& image, const fs::path& dir, const char* type) {
   return e;
 }
 
-// Status of WithImageMounted where the system refuses this process mounts.
-constexpr int kMountRefused = 200;
-
 // Runs fn in a child process with mounts of its own, which go with it, and the image mounted
 // read-only at dir: fn's exit status, kMountRefused, or 201 where the mount failed otherwise.
 int WithImageMounted(const fs::path& image, const fs::path& dir, const char* type,
@@ -327,10 +324,7 @@ TEST_F(SafeFileTest, ARefusalAfterAnOpenToWriteOnAnOverlaySaysSo) {
   const pid_t pid = fork();
   if (pid == 0) {
     // Mounts of its own, which go with it.
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("none", dir_.c_str(), "tmpfs", 0, nullptr) != 0)
-      _exit(kMountRefused);
+    if (!OwnMountsWithTmpfsAt(dir_)) _exit(kMountRefused);
     for (const fs::path& d : {lower, upper, work, mnt}) fs::create_directories(d);
     WriteText(lower / "f.pgm", "old");
     WriteText(lower / "other.pgm", "other");
