@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QAbstractItemView>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -725,14 +726,16 @@ QStringList layoutFaults(QWidget* form) {
       out << QStringLiteral("clipped: %1").arg(dynamic_cast<const Canvas*>(t.owner) ? t.name : t.name + QLatin1Char(' ') + quoted(t.text));
   }
 
-  // Controls under others.
+  // Controls under others (each control's visible rect found once: the pairs are many).
+  QHash<const QWidget*, QRect> shown;
+  for (const QWidget* c : controls) shown.insert(c, visibleRect(c, root));
   for (const QWidget* a : controls) {
     QRect area;
     if (isWorked(a)) {
-      area = visibleRect(a, root);
+      area = shown.value(a);
     } else if (qobject_cast<const QLabel*>(a)) {
       for (const ShownText& t : texts)
-        if (t.owner == a) area = t.rect & visibleRect(a, root);
+        if (t.owner == a) area = t.rect & shown.value(a);
     }
     if (area.isEmpty()) continue;
     for (const QWidget* b : controls) {
@@ -740,7 +743,7 @@ QStringList layoutFaults(QWidget* form) {
         continue;
       // Over a label's text, a see-through label shows its own text (an overlap if they meet).
       if (!isWorked(a) && qobject_cast<const QLabel*>(b) && !b->autoFillBackground()) continue;
-      if (stackedAbove(b, a) && visibleRect(b, root).intersects(area))
+      if (shown.value(b).intersects(area) && stackedAbove(b, a))
         out << QStringLiteral("covered: %1 under %2").arg(nameOf(a), nameOf(b));
     }
   }
