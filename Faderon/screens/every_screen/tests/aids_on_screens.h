@@ -43,6 +43,13 @@ namespace everyscreen {
 using faderon::Records;
 using faderon::State;
 
+// Frames sent on the virtual bus since its counters were last reset.
+inline uint64_t framesSent() {
+  VbusCounters c{};
+  vbus_counters(&c);
+  return c.frames;
+}
+
 inline void registerScreens() {
   veltra8screen::RegisterVeltra8Screen();
   ferrinscreen::RegisterFerrinScreen();

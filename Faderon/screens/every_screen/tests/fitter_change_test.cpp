@@ -303,11 +303,6 @@ const char* ownStepName(OwnStep s) {
 
 class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
  protected:
-  static uint64_t frames() {
-    VbusCounters c{};
-    vbus_counters(&c);
-    return c.frames;
-  }
   // The step; false when the screen has nothing of it.
   bool take(OwnStep step) {
     switch (step) {
@@ -370,7 +365,7 @@ class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
     if (auto* c = fk::find<fk::CheckBox>(screen_, QStringLiteral("CheckboxAutowrite"))) c->setValueSilently(autoWrite ? 1 : 0);
     vbus_reset_counters();
     taken = take(step);
-    return frames();
+    return everyscreen::framesSent();
   }
 };
 
@@ -424,7 +419,7 @@ TEST_P(OwnSteps, ControlsOfStepsShowWhatTheirKeyShows) {
           else
             everyscreen::workAsUser(*same);
           shown[byKey ? 0 : 1] = status();
-          sent[byKey ? 0 : 1] = frames();
+          sent[byKey ? 0 : 1] = everyscreen::framesSent();
         }
         EXPECT_EQ(shown[1], shown[0]) << option().name << " | " << input.name << " after " << outcome << ", auto-write "
                                       << (autoWrite ? "on" : "off") << ": the control against the side key";

@@ -15,12 +15,6 @@ namespace {
 
 using faderon::State;
 
-uint64_t frames() {
-  VbusCounters c{};
-  vbus_counters(&c);
-  return c.frames;
-}
-
 // The driver's audio-on of each screen here, called alone to count its frames.
 int16_t audioOnAlone(int16_t code) {
   switch (code) {
@@ -50,10 +44,10 @@ TEST_P(LockAudioOn, IsReportedAsAnAudioOnFailureAfterAGoodLock) {
   vbus_reset_counters();
   press("lock");
   ASSERT_EQ(screen_->status(1), screenkit::text::kLocked);
-  const uint64_t lockAndAudio = frames();
+  const uint64_t lockAndAudio = everyscreen::framesSent();
   vbus_reset_counters();
   ASSERT_EQ(audioOnAlone(code), 0);
-  const uint64_t audio = frames();
+  const uint64_t audio = everyscreen::framesSent();
   ASSERT_GT(audio, 0u);
   ASSERT_GT(lockAndAudio, audio);
   const auto lockFrames = static_cast<uint32_t>(lockAndAudio - audio);

@@ -68,11 +68,6 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     script.clear();
   }
 
-  uint64_t frames() const {
-    VbusCounters c{};
-    vbus_counters(&c);
-    return c.frames;
-  }
 
   static int questions(const fk::ScriptedResponder& script) {
     int n = 0;
@@ -89,7 +84,7 @@ class UnreadSide : public everyscreen::EveryScreenFixture {
     press("lock");
     const bool asked = questions(script) > 0;
     if (asked) {
-      EXPECT_EQ(frames(), 0u);
+      EXPECT_EQ(everyscreen::framesSent(), 0u);
     }
     return asked;
   }
@@ -166,7 +161,7 @@ TEST_P(UnreadSide, LoadAsksFirstAndNoLeavesTheAidAsItWas) {
   ASSERT_EQ(script->messages(), (QStringList{question, question}));
   EXPECT_EQ(script->records()[0].message.buttons, fk::MsgButtons::YesNo);
   EXPECT_EQ(script->records()[1].message.defaultButton, 1);
-  EXPECT_EQ(frames(), 0u);
+  EXPECT_EQ(everyscreen::framesSent(), 0u);
   EXPECT_EQ(screen_->status(1), before);
   EXPECT_FALSE(State().RightRead);
 
@@ -174,7 +169,7 @@ TEST_P(UnreadSide, LoadAsksFirstAndNoLeavesTheAidAsItWas) {
   script->clear();
   press("lock");
   ASSERT_EQ(script->messages(), QStringList{screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Lock)});
-  EXPECT_EQ(frames(), 0u);
+  EXPECT_EQ(everyscreen::framesSent(), 0u);
 
   // Read back on a good line: the aid holds what it held, byte for byte.
   script->clear();
@@ -201,7 +196,7 @@ TEST_P(UnreadSide, YesLoadsWhatTheScreenShows) {
   script->answer(fk::MsgAnswer::Yes);
   press("load");
   ASSERT_EQ(script->messages(), QStringList{screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load)});
-  EXPECT_GT(frames(), 0u);
+  EXPECT_GT(everyscreen::framesSent(), 0u);
   // The confirmed load makes the aid hold what the screen shows: no second question.
   EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
   script->clear();
@@ -242,7 +237,7 @@ TEST_P(UnreadSide, AutoWriteThenLock) {
   vbus_reset_counters();
   moveAFader();
   ASSERT_EQ(questions(*script), 1) << script->messages().join("|").toStdString();
-  EXPECT_GT(frames(), 0u);
+  EXPECT_GT(everyscreen::framesSent(), 0u);
   screen_->AutoWrite = false;
   const bool asked = lockAsksUnlessTheAidHoldsWhatIsShown(*script);
   // The parameters alone go out: the aid's configuration stays unseen.
@@ -263,14 +258,14 @@ TEST_P(UnreadSide, CompressionTabThenLoad) {
   ASSERT_NE(tab, nullptr);
   vbus_reset_counters();
   tab->onClick();
-  EXPECT_GT(frames(), 0u) << "the parameters are read";
+  EXPECT_GT(everyscreen::framesSent(), 0u) << "the parameters are read";
   EXPECT_FALSE(State().RightRead);
   script->clear();
   answerUnread(*script, fk::MsgAnswer::No);
   vbus_reset_counters();
   press("load");
   EXPECT_EQ(questions(*script), 1);
-  EXPECT_EQ(frames(), 0u);
+  EXPECT_EQ(everyscreen::framesSent(), 0u);
 }
 
 // A load refused because another aid is connected: the side is unread, Lock asks.
@@ -299,7 +294,7 @@ TEST_P(UnreadSide, LoadFailingPartWayThenLock) {
   vbus_reset_counters();
   press("load");
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
-  const uint64_t loadFrames = frames();
+  const uint64_t loadFrames = everyscreen::framesSent();
   ASSERT_GT(loadFrames, 2u);
   for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, static_cast<uint32_t>(loadFrames / 2) + n);
   script->clear();
@@ -329,7 +324,7 @@ TEST_P(UnreadSide, ReopenedScreenReadsAgain) {
   vbus_reset_counters();
   script->clear();
   press("right");
-  EXPECT_GT(frames(), 0u);
+  EXPECT_GT(everyscreen::framesSent(), 0u);
   EXPECT_TRUE(State().RightRead) << screen_->status(1).toStdString();
 }
 
@@ -369,7 +364,7 @@ TEST_P(UnreadSide, AgreedWriteKeepsTheAidsCalibration) {
   vbus_reset_counters();
   press("right");
   ASSERT_TRUE(State().RightRead) << screen_->status(1).toStdString();
-  const uint64_t readFrames = frames();
+  const uint64_t readFrames = everyscreen::framesSent();
   ASSERT_EQ(rightCalibration(code), aid);
   putCalibration(code, 3, 21, 1, false);
   ASSERT_EQ(rightCalibration(code), aid) << "the aid did not take its calibration";
@@ -553,12 +548,12 @@ TEST_P(UnreadSide, QuestionNamesTheWrittenSide) {
   vbus_reset_counters();
   press("load");
   EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Load));
-  EXPECT_EQ(frames(), 0u);
+  EXPECT_EQ(everyscreen::framesSent(), 0u);
   script->clear();
   answerUnread(*script, fk::MsgAnswer::No);
   press("lock");
   EXPECT_EQ(script->messages().join("|"), screenkit::unreadWriteQuestion(1, screenkit::WriteAct::Lock));
-  EXPECT_EQ(frames(), 0u);
+  EXPECT_EQ(everyscreen::framesSent(), 0u);
   EXPECT_FALSE(State().RightRead);
 }
 

@@ -420,13 +420,10 @@ class Walk : public everyscreen::WithCopyTool<WalkBase> {
         words = std::string(everyscreen::kindName(input.kind)) + " " + input.name + ", then its side key";
         vbus_reset_counters();
         everyscreen::workAsUser(input);
-        VbusCounters sent{};
-        vbus_counters(&sent);
+        const uint64_t sent = everyscreen::framesSent();
         vbus_reset_counters();
         press(side() == 0 ? "left" : "right");
-        VbusCounters keySent{};
-        vbus_counters(&keySent);
-        EXPECT_EQ(sent.frames, keySent.frames) << "frames of " << input.name << ", then of its side key";
+        EXPECT_EQ(sent, everyscreen::framesSent()) << "frames of " << input.name << ", then of its side key";
         return true;
       }
       case Step::Reopen:
