@@ -21,9 +21,7 @@
 #include "formkit/testing.h"
 #include "screenkit/fitting_screen.h"
 
-#include <QList>
 #include <QPoint>
-#include <QToolButton>
 #include <QString>
 #include <QWidget>
 
@@ -306,12 +304,7 @@ inline void workAsUser(const FitterInput& input, Way way) {
       fk::clickAsUser(input.controls[static_cast<size_t>(next)]);
       break;
     }
-    case InputKind::UpDown: {
-      // Its arrows, the up arrow first.
-      const QList<QToolButton*> arrows = w->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
-      if (!arrows.isEmpty()) fk::clickAsUser(arrows.front());
-      break;
-    }
+    case InputKind::UpDown: static_cast<fk::UpDown*>(w)->up(); break;  // its up arrow clicked
     case InputKind::Tabs: {
       auto* t = static_cast<fk::TabStrip*>(w);
       fk::chooseTabAsUser(t, t->selectedTab() < t->count() ? t->selectedTab() + 1 : 1);
