@@ -778,6 +778,14 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     }
     return NameHolds(dir, s.w.temp, s.w.made);
   };
+  // The old file, replaced and just checked under a name aside: that name becomes its second
+  // name, or goes where it has one already.
+  const auto keepAside = [](Step& s, std::string aside) {
+    if (s.backup.empty())
+      s.backup = std::move(aside);
+    else
+      unlinkat(s.target.folder.get(), aside.c_str(), 0);
+  };
   // Each new file takes the place of the file found; one whose name another file took
   // meanwhile is refused, and that file keeps the name.
   const auto replace = [&](Step& s, const std::string& path) {
@@ -830,11 +838,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
           return kFileChanged;
         }
         s.w.temp.clear();
-        if (s.backup.empty()) {
-          s.backup = std::move(aside);
-        } else {
-          unlinkat(dir, aside.c_str(), 0);  // checked just now: the second name it has stays
-        }
+        keepAside(s, std::move(aside));
         return 0;
       }
       if (e == ENOENT) return kFileChanged;
@@ -858,12 +862,7 @@ int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* f
     if (std::string fresh; TakeAside(s.target, s.w.temp, kBackupTag, fresh) == 0) aside = fresh;
     if (NameHolds(dir, aside, oldNow(s))) {
       s.w.temp.clear();
-      if (s.backup.empty()) {
-        s.backup = std::move(aside);
-      } else {
-        // Checked just now: the old file's other name is the second one it already has.
-        unlinkat(dir, aside.c_str(), 0);
-      }
+      keepAside(s, std::move(aside));
       return 0;
     }
     // Another file had taken the name: the names swap back, and the new file must be back
