@@ -108,6 +108,13 @@ function(faderon_precompile_outside_headers dir)
 endfunction()
 
 # Precompiled outside headers per kind of target (see above); <mode> is GNU or SYNTAX_ONLY.
+# The C++ source files of a target, as the target names them.
+function(faderon_cpp_sources target out)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 function(faderon_outside_header_kinds dir mode)
   faderon_collect_compiled_targets(${dir} targets)
   set(std_headers <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional>
@@ -158,8 +165,7 @@ function(faderon_outside_header_kinds dir mode)
       set(gtest_${kind} ${gtest})
       set(test_${kind} ${test})
     endif()
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    faderon_cpp_sources(${target} sources)
     list(LENGTH sources count)
     if(count EQUAL 0)
       continue()
@@ -228,8 +234,7 @@ function(faderon_outside_header_kinds dir mode)
           "$<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch;-iquote${folder};SHELL:-include cmake_pch.hxx>")
         # Each file is made again when the header is (a file two targets compile waits for
         # both headers).
-        get_target_property(sources ${target} SOURCES)
-        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        faderon_cpp_sources(${target} sources)
         get_target_property(source_dir ${target} SOURCE_DIR)
         list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
         set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
@@ -245,8 +250,7 @@ function(faderon_outside_header_kinds dir mode)
     if(target IN_LIST shared)
       continue()
     endif()
-    get_target_property(sources ${target} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    faderon_cpp_sources(${target} sources)
     list(LENGTH sources count)
     if(count LESS 2)
       continue()
