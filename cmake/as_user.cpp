@@ -66,8 +66,9 @@ FolderForOtherUsers::FolderForOtherUsers() {
   if (reached == 0) return;
   whyNot_ = reached == kUserNotTaken ? "this process cannot switch users (the line above says why)"
             : reached < 0            ? "the look as another user at " + tmp.string() + " failed"
-                                     : "other users cannot reach " + tmp.string() + " (" +
-                                           std::strerror(reached) + "); TMPDIR names another";
+                                     : "other users cannot reach a folder in " + tmp.string() +
+                                           " (" + std::strerror(reached) +
+                                           "); TMPDIR may name one they reach";
   fs::remove_all(path_, ec);
   path_.clear();
 }
