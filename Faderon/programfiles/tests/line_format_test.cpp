@@ -1,14 +1,15 @@
 // The shared line format: pair parsing, the pair table, the lookups and the atomic save.
 #include "programfiles/line_format.h"
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "faderon_test/as_user.h"
 #include "formkit/safe_file.h"
 #include "test_support.h"
 
@@ -246,12 +247,13 @@ TEST_F(LineFormat, SaveErrorsNameTheReasonTheSaveMet) {
 // A file its user may write but not read, with an attribute nobody else can read back, is not
 // saved, and the words say why.
 TEST_F(LineFormat, SaveOverUnreadableAttributesSaysWhy) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
-  const std::string folder = Path("shared");
+  const faderon_test::FolderForOtherUsers forOthers;
+  if (!forOthers.whyNot().empty()) GTEST_SKIP() << forOthers.whyNot();
+  const std::string folder = (forOthers.path() / "shared").string();
   ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   const std::string path = folder + "/fitting.pgm";
-  File("shared/fitting.pgm", "old");
+  pgmtest::WriteBytes(path, "old");
   if (setxattr(path.c_str(), "user.fitting", "kept", 4, 0) != 0)
     GTEST_SKIP() << "no user attributes here";
   ASSERT_EQ(chown(path.c_str(), 1000, 1000), 0);
@@ -259,16 +261,13 @@ TEST_F(LineFormat, SaveOverUnreadableAttributesSaysWhy) {
   const std::string expected =
       "The program file " + path + " cannot be saved: its extended attributes cannot be read, "
       "so saving could lose them. Any earlier file of that name is unchanged.";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(1000) != 0 || setuid(1000) != 0) _exit(100);
-    const RunTimeError error = SaveFileAtomically(path, "new");
-    _exit(error.number == err::kPathFileAccess && FileFaultWords(path, error, true) == expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(faderon_test::AsUser(1000, 1000, {}, [&] {
+              const RunTimeError error = SaveFileAtomically(path, "new");
+              const std::string words = FileFaultWords(path, error, true);
+              if (error.number == err::kPathFileAccess && words == expected) return 0;
+              std::fprintf(stderr, "refused with %d: %s\n", error.number, words.c_str());
+              return 1;
+            }), 0) << "other words (above)";
   chmod(path.c_str(), 0600);
   EXPECT_EQ(pgmtest::ReadBytes(path), "old");
 }

@@ -36,11 +36,9 @@ std::string NamesIn(const fs::path& dir) {
 // exchanged with another file's in its folder. Without /proc, a file it may neither read nor
 // write is refused with nothing changed.
 TEST(AttributeSourceTest, AttributesComeFromTheReplacedFileAloneWhateverNamesChange) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
-  const char* tmp = std::getenv("FADERON_TEST_TMP");
-  const fs::path dir = (tmp ? fs::path(tmp) : fs::temp_directory_path()) / "attribute-source";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const faderon_test::FolderForOtherUsers forOthers;
+  if (!forOthers.whyNot().empty()) GTEST_SKIP() << forOthers.whyNot();
+  const fs::path dir = forOthers.path();
   const fs::path probe = dir / "probe";
   WriteText(probe, "");
   const std::string probeAcl = AccessList({{1, 6, kNoId}, {4, 4, kNoId}, {0x20, 0, kNoId}});

@@ -2,7 +2,6 @@
 // user, and what a file has (bytes, mode, owner, access list, attributes) in words.
 #pragma once
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -20,10 +19,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "faderon_test/as_user.h"
 #include "formkit/safe_file.h"
 
 namespace formkit::filetest {
@@ -65,20 +66,7 @@ inline size_t EntriesIn(const fs::path& dir) {
   return n;
 }
 
-// Runs fn in a child process as user uid with group gid and the further groups: its exit
-// status (100 where the user could not be taken).
-inline int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                  const std::function<int()>& fn) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-      _exit(100);
-    _exit(fn());
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using faderon_test::AsUser;
 
 // An access list in the system's form: version 2, then (tag, permissions, id) entries.
 inline std::string AccessList(const std::vector<std::array<uint32_t, 3>>& entries) {
@@ -154,7 +142,20 @@ class SaveFolderTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { ClearSaveFaults(); }
+
+  // For a case that acts as other users: dir_ becomes a fresh folder they reach, whatever
+  // folder the checkout lies in. Nothing, or why the case cannot act as another user here.
+  std::optional<std::string> CannotActAsOtherUsers() {
+    forOthers_.emplace();
+    if (!forOthers_->whyNot().empty()) return forOthers_->whyNot();
+    dir_ = forOthers_->path();
+    return std::nullopt;
+  }
+
   fs::path dir_;
+
+ private:
+  std::optional<faderon_test::FolderForOtherUsers> forOthers_;
 };
 
 // What a save reports from a child process, in its exit status, and back.

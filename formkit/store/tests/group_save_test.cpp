@@ -385,7 +385,7 @@ TEST_F(GroupSaveTest, AnOverlaysHardLinkedLowerFileSavesInAGroup) {
 // again (the folder and the file another user's): refused, it leaves the folder as it was;
 // where the saver may replace the file, it saves as before.
 TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
-  if (geteuid() != 0) GTEST_SKIP() << "files of other users and a saver of another user need root";
+  if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 01777), 0);
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
@@ -423,7 +423,7 @@ TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
 // A replaced file keeps its set-user-id bit only where it keeps its owner, its set-group-id
 // bit only where it keeps its group, alone and in a group save.
 TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   const fs::path file = dir_ / "tool";
   struct Row {

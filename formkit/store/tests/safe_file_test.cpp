@@ -240,6 +240,7 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
   // Root reads every file: where the test runs as root, another user saves.
   const bool root = geteuid() == 0;
   if (root) {
+    if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
     ASSERT_EQ(chown(dir_.c_str(), 1000, 1000), 0);
   }
   const fs::path file = dir_ / "fitting.ini", other = dir_ / "fitting.other";
@@ -318,7 +319,7 @@ TEST_F(SafeFileTest, TheOldFileIsOpenedOnlyAsTheFileTheSaveFound) {
 // written (the content is kept, the other name is not), as where another process exchanged the
 // name with another file's by the open.
 TEST_F(SafeFileTest, ARefusalAfterAnOpenToWriteOnAnOverlaySaysSo) {
-  if (geteuid() != 0) GTEST_SKIP() << "mounting an overlay and saving as another user need root";
+  if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
   const fs::path lower = dir_ / "lower", upper = dir_ / "upper", work = dir_ / "work";
   const fs::path mnt = dir_ / "mnt", file = mnt / "f.pgm", other = mnt / "other.pgm";
   const pid_t pid = fork();
@@ -830,7 +831,7 @@ TEST_F(SafeFileTest, ANameTooLongIsReportedWithTheLimitOfItsFileSystem) {
 // Saved by a user who may not give the file back to its owner, in a shared folder without
 // the set-group bit: the file keeps its group and mode, so its owner still reads it.
 TEST_F(SafeFileTest, ASharedFileKeepsItsGroupWhereItsOwnerCannotBeKept) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
   const fs::path shared = dir_ / "shared", file = shared / "fitting.ini";
   fs::create_directories(shared);
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
@@ -865,6 +866,9 @@ TEST_F(SafeFileTest, ASharedFileKeepsItsGroupWhereItsOwnerCannotBeKept) {
 // An access list granting a user write access, and the other extended attributes, are kept:
 // the user still writes the file after a save, and the mode stays the one the list gives.
 TEST_F(SafeFileTest, AccessListsAndAttributesAreKept) {
+  if (geteuid() == 0) {
+    if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
+  }
   const fs::path file = dir_ / "fitting.ini";
   WriteText(file, "old");
   chmod(file.c_str(), 0640);
@@ -927,7 +931,7 @@ TEST_F(SafeFileTest, CapabilitiesOutliveTheOwnerGivenBack) {
 // saving would lose what the file had: saved by its owner and by a colleague of its group in a
 // shared folder, alone and in a group save, under the umask given.
 TEST_F(SafeFileTest, SavesKeepWhatTheFileHadAndRefuseOnlyWhereItWouldBeLost) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  if (const auto why = CannotActAsOtherUsers()) GTEST_SKIP() << *why;
   ASSERT_EQ(chown(dir_.c_str(), 0, 0), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   // What the file system takes.
