@@ -82,8 +82,8 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
   };
   for (const unsigned refused : kRenameKinds) {
   for (const bool swap : {false, true}) {
-    // With neither, an old file needs a second name: where it is refused, so is the save.
-    if (swap && (refused & RENAME_NOREPLACE)) continue;
+    // Without exchange, an old file needs a second name: where it is refused, so is the save.
+    if (swap && refused != 0) continue;
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << row.group << ", call " << row.after + 1 << " of step "
                                       << static_cast<int>(row.step) << (swap ? ", swap" : "")
@@ -180,7 +180,7 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
   };
   for (const unsigned refused : kRenameKinds) {
   for (const Row& row : rows) {
-    if (row.swap && (refused & RENAME_NOREPLACE)) continue;  // refused there (above)
+    if (row.swap && refused != 0) continue;  // refused there (above)
     SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
     fs::remove_all(away);
     fs::create_directories(away);
