@@ -1100,14 +1100,11 @@ void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
   }
   std::string at;
   if (Locate(dir, m.w.made, at) == 0) n.path = pathOf(at);
-  if (m.w.exists) {
-    if (!m.backup.empty() && m.w.old.IsAt(dir, m.backup)) {
-      n.oldContent = pathOf(m.backup);
-      m.backup.clear();  // the old content's only copy, kept
-    } else if (Locate(dir, m.w.old, at) == 0) {
-      n.oldContent = pathOf(at);
-    }
+  // The old content under a name of its own, else under its second name, which it keeps.
+  if (m.w.exists && (Locate(dir, m.w.old, at) != 0 || at == m.backup)) {
+    at = m.w.old.IsAt(dir, m.backup) ? std::exchange(m.backup, {}) : std::string();
   }
+  if (m.w.exists && !at.empty()) n.oldContent = pathOf(at);
   left_.notPutBack.push_back(std::move(n));
 }
 
