@@ -267,13 +267,15 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm", y = dir_ / "y.pgm";
   const fs::path away = dir_ / "away";
   enum Change { kExchange, kMove };  // a and b exchanged; a moved to b (the name held at: "")
+  // Held names besides patterns: the old t.pgm's second name, and another of its names aside.
+  const char *kSecondName = "second name", *kOldAside = "old aside";
   const struct Row {
     const char* what;
     bool tNew;                  // else t.pgm is "old t" (x.pgm takes its name after its second
                                 // name, where the save holds at the swap back)
     const char* afterReplace;   // exchanged with t.pgm just after its replacement, or ""
     GroupSaveHold hold;
-    const char* heldName;       // the save holds at a name of this pattern, and
+    const char* heldName;       // the save holds at a name of this pattern (or kind), and
     Change change;              // a and b are changed
     const char *a, *b;
     bool fault;                 // n.pgm's replacement fails
@@ -293,7 +295,10 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
       {"x.pgm moved to t.pgm once the new t.pgm is checked for its removal", true, "",
        GroupSaveHold::Checked, "t.pgm", kMove, "x.pgm", "", true, EIO, "x, old n, missing, y"},
       {"x.pgm moved to the old t.pgm's second name once it is checked for its removal", false,
-       "", GroupSaveHold::Checked, "t.pgm.saving-*.old", kMove, "x.pgm", "", false, 0,
+       "", GroupSaveHold::Checked, kSecondName, kMove, "x.pgm", "", false, 0,
+       "new t, new n, missing, y", "x"},
+      {"x.pgm moved to the old t.pgm's name aside once it is checked for its removal", false,
+       "", GroupSaveHold::Checked, kOldAside, kMove, "x.pgm", "", false, 0,
        "new t, new n, missing, y", "x"},
       {"x.pgm took t.pgm's name, and t.pgm and y.pgm exchanged before it gets it back", false,
        "", GroupSaveHold::SwapBack, "t.pgm", kExchange, "t.pgm", "y.pgm", false, kFileChanged,
@@ -312,7 +317,9 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
   };
   for (const unsigned refused : kRenameKinds) {
     for (const Row& row : rows) {
-      if (row.hold == GroupSaveHold::SwapBack && refused != 0) continue;  // exchanges only
+      // Exchanges only: a swap back, an old file's name aside.
+      if ((row.hold == GroupSaveHold::SwapBack || row.heldName == kOldAside) && refused != 0)
+        continue;
       // Without renames that do not replace, a name is checked, then removed (README).
       if (!row.anyRename && (refused & RENAME_NOREPLACE)) continue;
       SCOPED_TRACE(testing::Message() << row.what << RenameKindWords(refused));
@@ -329,16 +336,28 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
       RefuseRenameFlags(refused);
       if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
       // The old t.pgm's name taken by x.pgm (exchanged) once it has its second name.
+      std::string secondName;  // the old t.pgm's, found once it is made
       InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
         if (path != t.string()) return;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+          if (done == SaveStep::Link &&
+              fnmatch("t.pgm.saving-*.old", entry.path().filename().c_str(), 0) == 0)
+            secondName = entry.path().string();
+        }
         if (row.hold == GroupSaveHold::SwapBack && done == SaveStep::Link)
           exchange("t.pgm", "x.pgm");
         if (*row.afterReplace && done == SaveStep::Rename) exchange("t.pgm", row.afterReplace);
       });
+      const auto heldThere = [&](const std::string& path) {
+        if (row.heldName == kSecondName) return path == secondName;
+        const std::string pattern =
+            (dir_ / (row.heldName == kOldAside ? "t.pgm.saving-*.old" : row.heldName)).string();
+        return fnmatch(pattern.c_str(), path.c_str(), 0) == 0 &&
+               (row.heldName != kOldAside || path != secondName);
+      };
       int held = 0;
       InjectGroupSaveHold([&](GroupSaveHold at, const std::string& path) {
-        const std::string pattern = (dir_ / row.heldName).string();
-        if (at != row.hold || fnmatch(pattern.c_str(), path.c_str(), 0) != 0 || held++ > 0) return;
+        if (at != row.hold || !heldThere(path) || held++ > 0) return;
         if (row.change == kExchange) {
           exchange(row.a, row.b);
         } else {
