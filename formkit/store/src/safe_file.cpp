@@ -59,6 +59,7 @@ class Fd {
     if (fd_ >= 0) close(fd_);
   }
   int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
@@ -70,6 +71,8 @@ struct Place {
   Fd folder;
   std::string folderPath;  // as the save reached it, for messages
   std::string name;
+  size_t nameMax = NAME_MAX;  // the longest name the folder takes
+  std::string tag;            // what the save's fresh names add to a name: ".saving-<process>-"
   // The path of another name in the folder.
   std::string PathOf(const std::string& other) const {
     return folderPath == "." ? other : folderPath == "/" ? "/" + other : folderPath + "/" + other;
@@ -121,10 +124,14 @@ int StatAt(int folder, const std::string& name, struct stat& st) {
   return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
+// What a save's fresh names add to a name, asked once per save.
+std::string SaverTag() { return ".saving-" + std::to_string(getpid()) + "-"; }
+
 // The file a save must replace: symbolic links followed to their final target as the system
-// follows them. On ENAMETOOLONG, nameMax is the limit of the name found too long (0 where
-// the whole path is too long).
-int ResolveTarget(const std::string& path, Place& target, size_t& nameMax) {
+// follows them; its place takes the save's tag. On ENAMETOOLONG, nameMax is the limit of the
+// name found too long (0 where the whole path is too long).
+int ResolveTarget(const std::string& path, const std::string& tag, Place& target,
+                  size_t& nameMax) {
   nameMax = 0;
   // The system's own answer first: a path it refuses (too long, links in a loop or more than
   // it follows, a folder it may not search, a failing read) is refused before anything is
@@ -148,6 +155,8 @@ int ResolveTarget(const std::string& path, Place& target, size_t& nameMax) {
     const int dir = target.folder.get();
     const size_t max = NameMax(dir);
     if (max > 0 && target.name.size() > max) return tooLong(dir);
+    target.nameMax = max > 0 ? max : NAME_MAX;
+    target.tag = tag;
     const int e = StatAt(dir, target.name, st);
     if (e == ENOENT || (e == 0 && !S_ISLNK(st.st_mode))) break;
     if (e != 0) return e == ENAMETOOLONG ? tooLong(dir) : e;
@@ -208,13 +217,9 @@ template <class Make>
 int MakeWithFreshName(const Place& target, std::string_view end, std::string& name,
                       const Make& make) {
   static std::atomic<unsigned> counter{0};
-  size_t nameMax = NameMax(target.folder.get());
-  if (nameMax == 0) nameMax = NAME_MAX;
   int e = EEXIST;
   for (int attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
-    name = TemporaryName(target.name,
-                         ".saving-" + std::to_string(getpid()) + "-" + std::to_string(counter++),
-                         nameMax);
+    name = TemporaryName(target.name, target.tag + std::to_string(counter++), target.nameMax);
     name += end;
     e = make(name);
   }
@@ -229,6 +234,7 @@ struct OldFile {
   // Where its attributes are read where it could be opened only as a place (a file the user
   // may not read): its descriptor in /proc; empty where fd reads them.
   std::string path;
+  Fd place;  // the file opened as a place only, where fd was opened to write
 };
 
 // Whether two stats are of one file.
@@ -241,6 +247,33 @@ bool NameHolds(int folder, const std::string& name, const struct stat& st) {
   struct stat now {};
   return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st);
 }
+
+// A file a save made or found, held open until the save ends: while it is open no other file
+// can take its device and inode number, so a name found leading to them leads to this file.
+// Its stat is asked at each check: an overlay's copy-up gives it another inode number, which
+// the open file follows.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  explicit HeldFile(Fd fd) : fd_(std::move(fd)) {}
+  int fd() const { return fd_.get(); }
+  // Its stat now; false where it is not held or the system cannot tell.
+  bool Stat(struct stat& st) const { return fd_.get() >= 0 && fstat(fd_.get(), &st) == 0; }
+  // Whether a name in a folder leads (links not followed) to this file.
+  bool IsAt(int folder, const std::string& name) const {
+    struct stat st {};
+    return Stat(st) && NameHolds(folder, name, st);
+  }
+  // Whether another process removed its last name.
+  bool Unnamed() const {
+    struct stat st {};
+    return Stat(st) && st.st_nlink == 0;
+  }
+  int Release() { return fd_.Release(); }
+
+ private:
+  Fd fd_;
+};
 
 void Hold(GroupSaveHold at, const std::string& path) {
   if (g_groupSaveHold) g_groupSaveHold(at, path);
@@ -266,25 +299,30 @@ int TakeAside(const Place& target, const std::string& name, std::string_view end
   });
 }
 
-// Removes a name of the target's folder where it leads to the file st is of (one the save made,
-// or a further name of an old file): the file is taken aside to a fresh name first, checked
-// there and removed, so that no name changed meanwhile makes it remove another file; another
-// file found goes back to its name. Returns 0, kFileChanged where the name held another file
-// or none (left as it was), or an errno value; stray is set where another file could not get
-// its name back (taken again meanwhile) and is left under that fresh name. Where the file
-// system cannot rename without replacing, the name is checked, then removed.
+// Removes a name of the target's folder where it leads to file (one the save made, or a
+// further name of an old file): the file is taken aside to a fresh name first, checked there
+// and removed, so that no name changed meanwhile makes it remove another file; another file
+// found goes back to its name. Returns 0, kFileChanged where the name held another file or
+// none (left as it was), or an errno value; stray is set where another file could not get its
+// name back (taken again meanwhile) and is left under that fresh name. Where the file system
+// cannot rename without replacing, the name is checked, then removed.
 int RemoveOwn(const Place& target, const std::string& name, std::string_view end,
-              const struct stat& st, std::string* stray = nullptr) {
+              const HeldFile& file, std::string* stray = nullptr) {
   const int dir = target.folder.get();
-  Hold(GroupSaveHold::Remove, target.PathOf(name));
+  const std::string path = target.PathOf(name);
+  Hold(GroupSaveHold::Remove, path);
   std::string aside;
   int e = TakeAside(target, name, end, aside);
   if (FlagsRefused(e)) {
-    if (!NameHolds(dir, name, st)) return kFileChanged;
+    if (!file.IsAt(dir, name)) return kFileChanged;
+    Hold(GroupSaveHold::Checked, path);
     return unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
   }
   if (e != 0) return e == ENOENT ? kFileChanged : e;
-  if (NameHolds(dir, aside, st)) return unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno;
+  if (file.IsAt(dir, aside)) {
+    Hold(GroupSaveHold::Checked, path);
+    return unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno;
+  }
   e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
   if (e == 0) return kFileChanged;
   if (stray) *stray = aside;
@@ -348,6 +386,7 @@ int OpenOld(const Place& target, OldFile& old, bool& exists, bool& openedToWrite
         SameFile(st, old.st))
       return 0;
     old.path.clear();
+    old.place = std::move(old.fd);
     fd = OpenFound(target, old.st, OldFileOpen::Write, error, &openedToWrite);
     if (fd < 0 && error == EACCES) return kAttributesUnreadable;
   }
@@ -492,20 +531,23 @@ struct Written {
   std::string temp;            // the new file's name
   bool exists = false;         // there is an old file
   bool openedToWrite = false;  // a file was opened for writing (no /proc; nothing written)
-  struct stat old {};          // the old file found
-  struct stat made {};         // the new file
-  Fd oldFd;                    // the old file, kept open where keepOld is asked
+  struct stat found {};        // the old file as the save found it
+  // The old file, held as a place where it was opened to write: open for writing, it could
+  // not run meanwhile.
+  HeldFile old;
+  HeldFile made;  // the new file
 };
 
 // Writes data into a fresh temporary file beside target, flushed to disk, with what the file
-// it will replace has besides its bytes. Returns 0 or an error code; what it made is in w.
+// it will replace has besides its bytes. Returns 0 or an error code; what it made is in w,
+// and on a failure nothing is left of it.
 int WriteTemporary(const Place& target, std::string_view data, Written& w,
-                   unsigned newMode = 0666, bool keepOld = false) {
+                   unsigned newMode = 0666) {
   OldFile old;
   std::string& temp = w.temp;
   const bool& exists = w.exists;
   if (int e = OpenOld(target, old, w.exists, w.openedToWrite)) return e;
-  w.old = old.st;
+  w.found = old.st;
   if (int e = InjectedFault(SaveStep::Create)) return e;
   const int dir = target.folder.get();
   int fd = -1;
@@ -517,23 +559,37 @@ int WriteTemporary(const Place& target, std::string_view data, Written& w,
         return fd < 0 ? errno : 0;
       }))
     return e;
+  w.made = HeldFile(Fd(fd));
   int e = exists && fchmod(fd, 0600) != 0 ? errno : 0;
   // The bytes first: a write by a user clears the set-id bits.
   if (e == 0) e = WriteAll(fd, data);
   if (e == 0 && exists) e = KeepWhatTheFileHad(old, fd);
   if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
-  const bool made = fstat(fd, &w.made) == 0;
-  if (e == 0 && !made) e = errno;
-  const int closeFault = InjectedFault(SaveStep::Close);
-  if (close(fd) != 0 && e == 0) e = errno;
-  if (e == 0) e = closeFault;
+  // The new file must be known by its descriptor: every later check asks it.
+  struct stat st {};
+  if (e == 0) e = InjectedFault(SaveStep::Stat);
+  if (e == 0 && !w.made.Stat(st)) e = errno;
+  // Closed for the close's own error (a network file system reports a failed write there),
+  // once the file is held as a place only: held open for writing until the save ends, its
+  // close would look like a write to whatever name it has by then.
+  if (e == 0) {
+    HeldFile place(Fd(openat(dir, temp.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
+    struct stat held {};
+    if (!place.Stat(held)) e = errno;
+    if (e == 0 && !SameFile(held, st)) e = kFileChanged;
+    const int closeFault = InjectedFault(SaveStep::Close);
+    if (e == 0) {
+      HeldFile writing = std::exchange(w.made, std::move(place));
+      if (close(writing.Release()) != 0) e = errno;
+    }
+    if (e == 0) e = closeFault;
+  }
   if (e != 0) {
-    if (made) RemoveOwn(target, temp, "", w.made);
+    RemoveOwn(target, temp, "", w.made);
     temp.clear();
   }
-  // One opened to write (no /proc) is let go: open, it could not run meanwhile.
-  if (e == 0 && keepOld && !w.openedToWrite) w.oldFd = std::move(old.fd);
+  w.old = HeldFile(std::move(w.openedToWrite ? old.place : old.fd));
   return e;
 }
 
@@ -543,8 +599,10 @@ int RenameOver(const Place& target, const std::string& from) {
   return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
 }
 
-// A name in the folder that leads to the file st is of, "" where none does.
-std::string NameOf(int folder, const struct stat& st) {
+// A name in the folder that leads to file, "" where none does.
+std::string NameOf(int folder, const HeldFile& file) {
+  struct stat st {};
+  if (!file.Stat(st)) return {};
   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {};
   DIR* list = fdopendir(fd);
@@ -561,6 +619,40 @@ std::string NameOf(int folder, const struct stat& st) {
   }
   closedir(list);
   return found;
+}
+
+// The path /proc gives an open descriptor, "" where it does not serve.
+std::string ProcPath(int fd) {
+  char buf[PATH_MAX];
+  const ssize_t n =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// Where a file the save holds is in the folder, looked for again while another process moves
+// it (one scan of the folder misses a name renamed meanwhile): 0 with its name; ENOENT where it
+// has no name left (another process removed it); kFileMoved where it is under no name of the
+// folder; kNamesKeptChanging where it moved each time it was looked for. The path /proc gives
+// the open file comes first: it says at one moment in which folder the file is (not where the
+// name it was opened by is gone while another name holds it).
+int Locate(int folder, const HeldFile& file, std::string& name) {
+  static constexpr std::string_view kGone = " (deleted)";
+  const std::string folderPath = ProcPath(folder);
+  for (int tries = 0; tries < 10; ++tries) {
+    if (file.Unnamed()) return ENOENT;
+    std::string path = folderPath.empty() ? std::string() : ProcPath(file.fd());
+    if (path.size() >= kGone.size() && path.compare(path.size() - kGone.size(), kGone.size(), kGone) == 0)
+      path.clear();
+    const size_t slash = path.rfind('/');
+    const bool inFolder =
+        slash != std::string::npos && path.substr(0, std::max<size_t>(slash, 1)) == folderPath;
+    name = inFolder ? path.substr(slash + 1) : std::string();
+    if (inFolder && file.IsAt(folder, name)) return 0;
+    name = NameOf(folder, file);
+    if (!name.empty()) return 0;
+    if ((!path.empty() && !inFolder) || (path.empty() && tries == 2)) return kFileMoved;
+  }
+  return kNamesKeptChanging;
 }
 
 void SyncFolder(const Place& target) {
@@ -616,6 +708,9 @@ std::string FileErrorText(int code) {
     case kFileMoved: return "another process moved the new file out of its folder";
     case kNamesKeptChanging:
       return "another process kept moving the new file within its folder during the save";
+    case kFileChangedNotUndone:
+      return "another process changed the file's name during the save, and the save could not "
+             "undo everything it did";
     default: return std::strerror(code);
   }
 }
@@ -626,7 +721,7 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
   Place target;
   Written w;
   size_t limit = 0;
-  int e = ResolveTarget(path, target, limit);
+  int e = ResolveTarget(path, SaverTag(), target, limit);
   if (nameMax) *nameMax = limit;
   if (e == 0) e = WriteTemporary(target, data, w, newMode);
   if (e == kFileChanged && w.openedToWrite) e = kFileChangedOpenedToWrite;
@@ -639,353 +734,392 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
   return 0;
 }
 
-int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* failure) {
-  struct Step {
+namespace {
+
+// A save of several files as one step: every new file is written, and every old one kept
+// under a second name, before any replacement; a failure puts back those replaced and removes
+// what the save made. Each step acts on the files the save holds open (those it made and
+// those it found), whatever other processes do with their names meanwhile.
+class GroupSave {
+ public:
+  explicit GroupSave(const std::vector<FileContent>& files)
+      : files_(files), members_(files.size()), tag_(SaverTag()) {}
+  int Run(GroupSaveFailure* failure);
+
+ private:
+  // A file of the group.
+  struct Member {
     Place target;
     Written w;           // the new file (w.temp until it takes its place) and the old one found
     std::string backup;  // the old file's second name
     // No second name for the old file: the system refused one (a file the user may not both
     // read and write, or a set-id one), or the user could not remove it again (a sticky
     // folder, neither it nor the file the user's). The temporary and the old file swap names
-    // instead.
+    // instead, where names can be exchanged.
     int linkRefused = 0;
-    bool linkSkipped = false;  // the sticky folder's case
     // The file is named again later in the group (by the same name, or through links), whose
-    // content it takes: this step does nothing.
+    // content it takes: this member does nothing.
     bool namedAgain = false;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
   };
-  std::vector<Step> steps(files.size());
-  GroupSaveFailure left;
-  bool openedToWrite = false;
-  const auto stepDone = [&files](SaveStep step, size_t i) {
-    if (g_groupSaveStep) g_groupSaveStep(step, files[i].path);
-  };
-  // The old file as it is now: the save keeps it open, and on an overlay its copy up (by a
-  // second name or an exchange) gives it another inode number, which the open file follows.
-  const auto oldNow = [](const Step& s) {
-    struct stat st {};
-    return s.w.oldFd.get() >= 0 && fstat(s.w.oldFd.get(), &st) == 0 ? st : s.w.old;
-  };
-  // Whether the save copied an old file up (an overlay), which parts its hard links.
-  const auto copiedUp = [&steps, &oldNow] {
-    return std::any_of(steps.begin(), steps.end(),
-                       [&](const Step& s) { return s.w.exists && !SameFile(oldNow(s), s.w.old); });
-  };
-  // Another process's file the save moved to check it and could not give its name back.
-  const auto stray = [&left](const std::string& path, const Step& s, const std::string& from,
-                             const std::string& at, int e) {
-    NotPutBack n;
-    n.path = path;
-    n.error = e;
-    n.hadOldFile = s.w.exists;
-    n.otherFrom = s.target.PathOf(from);
-    n.otherAt = s.target.PathOf(at);
-    left.notPutBack.push_back(std::move(n));
-  };
-  // Removes the temporaries and the second names of old files (each still under its own
-  // name, or replaced on purpose), each checked to be the save's own first.
-  const auto removeLeftovers = [&](Step& s, size_t i) {
-    std::string other;
-    if (!s.w.temp.empty() && RemoveOwn(s.target, s.w.temp, "", s.w.made, &other) != 0 &&
-        !other.empty())
-      stray(files[i].path, s, s.w.temp, other, EEXIST);
-    other.clear();
-    if (!s.backup.empty() && RemoveOwn(s.target, s.backup, kBackupTag, oldNow(s), &other) != 0 &&
-        !other.empty())
-      stray(files[i].path, s, s.backup, other, EEXIST);
-    s.w.temp.clear();
-    s.backup.clear();
-  };
-  const auto fail = [&](size_t i, int e) {
-    for (size_t k = 0; k < steps.size(); ++k) removeLeftovers(steps[k], k);
-    left.path = files[i].path;
-    const bool changed = e == kFileChanged && (openedToWrite || copiedUp());
-    if (failure) *failure = std::move(left);
-    return changed ? kFileChangedOpenedToWrite : e;
-  };
-  // Gives the old file found a second name: through its descriptor where /proc serves, else
-  // through its name, checked (kFileChanged where the name led to another file or to none).
-  const auto giveSecondName = [&oldNow](Step& s) {
-    const int dir = s.target.folder.get();
-    const std::string proc = "/proc/self/fd/" + std::to_string(s.w.oldFd.get());
-    int e = MakeWithFreshName(s.target, kBackupTag, s.backup, [&](const std::string& name) {
-      if (int g = InjectedFault(SaveStep::Link)) return g;
-      if (s.w.oldFd.get() >= 0 && InjectedFault(SaveStep::ProcFd) == 0) {
-        if (linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != ENOENT) return errno;
-      }
-      return linkat(dir, s.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
-    });
-    struct stat linked {};
-    if (e == 0 && (fstatat(dir, s.backup.c_str(), &linked, AT_SYMLINK_NOFOLLOW) != 0 ||
-                   !SameFile(linked, oldNow(s)))) {
-      // Another file had taken the name: its second name goes again.
-      if (linked.st_nlink > 0) RemoveOwn(s.target, s.backup, kBackupTag, linked);
-      s.backup.clear();
-      e = kFileChanged;
-    }
-    if (e != 0 && e != kFileChanged && !NameHolds(dir, s.target.name, oldNow(s))) e = kFileChanged;
-    return e;
-  };
-  // Every new file is written, and every old one kept under a second name, before any
-  // replacement.
-  for (size_t i = 0; i < files.size(); ++i) {
-    Step& s = steps[i];
-    size_t nameMax = 0;
-    if (int e = ResolveTarget(files[i].path, s.target, nameMax)) return fail(i, e);
-    struct stat folder {};
-    if (fstat(s.target.folder.get(), &folder) != 0) return fail(i, errno);
-    s.folderDevice = folder.st_dev;
-    s.folderInode = folder.st_ino;
-    for (size_t k = 0; k < i; ++k) {
-      Step& earlier = steps[k];
-      if (earlier.namedAgain || earlier.folderDevice != s.folderDevice ||
-          earlier.folderInode != s.folderInode || earlier.target.name != s.target.name)
-        continue;
-      // The old file is still in place: its temporary and second name go.
-      removeLeftovers(earlier, k);
-      earlier.namedAgain = true;
-    }
-    const int e = WriteTemporary(s.target, files[i].data, s.w, 0666, true);
-    openedToWrite |= s.w.openedToWrite;
-    if (e != 0) return fail(i, e);
-    if (!s.w.exists) continue;
-    const uid_t user = geteuid();
-    if ((folder.st_mode & S_ISVTX) && user != folder.st_uid && user != s.w.old.st_uid) {
-      s.linkRefused = EPERM;
-      s.linkSkipped = true;
-      continue;
-    }
-    const int f = giveSecondName(s);
-    if (f == 0) stepDone(SaveStep::Link, i);
-    if (f == EPERM) {
-      s.linkRefused = f;
-    } else if (f != 0) {
-      return fail(i, f);
-    }
+
+  int Prepare(size_t i);
+  int KeepOldAside(Member& m);
+  int Replace(size_t i);
+  int ReplaceNew(Member& m);
+  int ReplaceOver(Member& m);
+  int SwapBack(size_t i, const std::string& aside);
+  bool NewFileBack(Member& m);
+  void KeepAside(Member& m, std::string aside);
+  int PutBack(size_t i);
+  int PutBackOver(Member& m, const std::string& at);
+  void RemoveMade(size_t i);
+  void RemoveName(size_t i, std::string& name, const HeldFile& file, std::string_view end);
+  int Fail(size_t i, int e, GroupSaveFailure* failure);
+  void Leave(size_t i, int error, const std::string& otherFrom = {},
+             const std::string& otherAt = {});
+  bool CopiedUp() const;
+  void Done(SaveStep step, size_t i) const {
+    if (g_groupSaveStep) g_groupSaveStep(step, files_[i].path);
   }
-  // The new file, back under its temporary name after a change undone: where a second change
-  // moved it within the folder meanwhile, it swaps names with what took its place there, so
-  // that every other file gets its name back. Returns whether it is back.
-  const auto newFileBack = [](Step& s) {
-    const int dir = s.target.folder.get();
-    for (int tries = 0; tries < 3; ++tries) {
-      if (NameHolds(dir, s.w.temp, s.w.made)) return true;
-      const std::string at = NameOf(dir, s.w.made);
-      if (at.empty() || RenameIn(dir, s.w.temp, at, RENAME_EXCHANGE) != 0) return false;
-    }
-    return NameHolds(dir, s.w.temp, s.w.made);
-  };
-  // The old file, replaced and just checked under a name aside: that name becomes its second
-  // name, or goes where it has one already.
-  const auto keepAside = [](Step& s, std::string aside) {
-    if (s.backup.empty())
-      s.backup = std::move(aside);
-    else
-      unlinkat(s.target.folder.get(), aside.c_str(), 0);
-  };
-  // Each new file takes the place of the file found; one whose name another file took
-  // meanwhile is refused, and that file keeps the name.
-  const auto replace = [&](Step& s, const std::string& path) {
-    if (int e = InjectedFault(SaveStep::Rename)) return e;
-    const int dir = s.target.folder.get();
-    const std::string& name = s.target.name;
-    if (!s.w.exists) {
-      int e = RenameIn(dir, s.w.temp, name, RENAME_NOREPLACE);
-      if (e == 0) s.w.temp.clear();
-      if (e == 0) return 0;
-      if (e == EEXIST) return kFileChanged;
-      if (!FlagsRefused(e)) return e;
-      // No rename without replacing here: a second name never replaces a file either.
-      if (linkat(dir, s.w.temp.c_str(), dir, name.c_str(), 0) == 0) {
-        RemoveOwn(s.target, s.w.temp, "", s.w.made);
-        s.w.temp.clear();
-        return 0;
+
+  const std::vector<FileContent>& files_;
+  std::vector<Member> members_;
+  GroupSaveFailure left_;
+  bool openedToWrite_ = false;  // a file was opened for writing (no /proc)
+  const std::string tag_;       // of the save's fresh names
+};
+
+int GroupSave::Run(GroupSaveFailure* failure) {
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (int e = Prepare(i)) return Fail(i, e, failure);
+  }
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (members_[i].namedAgain) continue;
+    if (int e = Replace(i)) {
+      // Those replaced are put back; an old file that cannot be stays under its second name.
+      for (size_t j = 0; j < i; ++j) {
+        if (members_[j].namedAgain) continue;
+        if (int r = PutBack(j)) Leave(j, r);
+        Done(SaveStep::Restore, j);
       }
-      if (errno == EEXIST) return kFileChanged;
+      return Fail(i, e, failure);
+    }
+    Done(SaveStep::Rename, i);
+  }
+  for (Member& m : members_) SyncFolder(m.target);
+  for (size_t i = 0; i < members_.size(); ++i) RemoveMade(i);
+  return 0;
+}
+
+// Finds member i's file, writes its new file and gives its old file a second name. A file
+// named by an earlier member too takes this member's content: the earlier one does nothing.
+int GroupSave::Prepare(size_t i) {
+  Member& m = members_[i];
+  size_t nameMax = 0;
+  if (int e = ResolveTarget(files_[i].path, tag_, m.target, nameMax)) return e;
+  struct stat folder {};
+  if (fstat(m.target.folder.get(), &folder) != 0) return errno;
+  m.folderDevice = folder.st_dev;
+  m.folderInode = folder.st_ino;
+  for (size_t k = 0; k < i; ++k) {
+    Member& earlier = members_[k];
+    if (earlier.namedAgain || earlier.folderDevice != m.folderDevice ||
+        earlier.folderInode != m.folderInode || earlier.target.name != m.target.name)
+      continue;
+    // The old file is still in place: its temporary and second name go.
+    RemoveMade(k);
+    earlier.namedAgain = true;
+  }
+  const int e = WriteTemporary(m.target, files_[i].data, m.w);
+  openedToWrite_ |= m.w.openedToWrite;
+  if (e != 0 || !m.w.exists) return e;
+  const uid_t user = geteuid();
+  if ((folder.st_mode & S_ISVTX) && user != folder.st_uid && user != m.w.found.st_uid) {
+    m.linkRefused = EPERM;
+    return 0;
+  }
+  const int f = KeepOldAside(m);
+  if (f == 0) Done(SaveStep::Link, i);
+  if (f != EPERM) return f;
+  m.linkRefused = f;
+  return 0;
+}
+
+// Gives the old file found a second name: through its descriptor where /proc serves, else
+// through its name, checked (kFileChanged where the name led to another file or to none).
+int GroupSave::KeepOldAside(Member& m) {
+  const int dir = m.target.folder.get();
+  const std::string proc = "/proc/self/fd/" + std::to_string(m.w.old.fd());
+  int e = MakeWithFreshName(m.target, kBackupTag, m.backup, [&](const std::string& name) {
+    if (int g = InjectedFault(SaveStep::Link)) return g;
+    if (InjectedFault(SaveStep::ProcFd) == 0) {
+      if (linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (errno != ENOENT) return errno;
+    }
+    return linkat(dir, m.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+  });
+  if (e == 0 && !m.w.old.IsAt(dir, m.backup)) {
+    // Another file had taken the name: its second name goes again, as that file.
+    const HeldFile other(Fd(openat(dir, m.backup.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
+    RemoveOwn(m.target, m.backup, kBackupTag, other);
+    m.backup.clear();
+    e = kFileChanged;
+  }
+  if (e != 0 && e != kFileChanged && !m.w.old.IsAt(dir, m.target.name)) e = kFileChanged;
+  return e;
+}
+
+// Member i's new file takes the place of the file found; one whose name another file took
+// meanwhile is refused (kFileChanged), and that file keeps the name.
+int GroupSave::Replace(size_t i) {
+  if (int e = InjectedFault(SaveStep::Rename)) return e;
+  Member& m = members_[i];
+  if (!m.w.exists) return ReplaceNew(m);
+  const int dir = m.target.folder.get();
+  const int e = RenameIn(dir, m.w.temp, m.target.name, RENAME_EXCHANGE);
+  if (FlagsRefused(e)) return ReplaceOver(m);
+  if (e != 0) return e;
+  // The new file and whatever the name held swapped names: that must be the file found. It
+  // is taken aside under a name that says it is old content, and checked there.
+  std::string aside = m.w.temp;
+  if (std::string fresh; TakeAside(m.target, m.w.temp, kBackupTag, fresh) == 0) aside = fresh;
+  if (!m.w.old.IsAt(dir, aside)) return SwapBack(i, aside);
+  m.w.temp.clear();
+  KeepAside(m, std::move(aside));
+  return 0;
+}
+
+// A new file where there was none takes the name without replacing: a file that appeared
+// under it meanwhile keeps it (kFileChanged).
+int GroupSave::ReplaceNew(Member& m) {
+  const int dir = m.target.folder.get();
+  const std::string& name = m.target.name;
+  int e = RenameIn(dir, m.w.temp, name, RENAME_NOREPLACE);
+  if (FlagsRefused(e)) {
+    // No rename without replacing here: a second name never replaces a file either.
+    e = linkat(dir, m.w.temp.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+    if (e == 0) {
+      RemoveOwn(m.target, m.w.temp, "", m.w.made);
+    } else if (e != EEXIST) {
       // Nor a second name: the name is checked, then taken.
       struct stat st {};
       if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return kFileChanged;
-      if (renameat(dir, s.w.temp.c_str(), dir, name.c_str()) != 0) return errno;
-      s.w.temp.clear();
-      return 0;
+      e = renameat(dir, m.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
     }
-    int e = RenameIn(dir, s.w.temp, name, RENAME_EXCHANGE);
-    if (FlagsRefused(e)) {
-      // No exchange here: whatever the name holds is taken aside (without replacing) and
-      // checked, and the new file takes the name without replacing; the old file aside is its
-      // second name. A save the system refuses there (a sticky folder) leaves nothing behind.
-      std::string aside;
-      e = TakeAside(s.target, name, kBackupTag, aside);
-      if (e == 0) {
-        if (!NameHolds(dir, aside, oldNow(s))) {
-          // Another file had taken the name: it goes back.
-          if (const int r = RenameIn(dir, aside, name, RENAME_NOREPLACE))
-            stray(path, s, name, aside, r);
-          return kFileChanged;
-        }
-        if (const int r = RenameIn(dir, s.w.temp, name, RENAME_NOREPLACE)) {
-          // A file appeared under the name meanwhile: the old file stays aside.
-          NotPutBack n;
-          n.path = path;
-          n.oldContent = s.target.PathOf(aside);
-          n.error = r;
-          n.hadOldFile = true;
-          left.notPutBack.push_back(std::move(n));
-          return kFileChanged;
-        }
-        s.w.temp.clear();
-        keepAside(s, std::move(aside));
-        return 0;
-      }
-      if (e == ENOENT) return kFileChanged;
-      if (!FlagsRefused(e)) return e;
-      // Nor a rename without replacing: the old file keeps its second name, and the name is
-      // checked, then replaced.
-      if (s.linkSkipped) {
-        if (int g = giveSecondName(s)) return g;
-      } else if (s.linkRefused) {
-        return s.linkRefused;
-      }
-      if (!NameHolds(dir, name, oldNow(s))) return kFileChanged;
-      e = renameat(dir, s.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
-      if (e == 0) s.w.temp.clear();
-      return e;
-    }
-    if (e != 0) return e;
-    // The new file and whatever the name held swapped names: that must be the file found. It
-    // is taken aside under a name that says it is old content, and checked there.
-    std::string aside = s.w.temp;
-    if (std::string fresh; TakeAside(s.target, s.w.temp, kBackupTag, fresh) == 0) aside = fresh;
-    if (NameHolds(dir, aside, oldNow(s))) {
-      s.w.temp.clear();
-      keepAside(s, std::move(aside));
-      return 0;
-    }
-    // Another file had taken the name: the names swap back, and the new file must be back
-    // under a name of the save's own.
-    Hold(GroupSaveHold::SwapBack, path);
-    if (const int r = RenameIn(dir, aside, name, RENAME_EXCHANGE)) {
-      // The new file keeps the name, and the other file stays aside.
-      NotPutBack n;
-      n.path = path;
-      n.error = r;
-      left.notPutBack.push_back(std::move(n));
-      stray(path, s, name, aside, r);
-      s.w.temp.clear();
-      return kFileChanged;
-    }
-    s.w.temp = aside;
-    if (!newFileBack(s)) {
-      stray(path, s, name, s.w.temp, kFileMoved);
-      s.w.temp.clear();
+  }
+  if (e == EEXIST) return kFileChanged;
+  if (e == 0) m.w.temp.clear();
+  return e;
+}
+
+// Where names cannot be exchanged: the old file keeps its second name, and the new file takes
+// the name by replacing, once the name is checked to lead to the file found, so that a reader
+// always finds the old or the new file there; a failure leaves the old file under its name. An
+// old file without a second name is not saved: it could not be put back.
+int GroupSave::ReplaceOver(Member& m) {
+  if (m.backup.empty()) return m.linkRefused;
+  const int dir = m.target.folder.get();
+  if (!m.w.old.IsAt(dir, m.target.name)) return kFileChanged;
+  if (renameat(dir, m.w.temp.c_str(), dir, m.target.name.c_str()) != 0) return errno;
+  m.w.temp.clear();
+  return 0;
+}
+
+// Another file had taken the name of member i's file, and the exchange gave it name aside: the
+// names swap back, and the new file must be back under a name of the save's own. Where a second
+// change moved the new file away, so that the name is free, that other file takes its name back
+// without replacing, and the new file is removed where it is in the folder. Returns
+// kFileChanged; what it could not undo is left said.
+int GroupSave::SwapBack(size_t i, const std::string& aside) {
+  Member& m = members_[i];
+  const int dir = m.target.folder.get();
+  const std::string& name = m.target.name;
+  Hold(GroupSaveHold::SwapBack, files_[i].path);
+  int e = RenameIn(dir, aside, name, RENAME_EXCHANGE);
+  if (e == 0) {
+    m.w.temp = aside;
+    if (!NewFileBack(m)) {
+      Leave(i, kFileMoved, name, m.w.temp);
+      m.w.temp.clear();
     }
     return kFileChanged;
-  };
-  // A replaced file put back: the old file takes the place of the new one in its folder,
-  // wherever it is now (its own name, where another process moved the new one out of the
-  // folder and nothing took the name); a new one where there was none is removed. Each name is
-  // checked where it is acted on: a file another process put there meanwhile keeps its name,
-  // and the new file is looked for again.
-  const auto putBack = [&](Step& s, const std::string& path) {
-    if (int r = InjectedFault(SaveStep::Restore)) return r;
-    const int dir = s.target.folder.get();
-    for (int tries = 0; tries < 3; ++tries) {
-      std::string at = s.target.name;
-      if (!NameHolds(dir, at, s.w.made)) at = NameOf(dir, s.w.made);
-      if (at.empty()) {
-        if (!s.w.exists) return kFileMoved;
-        int e = RenameIn(dir, s.backup, s.target.name, RENAME_NOREPLACE);
-        if (FlagsRefused(e)) {
-          // A second name never replaces a file: the old file takes it, then drops its other.
-          e = linkat(dir, s.backup.c_str(), dir, s.target.name.c_str(), 0) == 0 ? 0 : errno;
-          if (e == 0) RemoveOwn(s.target, s.backup, kBackupTag, oldNow(s));
-        }
-        if (e != 0) return e == EEXIST ? kFileMoved : e;
-        s.backup.clear();
-        return 0;
-      }
-      if (!s.w.exists) {
-        std::string other;
-        const int e = RemoveOwn(s.target, at, "", s.w.made, &other);
-        if (!other.empty()) stray(path, s, at, other, e);
-        // Another file had taken the name: the new file is looked for again.
-        if (e == kFileChanged || !other.empty()) continue;
-        return e;
-      }
-      Hold(GroupSaveHold::PutBack, s.target.PathOf(at));
-      int e = RenameIn(dir, s.backup, at, RENAME_EXCHANGE);
-      if (e == 0) {
-        if (NameHolds(dir, s.backup, s.w.made)) {
-          RemoveOwn(s.target, s.backup, "", s.w.made);
-          s.backup.clear();
-          return 0;
-        }
-        // Another file had taken the name meanwhile: the names swap back, checked.
-        if (RenameIn(dir, s.backup, at, RENAME_EXCHANGE) != 0 ||
-            !NameHolds(dir, s.backup, oldNow(s))) {
-          s.backup = NameOf(dir, oldNow(s));
-          return kNamesKeptChanging;
-        }
-        continue;
-      }
-      if (!FlagsRefused(e)) return e;
-      // No exchange here: the new file is taken aside and checked, and the old file takes its
-      // name without replacing.
-      std::string aside;
-      e = TakeAside(s.target, at, "", aside);
+  }
+  if (e == ENOENT) e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
+  if (e != 0) Leave(i, e, name, aside);
+  // The new file: under the name still (the exchange failed), or where a second change put it.
+  m.w.temp.clear();
+  std::string at;
+  const int where = Locate(dir, m.w.made, at);
+  if (where == 0 && at != name) {
+    m.w.temp = at;  // removed with what the save made
+  } else if (where != ENOENT) {
+    Leave(i, where == 0 ? e : where);
+  }
+  return kFileChanged;
+}
+
+// The new file, back under its temporary name after a change undone: where a second change
+// moved it within the folder meanwhile, it swaps names with what took its place there, so
+// that every other file gets its name back. Returns whether it is back.
+bool GroupSave::NewFileBack(Member& m) {
+  const int dir = m.target.folder.get();
+  for (int tries = 0; tries < 3; ++tries) {
+    if (m.w.made.IsAt(dir, m.w.temp)) return true;
+    std::string at;
+    if (Locate(dir, m.w.made, at) != 0 || RenameIn(dir, m.w.temp, at, RENAME_EXCHANGE) != 0)
+      return false;
+  }
+  return m.w.made.IsAt(dir, m.w.temp);
+}
+
+// The old file, replaced and just checked under a name aside: that name becomes its second
+// name, or goes as any further name of the old file where it has one already.
+void GroupSave::KeepAside(Member& m, std::string aside) {
+  if (m.backup.empty()) {
+    m.backup = std::move(aside);
+  } else {
+    RemoveOwn(m.target, aside, kBackupTag, m.w.old);
+  }
+}
+
+// Member i put back: the old file takes the place of the new one in its folder, wherever it is
+// now (its own name, where another process moved the new one out of the folder or removed it,
+// and nothing took the name); a new one where there was none is removed. Each name is checked
+// where it is acted on: a file another process put there meanwhile keeps its name, and the new
+// file is looked for again.
+int GroupSave::PutBack(size_t i) {
+  if (int r = InjectedFault(SaveStep::Restore)) return r;
+  Member& m = members_[i];
+  const int dir = m.target.folder.get();
+  for (int tries = 0; tries < 3; ++tries) {
+    std::string at = m.target.name;
+    const int where = m.w.made.IsAt(dir, at) ? 0 : Locate(dir, m.w.made, at);
+    if (where == kNamesKeptChanging) return where;
+    if (where != 0 && !m.w.exists) return where == ENOENT ? 0 : where;
+    if (where != 0) {
+      int e = RenameIn(dir, m.backup, m.target.name, RENAME_NOREPLACE);
       if (FlagsRefused(e)) {
-        if (!NameHolds(dir, at, s.w.made)) continue;
-        if (renameat(dir, s.backup.c_str(), dir, at.c_str()) != 0) return errno;
-        s.backup.clear();
-        return 0;
+        // A second name never replaces a file: the old file takes it, then drops its other.
+        e = linkat(dir, m.backup.c_str(), dir, m.target.name.c_str(), 0) == 0 ? 0 : errno;
+        if (e == 0) RemoveOwn(m.target, m.backup, kBackupTag, m.w.old);
       }
-      if (e == ENOENT) continue;
+      if (e == EEXIST && where == kFileMoved) return kFileMoved;
       if (e != 0) return e;
-      if (!NameHolds(dir, aside, s.w.made)) {
-        if (const int r = RenameIn(dir, aside, at, RENAME_NOREPLACE)) stray(path, s, at, aside, r);
-        continue;
-      }
-      e = RenameIn(dir, s.backup, at, RENAME_NOREPLACE);
-      RemoveOwn(s.target, aside, "", s.w.made);
-      if (e != 0) return e;
-      s.backup.clear();
+      m.backup.clear();
       return 0;
     }
-    return kNamesKeptChanging;
-  };
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].namedAgain) continue;
-    if (int e = replace(steps[i], files[i].path)) {
-      // Those replaced are put back; an old file that cannot be stays under its second name.
-      for (size_t j = 0; j < i; ++j) {
-        Step& s = steps[j];
-        if (s.namedAgain) continue;
-        if (int r = putBack(s, files[j].path)) {
-          const int dir = s.target.folder.get();
-          NotPutBack n;
-          n.path = files[j].path;
-          n.error = r;
-          n.hadOldFile = s.w.exists;
-          // Where the old content is: its second name, else wherever it is in the folder.
-          if (s.w.exists && !s.backup.empty() && !NameHolds(dir, s.backup, oldNow(s)))
-            s.backup = NameOf(dir, oldNow(s));
-          if (s.w.exists && !s.backup.empty()) n.oldContent = s.target.PathOf(s.backup);
-          left.notPutBack.push_back(std::move(n));
-          s.backup.clear();  // the old content's only copy
-        }
-        stepDone(SaveStep::Restore, j);
-      }
-      return fail(i, e);
+    if (!m.w.exists) {
+      std::string other;
+      const int e = RemoveOwn(m.target, at, "", m.w.made, &other);
+      if (!other.empty()) Leave(i, e, at, other);
+      // Another file had taken the name: the new file is looked for again.
+      if (e == kFileChanged || !other.empty()) continue;
+      return e;
     }
-    stepDone(SaveStep::Rename, i);
+    Hold(GroupSaveHold::PutBack, m.target.PathOf(at));
+    int e = RenameIn(dir, m.backup, at, RENAME_EXCHANGE);
+    if (FlagsRefused(e)) e = PutBackOver(m, at);
+    if (e == kFileChanged) continue;
+    if (e != 0 || m.backup.empty()) return e;
+    if (m.w.made.IsAt(dir, m.backup)) {
+      RemoveOwn(m.target, m.backup, "", m.w.made);
+      m.backup.clear();
+      return 0;
+    }
+    // Another file had taken the name meanwhile: the names swap back, checked.
+    if (RenameIn(dir, m.backup, at, RENAME_EXCHANGE) != 0 || !m.w.old.IsAt(dir, m.backup))
+      return kNamesKeptChanging;
   }
-  for (Step& s : steps) SyncFolder(s.target);
-  for (size_t k = 0; k < steps.size(); ++k) removeLeftovers(steps[k], k);
+  return kNamesKeptChanging;
+}
+
+// Where names cannot be exchanged: the old file takes the name that holds its new file by
+// replacing it, once checked, so that a reader finds the old or the new file there;
+// kFileChanged where another file has the name (it keeps it).
+int GroupSave::PutBackOver(Member& m, const std::string& at) {
+  const int dir = m.target.folder.get();
+  if (!m.w.made.IsAt(dir, at)) return kFileChanged;
+  if (renameat(dir, m.backup.c_str(), dir, at.c_str()) != 0) return errno;
+  m.backup.clear();
   return 0;
+}
+
+// Removes member i's temporary and its old file's second name (the old file still under its
+// own name, or replaced on purpose), each as the file the save holds.
+void GroupSave::RemoveMade(size_t i) {
+  Member& m = members_[i];
+  RemoveName(i, m.w.temp, m.w.made, "");
+  RemoveName(i, m.backup, m.w.old, kBackupTag);
+}
+
+void GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
+                           std::string_view end) {
+  std::string other;
+  if (!name.empty() && RemoveOwn(members_[i].target, name, end, file, &other) != 0 &&
+      !other.empty())
+    Leave(i, EEXIST, name, other);
+  name.clear();
+}
+
+// Ends the save, failed at member i: what it made is removed, and the answer says what it
+// left. "Nothing was changed" is said only where nothing is left.
+int GroupSave::Fail(size_t i, int e, GroupSaveFailure* failure) {
+  for (size_t k = 0; k < members_.size(); ++k) RemoveMade(k);
+  left_.path = files_[i].path;
+  if (e == kFileChanged && (openedToWrite_ || CopiedUp())) e = kFileChangedOpenedToWrite;
+  if ((e == kFileChanged || e == kFileChangedOpenedToWrite) && !left_.notPutBack.empty())
+    e = kFileChangedNotUndone;
+  if (failure) *failure = std::move(left_);
+  return e;
+}
+
+// Says what the save leaves of member i, and why (error): where its new content is and where
+// its old content is, each checked there (an old content under its second name keeps it); or,
+// where otherFrom is given, another process's file the save moved from that name to otherAt to
+// check it and could not give its name back.
+void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
+                      const std::string& otherAt) {
+  Member& m = members_[i];
+  const int dir = m.target.folder.get();
+  // A name of the folder as a path, the name saved as it was given.
+  const auto pathOf = [&](const std::string& name) {
+    return name == m.target.name ? files_[i].path : m.target.PathOf(name);
+  };
+  NotPutBack n;
+  n.saved = files_[i].path;
+  n.error = error;
+  n.hadOldFile = m.w.exists;
+  if (!otherFrom.empty()) {
+    n.otherFrom = pathOf(otherFrom);
+    n.otherAt = pathOf(otherAt);
+    left_.notPutBack.push_back(std::move(n));
+    return;
+  }
+  std::string at;
+  if (Locate(dir, m.w.made, at) == 0) n.path = pathOf(at);
+  // The old content under a name of its own, else under its second name, which it keeps.
+  if (m.w.exists && (Locate(dir, m.w.old, at) != 0 || at == m.backup)) {
+    at = m.w.old.IsAt(dir, m.backup) ? std::exchange(m.backup, {}) : std::string();
+  }
+  if (m.w.exists && !at.empty()) n.oldContent = pathOf(at);
+  left_.notPutBack.push_back(std::move(n));
+}
+
+// Whether the save copied an old file up (an overlay), which parts its hard links.
+bool GroupSave::CopiedUp() const {
+  return std::any_of(members_.begin(), members_.end(), [](const Member& m) {
+    struct stat st {};
+    return m.w.exists && m.w.old.Stat(st) && !SameFile(st, m.w.found);
+  });
+}
+
+}  // namespace
+
+int SaveFilesTogether(const std::vector<FileContent>& files, GroupSaveFailure* failure) {
+  return GroupSave(files).Run(failure);
 }
 
 std::string NotPutBackText(const GroupSaveFailure& failure) {
@@ -994,16 +1128,19 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
     if (!text.empty()) text += "; ";
     if (!n.otherAt.empty()) {
       text += "another process's file that had the name " + n.otherFrom + " during the save of " +
-              n.path + " is in " + n.otherAt + " (" + FileErrorText(n.error) + ")";
+              n.saved + " is in " + n.otherAt + " (" + FileErrorText(n.error) + ")";
       continue;
     }
-    text += n.path + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +
+    text += n.saved + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +
             FileErrorText(n.error) + ")";
+    std::string where;
+    if (n.path != n.saved && !n.path.empty()) where = "its new content is in " + n.path;
     if (!n.oldContent.empty()) {
-      text += ": its old content is in " + n.oldContent;
+      where += (where.empty() ? "" : ", ") + std::string("its old content is in ") + n.oldContent;
     } else if (n.hadOldFile) {
-      text += ": its old content is no longer in its folder";
+      where += (where.empty() ? "" : ", ") + std::string("its old content is no longer in its folder");
     }
+    if (!where.empty()) text += ": " + where;
   }
   return text;
 }

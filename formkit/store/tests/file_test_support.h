@@ -163,3 +163,25 @@ inline int ExitCode(int e) { return e >= 0 ? e : 100 - e; }
 inline int SaveCode(int status) { return status > 100 ? 100 - status : status; }
 
 }  // namespace formkit::filetest
+
+namespace formkit::filetest {
+
+// In a forked child: mounts of its own (OwnMountsWithTmpfsAt) and a fresh ext4 file system,
+// an image on that tmpfs mounted through a loop device, at dir/ext4, which it returns; empty
+// where the system refuses the mounts or mkfs.ext4 (e2fsprogs) is missing. ext4 gives a new
+// file the inode number of one just removed.
+inline fs::path OwnExt4In(const fs::path& dir) {
+  const fs::path image = dir / "ext4.img", mnt = dir / "ext4";
+  if (!OwnMountsWithTmpfsAt(dir)) return {};
+  std::error_code error;
+  fs::create_directories(mnt, error);
+  std::ofstream(image).close();
+  fs::resize_file(image, 8 << 20, error);
+  const std::string quiet = " >/dev/null 2>&1";
+  if (error || std::system(("mkfs.ext4 -q -F " + image.string() + quiet).c_str()) != 0 ||
+      std::system(("mount -o loop " + image.string() + " " + mnt.string() + quiet).c_str()) != 0)
+    return {};
+  return mnt;
+}
+
+}  // namespace formkit::filetest

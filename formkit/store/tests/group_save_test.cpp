@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -7,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,8 +86,8 @@ TEST_F(GroupSaveTest, AGroupNamingOneFileTwiceIsAllOrNothing) {
   };
   for (const unsigned refused : kRenameKinds) {
   for (const bool swap : {false, true}) {
-    // With neither, an old file needs a second name: where it is refused, so is the save.
-    if (swap && (refused & RENAME_NOREPLACE)) continue;
+    // Without exchange, an old file needs a second name: where it is refused, so is the save.
+    if (swap && refused != 0) continue;
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << row.group << ", call " << row.after + 1 << " of step "
                                       << static_cast<int>(row.step) << (swap ? ", swap" : "")
@@ -180,7 +184,7 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
   };
   for (const unsigned refused : kRenameKinds) {
   for (const Row& row : rows) {
-    if (row.swap && (refused & RENAME_NOREPLACE)) continue;  // refused there (above)
+    if (row.swap && refused != 0) continue;  // refused there (above)
     SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
     fs::remove_all(away);
     fs::create_directories(away);
@@ -237,43 +241,90 @@ TEST_F(GroupSaveTest, AGroupSaveActsOnTheFilesItFoundWhileNamesChange) {
   }
 }
 
+// The contents of the names of a folder other than those given, sorted and joined by ", ".
+std::string OtherContents(const fs::path& dir, const std::vector<std::string>& known) {
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      others.push_back(entry.is_directory() ? OtherContents(entry.path(), {}) : Bytes(entry.path()));
+  }
+  std::sort(others.begin(), others.end());
+  std::string joined;
+  for (const std::string& o : others) joined += (joined.empty() || o.empty() ? "" : ", ") + o;
+  return joined;
+}
+
 // A failed group save of t.pgm (new or old) and n.pgm removes the new t.pgm only as the file it
 // made, puts the old one back only in its new file's place, and gives a file found in the place
 // of the file it found its name back checked: another process exchanges two names once while
-// the save holds just before that removal, put-back or swap back, and every file keeps its
-// content under the names the other process gave, with nothing reported left. With no fault,
-// an exchange of t.pgm and n.pgm after t.pgm's replacement refuses n.pgm.
+// the save holds just before that removal, put-back or swap back, or moves a file to a name
+// once the save checked the file there for its removal, and every file keeps its content under
+// the names the other process gave, with nothing reported left. With no fault, an exchange of
+// t.pgm and n.pgm after t.pgm's replacement refuses n.pgm. The swap back where a second change
+// moved the new file away gives the other file its name back and says what is where.
 TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm", y = dir_ / "y.pgm";
+  const fs::path away = dir_ / "away";
+  enum Change { kExchange, kMove };  // a and b exchanged; a moved to b (the name held at: "")
+  // Held names besides patterns: the old t.pgm's second name, and another of its names aside.
+  const char *kSecondName = "second name", *kOldAside = "old aside";
   const struct Row {
     const char* what;
     bool tNew;                  // else t.pgm is "old t" (x.pgm takes its name after its second
                                 // name, where the save holds at the swap back)
     const char* afterReplace;   // exchanged with t.pgm just after its replacement, or ""
     GroupSaveHold hold;
-    const char *heldName, *a, *b;  // the save holds at heldName, and a and b are exchanged
+    const char* heldName;       // the save holds at a name of this pattern (or kind), and
+    Change change;              // a and b are changed
+    const char *a, *b;
     bool fault;                 // n.pgm's replacement fails
     int result;
     const char* after;          // t, n, x, y
+    const char* others = "";    // the contents under other names (away included)
+    const char* words = "";     // what is left, "{}" for the folder
+    bool anyRename = false;     // also without renames that do not replace
   } rows[] = {
       {"t.pgm and x.pgm exchanged at the new t.pgm's removal", true, "", GroupSaveHold::Remove,
-       "t.pgm", "t.pgm", "x.pgm", true, EIO, "x, old n, missing, y"},
+       "t.pgm", kExchange, "t.pgm", "x.pgm", true, EIO, "x, old n, missing, y", "", "", true},
       {"t.pgm and n.pgm exchanged at the new t.pgm's removal", true, "", GroupSaveHold::Remove,
-       "t.pgm", "t.pgm", "n.pgm", true, EIO, "old n, missing, x, y"},
+       "t.pgm", kExchange, "t.pgm", "n.pgm", true, EIO, "old n, missing, x, y", "", "", true},
       {"no fault: exchanged after t.pgm's replacement and again at its removal", true, "n.pgm",
-       GroupSaveHold::Remove, "n.pgm", "t.pgm", "n.pgm", false, kFileChanged,
-       "missing, old n, x, y"},
+       GroupSaveHold::Remove, "n.pgm", kExchange, "t.pgm", "n.pgm", false, kFileChanged,
+       "missing, old n, x, y", "", "", true},
+      {"x.pgm moved to t.pgm once the new t.pgm is checked for its removal", true, "",
+       GroupSaveHold::Checked, "t.pgm", kMove, "x.pgm", "", true, EIO, "x, old n, missing, y"},
+      {"x.pgm moved to the old t.pgm's second name once it is checked for its removal", false,
+       "", GroupSaveHold::Checked, kSecondName, kMove, "x.pgm", "", false, 0,
+       "new t, new n, missing, y", "x"},
+      {"x.pgm moved to the old t.pgm's name aside once it is checked for its removal", false,
+       "", GroupSaveHold::Checked, kOldAside, kMove, "x.pgm", "", false, 0,
+       "new t, new n, missing, y", "x"},
       {"x.pgm took t.pgm's name, and t.pgm and y.pgm exchanged before it gets it back", false,
-       "", GroupSaveHold::SwapBack, "t.pgm", "t.pgm", "y.pgm", false, kFileChanged,
+       "", GroupSaveHold::SwapBack, "t.pgm", kExchange, "t.pgm", "y.pgm", false, kFileChanged,
        "x, old n, old t, y"},
+      {"x.pgm took t.pgm's name, and the new t.pgm moved to z.pgm before it gets it back", false,
+       "", GroupSaveHold::SwapBack, "t.pgm", kMove, "t.pgm", "z.pgm", false, kFileChanged,
+       "x, old n, old t, y"},
+      {"x.pgm took t.pgm's name, and the new t.pgm moved out of the folder before it gets it back",
+       false, "", GroupSaveHold::SwapBack, "t.pgm", kMove, "t.pgm", "away/t.pgm", false,
+       kFileChangedNotUndone, "x, old n, old t, y", "new t",
+       "{}/t.pgm could not be put back (another process moved the new file out of its folder): "
+       "its old content is in {}/x.pgm"},
       {"t.pgm and x.pgm exchanged as the old t.pgm is put back", false, "",
-       GroupSaveHold::PutBack, "t.pgm", "t.pgm", "x.pgm", true, EIO, "x, old n, old t, y"},
+       GroupSaveHold::PutBack, "t.pgm", kExchange, "t.pgm", "x.pgm", true, EIO,
+       "x, old n, old t, y", "", "", true},
   };
   for (const unsigned refused : kRenameKinds) {
     for (const Row& row : rows) {
-      if (row.hold == GroupSaveHold::SwapBack && refused != 0) continue;  // exchanges only
+      // Exchanges only: a swap back, an old file's name aside.
+      if ((row.hold == GroupSaveHold::SwapBack || row.heldName == kOldAside) && refused != 0)
+        continue;
+      // Without renames that do not replace, a name is checked, then removed (README).
+      if (!row.anyRename && (refused & RENAME_NOREPLACE)) continue;
       SCOPED_TRACE(testing::Message() << row.what << RenameKindWords(refused));
-      for (const fs::path& p : {t, n, x, y}) fs::remove(p);
+      fs::remove_all(dir_);
+      fs::create_directories(away);
       if (!row.tNew) Put(t, "old t");
       Put(n, "old n");
       Put(x, "x");
@@ -285,30 +336,206 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
       RefuseRenameFlags(refused);
       if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
       // The old t.pgm's name taken by x.pgm (exchanged) once it has its second name.
+      std::string secondName;  // the old t.pgm's, found once it is made
       InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
         if (path != t.string()) return;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+          if (done == SaveStep::Link &&
+              fnmatch("t.pgm.saving-*.old", entry.path().filename().c_str(), 0) == 0)
+            secondName = entry.path().string();
+        }
         if (row.hold == GroupSaveHold::SwapBack && done == SaveStep::Link)
           exchange("t.pgm", "x.pgm");
         if (*row.afterReplace && done == SaveStep::Rename) exchange("t.pgm", row.afterReplace);
       });
+      const auto heldThere = [&](const std::string& path) {
+        if (row.heldName == kSecondName) return path == secondName;
+        const std::string pattern =
+            (dir_ / (row.heldName == kOldAside ? "t.pgm.saving-*.old" : row.heldName)).string();
+        return fnmatch(pattern.c_str(), path.c_str(), 0) == 0 &&
+               (row.heldName != kOldAside || path != secondName);
+      };
       int held = 0;
       InjectGroupSaveHold([&](GroupSaveHold at, const std::string& path) {
-        if (at == row.hold && path == (dir_ / row.heldName).string() && held++ == 0)
+        if (at != row.hold || !heldThere(path) || held++ > 0) return;
+        if (row.change == kExchange) {
           exchange(row.a, row.b);
+        } else {
+          const std::string to = *row.b ? (dir_ / row.b).string() : path;
+          ASSERT_EQ(rename((dir_ / row.a).c_str(), to.c_str()), 0) << std::strerror(errno);
+        }
       });
       GroupSaveFailure failed;
       const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
       ClearSaveFaults();
       EXPECT_EQ(held > 0, true);
       EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
-      EXPECT_EQ(failed.path, row.fault || row.hold == GroupSaveHold::Remove ? n.string() : t.string());
+      if (e != 0) {
+        EXPECT_EQ(failed.path, row.fault || row.hold == GroupSaveHold::Remove ? n.string() : t.string());
+      }
       EXPECT_EQ(Bytes(t) + ", " + Bytes(n) + ", " + Bytes(x) + ", " + Bytes(y), row.after);
-      EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
-      size_t files = 0;
-      for (const fs::path& p : {t, n, x, y}) files += fs::exists(p);
-      EXPECT_EQ(filetest::EntriesIn(dir_), files);  // nothing else left
+      EXPECT_EQ(OtherContents(dir_, {"t.pgm", "n.pgm", "x.pgm", "y.pgm"}), row.others);
+      std::string words = row.words;
+      for (size_t at; (at = words.find("{}")) != std::string::npos;) words.replace(at, 2, dir_.string());
+      EXPECT_EQ(NotPutBackText(failed), words);
     }
   }
+}
+
+// A put-back that fails says where each content is: the new t.pgm where another process moved
+// it in the folder (exchanged with x.pgm after its replacement), the old one under its second
+// name.
+TEST_F(GroupSaveTest, WhatIsNotPutBackIsSaidWhereItIs) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm";
+  Put(t, "old t");
+  Put(n, "old n");
+  Put(x, "x");
+  InjectSaveFault(SaveStep::Rename, EIO, 1);
+  InjectSaveFault(SaveStep::Restore, EACCES);
+  InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+    if (done == SaveStep::Rename && path == t.string())
+      renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+  });
+  GroupSaveFailure failed;
+  EXPECT_EQ(SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed), EIO);
+  ClearSaveFaults();
+  ASSERT_EQ(failed.notPutBack.size(), 1u) << NotPutBackText(failed);
+  const NotPutBack& left = failed.notPutBack[0];
+  EXPECT_EQ(left.saved, t.string());
+  EXPECT_EQ(left.path, x.string());
+  EXPECT_EQ(Bytes(left.path), "new t");
+  EXPECT_EQ(Bytes(left.oldContent), "old t");
+  EXPECT_EQ(NotPutBackText(failed), t.string() + " could not be put back (Permission denied): its "
+                                    "new content is in " + x.string() +
+                                    ", its old content is in " + left.oldContent);
+  EXPECT_EQ(Bytes(t) + ", " + Bytes(n), "x, old n");
+}
+
+// Another program exchanges t.pgm and x.pgm as fast as it can while group saves of a new t.pgm
+// and n.pgm fail at n.pgm (a race, bounded by its number of saves): x.pgm's content is never
+// lost, the new t.pgm is left only where the answer says so, and no answer says the new file
+// left its folder, which it never does.
+TEST_F(GroupSaveTest, ARacedFailedSaveSaysTrulyWhereTheNewFileIs) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm";
+  int lost = 0, moved = 0, unsaid = 0;
+  constexpr int kRuns = 300;
+  for (int run = 0; run < kRuns; ++run) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Put(n, "old n");
+    Put(x, "x");
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      while (!done) renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+    });
+    InjectSaveFault(SaveStep::Rename, EIO, 1);
+    GroupSaveFailure failed;
+    const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+    done = true;
+    other.join();
+    ClearSaveFaults();
+    ASSERT_EQ(FileErrorText(e), FileErrorText(EIO));
+    ASSERT_EQ(Bytes(n), "old n");
+    const std::string others = OtherContents(dir_, {"n.pgm"});
+    lost += others.find('x') == std::string::npos;
+    moved += NotPutBackText(failed).find(FileErrorText(kFileMoved)) != std::string::npos;
+    unsaid += others.find("new t") != std::string::npos && failed.notPutBack.empty();
+  }
+  EXPECT_EQ(lost, 0) << "runs of " << kRuns << " that lost x.pgm's content";
+  EXPECT_EQ(moved, 0) << "runs of " << kRuns << " that said the new file left its folder";
+  EXPECT_EQ(unsaid, 0) << "runs of " << kRuns << " that left the new file unsaid";
+}
+
+// Where names cannot be exchanged, a reader always finds the old or the new file under the name
+// while group saves replace it (a race, bounded by its number of saves).
+TEST_F(GroupSaveTest, WithoutExchangeAReaderAlwaysFindsTheFile) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  Put(t, "old t");
+  Put(n, "old n");
+  std::atomic<bool> done{false};
+  std::atomic<long> reads{0}, missing{0};
+  std::thread reader([&] {
+    for (; !done; ++reads) {
+      const int fd = open(t.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+      if (fd < 0 && errno == ENOENT) ++missing;
+    }
+  });
+  RefuseRenameFlags(RENAME_EXCHANGE);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(SaveFilesTogether({{t, "t" + std::to_string(i)}, {n, "n"}}), 0);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(missing.load(), 0) << "of " << reads.load() << " reads";
+}
+
+// On ext4 a file made just after another is removed takes its inode number. Another program
+// removes the save's new t.pgm and saves its own t.pgm while the save holds just before it
+// takes the new one back or puts the old one back: the save holds its files open, so the other
+// file gets another number, and the save leaves it alone.
+TEST_F(GroupSaveTest, AFileWithTheNumberOfOneTheSaveMadeIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const fs::path mnt = filetest::OwnExt4In(dir_);
+    if (mnt.empty()) _exit(filetest::kMountRefused);
+    // The file system reuses a removed file's number.
+    struct stat first {}, second {};
+    Put(mnt / "a", "a");
+    stat((mnt / "a").c_str(), &first);
+    fs::remove(mnt / "a");
+    Put(mnt / "b", "b");
+    stat((mnt / "b").c_str(), &second);
+    fs::remove(mnt / "b");
+    if (first.st_ino != second.st_ino) _exit(filetest::kMountRefused + 1);
+    const fs::path t = mnt / "t.pgm", n = mnt / "n.pgm";
+    const struct Row {
+      const char* what;
+      bool tNew;
+      GroupSaveHold hold;
+      bool oldLeft;  // the old t.pgm could not get its name back: under its second name
+    } rows[] = {
+        {"the new t.pgm replaced by another file as it is taken back", true, GroupSaveHold::Remove,
+         false},
+        {"the new t.pgm replaced by another file as the old one is put back", false,
+         GroupSaveHold::PutBack, true},
+    };
+    bool bad = false;
+    for (const Row& row : rows) {
+      fs::remove(t);
+      if (!row.tNew) Put(t, "old t");
+      Put(n, "old n");
+      InjectSaveFault(SaveStep::Rename, EIO, 1);
+      int held = 0;
+      InjectGroupSaveHold([&](GroupSaveHold at, const std::string& path) {
+        if (at == row.hold && path == t.string() && held++ == 0) Put(t, "other");
+      });
+      GroupSaveFailure failed;
+      const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      const std::string after = Bytes(t) + ", " + Bytes(n);
+      const bool left = failed.notPutBack.size() == 1 && failed.notPutBack[0].error == EEXIST &&
+                        failed.notPutBack[0].path.empty() &&
+                        Bytes(failed.notPutBack[0].oldContent) == "old t";
+      if (e != EIO || after != "other, old n" || (row.oldLeft ? !left : !failed.notPutBack.empty()) ||
+          filetest::EntriesIn(mnt) != (row.oldLeft ? 4u : 3u)) {  // lost+found
+        std::fprintf(stderr, "%s: \"%s\", %s (%zu names): %s\n", row.what, FileErrorText(e).c_str(),
+                     after.c_str(), filetest::EntriesIn(mnt), NotPutBackText(failed).c_str());
+        bad = true;
+      }
+      if (left) fs::remove(failed.notPutBack[0].oldContent);
+    }
+    _exit(bad ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == filetest::kMountRefused)
+    GTEST_SKIP() << "the system refuses mounting an ext4 image here (or mkfs.ext4 is missing)";
+  if (WEXITSTATUS(status) == filetest::kMountRefused + 1)
+    GTEST_SKIP() << "this ext4 gives a new file another inode number than one just removed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the rows above";
 }
 
 // On an overlay without an index (the kernel's default), a group save of a lower file with a

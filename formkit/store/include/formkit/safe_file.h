@@ -33,6 +33,9 @@ inline constexpr int kFileMoved = -6;
 // A group save's new file could not be put back: another process kept moving it within its
 // folder.
 inline constexpr int kNamesKeptChanging = -7;
+// A group save refused since a name led to another file, which could not undo everything it
+// did (what it left is said in its failure).
+inline constexpr int kFileChangedNotUndone = -8;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -54,25 +57,27 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
-// removed again). Returns 0, kAttributesUnreadable, kFileChanged, kFileChangedOpenedToWrite
-// or an errno value, with what it left in *failure. It never removes the last copy of an old
-// file: one it cannot put back stays under a second name. Each step acts on the file it found,
-// whatever other processes do with the names meanwhile: a name that leads to another file by
-// the time the new file is to take its place is refused (kFileChanged) and keeps that file; an
-// old file is put back where its new file is in its folder. A file the save made, or a further
-// name it gave, is removed only as that file: moved to a fresh name without replacing, checked
-// there, then removed (another file found goes back to its name). A file named more than once
-// (by its name or through links) takes the content named last.
+// removed again). Returns 0, kAttributesUnreadable, kFileChanged, kFileChangedOpenedToWrite,
+// kFileChangedNotUndone or an errno value, with what it left in *failure. It never removes the
+// last copy of an old file: one it cannot put back stays under a second name. The save holds
+// each file it made and each old file it found open until it ends, and each step acts on those
+// files, whatever other processes do with the names meanwhile: a name that leads to another
+// file by the time the new file is to take its place is refused (kFileChanged) and keeps that
+// file; an old file is put back where its new file is in its folder. A file the save made, or
+// a further name it gave, is removed only as that file: moved to a fresh name without
+// replacing, checked there, then removed (another file found goes back to its name). A file
+// named more than once (by its name or through links) takes the content named last.
 struct FileContent {
   std::string path;
   std::string data;
 };
 struct NotPutBack {
-  std::string path;         // holds the new content
+  std::string saved;        // the file saved, as given
+  std::string path;         // where its new content is (checked); empty where not in its folder
   std::string oldContent;   // where the old content is (checked); empty where it is not found
   int error = 0;            // why it could not be put back
   bool hadOldFile = false;  // else the new file could not be removed again
-  // Else, where set: another process's file the save moved (saving path) to check it and
+  // Else, where set: another process's file the save moved (saving `saved`) to check it and
   // could not give its name back, the name it had and where it is.
   std::string otherFrom, otherAt;
 };
@@ -88,7 +93,7 @@ std::string NotPutBackText(const GroupSaveFailure& failure);
 // Tests: the next calls of a step fail with the given errno value, starting with call number
 // `after` + 1 of that step (counted from this call). ClearSaveFaults removes every fault.
 enum class SaveStep {
-  Stat,        // of the name, of each link on the way, of the old file
+  Stat,        // of the name, of each link on the way, of the old file, of the new file
   ReadLink,    // each link followed
   Open,        // each open of the old file (to read, as a place, to write), as if it failed
   Create,      // the temporary
@@ -124,10 +129,11 @@ void InjectOldFileOpen(std::function<void(OldFileOpen how)> change);
 void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& path)> change);
 // Tests: change is called where a group save holds, with the path of the name it acts on next:
 // Remove (just before a name it found holding a file it made, or an old file's further name, is
-// removed), SwapBack (just before a file found in the place of the file the save found gets its
-// name back, after the check), PutBack (just before an old file takes the name it found holding
-// its new file). ClearSaveFaults removes it.
-enum class GroupSaveHold { Remove, SwapBack, PutBack };
+// removed), Checked (the same name, once the file is checked to be the save's, just before it
+// is removed), SwapBack (just before a file found in the place of the file the save found gets
+// its name back, after the check), PutBack (just before an old file takes the name it found
+// holding its new file). ClearSaveFaults removes it.
+enum class GroupSaveHold { Remove, Checked, SwapBack, PutBack };
 void InjectGroupSaveHold(std::function<void(GroupSaveHold at, const std::string& path)> change);
 // Tests: renames with these flags (RENAME_EXCHANGE, RENAME_NOREPLACE) fail with EINVAL, as on a
 // file system that does not take them. ClearSaveFaults removes it.
