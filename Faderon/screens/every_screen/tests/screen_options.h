@@ -281,6 +281,7 @@ class EveryScreenBase : public screenkit::testing::ScreenFixture<screenkit::Fitt
   virtual int16_t code() const = 0;
 
   void SetUp() override {
+    ++caseAidSerial();
     resetProcess();
     faderon::State().VersionText = "Faderon Software v1.0.0";
     faderon::device::EnsureDriversBound();
