@@ -31,9 +31,6 @@ using everyscreen::fittingBytes;
 using faderon::Records;
 using faderon::State;
 
-// The kinds of control a fitter works.
-enum class Control { Fader, List, CheckBox };
-
 template <class Base>
 class FitterChange : public everyscreen::WithCopyTool<Base> {
  protected:
@@ -49,57 +46,6 @@ class FitterChange : public everyscreen::WithCopyTool<Base> {
   template <class T>
   bool usable(const T* c) const {
     return c->isVisibleTo(screen_) && c->isEnabled();
-  }
-  // The controls of a kind that set the shown side's fitting: the input level, the transducer
-  // lists and the auto-write box set none.
-  std::vector<QWidget*> controls(Control kind) const {
-    std::vector<QWidget*> out;
-    switch (kind) {
-      case Control::Fader:
-        for (fk::Fader* f : screen_->template findChildren<fk::Fader*>())
-          if (usable(f) && f->onChange && !f->objectName().contains("InputLevel") && f->min() < f->max())
-            out.push_back(f);
-        break;
-      case Control::List:
-        for (fk::ComboBox* c : screen_->template findChildren<fk::ComboBox*>())
-          if (usable(c) && c->onClick && c->listCount() > 1 && c->objectName() != "ComboMic" &&
-              c->objectName() != "ComboReceiver")
-            out.push_back(c);
-        break;
-      case Control::CheckBox:
-        for (fk::CheckBox* c : screen_->template findChildren<fk::CheckBox*>())
-          if (usable(c) && c->onClick && c->objectName() != "CheckboxAutowrite" && c->objectName() != "chkOpenEar")
-            out.push_back(c);
-        break;
-    }
-    return out;
-  }
-  // The controls that change only what the screen draws: the transducer lists and the open-ear
-  // correction of the graph.
-  std::vector<QWidget*> drawingControls() const {
-    std::vector<QWidget*> out;
-    for (const char* name : {"ComboMic", "ComboReceiver"})
-      if (auto* c = fk::find<fk::ComboBox>(screen_, QString::fromLatin1(name)); c && usable(c) && c->onClick)
-        out.push_back(c);
-    if (auto* c = fk::find<fk::CheckBox>(screen_, QStringLiteral("chkOpenEar")); c && usable(c) && c->onClick)
-      out.push_back(c);
-    return out;
-  }
-  // One step of the control, as the fitter moves it (the user's input: fitter_inputs.h).
-  static void change(QWidget* w) {
-    if (auto* f = dynamic_cast<fk::Fader*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::Fader, {f}, ""});
-    } else if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::List, {c}, ""});
-    } else if (auto* b = dynamic_cast<fk::CheckBox*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::CheckBox, {b}, ""});
-    }
-  }
-  static std::string nameOf(const QWidget* w) {
-    std::string name = w->objectName().toStdString();
-    if (const auto* a = dynamic_cast<const fk::Fader*>(w); a && a->property("index").isValid())
-      name += "(" + std::to_string(a->property("index").toInt()) + ")";
-    return name;
   }
 };
 
