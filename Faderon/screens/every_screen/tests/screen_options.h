@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -390,6 +391,19 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
 };
 
 inline std::string optionName(const ::testing::TestParamInfo<ScreenOption>& info) { return info.param.name; }
+
+// The screen options a table of cases names (each case's `option`), in the options' order.
+template <class Case, size_t N>
+std::vector<ScreenOption> optionsNamedIn(const Case (&cases)[N]) {
+  std::vector<ScreenOption> out;
+  for (const ScreenOption& o : kScreenOptions)
+    for (const Case& c : cases)
+      if (std::strcmp(c.option, o.name) == 0) {
+        out.push_back(o);
+        break;
+      }
+  return out;
+}
 
 // The texts of the "Settings Corrected" boxes shown; no "Error" box.
 inline QStringList correctedBoxes(const fk::ScriptedResponder& script) {
