@@ -114,17 +114,4 @@ inline Bytes ferrinAid(int16_t side) {
   return bytesOf(p, c, vcStart, autoSave);
 }
 
-// The screen options a table of cases names (each case's `option`), in the options' order.
-template <class Case, size_t N>
-std::vector<ScreenOption> optionsNamedIn(const Case (&cases)[N]) {
-  std::vector<ScreenOption> out;
-  for (const ScreenOption& o : kScreenOptions)
-    for (const Case& c : cases)
-      if (std::strcmp(c.option, o.name) == 0) {
-        out.push_back(o);
-        break;
-      }
-  return out;
-}
-
 }  // namespace everyscreen

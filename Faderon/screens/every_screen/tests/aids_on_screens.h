@@ -76,6 +76,15 @@ void startDriver(const Drv& d, int16_t (Drv::*start)() const, Slots& ids, int16_
   screenkit::testing::presentBoth(code);
 }
 
+// The serial number of the aids a case attaches (a manufacturer word of their identity), one
+// per case: a stand-in library keeps an aid's memory by its identity for as long as it is
+// loaded, so without it a case run after another in one process would read what the earlier
+// case wrote (the Tamsel options share the Ferrin options' aid).
+inline uint16_t& caseAidSerial() {
+  static uint16_t serial = 0;
+  return serial;
+}
+
 inline aids::IdentityAid* identityAid(int side, aids::IdFamily family, uint16_t chip, uint16_t major,
                                       uint16_t minor) {
   aids::IdentityValues v;
@@ -83,6 +92,7 @@ inline aids::IdentityAid* identityAid(int side, aids::IdFamily family, uint16_t 
   v.major = major;
   v.minor = minor;
   v.manf_id = 0x21;
+  v.manf_reserve[1] = caseAidSerial();
   return aids::attach_identity_aid(side, family, v);
 }
 

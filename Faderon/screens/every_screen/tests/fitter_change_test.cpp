@@ -31,9 +31,6 @@ using everyscreen::fittingBytes;
 using faderon::Records;
 using faderon::State;
 
-// The kinds of control a fitter works.
-enum class Control { Fader, List, CheckBox };
-
 template <class Base>
 class FitterChange : public everyscreen::WithCopyTool<Base> {
  protected:
@@ -50,58 +47,34 @@ class FitterChange : public everyscreen::WithCopyTool<Base> {
   bool usable(const T* c) const {
     return c->isVisibleTo(screen_) && c->isEnabled();
   }
-  // The controls of a kind that set the shown side's fitting: the input level, the transducer
-  // lists and the auto-write box set none.
-  std::vector<QWidget*> controls(Control kind) const {
-    std::vector<QWidget*> out;
-    switch (kind) {
-      case Control::Fader:
-        for (fk::Fader* f : screen_->template findChildren<fk::Fader*>())
-          if (usable(f) && f->onChange && !f->objectName().contains("InputLevel") && f->min() < f->max())
-            out.push_back(f);
-        break;
-      case Control::List:
-        for (fk::ComboBox* c : screen_->template findChildren<fk::ComboBox*>())
-          if (usable(c) && c->onClick && c->listCount() > 1 && c->objectName() != "ComboMic" &&
-              c->objectName() != "ComboReceiver")
-            out.push_back(c);
-        break;
-      case Control::CheckBox:
-        for (fk::CheckBox* c : screen_->template findChildren<fk::CheckBox*>())
-          if (usable(c) && c->onClick && c->objectName() != "CheckboxAutowrite" && c->objectName() != "chkOpenEar")
-            out.push_back(c);
-        break;
-    }
-    return out;
-  }
-  // The controls that change only what the screen draws: the transducer lists and the open-ear
-  // correction of the graph.
-  std::vector<QWidget*> drawingControls() const {
-    std::vector<QWidget*> out;
-    for (const char* name : {"ComboMic", "ComboReceiver"})
-      if (auto* c = fk::find<fk::ComboBox>(screen_, QString::fromLatin1(name)); c && usable(c) && c->onClick)
-        out.push_back(c);
-    if (auto* c = fk::find<fk::CheckBox>(screen_, QStringLiteral("chkOpenEar")); c && usable(c) && c->onClick)
-      out.push_back(c);
-    return out;
-  }
-  // One step of the control, as the fitter moves it (the user's input: fitter_inputs.h).
-  static void change(QWidget* w) {
-    if (auto* f = dynamic_cast<fk::Fader*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::Fader, {f}, ""});
-    } else if (auto* c = dynamic_cast<fk::ComboBox*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::List, {c}, ""});
-    } else if (auto* b = dynamic_cast<fk::CheckBox*>(w)) {
-      everyscreen::workAsUser({everyscreen::InputKind::CheckBox, {b}, ""});
-    }
-  }
-  static std::string nameOf(const QWidget* w) {
-    std::string name = w->objectName().toStdString();
-    if (const auto* a = dynamic_cast<const fk::Fader*>(w); a && a->property("index").isValid())
-      name += "(" + std::to_string(a->property("index").toInt()) + ")";
-    return name;
-  }
 };
+
+// The options whose screen has a control a test below works by its name, and that name. The
+// tests run on these options only; the control not found there fails.
+struct NamedControl {
+  const char* option;
+  const char* control;
+};
+// Expansion thresholds: raised to their end above the compression threshold, they lower it
+// with a warning.
+constexpr NamedControl kWarningFaders[] = {{"Veltra6", "hsldExpTK"}, {"Veltra6Plus", "hsldExpTK"}};
+// The compression tabs: they run a step of the program's own (the side shown selected again).
+constexpr NamedControl kStepControls[] = {{"Veltra6", "tsComp"}, {"Veltra6Plus", "tsComp"}};
+
+template <size_t N>
+QString controlOf(const NamedControl (&table)[N], const char* option) {
+  for (const NamedControl& c : table)
+    if (std::strcmp(c.option, option) == 0) return QString::fromLatin1(c.control);
+  ADD_FAILURE() << option << " is not in the table";
+  return {};
+}
+
+// The inputs named `name`; none is a failure.
+std::vector<everyscreen::FitterInput> namedInputs(std::vector<everyscreen::FitterInput> inputs, const QString& name) {
+  std::erase_if(inputs, [&](const everyscreen::FitterInput& i) { return i.controls.front()->objectName() != name; });
+  EXPECT_FALSE(inputs.empty()) << "no control " << name.toStdString() << " on the screen";
+  return inputs;
+}
 
 // ---- The table: every fitter input, first after a read or a Load ---------------------------
 
@@ -235,18 +208,22 @@ TEST_P(FirstChange, EveryFitterInputShowsNotLoadedOrIsLoadedWhole) {
   std::printf("[ first change ] %s: %d cells\n", option().name, cells);
 }
 
+// The options of kWarningFaders.
+class FirstChangeWarning : public FirstChange {};
+
 // A fitter's input that shows a message on its way (the expansion threshold raised to its end
 // above the compression threshold is lowered, with a warning) is loaded as any other: End on
 // each expansion threshold shown, after a Read and after a Load, with auto-write on.
-TEST_P(FirstChange, AnInputThatWarnsIsLoadedAsAnyOther) {
+TEST_P(FirstChangeWarning, AnInputThatWarnsIsLoadedAsAnyOther) {
   fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
   screen_->AutoWrite = true;
+  const QString name = controlOf(kWarningFaders, option().name);
   int warned = 0;
   for (const char* outcome : {"read", "load"}) {
-    for (const everyscreen::FitterInput& input : everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader)) {
-      if (input.controls.front()->objectName() != QLatin1String("hsldExpTK")) continue;
+    for (const everyscreen::FitterInput& input :
+         namedInputs(everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader), name)) {
       auto* f = static_cast<fk::Fader*>(input.controls.front());
       press(outcome);
       const qsizetype messages = script->messages().size();
@@ -258,9 +235,7 @@ TEST_P(FirstChange, AnInputThatWarnsIsLoadedAsAnyOther) {
       EXPECT_EQ(aidDifference(), "") << row << (warning ? " (warned)" : "") << ": the aid differs";
     }
   }
-  if (fk::find<fk::Fader>(screen_, QStringLiteral("hsldExpTK"))) {
-    EXPECT_GT(warned, 0) << "no End on an expansion threshold warned";
-  }
+  EXPECT_GT(warned, 0) << "no End on " << name.toStdString() << " warned";
   std::printf("[ first change ] %s | End on the expansion thresholds, auto-write on: %d warned\n", option().name, warned);
 }
 
@@ -287,8 +262,9 @@ TEST_P(FirstChange, DrawingInputsKeepTheLoadsOutcome) {
 // ---- The program's own steps with auto-write on: nothing reaches the aid but their reads ----
 
 enum class OwnStep { CopyReadingASide, SideKeys, TransducerLists, OpenEar, LeaveAndReturn, ControlsOfSteps };
+// The steps of every screen (the controls of steps: on the options of kStepControls).
 constexpr OwnStep kOwnSteps[] = {OwnStep::CopyReadingASide, OwnStep::SideKeys, OwnStep::TransducerLists,
-                                 OwnStep::OpenEar, OwnStep::LeaveAndReturn, OwnStep::ControlsOfSteps};
+                                 OwnStep::OpenEar, OwnStep::LeaveAndReturn};
 const char* ownStepName(OwnStep s) {
   switch (s) {
     case OwnStep::CopyReadingASide: return "a copy that reads the right side";
@@ -347,7 +323,8 @@ class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
         reopen();
         return true;
       case OwnStep::ControlsOfSteps: {
-        const std::vector<everyscreen::FitterInput> inputs = everyscreen::ownStepInputs(*screen_);
+        const std::vector<everyscreen::FitterInput> inputs =
+            namedInputs(everyscreen::ownStepInputs(*screen_), controlOf(kStepControls, option().name));
         for (const everyscreen::FitterInput& input : inputs) {
           auto* tabs = dynamic_cast<fk::TabStrip*>(input.controls.front());
           for (int n = 0; tabs && n < tabs->count(); ++n) everyscreen::workAsUser(input);
@@ -367,37 +344,54 @@ class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
     taken = take(step);
     return everyscreen::framesSent();
   }
+  // The step sends with auto-write on only what it sends with auto-write off (its reads), each
+  // from a fresh screen; false when the screen has nothing of it.
+  bool row(OwnStep step) {
+    bool taken = false;
+    const uint64_t off = framesOf(step, false, taken);
+    if (HasFatalFailure()) return taken;
+    if (!taken) {
+      std::printf("[ own steps ] %s | %s | none\n", option().name, ownStepName(step));
+      return false;
+    }
+    const uint64_t on = framesOf(step, true, taken);
+    if (HasFatalFailure()) return taken;
+    const long long written = static_cast<long long>(on) - static_cast<long long>(off);
+    EXPECT_EQ(written, 0) << option().name << " | " << ownStepName(step) << ": " << on << " frames with auto-write on, "
+                          << off << " off";
+    std::printf("[ own steps ] %s | %s | frames %llu (auto-write off %llu) | written %lld\n", option().name,
+                ownStepName(step), static_cast<unsigned long long>(on), static_cast<unsigned long long>(off), written);
+    return true;
+  }
 };
 
 // Each step sends with auto-write on only what it sends with auto-write off (its reads).
 TEST_P(OwnSteps, WithAutoWriteOnWriteNothing) {
   fk::ScopedScript script;
   for (const OwnStep step : kOwnSteps) {
-    bool taken = false;
-    const uint64_t off = framesOf(step, false, taken);
+    row(step);
     if (HasFatalFailure()) return;
-    if (!taken) {
-      std::printf("[ own steps ] %s | %s | none\n", option().name, ownStepName(step));
-      continue;
-    }
-    const uint64_t on = framesOf(step, true, taken);
-    if (HasFatalFailure()) return;
-    const long long written = static_cast<long long>(on) - static_cast<long long>(off);
-    EXPECT_EQ(written, 0) << option().name << " | " << ownStepName(step) << ": " << on << " frames with auto-write on, "
-                          << off << " off";
-    std::printf("[ own steps ] %s | %s | frames %llu (auto-write off %llu) | written %lld\n", option().name,
-                ownStepName(step), static_cast<unsigned long long>(on), static_cast<unsigned long long>(off), written);
   }
+}
+
+// The options of kStepControls.
+class OwnStepControls : public OwnSteps {};
+
+// Each tab clicked in turn writes nothing with auto-write on.
+TEST_P(OwnStepControls, WithAutoWriteOnWriteNothing) {
+  fk::ScopedScript script;
+  EXPECT_TRUE(row(OwnStep::ControlsOfSteps)) << ownStepName(OwnStep::ControlsOfSteps);
 }
 
 // A control that runs one of the screen's own steps shows what the key that runs that step
 // shows (the compression tabs: the side key of the side shown), after a Read and after a Load,
 // with auto-write off and on.
-TEST_P(OwnSteps, ControlsOfStepsShowWhatTheirKeyShows) {
+TEST_P(OwnStepControls, ControlsOfStepsShowWhatTheirKeyShows) {
   fk::ScopedScript script;
   open(true);
   if (HasFatalFailure()) return;
-  const std::vector<everyscreen::FitterInput> inputs = everyscreen::ownStepInputs(*screen_);
+  const std::vector<everyscreen::FitterInput> inputs =
+      namedInputs(everyscreen::ownStepInputs(*screen_), controlOf(kStepControls, option().name));
   for (const everyscreen::FitterInput& input : inputs) {
     for (const bool autoWrite : {false, true}) {
       for (const char* outcome : {"read", "load"}) {
@@ -461,6 +455,10 @@ TEST_P(OwnSteps, CopysFailedReadSaysAutoWriteIsOff) {
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChange, ::testing::ValuesIn(everyscreen::kScreenOptions),
                          everyscreen::optionName);
 INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnSteps, ::testing::ValuesIn(everyscreen::kScreenOptions),
+                         everyscreen::optionName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChangeWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(kWarningFaders)),
+                         everyscreen::optionName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnStepControls, ::testing::ValuesIn(everyscreen::optionsNamedIn(kStepControls)),
                          everyscreen::optionName);
 
 }  // namespace

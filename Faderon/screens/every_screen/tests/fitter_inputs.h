@@ -15,6 +15,8 @@
 // selects an option of the group not selected now (the pictures: the next one in turn).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "formkit/canvas.h"
 #include "formkit/controls.h"
 #include "formkit/fader.h"
@@ -201,11 +203,18 @@ inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& scr
   return out;
 }
 
+// Every tab strip a fitter works runs one of the screen's own steps and is known here by its
+// name: one under another name would be worked by no table, and fails.
 inline std::vector<FitterInput> ownStepInputs(const screenkit::FittingScreen& screen) {
   std::vector<FitterInput> out;
-  for (fk::TabStrip* t : fitterinputs::all<fk::TabStrip>(&screen))
-    if (fitterinputs::usable(&screen, t) && t->onClick && t->count() > 1 && t->objectName() == QLatin1String("tsComp"))
-      out.push_back({InputKind::Tabs, {t}, fitterinputs::nameOf(t)});
+  for (fk::TabStrip* t : fitterinputs::all<fk::TabStrip>(&screen)) {
+    if (!fitterinputs::usable(&screen, t) || !t->onClick || t->count() < 2) continue;
+    if (!fitterinputs::named(t, {"tsComp"})) {
+      ADD_FAILURE() << "tab strip " << fitterinputs::nameOf(t) << " is no known control of the screen's own steps";
+      continue;
+    }
+    out.push_back({InputKind::Tabs, {t}, fitterinputs::nameOf(t)});
+  }
   return out;
 }
 

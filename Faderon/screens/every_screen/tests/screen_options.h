@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -281,6 +282,7 @@ class EveryScreenBase : public screenkit::testing::ScreenFixture<screenkit::Fitt
   virtual int16_t code() const = 0;
 
   void SetUp() override {
+    ++caseAidSerial();
     resetProcess();
     faderon::State().VersionText = "Faderon Software v1.0.0";
     faderon::device::EnsureDriversBound();
@@ -389,6 +391,19 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
 };
 
 inline std::string optionName(const ::testing::TestParamInfo<ScreenOption>& info) { return info.param.name; }
+
+// The screen options a table of cases names (each case's `option`), in the options' order.
+template <class Case, size_t N>
+std::vector<ScreenOption> optionsNamedIn(const Case (&cases)[N]) {
+  std::vector<ScreenOption> out;
+  for (const ScreenOption& o : kScreenOptions)
+    for (const Case& c : cases)
+      if (std::strcmp(c.option, o.name) == 0) {
+        out.push_back(o);
+        break;
+      }
+  return out;
+}
 
 // The texts of the "Settings Corrected" boxes shown; no "Error" box.
 inline QStringList correctedBoxes(const fk::ScriptedResponder& script) {
