@@ -175,6 +175,7 @@ void Form::showModal(Form* owner) {
   FormTracker& tracker = FormTracker::get();
   modalOwner_ = owner ? owner : tracker.active.data();
   detail::modalFormShown();
+  detail::endHold();
   load();
   if (!self || !loaded_) return;
   if (centreOnOwner_ && modalOwner_ && modalOwner_->isVisible()) {

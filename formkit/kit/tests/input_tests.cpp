@@ -3,7 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -281,6 +283,87 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   int ran = 0;
   fk::afterUserInput(&f, [&] { ++ran; });
   EXPECT_EQ(ran, 1);
+}
+
+// Runs the event loop for `milliseconds`.
+void runFor(int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct HeldCase {
+  const char* name;
+  // Whether the step to `value` shows the box; a modal form in place of a message box.
+  std::function<bool(int value)> boxAt;
+  bool modalForm;
+  std::function<void(Bench&)> hold;
+  std::function<int(const Bench&)> value;
+};
+
+// A message box or modal form shown by a step of a control the user holds down ends the hold:
+// the control takes no step after it (also when the hand lets go only later, or when the
+// press's own step showed it), it gets its release once, and what the steps before did stays.
+TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
+  // The up-down's up arrow held down for `milliseconds`, then let go.
+  auto holdArrow = [](fk::UpDown& ud, int milliseconds) {
+    QToolButton* arrow = ud.findChildren<QToolButton*>().constFirst();
+    const QPointF at = arrow->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(arrow, &press);
+    runFor(milliseconds);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(arrow, &release);
+  };
+  auto fader = [](const Bench& b) { return b.fader.value(); };
+  const std::vector<HeldCase> cases = {
+      {"track held, a repeat step warns", [](int v) { return v == 24; }, false,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"track held, the press's own step warns", [](int v) { return v == 21; }, false,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"track held, a repeat step opens a modal form", [](int v) { return v == 24; }, true,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"handle dragged, its first move warns", [](int v) { return v > 20; }, false,
+       [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, fader},
+      {"up-down arrow held, a repeat step warns", [](int v) { return v == 3; }, false,
+       [&](Bench& b) { holdArrow(b.ud, 900); }, [](const Bench& b) { return b.ud.value(); }},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fk::ScopedScript script;
+    Bench b;
+    int boxes = 0;
+    int atBox = -1;
+    int releases = 0;
+    b.fader.onRelease = [&] { ++releases; };
+    auto step = [&](int value) {
+      if (!c.boxAt(value)) return;
+      ++boxes;
+      atBox = value;
+      if (c.modalForm) {
+        fk::Form dialog("Dlg");
+        fk::driveNextModal([](fk::Form& d) { d.unload(); });
+        dialog.showModal(&b.f);
+      } else {
+        fk::msgBox("warning");
+      }
+    };
+    b.fader.onChange = [&] { step(b.fader.value()); };
+    b.ud.onChange = [&] { step(b.ud.value()); };
+    c.hold(b);
+    runFor(200);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(c.value(b), atBox) << "a step after the box";
+    if (c.value(b) == b.fader.value()) {
+      EXPECT_EQ(releases, 1);
+    }
+    EXPECT_FALSE(b.fader.isSliderDown());
+    // The next hold works as any.
+    boxes = 0;
+    const int before = b.fader.value();
+    fk::holdAsUser(&b.fader, -1, 50);
+    EXPECT_LT(b.fader.value(), before);
+  }
 }
 
 }  // namespace

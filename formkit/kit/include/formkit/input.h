@@ -17,6 +17,11 @@
 // after the form closes is its own (a dialog closed unchanged changes nothing of the user's),
 // while the user's inputs on the form's controls, and any later input, claim afresh. The spent
 // input still ends where its handlers end (its pending actions run then).
+//
+// A message box or a modal form that shows while the user holds a mouse button down on a
+// control ends the hold, as if the button were let go (detail::endHold): a fader held on its
+// track or by its handle, or a button held down, takes no further step. What its steps before
+// the box did stays.
 #pragma once
 
 #include <functional>
@@ -47,6 +52,11 @@ void afterUserInput(const QObject* owner, std::function<void()> action);
 namespace detail {
 // Form::showModal: the inputs being handled end their claim.
 void modalFormShown();
+// A message box, input box, file dialog or modal form about to show: a mouse button held down
+// on a control is let go at once (Application). A held fader or button stops repeating, and
+// the control gets the release where the hand is (its release handlers run; a held button
+// clicks nothing). The hand's own release of that button, when it comes, is dropped.
+void endHold();
 }  // namespace detail
 
 }  // namespace fk
