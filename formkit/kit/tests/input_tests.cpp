@@ -248,7 +248,7 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   bar.onButtonClick = [&](fk::ToolbarButton* b) {
     log.of("key")();
     // Asked twice within one input: runs once, after the handler, outside the input.
-    fk::afterUserInput(&f, [&] { after.push_back(fk::userInput() ? "inside" : "after " + b->key().toStdString()); });
+    fk::afterUserInput(&f, [&after, b] { after.push_back(fk::userInput() ? "inside" : "after " + b->key().toStdString()); });
     fk::afterUserInput(&f, [&] { after.push_back("again"); });
     EXPECT_TRUE(after.empty());
   };
