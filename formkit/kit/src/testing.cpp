@@ -107,11 +107,12 @@ void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
 void stepAsUser(Fader* fader, int steps) {
   if (!fader || !fader->isEnabled()) return;
   focusAsUser(fader);
-  // The arrow keys along the fader; inverted controls swap them.
+  // The arrow keys along the fader as Qt 6 reads them: inverted controls swap them, and a
+  // right-to-left layout swaps Left and Right; the inverted appearance leaves them.
   const bool vertical = fader->orientation() == Qt::Vertical;
   const int add = vertical ? Qt::Key_Up : Qt::Key_Right;
   const int sub = vertical ? Qt::Key_Down : Qt::Key_Left;
-  const bool swapped = fader->invertedControls();
+  const bool swapped = fader->invertedControls() != (!vertical && fader->isRightToLeft());
   const int key = (steps > 0) != swapped ? add : sub;
   QPointer<Fader> alive(fader);
   for (int i = 0; i < std::abs(steps) && alive; ++i) sendKey(fader, key, Qt::NoModifier);

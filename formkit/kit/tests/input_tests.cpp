@@ -159,6 +159,18 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench& b) { return b.box.listIndex() == 2; }},
       {"fader: two steps by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.fader, 2); }, "fader user sldGain", 2,
        [](const Bench& b) { return b.fader.value() == 22; }},
+      {"reversed fader (larger values to the left): two steps by its arrow keys",
+       [](Bench& b) {
+         b.fader.setReversed(true);
+         fk::stepAsUser(&b.fader, 2);
+       },
+       "fader user sldGain", 2, [](const Bench& b) { return b.fader.value() == 22; }},
+      {"fader laid out right to left: two steps by its arrow keys",
+       [](Bench& b) {
+         b.fader.setLayoutDirection(Qt::RightToLeft);
+         fk::stepAsUser(&b.fader, 2);
+       },
+       "fader user sldGain", 2, [](const Bench& b) { return b.fader.value() == 22; }},
       {"vertical fader: a step back by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.level, -1); },
        "level user vsldEQ", 1, [](const Bench& b) { return b.level.value() == 19; }},
       {"fader: handle dragged", [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, "fader user sldGain", 0,
