@@ -105,14 +105,6 @@ bool byTheUser(QObject* receiver, const QEvent* event) {
   }
 }
 
-// A widget the user works as one control, whatever parts it is made of.
-bool isControl(const QWidget* w) {
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
-}
-
 // The control an input on `receiver` belongs to: the outermost control whose part the widget
 // is (a list's view and its viewport, an up-down's arrows), across the popup a control opens
 // (a drop-down list's open list belongs to the list); the receiver itself when it is part of
@@ -120,7 +112,7 @@ bool isControl(const QWidget* w) {
 QObject* controlOf(QObject* receiver) {
   QObject* control = receiver;
   for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
-    if (isControl(w)) control = w;
+    if (detail::isControl(w)) control = w;
     if (w->isWindow() && w->windowType() != Qt::Popup) break;
   }
   return control;
@@ -167,6 +159,15 @@ void endHold() {
   QMouseEvent release(QEvent::MouseButtonRelease, h.at, w->mapToGlobal(h.at), h.button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
   h.ended = alive;
+}
+}  // namespace detail
+
+namespace detail {
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
 }
 }  // namespace detail
 

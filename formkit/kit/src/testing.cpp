@@ -377,16 +377,14 @@ void collectControls(QWidget* container, const QWidget* root, QList<QWidget*>& o
   }
 }
 
-// A control the user works with the mouse.
+// A control the user works with the mouse: a control (detail::isControl), or a label or picture
+// that answers clicks. Those two are no controls to the input's bookkeeping: a picture may hold
+// controls, whose inputs are their own.
 bool isWorked(const QWidget* w) {
   if (auto* label = dynamic_cast<const Label*>(w)) return static_cast<bool>(label->onClick);
   if (auto* picture = dynamic_cast<const Canvas*>(w))
     return picture->onClick || picture->onMouseDown || picture->onMouseUp;
-  if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) return false;
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
+  return detail::isControl(w);
 }
 
 QRect rectIn(const QWidget* w, const QWidget* root) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }

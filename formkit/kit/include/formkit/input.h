@@ -27,6 +27,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace fk {
 
@@ -57,6 +58,10 @@ void modalFormShown();
 // the control gets the release where the hand is (its release handlers run; a held button
 // clicks nothing). The hand's own release of that button, when it comes, is dropped.
 void endHold();
+// A widget the user works as one control, whatever parts it is made of (a list and its view,
+// an up-down and its arrows); no such control holds other controls of the form. The input on
+// a part is its control's (Application); the layout check keeps such controls uncovered.
+bool isControl(const QWidget* w);
 }  // namespace detail
 
 }  // namespace fk
