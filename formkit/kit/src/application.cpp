@@ -82,7 +82,7 @@ struct SliderRepeat : QAbstractSlider {
 };
 
 // An event that the user's hand makes on a widget: mouse, keys, wheel, and the auto-repeat of
-// a fader (its handle or its track held down) or of a button held down.
+// a fader whose track is held down or of a button held down.
 bool byTheUser(QObject* receiver, const QEvent* event) {
   if (!receiver->isWidgetType()) return false;
   switch (event->type()) {
@@ -118,14 +118,10 @@ QObject* controlOf(QObject* receiver) {
   return control;
 }
 
-}  // namespace
-
-namespace {
-
-// A mouse button the user holds down on a widget, from its press to its release.
+// The left mouse button (it drags, pages and repeats) held down on a widget, from its press to
+// its release.
 struct Hold {
   QPointer<QWidget> widget;
-  Qt::MouseButton button = Qt::NoButton;
   QPointF at;  // where the hand is, in the widget's pixels
   // A hold the program ended (detail::endHold): the hand's own release of it comes later.
   QPointer<QWidget> ended;
@@ -147,6 +143,7 @@ void stopRepeat(QWidget* w) {
 }  // namespace
 
 namespace detail {
+
 void endHold() {
   Hold& h = hold();
   QWidget* w = h.widget;
@@ -156,19 +153,19 @@ void endHold() {
   // Released where the hand is, as the user lets go: the control leaves its pressed state and
   // its release handlers run.
   QPointer<QWidget> alive(w);
-  QMouseEvent release(QEvent::MouseButtonRelease, h.at, w->mapToGlobal(h.at), h.button, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, h.at, w->mapToGlobal(h.at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(w, &release);
   h.ended = alive;
 }
-}  // namespace detail
 
-namespace detail {
 bool isControl(const QWidget* w) {
   return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
          qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
          qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
 }
+
 }  // namespace detail
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -179,8 +176,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      // The left button holds: it drags, pages and repeats.
-      if (mouse()->button() == Qt::LeftButton) h = Hold{widget, Qt::LeftButton, mouse()->position(), nullptr};
+      if (mouse()->button() == Qt::LeftButton) h = Hold{widget, mouse()->position(), nullptr};
       break;
     case QEvent::MouseMove:
       if (widget == h.widget) h.at = mouse()->position();
