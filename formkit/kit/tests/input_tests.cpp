@@ -185,9 +185,9 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench& b) { return b.fader.value() == 21; }},
       {"tab strip: tab clicked", [](Bench& b) { fk::chooseTabAsUser(&b.tabs, 2); }, "tabs user tsComp", 1,
        [](const Bench& b) { return b.tabs.selectedTab() == 2; }},
-      {"up-down: up arrow clicked", [](Bench& b) { b.ud.up(); }, "updown user udAll", 1,
+      {"up-down: up arrow clicked", [](Bench& b) { fk::stepAsUser(&b.ud, 1); }, "updown user udAll", 1,
        [](const Bench& b) { return b.ud.value() == 1; }},
-      {"up-down: down arrow clicked", [](Bench& b) { b.ud.down(); }, "updown user udAll", 1,
+      {"up-down: down arrow clicked", [](Bench& b) { fk::stepAsUser(&b.ud, -1); }, "updown user udAll", 1,
        [](const Bench& b) { return b.ud.value() == -1; }},
       {"check box clicked", [](Bench& b) { fk::clickAsUser(&b.check, Qt::LeftButton, QPoint(4, 8)); },
        "check user chkFb", 1, [](const Bench& b) { return b.check.value() == 1; }},
@@ -197,9 +197,9 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench&) { return true; }},
       {"picture clicked", [](Bench& b) { fk::clickAsUser(&b.picture); }, "picture user picMode", 1,
        [](const Bench&) { return true; }},
-      {"toolbar key pressed", [](Bench& b) { EXPECT_TRUE(b.bar.click("read")); }, "key user read", 1,
+      {"toolbar key pressed", [](Bench& b) { EXPECT_TRUE(fk::clickAsUser(&b.bar, "read")); }, "key user read", 1,
        [](const Bench&) { return true; }},
-      {"menu item chosen in its open menu", [](Bench& b) { EXPECT_TRUE(b.item->click()); }, "menu user mnuFile", 1,
+      {"menu item chosen in its open menu", [](Bench& b) { EXPECT_TRUE(fk::chooseAsUser(b.item)); }, "menu user mnuFile", 1,
        [](const Bench&) { return true; }},
   };
   for (const Way& way : ways) {
@@ -265,8 +265,8 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
     EXPECT_TRUE(after.empty());
   };
   f.show();
-  EXPECT_TRUE(bar.click("read"));
-  EXPECT_TRUE(item->click());
+  EXPECT_TRUE(fk::clickAsUser(&bar, "read"));
+  EXPECT_TRUE(fk::chooseAsUser(item));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"key user read", "menu user mnuFile"}));
   EXPECT_EQ(after, (std::vector<std::string>{"after read"}));
 
@@ -376,6 +376,22 @@ TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
     fk::holdAsUser(&b.fader, -1, 50);
     EXPECT_LT(b.fader.value(), before);
   }
+}
+
+// A right click holds nothing: a fader whose press handler shows a box still gets the hand's
+// release after the box, and runs its release handler then.
+TEST_F(InputTest, ARightClickWhosePressShowsABoxIsReleasedByTheHand) {
+  fk::ScopedScript script;
+  Bench b;
+  std::vector<std::string> log;
+  b.fader.onPress = [&] {
+    log.push_back("press");
+    fk::msgBox("warning");
+    log.push_back("answered");
+  };
+  b.fader.onRelease = [&] { log.push_back(fk::userInput() ? "released by the user" : "released"); };
+  fk::clickAsUser(&b.fader, Qt::RightButton);
+  EXPECT_EQ(log, (std::vector<std::string>{"press", "answered", "released by the user"}));
 }
 
 }  // namespace

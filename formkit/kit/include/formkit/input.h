@@ -3,15 +3,14 @@
 // value the program sets.
 //
 // The kit raises a UserInput scope around the handlers of every mouse, key and wheel event
-// delivered to a widget (and of every auto-repeat step of a fader whose handle or track is held
+// delivered to a widget (and of every auto-repeat step of a fader whose track is held
 // down, or of a button held down), in Application::notify, and around a menu item chosen from
-// its open menu. The input's control is the control whose part the receiving widget is: a
-// list's view and an up-down's arrows belong to the list and the up-down, and a drop-down
-// list's open list (a window of its own) to the list. The test driver's user actions
-// (formkit/testing.h, Toolbar::click, MenuItem::click, UpDown::up and down) send the hand's
-// events and raise no scope themselves. A value set from code (setValue, setListIndex, click()
-// of a button) raises none: its handler runs with userInput() as it was around the code that
-// set it.
+// its open menu. The input's control is the control whose part the receiving widget is: a list's
+// view and an up-down's arrows belong to the list and the up-down, and a drop-down list's open
+// list (a window of its own) to the list. The test driver's user actions (formkit/testing.h)
+// send the hand's events and raise no scope themselves. A value set from code (setValue,
+// setListIndex, click() of a button) raises none: its handler runs with userInput() as it was
+// around the code that set it.
 //
 // A modal form shown while an input is handled ends that input's claim: what the program does
 // after the form closes is its own (a dialog closed unchanged changes nothing of the user's),
