@@ -76,7 +76,7 @@ TEST_P(FirstStart, TheScreenListsTheTransducersAndDrawsWithThemFromItsFirstOpeni
   const Case& c = GetParam();
   auto* selection = faderon::SelectionWindow();
   fk::clickAsUser(selection->optCircuitSelection[c.option]);
-  selection->Toolbar1->click(QStringLiteral("selection"));
+  fk::clickAsUser(selection->Toolbar1, QStringLiteral("selection"));
   fk::processEvents();
   const faderon::ScreenEntry* entry = faderon::RegisteredScreen(c.code);
   ASSERT_NE(entry, nullptr);
@@ -94,10 +94,10 @@ TEST_P(FirstStart, TheScreenListsTheTransducersAndDrawsWithThemFromItsFirstOpeni
   // already have drawn with them.
   const screenkit::Curve opened = screen_->ResponseCurves[0];
   EXPECT_GT(spread(opened), 10.0f);
-  ASSERT_TRUE(screen_->pressKey(QStringLiteral("right")));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, QStringLiteral("right")));
   fk::processEvents();
   EXPECT_GT(spread(screen_->ResponseCurves[1]), 10.0f) << "right side";
-  ASSERT_TRUE(screen_->pressKey(QStringLiteral("left")));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, QStringLiteral("left")));
   fk::processEvents();
   float moved = 0.0f;
   for (size_t i = 0; i < opened.size(); ++i)

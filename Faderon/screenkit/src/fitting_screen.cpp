@@ -859,8 +859,6 @@ void FittingScreen::refreshFaderTexts() {
   AutoWrite = autoWrite;
 }
 
-bool FittingScreen::pressKey(const QString& key) { return Toolbar1 && Toolbar1->click(key); }
-
 void FittingScreen::staticSwitchDue(int16_t program) {
   fk::msgBox(staticSwitchAlert(program), fk::MsgButtons::OK, fk::MsgIcon::None, text::kStaticAlertTitle);
 }

@@ -278,7 +278,7 @@ TEST_F(FittingScreenTest, ProgramFileKeysOnlyActOnAChosenFile) {
 
 TEST_F(FittingScreenTest, MenusPressTheirButtonsAndHiddenKeysAreDisabled) {
   State().SimulationMode = true;
-  ASSERT_TRUE(screen->menuItem("mnucomm", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnucomm", 2)));
   EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal});
   script->clear();
   screen->Toolbar1_ButtonClick(screen->Toolbar1->button("ProgA"));
@@ -290,24 +290,24 @@ TEST_F(FittingScreenTest, EveryMenuItemPressesItsToolbarKey) {
   int exits = 0;
   setExitProgram([&exits] { ++exits; });
   script->answerFile(std::nullopt);
-  ASSERT_TRUE(screen->menuItem("mnufile", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnufile", 0)));
   EXPECT_EQ(script->records().back().file.title, "Open");
-  ASSERT_TRUE(screen->menuItem("mnufile", 1)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnufile", 1)));
   EXPECT_EQ(script->records().back().file.title, "Save");
   for (int item = 0; item < 3; ++item) {
     script->clear();
-    ASSERT_TRUE(screen->menuItem("mnucomm", item)->click());
+    ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnucomm", item)));
     EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal}) << item;
   }
-  ASSERT_TRUE(screen->menuItem("mnudisplay", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnudisplay", 0)));
   EXPECT_TRUE(screen->MultiCurveMode);
   screen->InputLevel = 70;
-  ASSERT_TRUE(screen->menuItem("mnudisplay", 1)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnudisplay", 1)));
   EXPECT_EQ(screen->SavedInputLevel[0], 70);
-  ASSERT_TRUE(screen->menuItem("mnudisplay", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnudisplay", 2)));
   EXPECT_TRUE(screen->Show5080);
   EXPECT_EQ(exits, 0);
-  ASSERT_TRUE(screen->menuItem("mnufile", 3)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen->menuItem("mnufile", 3)));
   EXPECT_EQ(exits, 1);
   setExitProgram(nullptr);
 }
@@ -330,10 +330,10 @@ TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
   State().LeftPresent = State().RightPresent = State().LeftRead = State().RightRead = true;
   screen->showPresentSides();
   State().CurrentProgram = 2;
-  ASSERT_TRUE(screen->pressKey("right"));
+  ASSERT_TRUE(fk::clickAsUser(screen->Toolbar1, "right"));
   EXPECT_EQ(State().CurrentProgram, 0);
   EXPECT_EQ(screen->LeftProgram, 2);
-  ASSERT_TRUE(screen->pressKey("left"));
+  ASSERT_TRUE(fk::clickAsUser(screen->Toolbar1, "left"));
   EXPECT_EQ(State().CurrentProgram, 2);
   EXPECT_EQ(screen->status(4), "Edit Program 3");
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 
 #include <QFontInfo>
@@ -77,10 +78,11 @@ namespace {
 // The slider's repeat of an action while the mouse is held on its track (protected in Qt).
 struct SliderRepeat : QAbstractSlider {
   static bool active(const QAbstractSlider* s) { return (s->*&SliderRepeat::repeatAction)() != SliderNoAction; }
+  static void stop(QAbstractSlider* s) { (s->*&SliderRepeat::setRepeatAction)(SliderNoAction, 500, 50); }
 };
 
 // An event that the user's hand makes on a widget: mouse, keys, wheel, and the auto-repeat of
-// a fader (its handle or its track held down) or of a button held down.
+// a fader whose track is held down or of a button held down.
 bool byTheUser(QObject* receiver, const QEvent* event) {
   if (!receiver->isWidgetType()) return false;
   switch (event->type()) {
@@ -95,21 +97,12 @@ bool byTheUser(QObject* receiver, const QEvent* event) {
     case QEvent::MouseMove:
       return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
     case QEvent::Timer:
-      if (auto* slider = qobject_cast<QAbstractSlider*>(receiver))
-        return slider->isSliderDown() || SliderRepeat::active(slider);
+      if (auto* slider = qobject_cast<QAbstractSlider*>(receiver)) return SliderRepeat::active(slider);
       if (auto* button = qobject_cast<QAbstractButton*>(receiver)) return button->isDown();
       return false;
     default:
       return false;
   }
-}
-
-// A widget the user works as one control, whatever parts it is made of.
-bool isControl(const QWidget* w) {
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
 }
 
 // The control an input on `receiver` belongs to: the outermost control whose part the widget
@@ -119,18 +112,96 @@ bool isControl(const QWidget* w) {
 QObject* controlOf(QObject* receiver) {
   QObject* control = receiver;
   for (QWidget* w = static_cast<QWidget*>(receiver); w; w = w->parentWidget()) {
-    if (isControl(w)) control = w;
+    if (detail::isControl(w)) control = w;
     if (w->isWindow() && w->windowType() != Qt::Popup) break;
   }
   return control;
 }
 
+// The left mouse button (it drags, pages and repeats) held down on a widget, from its press to
+// its release.
+struct Hold {
+  QPointer<QWidget> widget;
+  QPointF at;  // where the hand is, in the widget's pixels
+  // A hold the program ended (detail::endHold): the hand's own release of it comes later.
+  QPointer<QWidget> ended;
+};
+
+Hold& hold() {
+  static Hold h;
+  return h;
+}
+
+// A held fader or button stops repeating its step.
+void stopRepeat(QWidget* w) {
+  if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+    SliderRepeat::stop(slider);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    button->setDown(false);  // its release then clicks nothing
+}
+
 }  // namespace
+
+namespace detail {
+
+void endHold() {
+  Hold& h = hold();
+  QWidget* w = h.widget;
+  if (!w) return;
+  h.widget = nullptr;
+  stopRepeat(w);
+  // Released where the hand is, as the user lets go: the control leaves its pressed state and
+  // its release handlers run.
+  QPointer<QWidget> alive(w);
+  QMouseEvent release(QEvent::MouseButtonRelease, h.at, w->mapToGlobal(h.at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+  h.ended = alive;
+}
+
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
+}
+
+}  // namespace detail
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   if (!receiver || !event || !byTheUser(receiver, event)) return QApplication::notify(receiver, event);
+  Hold& h = hold();
+  auto* widget = static_cast<QWidget*>(receiver);
+  auto mouse = [event] { return static_cast<const QMouseEvent*>(event); };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (mouse()->button() == Qt::LeftButton) h = Hold{widget, mouse()->position(), nullptr};
+      break;
+    case QEvent::MouseMove:
+      if (widget == h.widget) h.at = mouse()->position();
+      break;
+    case QEvent::MouseButtonRelease:
+      if (mouse()->buttons() != Qt::NoButton) break;
+      // The hand lets go of a hold the program ended: the control was released then.
+      if (widget == h.ended) {
+        h.ended = nullptr;
+        event->accept();
+        return true;
+      }
+      h.widget = nullptr;
+      h.ended = nullptr;
+      break;
+    default:
+      break;
+  }
   const UserInput input(controlOf(receiver));
-  return QApplication::notify(receiver, event);
+  const bool done = QApplication::notify(receiver, event);
+  // A hold ended by the press's own handlers: the repeat that the press starts after them stops too.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      widget == h.ended && !h.widget)
+    stopRepeat(widget);
+  return done;
 }
 
 }  // namespace fk

@@ -2,7 +2,6 @@
 
 #include "formkit/application.h"
 #include "formkit/geometry.h"
-#include "formkit/testing.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -374,14 +373,6 @@ void UpDown::setRange(int min, int max) {
   min_ = std::min(min, max);
   max_ = std::max(min, max);
   setValue(value_);
-}
-
-void UpDown::up() {
-  if (isEnabled()) clickAsUser(up_);
-}
-
-void UpDown::down() {
-  if (isEnabled()) clickAsUser(down_);
 }
 
 void UpDown::resizeEvent(QResizeEvent* e) {

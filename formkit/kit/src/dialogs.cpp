@@ -1,6 +1,7 @@
 #include "formkit/dialogs.h"
 
 #include "formkit/form.h"
+#include "formkit/input.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -124,11 +125,13 @@ MsgAnswer msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
   r.title = title;
   r.buttons = buttons;
   r.icon = icon;
+  detail::endHold();
   return responder()->message(r);
 }
 
 QString inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled) {
   InputRequest r{prompt, title, defaultText};
+  detail::endHold();
   std::optional<QString> answer = responder()->input(r);
   if (cancelled) *cancelled = !answer.has_value();
   return answer.value_or(QString());
@@ -136,6 +139,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
 
 bool FileDialog::run(FileDialogKind kind) {
   FileRequest r{kind, title, filter, initialDir, fileName, confirmOverwrite};
+  detail::endHold();
   std::optional<QString> answer = responder()->file(r);
   fileName = answer.value_or(QString());
   return answer.has_value();

@@ -5,7 +5,7 @@
 #include "formkit/dialogs.h"
 #include "formkit/geometry.h"
 #include "formkit/menu.h"
-#include "formkit/testing.h"
+#include "modal_drivers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,8 +39,6 @@ struct FormTracker {
   QPointer<Form> expected;
   QElapsedTimer expectedSince;
   std::function<void()> endHandler;
-  std::deque<std::function<void(Form&)>> modalDrivers;
-  int modalLeftOpen = 0;
 
   static FormTracker& get() {
     static FormTracker t;
@@ -175,6 +173,7 @@ void Form::showModal(Form* owner) {
   FormTracker& tracker = FormTracker::get();
   modalOwner_ = owner ? owner : tracker.active.data();
   detail::modalFormShown();
+  detail::endHold();
   load();
   if (!self || !loaded_) return;
   if (centreOnOwner_ && modalOwner_ && modalOwner_->isVisible()) {
@@ -187,16 +186,17 @@ void Form::showModal(Form* owner) {
   setVisible(true);
   // Under a scripted responder (a test) a modal form without a driver is closed at once.
   const bool scripted = dynamic_cast<ScriptedResponder*>(responder().get()) != nullptr;
-  if (self && isVisible() && (!tracker.modalDrivers.empty() || scripted)) {
-    if (!tracker.modalDrivers.empty()) {
-      auto driver = std::move(tracker.modalDrivers.front());
-      tracker.modalDrivers.pop_front();
+  detail::ModalDrivers& drivers = detail::modalDrivers();
+  if (self && isVisible() && (!drivers.queue.empty() || scripted)) {
+    if (!drivers.queue.empty()) {
+      auto driver = std::move(drivers.queue.front());
+      drivers.queue.pop_front();
       driver(*this);
     } else {
       qWarning("formkit: modal form %s shown without a test driver; unloaded", qPrintable(objectName()));
     }
     if (self && isVisible()) {
-      ++tracker.modalLeftOpen;
+      ++drivers.leftOpen;
       if (!unload(UnloadMode::Code) && self) setVisible(false);
     }
   }
@@ -336,13 +336,12 @@ void endProgram() {
 
 void setEndHandler(std::function<void()> handler) { FormTracker::get().endHandler = std::move(handler); }
 
-void driveNextModal(std::function<void(Form&)> driver) {
-  FormTracker::get().modalDrivers.push_back(std::move(driver));
+namespace detail {
+ModalDrivers& modalDrivers() {
+  static ModalDrivers d;
+  return d;
 }
-
-int pendingModalDrivers() { return static_cast<int>(FormTracker::get().modalDrivers.size()); }
-
-int modalFormsLeftOpen() { return FormTracker::get().modalLeftOpen; }
+}  // namespace detail
 
 // --- names ---------------------------------------------------------------------------------
 

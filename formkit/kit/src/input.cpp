@@ -1,7 +1,6 @@
 #include "formkit/input.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <utility>
 #include <vector>
@@ -9,8 +8,11 @@
 namespace fk {
 namespace {
 
+// An action held for the input's end. `alive` is a connection of the owner to itself: the
+// owner's destruction breaks it, also when the owner asked while being destroyed.
 struct Pending {
-  QPointer<QObject> owner;
+  const QObject* owner;
+  QMetaObject::Connection alive;
   std::function<void()> action;
 };
 
@@ -18,11 +20,6 @@ struct Scope {
   const QObject* control = nullptr;
   bool spent = false;
   std::vector<Pending> after;
-};
-
-// Whether an object's QObject destructor has begun: a guard made then is never cleared.
-struct Dying : QObject {
-  static bool is(const QObject* o) { return (o->*&Dying::d_ptr)->wasDeleted; }
 };
 
 // The inputs being handled, innermost last (the program runs on one thread).
@@ -39,7 +36,7 @@ UserInput::~UserInput() {
   std::vector<Pending> after = std::move(scopes().back().after);
   scopes().pop_back();
   for (Pending& p : after)
-    if (p.owner) p.action();
+    if (QObject::disconnect(p.alive)) p.action();
 }
 
 bool userInput() { return !scopes().empty() && !scopes().back().spent; }
@@ -51,12 +48,12 @@ void afterUserInput(const QObject* owner, std::function<void()> action) {
     action();
     return;
   }
-  // An owner being destroyed is gone by the input's end.
-  if (!owner || Dying::is(owner)) return;
+  if (!owner) return;
   std::vector<Pending>& after = scopes().back().after;
   for (const Pending& p : after)
-    if (p.owner == owner) return;
-  after.push_back(Pending{QPointer<QObject>(const_cast<QObject*>(owner)), std::move(action)});
+    if (p.owner == owner && p.alive) return;
+  auto* o = const_cast<QObject*>(owner);
+  after.push_back(Pending{owner, QObject::connect(o, &QObject::destroyed, o, [] {}), std::move(action)});
 }
 
 namespace detail {

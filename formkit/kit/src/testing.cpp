@@ -6,9 +6,16 @@
 #include "formkit/fader.h"
 #include "formkit/form.h"
 #include "formkit/input.h"
+#include "formkit/menu.h"
+#include "formkit/toolbar.h"
+#include "modal_drivers.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QToolButton>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QTimer>
@@ -107,11 +114,12 @@ void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
 void stepAsUser(Fader* fader, int steps) {
   if (!fader || !fader->isEnabled()) return;
   focusAsUser(fader);
-  // The arrow keys along the fader; inverted controls swap them.
+  // The arrow keys along the fader as Qt 6 reads them: inverted controls swap them, and a
+  // right-to-left layout swaps Left and Right; the inverted appearance leaves them.
   const bool vertical = fader->orientation() == Qt::Vertical;
   const int add = vertical ? Qt::Key_Up : Qt::Key_Right;
   const int sub = vertical ? Qt::Key_Down : Qt::Key_Left;
-  const bool swapped = fader->invertedControls();
+  const bool swapped = fader->invertedControls() != (!vertical && fader->isRightToLeft());
   const int key = (steps > 0) != swapped ? add : sub;
   QPointer<Fader> alive(fader);
   for (int i = 0; i < std::abs(steps) && alive; ++i) sendKey(fader, key, Qt::NoModifier);
@@ -237,6 +245,87 @@ void chooseTabAsUser(TabStrip* tabs, int tab) {
   if (!tabs || tab < 1 || tab > tabs->count()) return;
   clickAsUser(tabs, Qt::LeftButton, tabs->tabRect(tab - 1).center());
 }
+
+bool clickAsUser(Toolbar* bar, const QString& key) {
+  ToolbarButton* b = bar ? bar->button(key) : nullptr;
+  if (!b || b->isHidden() || !b->isEnabled()) return false;
+  // The bar laid out as it shows: a button with no room cannot be clicked.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (b->rect().isEmpty()) return false;
+  clickAsUser(b);
+  return true;
+}
+
+void stepAsUser(UpDown* upDown, int steps) {
+  if (!upDown || !upDown->isEnabled()) return;
+  const Qt::ArrowType arrow = steps > 0 ? Qt::UpArrow : Qt::DownArrow;
+  QToolButton* button = nullptr;
+  for (QToolButton* b : upDown->findChildren<QToolButton*>())
+    if (b->arrowType() == arrow) button = b;
+  QPointer<QToolButton> alive(button);
+  for (int i = 0; i < std::abs(steps) && alive; ++i) clickAsUser(button);
+}
+
+namespace {
+
+// The mouse brought over a place of a menu or the menu bar, pressed and released there.
+void clickAt(QWidget* w, const QRect& r) {
+  const QPointF at = r.center();
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  clickAsUser(w, Qt::LeftButton, r.center());
+}
+
+}  // namespace
+
+bool chooseAsUser(MenuItem* item) {
+  if (!item) return false;
+  QAction* action = item->action();
+  if (!action->isVisible() || !action->isEnabled() || action->isSeparator()) return false;
+  auto* holder = dynamic_cast<MenuItem*>(item->parent());
+  if (holder && (!holder->isVisible() || !holder->isEnabled())) return false;
+  // The menu bar that shows the item, or the item that opens its menu.
+  QAction* onBarAction = (holder ? holder : item)->action();
+  QMenuBar* bar = nullptr;
+  for (QObject* o : onBarAction->associatedObjects())
+    if ((bar = qobject_cast<QMenuBar*>(o))) break;
+  QRect onBar;
+  if (bar) {
+    // The bar as the user sees it: laid out.
+    QCoreApplication::sendPostedEvents(bar->window(), QEvent::LayoutRequest);
+    onBar = bar->actionGeometry(onBarAction);
+  }
+  if (!holder) {
+    // An item of the bar: clicked where the bar shows it.
+    if (!bar || !bar->isVisible() || onBar.isEmpty() || !bar->rect().contains(onBar)) return false;
+    clickAt(bar, onBar);
+    return true;
+  }
+  // The menu opened where the bar opens it, and the item clicked in it.
+  QMenu* menu = holder->action()->menu<QMenu*>();
+  if (!menu) return false;
+  if (!menu->isVisible()) {
+    const QWidget* from = bar && !onBar.isEmpty() ? static_cast<QWidget*>(bar) : menu->parentWidget();
+    menu->popup(from ? from->mapToGlobal(onBar.isEmpty() ? QPoint(0, 0) : onBar.bottomLeft()) : QPoint(0, 0));
+  }
+  QElapsedTimer waited;
+  waited.start();
+  QPointer<QMenu> open(menu);
+  while (open && !menu->isVisible() && waited.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!open || !menu->isVisible()) return false;
+  const QRect at = menu->actionGeometry(action);
+  if (!at.isEmpty()) clickAt(menu, at);
+  // An item the click did not take leaves the menu open: the user would close it.
+  if (open && menu->isVisible()) menu->hide();
+  return !at.isEmpty();
+}
+
+void driveNextModal(std::function<void(Form&)> driver) { detail::modalDrivers().queue.push_back(std::move(driver)); }
+
+int pendingModalDrivers() { return static_cast<int>(detail::modalDrivers().queue.size()); }
+
+int modalFormsLeftOpen() { return detail::modalDrivers().leftOpen; }
 
 void activateAsUser(QWidget* window) {
   if (!window) return;
@@ -376,16 +465,14 @@ void collectControls(QWidget* container, const QWidget* root, QList<QWidget*>& o
   }
 }
 
-// A control the user works with the mouse.
+// A control the user works with the mouse: a control (detail::isControl), or a label or picture
+// that answers clicks. Those two are no controls to the input's bookkeeping: a picture may hold
+// controls, whose inputs are their own.
 bool isWorked(const QWidget* w) {
   if (auto* label = dynamic_cast<const Label*>(w)) return static_cast<bool>(label->onClick);
   if (auto* picture = dynamic_cast<const Canvas*>(w))
     return picture->onClick || picture->onMouseDown || picture->onMouseUp;
-  if (qobject_cast<const QLabel*>(w) || qobject_cast<const QGroupBox*>(w)) return false;
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || dynamic_cast<const UpDown*>(w);
+  return detail::isControl(w);
 }
 
 QRect rectIn(const QWidget* w, const QWidget* root) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }

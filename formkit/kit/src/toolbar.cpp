@@ -1,8 +1,6 @@
 #include "formkit/toolbar.h"
 
-#include "formkit/testing.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
@@ -145,16 +143,6 @@ void Toolbar::setImageList(const ImageList& images) {
   images_ = images;
   for (ToolbarButton* b : buttons_) b->setImageKey(b->imageKey());
   fit();
-}
-
-bool Toolbar::click(const QString& key) {
-  ToolbarButton* b = button(key);
-  if (!b || b->isHidden() || !b->isEnabled()) return false;
-  // The bar laid out as it shows: a button with no room cannot be clicked.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  if (b->rect().isEmpty()) return false;
-  clickAsUser(b);
-  return true;
 }
 
 void Toolbar::releaseGroupOf(ToolbarButton* b) {

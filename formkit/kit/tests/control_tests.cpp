@@ -87,10 +87,10 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
     ++clicks;
     seen = ud.value();
   };
-  ud.up();
+  fk::stepAsUser(&ud, 1);
   EXPECT_EQ(seen, 1);
   ud.setValue(0);  // the rest position, set from the handler's caller
-  ud.down();
+  fk::stepAsUser(&ud, -1);
   EXPECT_EQ(seen, -1);
   ud.setValueSilently(0);
   EXPECT_EQ(clicks, 3);
@@ -275,23 +275,23 @@ TEST_F(ControlTest, ToolbarButtonsByKeyWithPressedStateKeptByTheScreen) {
   EXPECT_EQ(bar.button(11), nullptr);
 
   // A plain button's pressed state belongs to the screen: the click leaves it.
-  EXPECT_TRUE(bar.click("multicurve"));
+  EXPECT_TRUE(fk::clickAsUser(&bar, "multicurve"));
   EXPECT_FALSE(bar.button("multicurve")->value());
   bar.button("multicurve")->setValue(true);
-  EXPECT_TRUE(bar.click("multicurve"));
+  EXPECT_TRUE(fk::clickAsUser(&bar, "multicurve"));
   EXPECT_TRUE(bar.button("multicurve")->value());
 
   // A group button presses itself and releases its group, which ends at a separator.
   bar.button("prog1")->setValue(true);
-  bar.click("right");
+  fk::clickAsUser(&bar, "right");
   EXPECT_TRUE(bar.button("right")->value());
-  bar.click("left");
+  fk::clickAsUser(&bar, "left");
   EXPECT_TRUE(bar.button("left")->value());
   EXPECT_FALSE(bar.button("right")->value());
   EXPECT_TRUE(bar.button("prog1")->value());
 
   // Hidden buttons cannot be clicked; the user's mouse click is the same as click().
-  EXPECT_FALSE(bar.click("ProgA"));
+  EXPECT_FALSE(fk::clickAsUser(&bar, "ProgA"));
   fk::clickAsUser(bar.button("exitsign"));
   EXPECT_EQ(keys, (std::vector<QString>{"multicurve", "multicurve", "right", "left", "exitsign"}));
 

@@ -296,18 +296,18 @@ TEST_F(FormTest, MenusKeepCheckMarksAndRunClickHandlers) {
 
   f.menuItem("mnuprogrammer", 4)->setChecked(true);
   f.menuItem("mnuprogrammer", 5)->setVisible(false);
-  EXPECT_FALSE(f.menuItem("mnuprogrammer", 5)->click());  // hidden items cannot be chosen
-  EXPECT_TRUE(f.menuItem("mnuprogrammer", 4)->click());
+  EXPECT_FALSE(fk::chooseAsUser(f.menuItem("mnuprogrammer", 5)));  // hidden items cannot be chosen
+  EXPECT_TRUE(fk::chooseAsUser(f.menuItem("mnuprogrammer", 4)));
   EXPECT_EQ(chosen, 4);
   EXPECT_TRUE(f.menuItem("mnuprogrammer", 4)->isChecked());  // choosing leaves the mark
   EXPECT_TRUE(f.menuItem("mnuprogrammer", 4)->action()->isChecked());
-  EXPECT_TRUE(f.menuItem("mnuprogrammer", 0)->click());
+  EXPECT_TRUE(fk::chooseAsUser(f.menuItem("mnuprogrammer", 0)));
   EXPECT_FALSE(f.menuItem("mnuprogrammer", 0)->isChecked());
   EXPECT_FALSE(f.menuItem("mnuprogrammer", 0)->action()->isChecked());
   EXPECT_EQ(f.menuItem("mnuprogrammer", 2)->caption(), "&Tavbox");
-  EXPECT_FALSE(prefs->click());  // the bar of a form not shown cannot be clicked
+  EXPECT_FALSE(fk::chooseAsUser(prefs));  // the bar of a form not shown cannot be clicked
   f.show();
-  EXPECT_TRUE(prefs->click());
+  EXPECT_TRUE(fk::chooseAsUser(prefs));
   EXPECT_EQ(prefsClicks, 1);
   EXPECT_EQ(f.menuBar()->actions().size(), 2);
 }

@@ -3,7 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -157,6 +159,18 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench& b) { return b.box.listIndex() == 2; }},
       {"fader: two steps by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.fader, 2); }, "fader user sldGain", 2,
        [](const Bench& b) { return b.fader.value() == 22; }},
+      {"reversed fader (larger values to the left): two steps by its arrow keys",
+       [](Bench& b) {
+         b.fader.setReversed(true);
+         fk::stepAsUser(&b.fader, 2);
+       },
+       "fader user sldGain", 2, [](const Bench& b) { return b.fader.value() == 22; }},
+      {"fader laid out right to left: two steps by its arrow keys",
+       [](Bench& b) {
+         b.fader.setLayoutDirection(Qt::RightToLeft);
+         fk::stepAsUser(&b.fader, 2);
+       },
+       "fader user sldGain", 2, [](const Bench& b) { return b.fader.value() == 22; }},
       {"vertical fader: a step back by its arrow keys", [](Bench& b) { fk::stepAsUser(&b.level, -1); },
        "level user vsldEQ", 1, [](const Bench& b) { return b.level.value() == 19; }},
       {"fader: handle dragged", [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, "fader user sldGain", 0,
@@ -171,9 +185,9 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench& b) { return b.fader.value() == 21; }},
       {"tab strip: tab clicked", [](Bench& b) { fk::chooseTabAsUser(&b.tabs, 2); }, "tabs user tsComp", 1,
        [](const Bench& b) { return b.tabs.selectedTab() == 2; }},
-      {"up-down: up arrow clicked", [](Bench& b) { b.ud.up(); }, "updown user udAll", 1,
+      {"up-down: up arrow clicked", [](Bench& b) { fk::stepAsUser(&b.ud, 1); }, "updown user udAll", 1,
        [](const Bench& b) { return b.ud.value() == 1; }},
-      {"up-down: down arrow clicked", [](Bench& b) { b.ud.down(); }, "updown user udAll", 1,
+      {"up-down: down arrow clicked", [](Bench& b) { fk::stepAsUser(&b.ud, -1); }, "updown user udAll", 1,
        [](const Bench& b) { return b.ud.value() == -1; }},
       {"check box clicked", [](Bench& b) { fk::clickAsUser(&b.check, Qt::LeftButton, QPoint(4, 8)); },
        "check user chkFb", 1, [](const Bench& b) { return b.check.value() == 1; }},
@@ -183,9 +197,9 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench&) { return true; }},
       {"picture clicked", [](Bench& b) { fk::clickAsUser(&b.picture); }, "picture user picMode", 1,
        [](const Bench&) { return true; }},
-      {"toolbar key pressed", [](Bench& b) { EXPECT_TRUE(b.bar.click("read")); }, "key user read", 1,
+      {"toolbar key pressed", [](Bench& b) { EXPECT_TRUE(fk::clickAsUser(&b.bar, "read")); }, "key user read", 1,
        [](const Bench&) { return true; }},
-      {"menu item chosen in its open menu", [](Bench& b) { EXPECT_TRUE(b.item->click()); }, "menu user mnuFile", 1,
+      {"menu item chosen in its open menu", [](Bench& b) { EXPECT_TRUE(fk::chooseAsUser(b.item)); }, "menu user mnuFile", 1,
        [](const Bench&) { return true; }},
   };
   for (const Way& way : ways) {
@@ -246,13 +260,13 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   bar.onButtonClick = [&](fk::ToolbarButton* b) {
     log.of("key")();
     // Asked twice within one input: runs once, after the handler, outside the input.
-    fk::afterUserInput(&f, [&] { after.push_back(fk::userInput() ? "inside" : "after " + b->key().toStdString()); });
+    fk::afterUserInput(&f, [&after, b] { after.push_back(fk::userInput() ? "inside" : "after " + b->key().toStdString()); });
     fk::afterUserInput(&f, [&] { after.push_back("again"); });
     EXPECT_TRUE(after.empty());
   };
   f.show();
-  EXPECT_TRUE(bar.click("read"));
-  EXPECT_TRUE(item->click());
+  EXPECT_TRUE(fk::clickAsUser(&bar, "read"));
+  EXPECT_TRUE(fk::chooseAsUser(item));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"key user read", "menu user mnuFile"}));
   EXPECT_EQ(after, (std::vector<std::string>{"after read"}));
 
@@ -281,6 +295,103 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   int ran = 0;
   fk::afterUserInput(&f, [&] { ++ran; });
   EXPECT_EQ(ran, 1);
+}
+
+// Runs the event loop for `milliseconds`.
+void runFor(int milliseconds) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct HeldCase {
+  const char* name;
+  // Whether the step to `value` shows the box; a modal form in place of a message box.
+  std::function<bool(int value)> boxAt;
+  bool modalForm;
+  std::function<void(Bench&)> hold;
+  std::function<int(const Bench&)> value;
+};
+
+// A message box or modal form shown by a step of a control the user holds down ends the hold:
+// the control takes no step after it (also when the hand lets go only later, or when the
+// press's own step showed it), it gets its release once, and what the steps before did stays.
+TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
+  // The up-down's up arrow held down for `milliseconds`, then let go.
+  auto holdArrow = [](fk::UpDown& ud, int milliseconds) {
+    QToolButton* arrow = ud.findChildren<QToolButton*>().constFirst();
+    const QPointF at = arrow->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(arrow, &press);
+    runFor(milliseconds);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(arrow, &release);
+  };
+  auto fader = [](const Bench& b) { return b.fader.value(); };
+  const std::vector<HeldCase> cases = {
+      {"track held, a repeat step warns", [](int v) { return v == 24; }, false,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"track held, the press's own step warns", [](int v) { return v == 21; }, false,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"track held, a repeat step opens a modal form", [](int v) { return v == 24; }, true,
+       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"handle dragged, its first move warns", [](int v) { return v > 20; }, false,
+       [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, fader},
+      {"up-down arrow held, a repeat step warns", [](int v) { return v == 3; }, false,
+       [&](Bench& b) { holdArrow(b.ud, 900); }, [](const Bench& b) { return b.ud.value(); }},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fk::ScopedScript script;
+    Bench b;
+    int boxes = 0;
+    int atBox = -1;
+    int releases = 0;
+    b.fader.onRelease = [&] { ++releases; };
+    auto step = [&](int value) {
+      if (!c.boxAt(value)) return;
+      ++boxes;
+      atBox = value;
+      if (c.modalForm) {
+        fk::Form dialog("Dlg");
+        fk::driveNextModal([](fk::Form& d) { d.unload(); });
+        dialog.showModal(&b.f);
+      } else {
+        fk::msgBox("warning");
+      }
+    };
+    b.fader.onChange = [&] { step(b.fader.value()); };
+    b.ud.onChange = [&] { step(b.ud.value()); };
+    c.hold(b);
+    runFor(200);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(c.value(b), atBox) << "a step after the box";
+    if (c.value(b) == b.fader.value()) {
+      EXPECT_EQ(releases, 1);
+    }
+    EXPECT_FALSE(b.fader.isSliderDown());
+    // The next hold works as any.
+    boxes = 0;
+    const int before = b.fader.value();
+    fk::holdAsUser(&b.fader, -1, 50);
+    EXPECT_LT(b.fader.value(), before);
+  }
+}
+
+// A right click holds nothing: a fader whose press handler shows a box still gets the hand's
+// release after the box, and runs its release handler then.
+TEST_F(InputTest, ARightClickWhosePressShowsABoxIsReleasedByTheHand) {
+  fk::ScopedScript script;
+  Bench b;
+  std::vector<std::string> log;
+  b.fader.onPress = [&] {
+    log.push_back("press");
+    fk::msgBox("warning");
+    log.push_back("answered");
+  };
+  b.fader.onRelease = [&] { log.push_back(fk::userInput() ? "released by the user" : "released"); };
+  fk::clickAsUser(&b.fader, Qt::RightButton);
+  EXPECT_EQ(log, (std::vector<std::string>{"press", "answered", "released by the user"}));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class LauncherTest : public uitest::UiTest {
     auto* w = faderon::SelectionWindow();
     fk::clickAsUser(w->optCircuitSelection[option]);
     device.calls.clear();
-    w->Toolbar1->click(QStringLiteral("selection"));
+    fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
     fk::processEvents();
   }
   fk::FormSlot<FakeScreen> screen;
@@ -216,10 +216,10 @@ TEST_F(LauncherTest, FerrinScreenOpensWithTheActiveSidesFrames) {
 TEST_F(LauncherTest, SelectionKeyDetectsFirstWithADeviceInterfaceAndOpensNothingWhenNothingIsFound) {
   Register({14});
   auto* w = faderon::SelectionWindow();
-  w->mnuprogrammer[0]->click();  // HI-PRO, the fake initialises
+  fk::chooseAsUser(w->mnuprogrammer[0]);  // HI-PRO, the fake initialises
   script->clear();
   device.calls.clear();
-  w->Toolbar1->click(QStringLiteral("selection"));
+  fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
   EXPECT_EQ(device.CountPrefix("DetectSide"), 2);
   EXPECT_FALSE(screen.exists());
   EXPECT_TRUE(w->isVisible());
@@ -229,18 +229,18 @@ TEST_F(LauncherTest, SelectionKeyDetectsFirstWithADeviceInterfaceAndOpensNothing
   device.aid[1] = {14, 23, 1, 0};
   for (int i = 0; i < 2; ++i) {
     device.calls.clear();
-    w->Toolbar1->click(QStringLiteral("selection"));
+    fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
     EXPECT_EQ(device.CountPrefix("DetectSide"), 2);
     EXPECT_FALSE(screen.exists());
   }
   // A pair found: the screen opens without detecting again afterwards.
   device.aid[0] = {14, 23, 1, 0};
-  w->Toolbar1->click(QStringLiteral("selection"));
+  fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
   ASSERT_TRUE(screen.exists());
   EXPECT_TRUE(screen->isVisible());
   screen->unload();
   device.calls.clear();
-  w->Toolbar1->click(QStringLiteral("selection"));
+  fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
   EXPECT_EQ(device.CountPrefix("DetectSide"), 0);
 }
 

@@ -28,7 +28,7 @@ class PreferencesTest : public uitest::UiTest {
   // Opens the dialog from the menu and lets `driver` work it.
   void OpenWith(std::function<void(faderon::frmPreferences&)> driver) {
     fk::driveNextModal([driver](fk::Form& f) { driver(dynamic_cast<faderon::frmPreferences&>(f)); });
-    ASSERT_TRUE(faderon::SelectionWindow()->mnuPreferences->click());
+    ASSERT_TRUE(fk::chooseAsUser(faderon::SelectionWindow()->mnuPreferences));
     EXPECT_EQ(fk::pendingModalDrivers(), 0);
     EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
   }

@@ -101,7 +101,7 @@ TEST_F(SelectionOverHipro, AMismatchedPairIsRefusedAndCleared) {
 TEST_F(SelectionOverHipro, NoBoxConnectedCannotConnect) {
   auto* w = StartWithAids("");
   EXPECT_FALSE(State().InterfaceReady);
-  EXPECT_TRUE(w->mnuprogrammer[0]->click());
+  EXPECT_TRUE(fk::chooseAsUser(w->mnuprogrammer[0]));
   EXPECT_EQ(script->messages(), QStringList{QStringLiteral("Unable to connect to programmer.")});
   EXPECT_EQ(Stored("Active_Programmer", "Active_Programmer"), "0");
   script->clear();
@@ -113,7 +113,7 @@ TEST_F(SelectionOverHipro, SelectionKeyDetectsAndOpensTheVeltra8Screen) {
   fk::FormSlot<fk::Form> screen([] { return new fk::Form(QStringLiteral("Main_Veltra8_GUI")); });
   faderon::RegisterScreen(14, {[&] { return screen.get(); }, {}, {}});
   auto* w = StartWithAids("left=veltra8;right=veltra8;boxes=hipro");
-  w->Toolbar1->click(QStringLiteral("selection"));
+  fk::clickAsUser(w->Toolbar1, QStringLiteral("selection"));
   ASSERT_TRUE(screen.exists());
   EXPECT_TRUE(screen->isVisible());
   EXPECT_FALSE(w->isVisible());

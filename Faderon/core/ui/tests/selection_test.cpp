@@ -145,7 +145,7 @@ TEST_F(SelectionTest, ChoosingAnInterfaceSavesItClosesAndInitialisesTheDrivers) 
   script->clear();
   device.calls.clear();
   device.initResult = 1;  // no box connected
-  ASSERT_TRUE(w->mnuprogrammer[0]->click());
+  ASSERT_TRUE(fk::chooseAsUser(w->mnuprogrammer[0]));
   EXPECT_EQ(State().Active_Programmer, 0);
   EXPECT_EQ(Stored("Active_Programmer", "Active_Programmer"), "0");
   EXPECT_EQ(script->messages(), QStringList{kUnable});
@@ -172,7 +172,7 @@ TEST_F(SelectionTest, ChoosingAnInterfaceSavesItClosesAndInitialisesTheDrivers) 
   // Back to simulation.
   device.initResult = 0;
   script->clear();
-  ASSERT_TRUE(w->mnuprogrammer[4]->click());
+  ASSERT_TRUE(fk::chooseAsUser(w->mnuprogrammer[4]));
   EXPECT_TRUE(script->messages().isEmpty());
   EXPECT_EQ(Stored("Active_Programmer", "Active_Programmer"), "2");
   EXPECT_TRUE(State().SimulationMode);
@@ -306,7 +306,7 @@ TEST_F(SelectionTest, CircuitOptionsInSimulationAndWithADeviceInterface) {
   EXPECT_EQ(State().AmpVersion[0], 0);
 
   device.initResult = 1;
-  w->mnuprogrammer[0]->click();
+  fk::chooseAsUser(w->mnuprogrammer[0]);
   script->clear();
   fk::clickAsUser(w->optCircuitSelection[2]);
   EXPECT_EQ(script->messages(),
@@ -340,9 +340,9 @@ TEST_F(SelectionTest, ToolsMenuRunsThePickersOfTheProgramFolder) {
   }
   faderon::SetProgramFolder(folder);
   auto* w = Start();
-  EXPECT_TRUE(w->mnuLaunchMicSelector->click());
+  EXPECT_TRUE(fk::chooseAsUser(w->mnuLaunchMicSelector));
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(w->mnuLaunchReceiverSelector->click());
+  EXPECT_TRUE(fk::chooseAsUser(w->mnuLaunchReceiverSelector));
   faderon::SetProgramFolder("");
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Pickmic.ran")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/Pickrec.ran")));
@@ -402,7 +402,7 @@ TEST_F(SelectionTest, ClosingClosesTheDriversEvenWhenTheSettingsCannotBeSaved) {
 TEST_F(SelectionTest, ExitKeyUnloadsAndEndsTheProgram) {
   auto* w = Start();
   device.calls.clear();
-  w->Toolbar1->click(QStringLiteral("exit"));
+  fk::clickAsUser(w->Toolbar1, QStringLiteral("exit"));
   EXPECT_EQ(programEnds, 1);
   EXPECT_FALSE(faderon::SelectionWindowLoaded());
   EXPECT_EQ(device.Count("CloseAllDrivers"), 1);

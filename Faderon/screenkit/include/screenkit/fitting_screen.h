@@ -325,8 +325,6 @@ class FittingScreen : public fk::Form {
   // while a word that read corrected, or a tool changed since, has not been loaded (every
   // refresh of the side then shows that notice, whatever keeps it back otherwise).
   QString readOutcome(int16_t side) const;
-  // Presses the toolbar button of that key as the user does.
-  bool pressKey(const QString& key);
   // Shows the refusal of a device operation in simulation; true when refused.
   bool refuseInSimulation(const QString& refusal = text::kSimulationRefusal);
   // Leaves the screen for the selection window (toolbar key "selection").

@@ -35,7 +35,7 @@ BENCHMARK(BM_BriskoEqualiserStep)->Unit(benchmark::kMillisecond);
 void BM_BriskoEqualiserStep5080(benchmark::State& state) {
   fk::ScopedScript script;
   Main_Brisko_GUI* screen = OpenInSimulation();
-  screen->pressKey(QStringLiteral("50_80"));
+  fk::clickAsUser(screen->Toolbar1, QStringLiteral("50_80"));
   st::measureFaderStep(state, screen, screen->vsldEQ[5], 14);
 }
 BENCHMARK(BM_BriskoEqualiserStep5080)->Unit(benchmark::kMillisecond);

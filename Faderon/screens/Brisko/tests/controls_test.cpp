@@ -181,7 +181,7 @@ TEST_F(BriskoControlsTest, AdjustAllsStepEveryFaderWithinItsRange) {
   params().CB_ratio[0] = 5;
   screen_->display_values();
   CountingDriver::responses = 0;
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   const int oneRefresh = CountingDriver::responses;
   EXPECT_GT(oneRefresh, 0);
   EXPECT_EQ(params().BEQ1_gain[0], 19);
@@ -191,16 +191,16 @@ TEST_F(BriskoControlsTest, AdjustAllsStepEveryFaderWithinItsRange) {
   EXPECT_EQ(screen_->udAdjAllEq->value(), 0);
 
   // Ratios: a positive step lowers them; one at 0 stays.
-  screen_->udAdjAllCompRatio->up();
+  fk::stepAsUser(screen_->udAdjAllCompRatio, 1);
   EXPECT_EQ(params().CA_ratio[0], 0);
   EXPECT_EQ(params().CB_ratio[0], 4);
-  screen_->udAdjAllCompRatio->down();
+  fk::stepAsUser(screen_->udAdjAllCompRatio, -1);
   EXPECT_EQ(params().CA_ratio[0], 1);
   EXPECT_EQ(params().CB_ratio[0], 5);
 
   // Thresholds: every label follows; the step refreshes five times.
   CountingDriver::responses = 0;
-  screen_->udAdjAllTk->up();
+  fk::stepAsUser(screen_->udAdjAllTk, 1);
   EXPECT_EQ(CountingDriver::responses, 5 * oneRefresh);
   EXPECT_EQ(params().CD_threshold[0], 3);
   EXPECT_EQ(screen_->lblTK[3]->caption(), "60dB");
@@ -209,8 +209,8 @@ TEST_F(BriskoControlsTest, AdjustAllsStepEveryFaderWithinItsRange) {
   // Nothing while the screen is not ready.
   screen_->ScreenReady = false;
   const Brisko_Params before = params();
-  screen_->udAdjAllEq->down();
-  screen_->udAdjAllTk->down();
+  fk::stepAsUser(screen_->udAdjAllEq, -1);
+  fk::stepAsUser(screen_->udAdjAllTk, -1);
   EXPECT_EQ(0, std::memcmp(&before, &params(), sizeof before));
   EXPECT_EQ(screen_->vsldEQ[1]->value(), 19);
   screen_->ScreenReady = true;

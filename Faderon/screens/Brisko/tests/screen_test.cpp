@@ -131,7 +131,7 @@ TEST_F(BriskoScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   EXPECT_TRUE(aid_[0]->log().empty());
 
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(), QStringList{"Simulating Mirabel Brisko Programmer Version " +
                                             screenkit::programVersionNumbers() + "\rFirmware Version 0.0"});
 
@@ -223,7 +223,7 @@ TEST_F(BriskoScreenTest, HiproReadsOnceKeepsEachSidesProgramLoadsLocksAndReopens
   // About asks the aid into the scratch identity; the side's record stays for the re-detect.
   const auto identity = Records().BriskoDetect[0];
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(), QStringList{"Mirabel Brisko Programmer Version " + screenkit::programVersionNumbers() +
                                             "\rFirmware Version 1.2"});
   EXPECT_EQ(Records().BriskoDetect[faderon::kScratchIdentity].MANF_ID, 0x21);
@@ -324,7 +324,7 @@ TEST_F(BriskoScreenTest, ASwappedAidGivesBothBoxesAlsoAfterAbout) {
   for (const Row& r : rows) {
     r.swap();
     for (bool about : {false, true}) {
-      if (about) { ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click()); }
+      if (about) { ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0))); }
       aid_[0]->clear_loaded_pages();
       State().LeftRead = true;  // each load starts from a read side: a refused one leaves it unread
       script->clear();

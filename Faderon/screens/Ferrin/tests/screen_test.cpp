@@ -82,7 +82,7 @@ class FerrinScreenTest : public ::testing::Test {
     screen_ = FerrinScreen();
     ASSERT_TRUE(screen_->isLoaded());
   }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void press(const QString& key) { ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, key)) << key.toStdString(); }
   int16_t& param(int side, int p, int program) { return screen_->paramElement(side, p, program); }
 
   // What the aid holds now, read back through the driver.
@@ -122,7 +122,7 @@ TEST_F(FerrinScreenTest, SimulationResetsBothSidesAtEachOpeningAndRefusesDeviceK
 
   // About in simulation: no contact with the aid.
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].startsWith("Simulating Ferrin Programmer Version "));
   EXPECT_TRUE(script->messages()[0].endsWith("\rFirmware Version 0.0"));
@@ -136,7 +136,7 @@ TEST_F(FerrinScreenTest, SimulationResetsBothSidesAtEachOpeningAndRefusesDeviceK
   }
   for (int item = 0; item < 3; ++item) {
     script->clear();
-    ASSERT_TRUE(screen_->menuItem("mnucomm", item)->click());
+    ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnucomm", item)));
     EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal}) << item;
   }
   EXPECT_EQ(0, std::memcmp(&before, &Records().FerrinParams[0], sizeof before));
@@ -220,12 +220,12 @@ TEST_F(FerrinScreenTest, AdjustAllStepsEveryChannelOfTheSide) {
   open();
   // Ratio down: channel 3 at the end stays, the others step up.
   for (int ch = 0; ch < 8; ++ch) screen_->vsldCR[2 * ch]->setValue(ch == 2 ? 15 : 4);
-  screen_->udAdjAllCompRatio[0]->down();
+  fk::stepAsUser(screen_->udAdjAllCompRatio[0], -1);
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(param(0, screenkit::kC1Ratio + ch, 0), ch == 2 ? 15 : 5) << ch;
   // MPO up moves towards "Off"; a fader at "Off" stays.
   screen_->SldrMPO[0]->setValue(0);
   screen_->SldrMPO[2]->setValue(3);
-  screen_->udAdjAllMpo[0]->up();
+  fk::stepAsUser(screen_->udAdjAllMpo[0], 1);
   EXPECT_EQ(param(0, screenkit::kC1MPO, 0), 0);
   EXPECT_EQ(param(0, screenkit::kC1MPO + 1, 0), 2);
   EXPECT_EQ(screen_->lblMPO[0]->caption(), "Off");
@@ -547,7 +547,7 @@ TEST_F(FerrinFailureTest, ReadWriteAndLockFailuresReportAndChangeNoRecord) {
   // About: the identity goes into the scratch record; no voice-prompt line.
   const auto identity = Records().FerrinDetect[0];
   boxes->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(boxes->messages().size(), 1);
   EXPECT_TRUE(boxes->messages()[0].startsWith("Ferrin Programmer Version ")) << boxes->messages()[0].toStdString();
   EXPECT_TRUE(boxes->messages()[0].endsWith("\rFirmware Version 0.0"));

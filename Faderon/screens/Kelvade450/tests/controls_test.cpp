@@ -183,19 +183,19 @@ TEST_F(Klvd450ControlsTest, AdjustAllStepsEveryFaderOnceWithOneRefresh) {
   open();
   // Defaults: bands 9, 12, 14, 15 x 7, 13, 12; ratios 3.
   CountingDriver::responses = 0;
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   EXPECT_EQ(CountingDriver::responses, 16);  // one model step and the 15 of the input/output graph
   EXPECT_EQ(screen_->udAdjAllEq->value(), 0);
   EXPECT_EQ(params().BEQ1_gain[0], 10);
   EXPECT_EQ(params().BEQ5_gain[0], 15);  // at the top already
   EXPECT_EQ(params().BEQ12_gain[0], 13);
   EXPECT_EQ(params().BEQ1_gain[1], 9);  // other programs keep theirs
-  screen_->udAdjAllEq->down();
+  fk::stepAsUser(screen_->udAdjAllEq, -1);
   EXPECT_EQ(params().BEQ1_gain[0], 9);
   EXPECT_EQ(params().BEQ5_gain[0], 14);
 
   CountingDriver::responses = 0;
-  screen_->udAdjAllCompRatio->up();  // towards the top: ratio position 0
+  fk::stepAsUser(screen_->udAdjAllCompRatio, 1);  // towards the top: ratio position 0
   EXPECT_EQ(CountingDriver::responses, 16);
   for (auto ratio : {&Kelvade450_Params::CA_ratio, &Kelvade450_Params::CD_ratio}) EXPECT_EQ((params().*ratio)[0], 2);
   EXPECT_EQ(screen_->udAdjAllCompRatio->value(), 0);
@@ -287,7 +287,7 @@ TEST_F(Klvd450ControlsTest, ARightSideTableReachesTheRightSideOnlyAndSavesAppend
   screen_->draw_IO_graph();
   for (int n = 0; n < 2; ++n) {
     script->answerFile(file);
-    ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());
+    ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnufile", 2)));
     const fk::FileRequest& asked = script->records().back().file;
     EXPECT_EQ(asked.title, "Save a Response");
     EXPECT_FALSE(asked.fileName.contains("fit.pgm")) << asked.fileName.toStdString();
@@ -303,10 +303,10 @@ TEST_F(Klvd450ControlsTest, ARightSideTableReachesTheRightSideOnlyAndSavesAppend
     EXPECT_EQ(lines[i].toStdString(), faderon::NumberText(louder[static_cast<size_t>(i % 65)])) << i;
   // A dialog that names no file writes nothing; a file that cannot be written is reported.
   script->answerFile(std::nullopt);
-  ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnufile", 2)));
   script->clear();
   script->answerFile(program_ + "/no such folder/response.txt");
-  ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnufile", 2)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].startsWith("The response could not be saved to "));
 }

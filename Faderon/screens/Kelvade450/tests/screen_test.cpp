@@ -72,7 +72,7 @@ TEST_F(Klvd450ScreenTest, OpensInSimulationWithDefaultsAndNoBusTraffic) {
   EXPECT_TRUE(aid_[0]->log().empty());
 
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(), QStringList{"Simulating Kelvade 450 Programmer Version " +
                                             screenkit::programVersionNumbers() + "\rFirmware Version 0.0"});
 
@@ -155,7 +155,7 @@ TEST_F(Klvd450ScreenTest, HiproReadsOnceEditsLoadsLocksAndReadsBack) {
   const auto identity = Records().Klvd450Detect[1];
   Records().Klvd450Detect[faderon::kScratchIdentity] = {};
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(), QStringList{"Kelvade 450 Programmer Version " + screenkit::programVersionNumbers() +
                                             "\rFirmware Version 3.1"});
   EXPECT_EQ(Records().Klvd450Detect[faderon::kScratchIdentity].MANF_ID, 0x21);

@@ -38,7 +38,7 @@ TEST_F(Klvd450TrimmerTest, RedisplayDecodesTheRecordAndTheDialogEditsIt) {
   EXPECT_EQ(screen_->trimmer[2]->property("Picture").toInt(), 13);
   EXPECT_TRUE(screen_->trimmer[1]->isHidden());
 
-  ASSERT_TRUE(screen_->pressKey("trimmer"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "trimmer"));
   EXPECT_TRUE(d->isVisible());
   EXPECT_FALSE(screen_->isHidden());
   EXPECT_TRUE(d->marked(200));

@@ -406,7 +406,7 @@ TEST_F(QuorlControlsTest, AboutReportsAFailedAudioOnFirst) {
   open();
   substitute(5, {{"Audio_on", reinterpret_cast<void*>(&AudioOnFails)}});
   fk::ScopedScript script;
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(shown(*script), (QStringList{"error #8 " + screenkit::errorWords(8),
                                          "Quorl Programmer Version " + screenkit::programVersionNumbers() +
                                              "\rFirmware Version 2.1"}));

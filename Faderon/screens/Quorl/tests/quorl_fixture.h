@@ -151,7 +151,7 @@ class QuorlFixture : public ::testing::Test {
       if (!m.startsWith(QStringLiteral("Model Calculation Error Number 1000 "))) out << m;
     return out;
   }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void press(const QString& key) { ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, key)) << key.toStdString(); }
   static int reads(const aids::QuorlLineAid* aid) {
     return static_cast<int>(std::count(aid->log().begin(), aid->log().end(), std::string("read 0")));
   }

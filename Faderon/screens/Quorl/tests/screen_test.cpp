@@ -127,7 +127,7 @@ TEST_F(QuorlScreenTest, OpensInSimulationWithEachPlatformsDefaultsAndRefusesTheD
     }
     EXPECT_EQ(screen_->status(1), status);
     script->clear();
-    ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+    ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
     EXPECT_EQ(shown(*script),
               QStringList{"Simulating " + QString(p.title) + " Version " + version + "\rFirmware Version 0.0"});
     EXPECT_TRUE(aid_[0]->log().empty());
@@ -380,7 +380,7 @@ TEST_F(QuorlScreenTest, ASwappedAidGivesBothBoxesAlsoAfterTheAboutBox) {
   State().LeftRead = true;
   // About detects into the scratch identity: the side's own record still tells the swap.
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(shown(*script), QStringList{"Kelvade 150 Programmer Version " + screenkit::programVersionNumbers() +
                                             "\rFirmware Version 2.1"});
   EXPECT_EQ(Records().KelvadeDetect[faderon::kScratchIdentity].MANF_ID, 0x22);

@@ -36,8 +36,8 @@ BENCHMARK(BM_Veltra4EqualiserStep)->Unit(benchmark::kMillisecond);
 void BM_Veltra4EqualiserStepMultiCurve(benchmark::State& state) {
   fk::ScopedScript script;
   Main_Veltra4_GUI* screen = OpenInSimulation();
-  screen->pressKey(QStringLiteral("multicurve"));
-  screen->pressKey(QStringLiteral("savecurve"));
+  fk::clickAsUser(screen->Toolbar1, QStringLiteral("multicurve"));
+  fk::clickAsUser(screen->Toolbar1, QStringLiteral("savecurve"));
   st::measureFaderStep(state, screen, screen->vsldEQ[5], 14);
 }
 BENCHMARK(BM_Veltra4EqualiserStepMultiCurve)->Unit(benchmark::kMillisecond);
@@ -46,7 +46,7 @@ BENCHMARK(BM_Veltra4EqualiserStepMultiCurve)->Unit(benchmark::kMillisecond);
 void BM_Veltra4EqualiserStep5080(benchmark::State& state) {
   fk::ScopedScript script;
   Main_Veltra4_GUI* screen = OpenInSimulation();
-  screen->pressKey(QStringLiteral("50_80"));
+  fk::clickAsUser(screen->Toolbar1, QStringLiteral("50_80"));
   st::measureFaderStep(state, screen, screen->vsldEQ[5], 14);
 }
 BENCHMARK(BM_Veltra4EqualiserStep5080)->Unit(benchmark::kMillisecond);
@@ -65,9 +65,9 @@ void BM_Veltra4ScaleMovingStep(benchmark::State& state) {
   fk::ScopedScript script;
   Main_Veltra4_GUI* screen = OpenInSimulation();
   if (state.range(0) != 0) {
-    screen->pressKey(QStringLiteral("multicurve"));
+    fk::clickAsUser(screen->Toolbar1, QStringLiteral("multicurve"));
     screen->InputLevelFader->setValue(14);
-    screen->pressKey(QStringLiteral("savecurve"));
+    fk::clickAsUser(screen->Toolbar1, QStringLiteral("savecurve"));
   }
   st::measureFaderStep(state, screen, screen->InputLevelFader, 0);
 }

@@ -250,18 +250,18 @@ TEST_F(Veltra4ControlsTest, AdjustAllStepsEveryFaderOnceWithinItsRange) {
   p.C1_ratio[0] = 0;
   p.C2_ratio[0] = 4;
   screen_->display_values();
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   EXPECT_EQ(p.BEQ1_gain[0], 15);  // at the top already
   EXPECT_EQ(p.BEQ2_gain[0], 4);
   EXPECT_EQ(screen_->udAdjAllEq->value(), 0);
-  screen_->udAdjAllEq->down();
+  fk::stepAsUser(screen_->udAdjAllEq, -1);
   EXPECT_EQ(p.BEQ1_gain[0], 14);
   EXPECT_EQ(p.BEQ2_gain[0], 3);
-  screen_->udAdjAllCompRatio->up();  // towards the top: lower ratios
+  fk::stepAsUser(screen_->udAdjAllCompRatio, 1);  // towards the top: lower ratios
   EXPECT_EQ(p.C1_ratio[0], 0);
   EXPECT_EQ(p.C2_ratio[0], 3);
   EXPECT_EQ(screen_->udAdjAllCompRatio->value(), 0);
-  screen_->udAdjAllCompRatio->down();
+  fk::stepAsUser(screen_->udAdjAllCompRatio, -1);
   EXPECT_EQ(p.C1_ratio[0], 1);
   EXPECT_EQ(p.C2_ratio[0], 4);
   EXPECT_EQ(p.BEQ2_gain[1], Records().Veltra4Params[0].BEQ2_gain[1]);

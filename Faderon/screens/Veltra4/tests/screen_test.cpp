@@ -94,7 +94,7 @@ TEST_F(Veltra4ScreenTest, OpensInSimulationWithClearedDefaultsAndNoBusTraffic) {
   EXPECT_TRUE(aid_[0]->log().empty());
 
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(), QStringList{"Simulating Veltra 4 Programmer Version " +
                                             screenkit::programVersionNumbers() + "\rFirmware Version 0.0"});
 
@@ -251,7 +251,7 @@ TEST_F(Veltra4ScreenTest, HiproReadsOnceKeepsProgramsPerSideLoadsLocksAndReadsBa
   const auto identity = Records().Veltra4Detect[0];
   Records().Veltra4Detect[faderon::kScratchIdentity] = {};
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].startsWith("Veltra 4 Programmer Version ")) << script->messages()[0].toStdString();
   EXPECT_EQ(Records().Veltra4Detect[faderon::kScratchIdentity].MANF_ID, identity.MANF_ID);

@@ -25,7 +25,7 @@ Main_Veltra6_GUI* OpenInSimulation(bool highLow) {
   RegisterVeltra6Screen();
   faderon::Launch_Veltra6_GUI();
   Main_Veltra6_GUI* screen = Veltra6Screen();
-  if (screen->Show5080) screen->pressKey(QStringLiteral("50_80"));
+  if (screen->Show5080) fk::clickAsUser(screen->Toolbar1, QStringLiteral("50_80"));
   return screen;
 }
 

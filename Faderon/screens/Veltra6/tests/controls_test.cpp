@@ -329,9 +329,9 @@ TEST_F(Veltra6GraphsScreenTest, GraphsOfAKnownRecordAndTheirScreenshots) {
   const Veltra6_Response r = curveAt(screen_->InputLevel);
   EXPECT_EQ(screen_->ResponseCurves[0][20], r.element[20]);
   screen_->OptGraphOutput[0]->setValue(true);
-  ASSERT_TRUE(screen_->pressKey("50_80"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "50_80"));
   EXPECT_TRUE(screen_->FR_Graph[0]->image().save(dir + "/veltra6_response_5080.png"));
-  ASSERT_TRUE(screen_->pressKey("50_80"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "50_80"));
 
   // Nothing is drawn while the screen loads.
   const QImage before = screen_->FR_Graph[0]->image();

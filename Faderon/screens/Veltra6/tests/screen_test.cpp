@@ -105,7 +105,7 @@ TEST_P(Veltra6ScreenTest, OpensInSimulationWithDefaultsInTheViewsLayout) {
 
   // About: no aid is asked, no exchange.
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_EQ(script->messages()[0], "Simulating Veltra 6 Programmer Version " + screenkit::programVersionNumbers() +
                                        "\rFirmware Version 0.0");
@@ -158,7 +158,7 @@ TEST_P(Veltra6ScreenTest, HiproReadsLoadsLocksAndReadsBack) {
   const Veltra6_Detect_data own = Records().Veltra6Detect[0];
   Records().Veltra6Detect[faderon::kScratchIdentity] = Veltra6_Detect_data{};
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   const auto& scratch = Records().Veltra6Detect[faderon::kScratchIdentity];
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_EQ(script->messages()[0], "Veltra 6 Programmer Version " + screenkit::programVersionNumbers() +

@@ -162,7 +162,7 @@ TEST_F(Veltra8ControlsTest, RightSideFadersCaptionsAndAdjustAll) {
   startSimulation();
   fk::ScopedScript script;
   open();
-  ASSERT_TRUE(screen_->pressKey("right"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "right"));
   ASSERT_EQ(State().ActiveEar, 1);
   const int p = State().CurrentProgram;
 
@@ -178,7 +178,7 @@ TEST_F(Veltra8ControlsTest, RightSideFadersCaptionsAndAdjustAll) {
 
   // The equaliser's up arrow raises every band of the side by one, keeping 0 to 20.
   for (int k = 13; k <= 24; ++k) screen_->vsldEQ[k]->setValue(k == 13 ? 20 : 10);
-  screen_->udAdjAllEq[1]->up();
+  fk::stepAsUser(screen_->udAdjAllEq[1], 1);
   EXPECT_EQ(screen_->udAdjAllEq[1]->value(), 0);
   EXPECT_EQ(ParamElement(1, kBEQ1, p), 20);
   for (int b = 1; b < 12; ++b) EXPECT_EQ(ParamElement(1, kBEQ1 + b, p), 11) << b;
@@ -187,24 +187,24 @@ TEST_F(Veltra8ControlsTest, RightSideFadersCaptionsAndAdjustAll) {
   screen_->vsldCR[1]->setValue(0);
   screen_->vsldCR[3]->setValue(7);
   screen_->vsldCR[5]->setValue(15);
-  screen_->udAdjAllCompRatio[1]->up();
+  fk::stepAsUser(screen_->udAdjAllCompRatio[1], 1);
   EXPECT_EQ(ParamElement(1, kC1Ratio, p), 0);
   EXPECT_EQ(ParamElement(1, kC1Ratio + 1, p), 6);
   EXPECT_EQ(ParamElement(1, kC1Ratio + 2, p), 14);
   EXPECT_EQ(screen_->udAdjAllCompRatio[1]->value(), 0);
   screen_->hsldTK[1]->setValue(0);
   screen_->hsldTK[3]->setValue(6);
-  screen_->udAdjAllTk[1]->down();
+  fk::stepAsUser(screen_->udAdjAllTk[1], -1);
   EXPECT_EQ(ParamElement(1, kC1TK, p), 0);
   EXPECT_EQ(ParamElement(1, kC1TK + 1, p), 5);
   EXPECT_EQ(screen_->lblThreshold[1]->caption(), "TK for Channel 3");  // CurrentCompressionChannel again
   screen_->SldrMPO[1]->setValue(14);
-  screen_->udAdjAllMpo[1]->down();
+  fk::stepAsUser(screen_->udAdjAllMpo[1], -1);
   EXPECT_EQ(ParamElement(1, kC1MPO, p), 15);
 
   // Not ready: the adjust-all does nothing at all.
   screen_->ScreenReady = false;
-  screen_->udAdjAllMpo[1]->down();
+  fk::stepAsUser(screen_->udAdjAllMpo[1], -1);
   EXPECT_EQ(ParamElement(1, kC1MPO + 1, p), Records().Veltra8Params[1].C2_MPO[p]);
   screen_->ScreenReady = true;
   EXPECT_GT(expectResponsePlotted(1, true), 30);
@@ -252,17 +252,17 @@ TEST_F(Veltra8ControlsTest, GraphsOfAKnownRecordAndTheirScreenshots) {
   EXPECT_GT(expectResponsePlotted(0, false), 40);
 
   // 50/80 mode with its tags, and the saved curve of each side with its own level.
-  ASSERT_TRUE(screen_->pressKey("50_80"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "50_80"));
   EXPECT_FALSE(screen_->InputLevelFaderon[0]->isVisibleTo(screen_));
   EXPECT_TRUE(screen_->FR_Graph[0]->image().save(dir + "/veltra8_response_5080.png"));
-  ASSERT_TRUE(screen_->pressKey("50_80"));
-  ASSERT_TRUE(screen_->pressKey("savecurve"));
-  ASSERT_TRUE(screen_->pressKey("right"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "50_80"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "savecurve"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "right"));
   screen_->InputLevelFaderon[1]->setValue(10);
-  ASSERT_TRUE(screen_->pressKey("savecurve"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "savecurve"));
   EXPECT_EQ(screen_->SavedInputLevel[0], 70);
   EXPECT_EQ(screen_->SavedInputLevel[1], 80);
-  ASSERT_TRUE(screen_->pressKey("multicurve"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "multicurve"));
   EXPECT_TRUE(screen_->FR_Graph[1]->image().save(dir + "/veltra8_response_multicurve.png"));
   EXPECT_TRUE(script->messages().isEmpty()) << script->messages().join("|").toStdString();
 }
@@ -298,7 +298,7 @@ TEST_F(Veltra8ControlsTest, ChoosingAReceiverHandsItsCurveToTheDriver) {
   // Back to b, then the right side gets the chosen curves when it is selected.
   script->clear();
   screen_->ComboReceiver->setListIndex(1);
-  ASSERT_TRUE(screen_->pressKey("right"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "right"));
   const g::Curve right = model(1, 50);
   Records().Veltra8Params[1] = Records().Veltra8Params[0];
   Records().Veltra8Config[1] = Records().Veltra8Config[0];
@@ -385,7 +385,7 @@ TEST_F(Veltra8ControlsTest, ConfigurationKeyRedrawsAndKeepsTheChannelShown) {
     screen_->hsldTK[6]->onFocus();  // the focus passes over a fader meanwhile
     dialog.unload();
   });
-  ASSERT_TRUE(screen_->pressKey("config_id"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "config_id"));
   ASSERT_TRUE(driven);
   EXPECT_EQ(screen_->CurrentCompressionChannel, channel);
   // The captions name the channel kept, not the one the focus passed over.

@@ -71,7 +71,7 @@ class Veltra8ScreenTest : public testsupport::Veltra8Fixture {
     }
     State().LeftPresent = State().RightPresent = true;
   }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void press(const QString& key) { ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, key)) << key.toStdString(); }
 
   aids::Veltra8Aid* left_ = nullptr;
   aids::Veltra8Aid* right_ = nullptr;
@@ -338,7 +338,7 @@ TEST_F(Veltra8ScreenTest, AboutDetectsIntoTheScratchIdentity) {
   left_->set_version(baseline.AlgVer_Major + 1, 7);
   left_->set_language(veltra8::German);
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->records().size(), 1u);
   EXPECT_EQ(script->records()[0].message.title, "About Veltra 8 Programmer");
   EXPECT_EQ(script->messages()[0],
@@ -355,12 +355,12 @@ TEST_F(Veltra8ScreenTest, AboutWithAnUnknownLanguageOrNoAidAnswering) {
   const QString head = "Veltra 8 Programmer Version " + QString::fromStdString(faderon::VersionNumbers());
   left_->set_language(7);
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].endsWith("\rVoice Prompts: ")) << script->messages()[0].toStdString();
   vbus_detach(0);
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 2);
   EXPECT_EQ(script->messages()[0], "error #2 " + screenkit::errorWords(2));
   EXPECT_EQ(script->messages()[1], head + "\rFirmware Version 0.0\rVoice Prompts: ");
@@ -372,7 +372,7 @@ TEST_F(Veltra8ScreenTest, AboutInSimulation) {
   fk::ScopedScript script;
   open();
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(script->messages(),
             QStringList{"Simulating Veltra 8 Programmer Version " +
                         QString::fromStdString(faderon::VersionNumbers()) +

@@ -198,7 +198,7 @@ TEST_F(Zk1ScreenTest, FaderMoveChangesItsProgramAndSideWithSixteenModelRuns) {
 
   // The equaliser's up-down: every band one step, one refresh.
   driver().clearLog();
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   EXPECT_EQ(Records().ZK1Params[0].EQ1000_gain[2], before[0].EQ1000_gain[2] + 1);
   EXPECT_EQ(Records().ZK1Params[0].EQ6500_gain[2], before[0].EQ6500_gain[2] + 1);
   EXPECT_EQ(screen_->udAdjAllEq->value(), 0);
@@ -268,17 +268,17 @@ TEST_F(Zk1ScreenTest, MenusPressTheirKeysAndCurveModesExcludeEachOther) {
   startSimulation();
   open();
   fk::ScopedScript script;
-  ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());  // the separator
-  ASSERT_TRUE(screen_->menuItem("mnucomm", 2)->click());  // "&Read"
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnufile", 2)));  // the separator
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnucomm", 2)));  // "&Read"
   EXPECT_EQ(script->messages(), QStringList{text::kSimulationRefusal});
-  ASSERT_TRUE(screen_->menuItem("mnudisplay", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnudisplay", 0)));
   EXPECT_TRUE(screen_->MultiCurveMode);
   EXPECT_EQ(screen_->status(2), text::kMultiCurve);
-  ASSERT_TRUE(screen_->menuItem("mnudisplay", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnudisplay", 2)));
   EXPECT_FALSE(screen_->MultiCurveMode);
   EXPECT_FALSE(screen_->Toolbar1->button("multicurve")->value());
   EXPECT_FALSE(screen_->InputLevelFaderon->isVisibleTo(screen_));
-  ASSERT_TRUE(screen_->menuItem("mnudisplay", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnudisplay", 2)));
   EXPECT_EQ(screen_->status(2), text::kSingleCurve);
   EXPECT_TRUE(screen_->InputLevelFaderon->isVisibleTo(screen_));
   // The input-level fader: 30 to 100 dB SPL, the response graph only.
@@ -373,7 +373,7 @@ TEST_F(Zk1ScreenTest, AboutReadsIntoAScratchRecord) {
   open();
   Records().ZK1Config[0].VC_MAP = 2;  // an edit not loaded
   fk::ScopedScript script;
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].endsWith("\rFirmware Version 3.18")) << script->messages()[0].toStdString();
   EXPECT_EQ(Records().ZK1Config[0].VC_MAP, 2);
@@ -381,7 +381,7 @@ TEST_F(Zk1ScreenTest, AboutReadsIntoAScratchRecord) {
 
   script->clear();
   driver().answerOnce("ZK_read", 2);
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 2);
   EXPECT_EQ(script->messages()[0], "error #2 " + screenkit::errorWords(2));
   EXPECT_TRUE(script->messages()[1].endsWith("Firmware Version 0.0"));

@@ -253,7 +253,7 @@ TEST_P(TwinControlsTest, EqualiserIgnoredWhileNotReadyAndAdjustAllStepsOnce) {
   const int16_t band = field(kBeq1 + 4);
   screen_->vsldEQ[5]->setValue(band == 0 ? 1 : 0);
   EXPECT_EQ(field(kBeq1 + 4), band);
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   EXPECT_EQ(field(kBeq1), 8);
   screen_->ScreenReady = true;
   screen_->vsldEQ[5]->setValue(band);
@@ -281,9 +281,9 @@ TEST_P(TwinControlsTest, EqualiserIgnoredWhileNotReadyAndAdjustAllStepsOnce) {
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(field(c.firstParam + i), c.before[static_cast<size_t>(i)]) << i;
     driver().clearLog();
     if (c.up)
-      c.ud->up();
+      fk::stepAsUser(c.ud, 1);
     else
-      c.ud->down();
+      fk::stepAsUser(c.ud, -1);
     for (int i = 0; i < c.count; ++i) EXPECT_EQ(field(c.firstParam + i), c.after[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(c.ud->value(), 0);
     EXPECT_EQ(driver().count(entry("get_FR_array")), 16);
@@ -293,10 +293,10 @@ TEST_P(TwinControlsTest, EqualiserIgnoredWhileNotReadyAndAdjustAllStepsOnce) {
 
   // At the faders' ends: no field leaves the range.
   for (int b = 1; b <= 12; ++b) screen_->vsldEQ[b]->setValue(15);
-  screen_->udAdjAllEq->up();
+  fk::stepAsUser(screen_->udAdjAllEq, 1);
   for (int b = 0; b < 12; ++b) EXPECT_EQ(field(kBeq1 + b), 15);
   for (int c = 0; c < 4; ++c) screen_->hsldTK[c]->setValue(0);
-  screen_->udAdjAllTk->down();
+  fk::stepAsUser(screen_->udAdjAllTk, -1);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(field(kThresholdA + c), 0);
 }
 

@@ -104,7 +104,7 @@ TEST_P(TwinScreenTest, SimulationOpensOnDefaultsAndRefusesTheDeviceKeys) {
 
   // About in simulation: firmware 0.0, no detection.
   script->clear();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].startsWith("Simulating " + QString::fromStdString(State().ProgrammerTitle)));
   EXPECT_TRUE(script->messages()[0].endsWith("\rFirmware Version 0.0"));
@@ -142,7 +142,7 @@ TEST_P(TwinScreenTest, ProgramAndSideKeys) {
   // ZK2's trimmer key is disabled; ZK3's does nothing. The separator item does nothing.
   script->clear();
   press("trimmer");
-  ASSERT_TRUE(screen_->menuItem("mnufile", 2)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnufile", 2)));
   EXPECT_EQ(script->messages(), zk3() ? QStringList{} : QStringList{text::kDisabled});
 }
 
@@ -415,7 +415,7 @@ TEST_P(TwinScreenTest, AboutDetectsIntoTheScratchRecord) {
   open();
   fk::ScopedScript script;
   driver().clearLog();
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 1);
   EXPECT_TRUE(script->messages()[0].endsWith(zk3() ? "\rFirmware Version 4.25" : "\rFirmware Version 2.25"))
       << script->messages()[0].toStdString();
@@ -426,12 +426,12 @@ TEST_P(TwinScreenTest, AboutDetectsIntoTheScratchRecord) {
   } else {
     Records().ZK1Detect[0].MANF_ID = 0x55;
   }
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   EXPECT_EQ(zk3() ? Records().ZK3Detect[0].MANF_ID : Records().ZK1Detect[0].MANF_ID, 0x55);
 
   script->clear();
   driver().answerOnce(entry("detect"), 2);
-  ASSERT_TRUE(screen_->menuItem("mnuhelp", 0)->click());
+  ASSERT_TRUE(fk::chooseAsUser(screen_->menuItem("mnuhelp", 0)));
   ASSERT_EQ(script->messages().size(), 2);
   EXPECT_EQ(script->messages()[0], "error #2 " + screenkit::errorWords(2));
   EXPECT_TRUE(script->messages()[1].endsWith("Firmware Version 0.0"));

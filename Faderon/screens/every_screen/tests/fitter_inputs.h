@@ -313,7 +313,7 @@ inline void workAsUser(const FitterInput& input, Way way) {
       fk::clickAsUser(input.controls[static_cast<size_t>(next)]);
       break;
     }
-    case InputKind::UpDown: static_cast<fk::UpDown*>(w)->up(); break;  // its up arrow clicked
+    case InputKind::UpDown: fk::stepAsUser(static_cast<fk::UpDown*>(w), 1); break;  // its up arrow clicked
     case InputKind::Tabs: {
       auto* t = static_cast<fk::TabStrip*>(w);
       fk::chooseTabAsUser(t, t->selectedTab() < t->count() ? t->selectedTab() + 1 : 1);

@@ -71,7 +71,7 @@ std::string setToEnd(QWidget* w, int end) {
     return name + " \"" + o->text().toStdString() + "\"";
   }
   if (auto* u = dynamic_cast<fk::UpDown*>(w)) {
-    for (int n = 0; n < 40; ++n) end == 0 ? u->down() : u->up();
+    for (int n = 0; n < 40; ++n) end == 0 ? fk::stepAsUser(u, -1) : fk::stepAsUser(u, 1);
     return name + (end == 0 ? " down to its end" : " up to its end");
   }
   if (auto* t = dynamic_cast<fk::TextBox*>(w)) {

@@ -123,9 +123,9 @@ TEST_F(CopyDialogTest, ProgramCopyChangesOneProgramMarksItAndRedisplays) {
   // The screen edits program 3, whose response differs from program 1's.
   ParamElement(0, kMatrixGain, 0) = 10;
   ParamElement(0, kMatrixGain, 2) = 30;
-  ASSERT_TRUE(screen_->pressKey(QStringLiteral("prog1")));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, QStringLiteral("prog1")));
   const screenkit::Curve program1 = screen_->ResponseCurves[0];
-  ASSERT_TRUE(screen_->pressKey(QStringLiteral("prog3")));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, QStringLiteral("prog3")));
   ASSERT_NE(screen_->ResponseCurves[0], program1);
   const veltra8::Veltra8_Params before = Records().Veltra8Params[0];
   const veltra8::Veltra8_Params right = Records().Veltra8Params[1];

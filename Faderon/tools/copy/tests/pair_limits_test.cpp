@@ -99,7 +99,7 @@ class PairCopy : public ::testing::TestWithParam<CopyWay> {
     ASSERT_TRUE(State().LeftRead && State().RightRead) << screen_->status(1).toStdString();
   }
 
-  void press(const char* key) { ASSERT_TRUE(screen_->pressKey(QString::fromLatin1(key))) << key; }
+  void press(const char* key) { ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, QString::fromLatin1(key))) << key; }
   void showProgram(int p) { press(("prog" + std::to_string(p + 1)).c_str()); }
 
   // The side shown with four programs, each given its input through the list, and loaded.

@@ -263,7 +263,7 @@ TEST_F(ToneCheckerTest, UpDownMovesEveryLevelOnceAndStopsAtTheEnds) {
     };
     for (const Case& c : {Case{9, true, 9}, Case{0, false, 0}, Case{6, true, 7}, Case{7, true, 8}, Case{3, false, 2}}) {
       for (int i = 0; i < 8; ++i) d.cbLevel[i]->setListIndex(c.start);
-      c.up ? d.ud_All_dB->up() : d.ud_All_dB->down();
+      c.up ? fk::stepAsUser(d.ud_All_dB, 1) : fk::stepAsUser(d.ud_All_dB, -1);
       EXPECT_EQ(d.ud_All_dB->value(), 0);
       for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(d.cbLevel[i]->listIndex(), c.want) << c.start;

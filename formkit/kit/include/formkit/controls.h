@@ -207,8 +207,6 @@ class UpDown : public QWidget {
   void setValueSilently(int v);
   void setRange(int min, int max);
   void setIncrement(int step) { step_ = step; }
-  void up();    // as the user's click on the up arrow
-  void down();  // as the user's click on the down arrow
   std::function<void()> onChange;
 
  protected:

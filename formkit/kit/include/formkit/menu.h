@@ -30,8 +30,6 @@ class MenuItem : public QObject {
   bool isVisible() const;
   void setEnabled(bool on);
   bool isEnabled() const;
-  // Chooses the item as the user does: runs onClick when the item is visible and enabled.
-  bool click();
   QAction* action() const { return action_; }
 
   std::function<void()> onClick;

@@ -49,10 +49,20 @@ void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos
 //   chooseByKeysAsUser  a drop-down list opened with a click, the entry reached with the arrow
 //                   keys in the open list and taken with Return
 //   chooseTabAsUser a tab of a tab strip clicked (tabs numbered from 1)
+//   clickAsUser     a toolbar's key clicked where the bar shows it (its style decides the pressed
+//                   state, then the bar's onButtonClick runs); false when no key has that name,
+//                   or it is hidden, disabled or has no room on the bar
+//   stepAsUser      an up-down's up arrow (steps > 0) or down arrow clicked `steps` times
+//   chooseAsUser    a menu item chosen: an item of the menu bar clicked there, an item of a menu
+//                   clicked in its menu, opened where the bar opens it; false when the item (or
+//                   its menu's item) is hidden or disabled, a separator, or not shown
 class Fader;
 class ComboBox;
 class ListBox;
 class TabStrip;
+class Toolbar;
+class UpDown;
+class MenuItem;
 void stepAsUser(Fader* fader, int steps);
 void dragAsUser(Fader* fader, int value);
 void holdAsUser(Fader* fader, int direction, int milliseconds);
@@ -62,6 +72,9 @@ void chooseAsUser(ComboBox* list, int index);
 void chooseByKeysAsUser(ComboBox* list, int index);
 void chooseAsUser(ListBox* list, int index);
 void chooseTabAsUser(TabStrip* tabs, int tab);
+bool clickAsUser(Toolbar* bar, const QString& key);
+void stepAsUser(UpDown* upDown, int steps);
+bool chooseAsUser(MenuItem* item);
 
 // Makes a window the active window of the program, as the user's click on it does (the
 // offscreen platform activates no window by itself, and controls get no focus events then).

@@ -78,11 +78,6 @@ class Toolbar : public QWidget {
   ToolbarButton* button(const QString& key) const;   // nullptr when no button has that key
   void setImageList(const ImageList& images);
   const ImageList& imageList() const { return images_; }
-  // Presses the button as the user does (its style decides the pressed state), then runs
-  // onButtonClick. Hidden or disabled buttons do nothing. Returns false when no button has
-  // the key or it cannot be clicked.
-  bool click(const QString& key);
-
   std::function<void(ToolbarButton*)> onButtonClick;
 
  protected:

@@ -167,7 +167,7 @@ class FerrinConfigTest : public ::testing::Test {
       EXPECT_TRUE(f.isShownModal());
       work(f);
     });
-    ASSERT_TRUE(screen_->pressKey("config_id"));
+    ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "config_id"));
     ASSERT_TRUE(driven);
     EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
   }
@@ -698,7 +698,7 @@ TEST_F(FerrinConfigTest, FewerProgramsSwitchTheScreenToTheFirst) {
   Record().ATC = 1;
   Record().Switch_Mode = 0;
   screen_->display_values();
-  ASSERT_TRUE(screen_->pressKey("prog4"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "prog4"));
   ASSERT_EQ(State().CurrentProgram, 3);
   spy().log.clear();
   configure([](frmFerrinConfig& f) {
@@ -719,7 +719,7 @@ TEST_F(FerrinConfigTest, FewerProgramsSwitchTheScreenToTheFirst) {
 
   // The automatic-telecoil program: any store goes back to program 1; without "Auto Telecoil"
   // its button goes too.
-  ASSERT_TRUE(screen_->pressKey("AutoTelecoilPgm"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "AutoTelecoilPgm"));
   ASSERT_EQ(State().CurrentProgram, 4);
   configure([](frmFerrinConfig& f) {
     f.ckAutoTelecoil->click();
@@ -791,7 +791,7 @@ TEST_F(FerrinConfigTest, WriteAndVerifyOnAnUnreadAidAfterYes) {
   fk::ScopedScript script;
   // The right aid silent while its side is chosen: its read fails and the side stays unread.
   for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(1, n);
-  ASSERT_TRUE(screen_->pressKey("right"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "right"));
   vbus_clear_faults();
   ASSERT_FALSE(State().RightRead);
   ASSERT_NE(Records().FerrinConfig[1].AlgVer_Minor, 1) << "the record must not hold the aid's firmware yet";

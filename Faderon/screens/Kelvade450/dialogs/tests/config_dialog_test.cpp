@@ -233,7 +233,7 @@ TEST_F(Klvd450ConfigTest, FewerProgramsThanTheEditedOneSwitchToTheFirst) {
   EXPECT_EQ(visiblePrograms(), QStringList{"prog1"});
   EXPECT_TRUE(screen_->programButton(0)->value());
   EXPECT_EQ(screen_->status(4), "Edit Program 1");
-  ASSERT_TRUE(screen_->pressKey("read"));
+  ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, "read"));
   EXPECT_EQ(screen_->status(4), "Edit Program 1");
   EXPECT_EQ(aid_[0]->audio_program(), 0);
   EXPECT_EQ(record().MANF_ID, 45);

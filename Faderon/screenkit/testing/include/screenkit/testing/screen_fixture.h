@@ -65,7 +65,7 @@ void driveKeyDialog(FittingScreen& screen, const QString& key, const std::functi
     driven = true;
     work(dynamic_cast<Dialog&>(form));
   });
-  ASSERT_TRUE(screen.pressKey(key)) << key.toStdString();
+  ASSERT_TRUE(fk::clickAsUser(screen.Toolbar1, key)) << key.toStdString();
   ASSERT_TRUE(driven);
   EXPECT_EQ(fk::modalFormsLeftOpen(), 0);
 }
@@ -145,20 +145,20 @@ inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& 
   const QString dir = QString::fromLocal8Bit(std::getenv("FADERON_BIN_DIR")) + "/../screenshots";
   QDir().mkpath(dir);
   for (const char* side : {"left", "right"}) {
-    screen.pressKey(QString::fromLatin1(side));
+    fk::clickAsUser(screen.Toolbar1, QString::fromLatin1(side));
     const std::vector<LayoutState> modes = {
         {"single", [] {}},
         {"multi",
          [&] {
-           screen.pressKey(QStringLiteral("multicurve"));
+           fk::clickAsUser(screen.Toolbar1, QStringLiteral("multicurve"));
            const QStringList programs = visiblePrograms(screen).mid(0, 4);
            for (const QString& program : programs) {
-             screen.pressKey(program);
-             screen.pressKey(QStringLiteral("savecurve"));
+             fk::clickAsUser(screen.Toolbar1, program);
+             fk::clickAsUser(screen.Toolbar1, QStringLiteral("savecurve"));
            }
-           if (!programs.isEmpty()) screen.pressKey(programs.front());
+           if (!programs.isEmpty()) fk::clickAsUser(screen.Toolbar1, programs.front());
          }},
-        {"5080", [&] { screen.pressKey(QStringLiteral("50_80")); }}};
+        {"5080", [&] { fk::clickAsUser(screen.Toolbar1, QStringLiteral("50_80")); }}};
     for (const LayoutState& mode : modes) {
       mode.reach();
       for (const LayoutState& display : displays) {
@@ -174,7 +174,7 @@ inline QStringList layoutFaultsOverStates(FittingScreen& screen, const QString& 
       }
       fk::grabToPng(&screen, QStringLiteral("%1/%2_%3_%4.png").arg(dir, pngStem, QString::fromLatin1(side), mode.name));
     }
-    screen.pressKey(QStringLiteral("50_80"));  // back to single curves
+    fk::clickAsUser(screen.Toolbar1, QStringLiteral("50_80"));  // back to single curves
   }
   return faults;
 }
@@ -266,7 +266,7 @@ class ScreenFixture : public ::testing::Test {
     screen_ = get();
     ASSERT_TRUE(screen_->isLoaded());
   }
-  void press(const QString& key) { ASSERT_TRUE(screen_->pressKey(key)) << key.toStdString(); }
+  void press(const QString& key) { ASSERT_TRUE(fk::clickAsUser(screen_->Toolbar1, key)) << key.toStdString(); }
 
   // Simulation on the screen's driver (start: its initialising call): programmer 2, both
   // sides present.
