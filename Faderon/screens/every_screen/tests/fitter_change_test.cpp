@@ -49,33 +49,6 @@ class FitterChange : public everyscreen::WithCopyTool<Base> {
   }
 };
 
-// The options whose screen has a control a test below works by its name, and that name. The
-// tests run on these options only; the control not found there fails.
-struct NamedControl {
-  const char* option;
-  const char* control;
-};
-// Expansion thresholds: raised to their end above the compression threshold, they lower it
-// with a warning.
-constexpr NamedControl kWarningFaders[] = {{"Veltra6", "hsldExpTK"}, {"Veltra6Plus", "hsldExpTK"}};
-// The compression tabs: they run a step of the program's own (the side shown selected again).
-constexpr NamedControl kStepControls[] = {{"Veltra6", "tsComp"}, {"Veltra6Plus", "tsComp"}};
-
-template <size_t N>
-QString controlOf(const NamedControl (&table)[N], const char* option) {
-  for (const NamedControl& c : table)
-    if (std::strcmp(c.option, option) == 0) return QString::fromLatin1(c.control);
-  ADD_FAILURE() << option << " is not in the table";
-  return {};
-}
-
-// The inputs named `name`; none is a failure.
-std::vector<everyscreen::FitterInput> namedInputs(std::vector<everyscreen::FitterInput> inputs, const QString& name) {
-  std::erase_if(inputs, [&](const everyscreen::FitterInput& i) { return i.controls.front()->objectName() != name; });
-  EXPECT_FALSE(inputs.empty()) << "no control " << name.toStdString() << " on the screen";
-  return inputs;
-}
-
 // ---- The table: every fitter input, first after a read or a Load ---------------------------
 
 enum class Way { Opening, Read, Load, SideKey };
@@ -219,11 +192,11 @@ TEST_P(FirstChangeWarning, AnInputThatWarnsIsLoadedAsAnyOther) {
   open(true);
   if (HasFatalFailure()) return;
   screen_->AutoWrite = true;
-  const QString name = controlOf(kWarningFaders, option().name);
+  const QString name = everyscreen::controlOf(everyscreen::kWarningFaders, option().name);
   int warned = 0;
   for (const char* outcome : {"read", "load"}) {
     for (const everyscreen::FitterInput& input :
-         namedInputs(everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader), name)) {
+         everyscreen::namedInputs(everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader), name)) {
       auto* f = static_cast<fk::Fader*>(input.controls.front());
       press(outcome);
       const qsizetype messages = script->messages().size();
@@ -324,7 +297,7 @@ class OwnSteps : public FitterChange<everyscreen::EveryScreenFixture> {
         return true;
       case OwnStep::ControlsOfSteps: {
         const std::vector<everyscreen::FitterInput> inputs =
-            namedInputs(everyscreen::ownStepInputs(*screen_), controlOf(kStepControls, option().name));
+            everyscreen::namedInputs(everyscreen::ownStepInputs(*screen_), everyscreen::controlOf(everyscreen::kStepControls, option().name));
         for (const everyscreen::FitterInput& input : inputs) {
           auto* tabs = dynamic_cast<fk::TabStrip*>(input.controls.front());
           for (int n = 0; tabs && n < tabs->count(); ++n) everyscreen::workAsUser(input);
@@ -391,7 +364,7 @@ TEST_P(OwnStepControls, ControlsOfStepsShowWhatTheirKeyShows) {
   open(true);
   if (HasFatalFailure()) return;
   const std::vector<everyscreen::FitterInput> inputs =
-      namedInputs(everyscreen::ownStepInputs(*screen_), controlOf(kStepControls, option().name));
+      everyscreen::namedInputs(everyscreen::ownStepInputs(*screen_), everyscreen::controlOf(everyscreen::kStepControls, option().name));
   for (const everyscreen::FitterInput& input : inputs) {
     for (const bool autoWrite : {false, true}) {
       for (const char* outcome : {"read", "load"}) {
@@ -456,9 +429,9 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChange, ::testing::ValuesIn(everyscre
                          everyscreen::optionName);
 INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnSteps, ::testing::ValuesIn(everyscreen::kScreenOptions),
                          everyscreen::optionName);
-INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChangeWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(kWarningFaders)),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstChangeWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(everyscreen::kWarningFaders)),
                          everyscreen::optionName);
-INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnStepControls, ::testing::ValuesIn(everyscreen::optionsNamedIn(kStepControls)),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, OwnStepControls, ::testing::ValuesIn(everyscreen::optionsNamedIn(everyscreen::kStepControls)),
                          everyscreen::optionName);
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -159,6 +161,34 @@ std::vector<FitterInput> groups(const QWidget* screen, InputKind kind, bool (*wa
 
 }  // namespace fitterinputs
 
+// The options whose screen has a control a test works by its name, and that name. The tests
+// run on these options only; the control not found there fails.
+struct NamedControl {
+  const char* option;
+  const char* control;
+};
+// Expansion thresholds: raised to their end above the compression threshold, they lower it
+// with a warning.
+inline constexpr NamedControl kWarningFaders[] = {{"Veltra6", "hsldExpTK"}, {"Veltra6Plus", "hsldExpTK"}};
+// The compression tabs: they run a step of the program's own (the side shown selected again).
+inline constexpr NamedControl kStepControls[] = {{"Veltra6", "tsComp"}, {"Veltra6Plus", "tsComp"}};
+
+// The control a table names on an option; an option not in the table fails.
+template <size_t N>
+QString controlOf(const NamedControl (&table)[N], const char* option) {
+  for (const NamedControl& c : table)
+    if (std::strcmp(c.option, option) == 0) return QString::fromLatin1(c.control);
+  ADD_FAILURE() << option << " is not in the table";
+  return {};
+}
+
+// The inputs named `name`; none is a failure.
+inline std::vector<FitterInput> namedInputs(std::vector<FitterInput> inputs, const QString& name) {
+  std::erase_if(inputs, [&](const FitterInput& i) { return i.controls.front()->objectName() != name; });
+  EXPECT_FALSE(inputs.empty()) << "no control " << name.toStdString() << " on the screen";
+  return inputs;
+}
+
 inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& screen, InputKind kind) {
   namespace fi = fitterinputs;
   const QWidget* s = &screen;
@@ -203,13 +233,14 @@ inline std::vector<FitterInput> fitterInputs(const screenkit::FittingScreen& scr
   return out;
 }
 
-// Every tab strip a fitter works runs one of the screen's own steps and is known here by its
-// name: one under another name would be worked by no table, and fails.
+// Every tab strip a fitter works runs one of the screen's own steps and is known by its name
+// (kStepControls): one under another name would be worked by no table, and fails.
 inline std::vector<FitterInput> ownStepInputs(const screenkit::FittingScreen& screen) {
   std::vector<FitterInput> out;
   for (fk::TabStrip* t : fitterinputs::all<fk::TabStrip>(&screen)) {
     if (!fitterinputs::usable(&screen, t) || !t->onClick || t->count() < 2) continue;
-    if (!fitterinputs::named(t, {"tsComp"})) {
+    if (std::none_of(std::begin(kStepControls), std::end(kStepControls),
+                     [&](const NamedControl& c) { return t->objectName() == QLatin1String(c.control); })) {
       ADD_FAILURE() << "tab strip " << fitterinputs::nameOf(t) << " is no known control of the screen's own steps";
       continue;
     }

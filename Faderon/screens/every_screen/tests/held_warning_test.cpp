@@ -16,14 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct Case {
-  const char* option;
-};
-// The screens whose expansion threshold warns.
-const Case kCases[] = {{"Veltra6"}, {"Veltra6Plus"}};
 
 using HeldWarning = everyscreen::EveryScreenFixture;
 
@@ -33,11 +28,11 @@ TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
     open(true);
     if (HasFatalFailure()) return;
     screen_->AutoWrite = autoWrite;
-    fk::Fader* fader = nullptr;
-    for (const everyscreen::FitterInput& input : everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader))
-      if (!fader && input.controls.front()->objectName() == QLatin1String("hsldExpTK"))
-        fader = static_cast<fk::Fader*>(input.controls.front());
-    ASSERT_NE(fader, nullptr) << option().name << " shows no expansion threshold";
+    const std::vector<everyscreen::FitterInput> inputs =
+        everyscreen::namedInputs(everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader),
+                                 everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
+    ASSERT_FALSE(inputs.empty());
+    auto* fader = static_cast<fk::Fader*>(inputs.front().controls.front());
     ASSERT_LT(fader->value(), fader->max());
     const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) +
                             " held from " + std::to_string(fader->value()) + " | auto-write " + (autoWrite ? "on" : "off");
@@ -81,7 +76,7 @@ TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, HeldWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(kCases)),
+INSTANTIATE_TEST_SUITE_P(EveryScreen, HeldWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(everyscreen::kWarningFaders)),
                          everyscreen::optionName);
 
 }  // namespace
