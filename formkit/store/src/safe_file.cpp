@@ -655,6 +655,19 @@ int Locate(int folder, const HeldFile& file, std::string& name) {
   return kNamesKeptChanging;
 }
 
+// Renames name `from` over `to` in the target's folder once `to` is checked to lead to file,
+// `from` then cleared: 0, kFileChanged where `to` leads to another file or none (left as it
+// was), or an errno value. Between the check and the rename the window stays that a file another
+// process puts under `to` is replaced (names that cannot be exchanged).
+int RenameOverChecked(const Place& target, std::string& from, const std::string& to,
+                      const HeldFile& file) {
+  const int dir = target.folder.get();
+  if (!file.IsAt(dir, to)) return kFileChanged;
+  if (renameat(dir, from.c_str(), dir, to.c_str()) != 0) return errno;
+  from.clear();
+  return 0;
+}
+
 void SyncFolder(const Place& target) {
   const int fd = openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -921,11 +934,7 @@ int GroupSave::ReplaceNew(Member& m) {
 // old file without a second name is not saved: it could not be put back.
 int GroupSave::ReplaceOver(Member& m) {
   if (m.backup.empty()) return m.linkRefused;
-  const int dir = m.target.folder.get();
-  if (!m.w.old.IsAt(dir, m.target.name)) return kFileChanged;
-  if (renameat(dir, m.w.temp.c_str(), dir, m.target.name.c_str()) != 0) return errno;
-  m.w.temp.clear();
-  return 0;
+  return RenameOverChecked(m.target, m.w.temp, m.target.name, m.w.old);
 }
 
 // Another file had taken the name of member i's file, and the exchange gave it name aside: the
@@ -1040,11 +1049,7 @@ int GroupSave::PutBack(size_t i) {
 // replacing it, once checked, so that a reader finds the old or the new file there;
 // kFileChanged where another file has the name (it keeps it).
 int GroupSave::PutBackOver(Member& m, const std::string& at) {
-  const int dir = m.target.folder.get();
-  if (!m.w.made.IsAt(dir, at)) return kFileChanged;
-  if (renameat(dir, m.backup.c_str(), dir, at.c_str()) != 0) return errno;
-  m.backup.clear();
-  return 0;
+  return RenameOverChecked(m.target, m.backup, at, m.w.made);
 }
 
 // Removes member i's temporary and its old file's second name (the old file still under its
