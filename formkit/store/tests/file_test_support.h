@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,9 +164,23 @@ class SaveFolderTest : public ::testing::Test {
 inline int ExitCode(int e) { return e >= 0 ? e : 100 - e; }
 inline int SaveCode(int status) { return status > 100 ? 100 - status : status; }
 
-}  // namespace formkit::filetest
 
-namespace formkit::filetest {
+// Runs a program found on PATH with these arguments (no shell: a path may hold any
+// character), its output dropped: whether it ran and exited with 0.
+inline bool RunQuietly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+  pid_t pid = -1;
+  const int e = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  int status = 0;
+  return e == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // In a forked child: mounts of its own (OwnMountsWithTmpfsAt) and a fresh ext4 file system,
 // an image on that tmpfs mounted through a loop device, at dir/ext4, which it returns; empty
@@ -177,9 +193,8 @@ inline fs::path OwnExt4In(const fs::path& dir) {
   fs::create_directories(mnt, error);
   std::ofstream(image).close();
   fs::resize_file(image, 8 << 20, error);
-  const std::string quiet = " >/dev/null 2>&1";
-  if (error || std::system(("mkfs.ext4 -q -F " + image.string() + quiet).c_str()) != 0 ||
-      std::system(("mount -o loop " + image.string() + " " + mnt.string() + quiet).c_str()) != 0)
+  if (error || !RunQuietly({"mkfs.ext4", "-q", "-F", image.string()}) ||
+      !RunQuietly({"mount", "-o", "loop", image.string(), mnt.string()}))
     return {};
   return mnt;
 }
