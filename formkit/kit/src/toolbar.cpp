@@ -1,6 +1,5 @@
 #include "formkit/toolbar.h"
 
-
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
