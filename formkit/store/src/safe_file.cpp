@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ namespace {
 struct Fault {
   int error = 0;
   int skip = 0;
+  int times = -1;  // calls left to fail, -1: every one
 };
 Fault g_faults[kSaveSteps];
 std::function<void(const std::string&)> g_attributeChange;
@@ -37,6 +40,8 @@ int InjectedFault(SaveStep step) {
     --f.skip;
     return 0;
   }
+  if (f.times == 0) return 0;
+  if (f.times > 0) --f.times;
   return f.error;
 }
 
@@ -242,10 +247,19 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether a name in a folder leads (links not followed) to the file st is of.
-bool NameHolds(int folder, const std::string& name, const struct stat& st) {
+// Whether a name in a folder leads (links not followed) to the file st is of: 0 where it does,
+// kFileChanged where it leads to another file or to none, else the errno value of a check that
+// failed (which proves nothing either way).
+int NameCheck(int folder, const std::string& name, const struct stat& st) {
   struct stat now {};
-  return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st);
+  int e = InjectedFault(SaveStep::Check);
+  if (e == 0 && fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) e = errno;
+  if (e == ENOENT || e == ENOTDIR) return kFileChanged;
+  if (e != 0) return e;
+  return SameFile(now, st) ? 0 : kFileChanged;
+}
+bool NameHolds(int folder, const std::string& name, const struct stat& st) {
+  return NameCheck(folder, name, st) == 0;
 }
 
 // A file a save made or found, held open until the save ends: while it is open no other file
@@ -257,13 +271,23 @@ class HeldFile {
   HeldFile() = default;
   explicit HeldFile(Fd fd) : fd_(std::move(fd)) {}
   int fd() const { return fd_.get(); }
-  // Its stat now; false where it is not held or the system cannot tell.
-  bool Stat(struct stat& st) const { return fd_.get() >= 0 && fstat(fd_.get(), &st) == 0; }
-  // Whether a name in a folder leads (links not followed) to this file.
-  bool IsAt(int folder, const std::string& name) const {
-    struct stat st {};
-    return Stat(st) && NameHolds(folder, name, st);
+  // Its stat now: 0, or an errno value (EBADF where it is not held).
+  int StatNow(struct stat& st) const {
+    if (fd_.get() < 0) return EBADF;
+    if (int e = InjectedFault(SaveStep::Check)) return e;
+    return fstat(fd_.get(), &st) == 0 ? 0 : errno;
   }
+  // Its stat now; false where it is not held or the system cannot tell.
+  bool Stat(struct stat& st) const { return StatNow(st) == 0; }
+  // Whether a name in a folder leads (links not followed) to this file: 0, kFileChanged where
+  // it leads to another file or none, or the errno value of a check that failed.
+  int Check(int folder, const std::string& name) const {
+    struct stat st {};
+    if (int e = StatNow(st)) return e;
+    return NameCheck(folder, name, st);
+  }
+  bool IsAt(int folder, const std::string& name) const { return Check(folder, name) == 0; }
+  bool held() const { return fd_.get() >= 0; }
   // Whether another process removed its last name.
   bool Unnamed() const {
     struct stat st {};
@@ -302,8 +326,9 @@ int TakeAside(const Place& target, const std::string& name, std::string_view end
 // Removes a name of the target's folder where it leads to file (one the save made, or a
 // further name of an old file): the file is taken aside to a fresh name first, checked there
 // and removed, so that no name changed meanwhile makes it remove another file; another file
-// found goes back to its name. Returns 0, kFileChanged where the name held another file or
-// none (left as it was), or an errno value; stray is set where another file could not get its
+// found goes back to its name, and so does one a failed check could not tell. Returns 0,
+// kFileChanged where the name held another file or none (left as it was), or an errno value
+// (that of a failed check: the file is left under the name); stray is set where another file could not get its
 // name back (taken again meanwhile) and is left under that fresh name. Where the file system
 // cannot rename without replacing, the name is checked, then removed.
 int RemoveOwn(const Place& target, const std::string& name, std::string_view end,
@@ -314,17 +339,19 @@ int RemoveOwn(const Place& target, const std::string& name, std::string_view end
   std::string aside;
   int e = TakeAside(target, name, end, aside);
   if (FlagsRefused(e)) {
-    if (!file.IsAt(dir, name)) return kFileChanged;
+    if (const int c = file.Check(dir, name)) return c;
     Hold(GroupSaveHold::Checked, path);
     return unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
   }
   if (e != 0) return e == ENOENT ? kFileChanged : e;
-  if (file.IsAt(dir, aside)) {
+  const int c = file.Check(dir, aside);
+  if (c == 0) {
     Hold(GroupSaveHold::Checked, path);
     return unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno;
   }
+  // Another file, or one the check could not tell: it goes back to its name.
   e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
-  if (e == 0) return kFileChanged;
+  if (e == 0) return c;
   if (stray) *stray = aside;
   return e;
 }
@@ -599,8 +626,10 @@ int RenameOver(const Place& target, const std::string& from) {
   return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
 }
 
-// A name in the folder that leads to file, "" where none does.
-std::string NameOf(int folder, const HeldFile& file) {
+// A name in the folder other than `except` that leads to file, "" where none does. The folder
+// is listed once, and only a name whose listed inode number is the file's is checked; on an
+// overlay, whose listing may give other numbers than its files have, every name is.
+std::string NameOf(int folder, const HeldFile& file, const std::string& except = {}) {
   struct stat st {};
   if (!file.Stat(st)) return {};
   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -610,14 +639,25 @@ std::string NameOf(int folder, const HeldFile& file) {
     close(fd);
     return {};
   }
+  struct statfs fsInfo {};
+  const bool overlay = fstatfs(fd, &fsInfo) == 0 && fsInfo.f_type == OVERLAYFS_SUPER_MAGIC;
+  std::vector<std::string> others;  // names listed with another number (overlay)
   std::string found;
   while (const dirent* entry = readdir(list)) {
+    if (entry->d_name == except) continue;
+    if (entry->d_ino != st.st_ino) {
+      if (overlay) others.emplace_back(entry->d_name);
+      continue;
+    }
     if (NameHolds(folder, entry->d_name, st)) {
       found = entry->d_name;
       break;
     }
   }
   closedir(list);
+  for (size_t k = 0; found.empty() && k < others.size(); ++k) {
+    if (NameHolds(folder, others[k], st)) found = others[k];
+  }
   return found;
 }
 
@@ -635,7 +675,7 @@ std::string ProcPath(int fd) {
 // folder; kNamesKeptChanging where it moved each time it was looked for. The path /proc gives
 // the open file comes first: it says at one moment in which folder the file is (not where the
 // name it was opened by is gone while another name holds it).
-int Locate(int folder, const HeldFile& file, std::string& name) {
+int Locate(int folder, const HeldFile& file, std::string& name, const std::string& except = {}) {
   static constexpr std::string_view kGone = " (deleted)";
   const std::string folderPath = ProcPath(folder);
   for (int tries = 0; tries < 10; ++tries) {
@@ -647,9 +687,11 @@ int Locate(int folder, const HeldFile& file, std::string& name) {
     const bool inFolder =
         slash != std::string::npos && path.substr(0, std::max<size_t>(slash, 1)) == folderPath;
     name = inFolder ? path.substr(slash + 1) : std::string();
-    if (inFolder && file.IsAt(folder, name)) return 0;
-    name = NameOf(folder, file);
+    const bool onlyExcept = inFolder && name == except;
+    if (inFolder && !onlyExcept && file.IsAt(folder, name)) return 0;
+    name = NameOf(folder, file, except);
     if (!name.empty()) return 0;
+    if (onlyExcept) return kFileMoved;
     if ((!path.empty() && !inFolder) || (path.empty() && tries == 2)) return kFileMoved;
   }
   return kNamesKeptChanging;
@@ -657,12 +699,12 @@ int Locate(int folder, const HeldFile& file, std::string& name) {
 
 // Renames name `from` over `to` in the target's folder once `to` is checked to lead to file,
 // `from` then cleared: 0, kFileChanged where `to` leads to another file or none (left as it
-// was), or an errno value. Between the check and the rename the window stays that a file another
+// was), or an errno value (that of a failed check). Between the check and the rename the window stays that a file another
 // process puts under `to` is replaced (names that cannot be exchanged).
 int RenameOverChecked(const Place& target, std::string& from, const std::string& to,
                       const HeldFile& file) {
   const int dir = target.folder.get();
-  if (!file.IsAt(dir, to)) return kFileChanged;
+  if (const int c = file.Check(dir, to)) return c;
   if (renameat(dir, from.c_str(), dir, to.c_str()) != 0) return errno;
   from.clear();
   return 0;
@@ -721,6 +763,12 @@ std::string FileErrorText(int code) {
     case kFileMoved: return "another process moved the new file out of its folder";
     case kNamesKeptChanging:
       return "another process kept moving the new file within its folder during the save";
+    case kOldFileNotCopied:
+      return "this file system can neither give the old file a second name nor exchange names, "
+             "and the old file cannot be read to keep a copy of it";
+    case kOldContentKeptAside:
+      return "its old file is under no other name in its folder, so the name it was given for "
+             "the save stays";
     case kFileChangedNotUndone:
       return "another process changed the file's name during the save, and the save could not "
              "undo everything it did";
@@ -750,9 +798,11 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 namespace {
 
 // A save of several files as one step: every new file is written, and every old one kept
-// under a second name, before any replacement; a failure puts back those replaced and removes
-// what the save made. Each step acts on the files the save holds open (those it made and
-// those it found), whatever other processes do with their names meanwhile.
+// under a second name (else, where names cannot be exchanged either, as a copy), before any
+// replacement; a failure puts back those replaced and removes what the save made. Each step
+// acts on the files the save holds open (those it made and those it found), whatever other
+// processes do with their names meanwhile. A check that fails is never a reason to remove a
+// file: in doubt the file stays, and the words name it.
 class GroupSave {
  public:
   explicit GroupSave(const std::vector<FileContent>& files)
@@ -764,27 +814,33 @@ class GroupSave {
   struct Member {
     Place target;
     Written w;           // the new file (w.temp until it takes its place) and the old one found
-    std::string backup;  // the old file's second name
+    std::string backup;  // the old file's second name, or its copy's name
     // No second name for the old file: the system refused one (a file the user may not both
-    // read and write, or a set-id one), or the user could not remove it again (a sticky
-    // folder, neither it nor the file the user's). The temporary and the old file swap names
-    // instead, where names can be exchanged.
+    // read and write, a set-id one, a file system without hard links), or the user could not
+    // remove it again (a sticky folder, neither it nor the file the user's). The temporary and
+    // the old file swap names instead, where names can be exchanged; elsewhere the old content
+    // is copied (copy).
     int linkRefused = 0;
+    HeldFile copy;  // the old content's copy under backup, where it has one
     // The file is named again later in the group (by the same name, or through links), whose
     // content it takes: this member does nothing.
     bool namedAgain = false;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    // The file under backup: the old file, or its copy.
+    const HeldFile& Kept() const { return copy.held() ? copy : w.old; }
   };
 
   int Prepare(size_t i);
-  int KeepOldAside(Member& m);
+  int GiveOldFileSecondName(Member& m);
   int Replace(size_t i);
   int ReplaceNew(Member& m);
   int ReplaceOver(Member& m);
-  int SwapBack(size_t i, const std::string& aside);
-  bool NewFileBack(Member& m);
-  void KeepAside(Member& m, std::string aside);
+  int CopyOldContent(Member& m);
+  int SwapBack(size_t i, const std::string& aside, int why);
+  int NewFileBack(Member& m);
+  void KeepExchangedOldFile(size_t i, std::string aside);
+  int Undo(size_t replaced, int e, GroupSaveFailure* failure, size_t failed);
   int PutBack(size_t i);
   int PutBackOver(Member& m, const std::string& at);
   void RemoveMade(size_t i);
@@ -792,6 +848,7 @@ class GroupSave {
   int Fail(size_t i, int e, GroupSaveFailure* failure);
   void Leave(size_t i, int error, const std::string& otherFrom = {},
              const std::string& otherAt = {});
+  void LeaveName(size_t i, int error, const std::string& name, bool newContent);
   bool CopiedUp() const;
   void Done(SaveStep step, size_t i) const {
     if (g_groupSaveStep) g_groupSaveStep(step, files_[i].path);
@@ -810,20 +867,31 @@ int GroupSave::Run(GroupSaveFailure* failure) {
   }
   for (size_t i = 0; i < members_.size(); ++i) {
     if (members_[i].namedAgain) continue;
-    if (int e = Replace(i)) {
-      // Those replaced are put back; an old file that cannot be stays under its second name.
-      for (size_t j = 0; j < i; ++j) {
-        if (members_[j].namedAgain) continue;
-        if (int r = PutBack(j)) Leave(j, r);
-        Done(SaveStep::Restore, j);
-      }
-      return Fail(i, e, failure);
-    }
+    if (int e = Replace(i)) return Undo(i, e, failure, i);
     Done(SaveStep::Rename, i);
+  }
+  // "Saved" only with every new file under a name: where names cannot be exchanged, another
+  // process's rename between a check and a replacement can put one new file where another
+  // replaces it.
+  for (size_t i = 0; i < members_.size(); ++i) {
+    if (!members_[i].namedAgain && members_[i].w.made.Unnamed())
+      return Undo(members_.size(), kFileChanged, failure, i);
   }
   for (Member& m : members_) SyncFolder(m.target);
   for (size_t i = 0; i < members_.size(); ++i) RemoveMade(i);
+  if (failure) *failure = std::move(left_);  // names it could not remove
   return 0;
+}
+
+// Members before `replaced` are put back (an old file that cannot be stays under its second
+// name), and the save fails at member `failed`.
+int GroupSave::Undo(size_t replaced, int e, GroupSaveFailure* failure, size_t failed) {
+  for (size_t j = 0; j < replaced; ++j) {
+    if (members_[j].namedAgain) continue;
+    if (int r = PutBack(j)) Leave(j, r);
+    Done(SaveStep::Restore, j);
+  }
+  return Fail(failed, e, failure);
 }
 
 // Finds member i's file, writes its new file and gives its old file a second name. A file
@@ -853,16 +921,17 @@ int GroupSave::Prepare(size_t i) {
     m.linkRefused = EPERM;
     return 0;
   }
-  const int f = KeepOldAside(m);
+  const int f = GiveOldFileSecondName(m);
   if (f == 0) Done(SaveStep::Link, i);
   if (f != EPERM) return f;
   m.linkRefused = f;
   return 0;
 }
 
-// Gives the old file found a second name: through its descriptor where /proc serves, else
-// through its name, checked (kFileChanged where the name led to another file or to none).
-int GroupSave::KeepOldAside(Member& m) {
+// Before any replacement, gives the old file found a second name (a hard link): through its
+// descriptor where /proc serves, else through its name, checked (kFileChanged where the name
+// led to another file or to none; the errno value of a check that failed, the name kept).
+int GroupSave::GiveOldFileSecondName(Member& m) {
   const int dir = m.target.folder.get();
   const std::string proc = "/proc/self/fd/" + std::to_string(m.w.old.fd());
   int e = MakeWithFreshName(m.target, kBackupTag, m.backup, [&](const std::string& name) {
@@ -873,14 +942,17 @@ int GroupSave::KeepOldAside(Member& m) {
     }
     return linkat(dir, m.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
   });
-  if (e == 0 && !m.w.old.IsAt(dir, m.backup)) {
+  const int c = e == 0 ? m.w.old.Check(dir, m.backup) : 0;
+  if (c != 0 && c != kFileChanged) return c;
+  if (c == kFileChanged) {
     // Another file had taken the name: its second name goes again, as that file.
     const HeldFile other(Fd(openat(dir, m.backup.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
     RemoveOwn(m.target, m.backup, kBackupTag, other);
     m.backup.clear();
     e = kFileChanged;
   }
-  if (e != 0 && e != kFileChanged && !m.w.old.IsAt(dir, m.target.name)) e = kFileChanged;
+  if (e != 0 && e != kFileChanged && m.w.old.Check(dir, m.target.name) == kFileChanged)
+    e = kFileChanged;
   return e;
 }
 
@@ -895,12 +967,13 @@ int GroupSave::Replace(size_t i) {
   if (FlagsRefused(e)) return ReplaceOver(m);
   if (e != 0) return e;
   // The new file and whatever the name held swapped names: that must be the file found. It
-  // is taken aside under a name that says it is old content, and checked there.
+  // is taken aside under a name that says it is old content, and checked there; a check that
+  // fails swaps the names back as well, and is the answer.
   std::string aside = m.w.temp;
   if (std::string fresh; TakeAside(m.target, m.w.temp, kBackupTag, fresh) == 0) aside = fresh;
-  if (!m.w.old.IsAt(dir, aside)) return SwapBack(i, aside);
+  if (const int c = m.w.old.Check(dir, aside)) return SwapBack(i, aside, c);
   m.w.temp.clear();
-  KeepAside(m, std::move(aside));
+  KeepExchangedOldFile(i, std::move(aside));
   return 0;
 }
 
@@ -918,8 +991,8 @@ int GroupSave::ReplaceNew(Member& m) {
     } else if (e != EEXIST) {
       // Nor a second name: the name is checked, then taken.
       struct stat st {};
-      if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
-        return kFileChanged;
+      if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return kFileChanged;
+      if (errno != ENOENT) return errno;
       e = renameat(dir, m.w.temp.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
     }
   }
@@ -928,21 +1001,69 @@ int GroupSave::ReplaceNew(Member& m) {
   return e;
 }
 
-// Where names cannot be exchanged: the old file keeps its second name, and the new file takes
-// the name by replacing, once the name is checked to lead to the file found, so that a reader
-// always finds the old or the new file there; a failure leaves the old file under its name. An
-// old file without a second name is not saved: it could not be put back.
+// Where names cannot be exchanged: the old file keeps its second name (else its content a
+// copy), and the new file takes the name by replacing, once the name is checked to lead to the
+// file found, so that a reader always finds the old or the new file there; a failure leaves
+// the old file under its name.
 int GroupSave::ReplaceOver(Member& m) {
-  if (m.backup.empty()) return m.linkRefused;
+  if (m.backup.empty()) {
+    if (int e = CopyOldContent(m)) return e;
+  }
   return RenameOverChecked(m.target, m.w.temp, m.target.name, m.w.old);
 }
 
-// Another file had taken the name of member i's file, and the exchange gave it name aside: the
-// names swap back, and the new file must be back under a name of the save's own. Where a second
-// change moved the new file away, so that the name is free, that other file takes its name back
-// without replacing, and the new file is removed where it is in the folder. Returns
-// kFileChanged; what it could not undo is left said.
-int GroupSave::SwapBack(size_t i, const std::string& aside) {
+// The old file's content copied beside it under a fresh `.old` name, flushed, with what the
+// old file has besides its bytes, where it can get no second name and names cannot be
+// exchanged: a put-back renames the copy over the new file. kOldFileNotCopied where the old
+// file cannot be read.
+int GroupSave::CopyOldContent(Member& m) {
+  const int dir = m.target.folder.get();
+  OldFile old;
+  old.st = m.w.found;
+  old.fd = Fd(fcntl(m.w.old.fd(), F_DUPFD_CLOEXEC, 0));
+  if (old.fd.get() < 0) return errno;
+  const int flags = fcntl(old.fd.get(), F_GETFL);
+  if (flags < 0 || (flags & O_PATH) || (flags & O_ACCMODE) == O_WRONLY) return kOldFileNotCopied;
+  std::string name;
+  int fd = -1;
+  if (int e = MakeWithFreshName(m.target, kBackupTag, name, [&](const std::string& fresh) {
+        if (int g = InjectedFault(SaveStep::Create)) return g;
+        fd = openat(dir, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd < 0 ? errno : 0;
+      }))
+    return e;
+  HeldFile copy{Fd(fd)};
+  int e = 0;
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(old.fd.get(), buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      e = n < 0 ? errno : 0;
+      break;
+    }
+    if ((e = WriteAll(fd, std::string_view(buf, static_cast<size_t>(n)))) != 0) break;
+    at += n;
+  }
+  if (e == 0) e = KeepWhatTheFileHad(old, fd);
+  if (e == 0) e = InjectedFault(SaveStep::Sync);
+  if (e == 0 && fsync(fd) != 0) e = errno;
+  if (e != 0) {
+    RemoveOwn(m.target, name, kBackupTag, copy);
+    return e;
+  }
+  m.backup = std::move(name);
+  m.copy = std::move(copy);
+  return 0;
+}
+
+// Another file had taken the name of member i's file, or a check of the file given name aside
+// by the exchange failed (why: kFileChanged or the check's errno value): the names swap back,
+// and the new file must be back under a name of the save's own. Where a second change moved
+// the new file away, so that the name is free, the file aside takes its name back without
+// replacing, and the new file is removed where it is in the folder. Returns why; what it could
+// not undo is left said.
+int GroupSave::SwapBack(size_t i, const std::string& aside, int why) {
   Member& m = members_[i];
   const int dir = m.target.folder.get();
   const std::string& name = m.target.name;
@@ -950,11 +1071,11 @@ int GroupSave::SwapBack(size_t i, const std::string& aside) {
   int e = RenameIn(dir, aside, name, RENAME_EXCHANGE);
   if (e == 0) {
     m.w.temp = aside;
-    if (!NewFileBack(m)) {
-      Leave(i, kFileMoved, name, m.w.temp);
+    if (const int r = NewFileBack(m)) {
+      Leave(i, r, name, m.w.temp);
       m.w.temp.clear();
     }
-    return kFileChanged;
+    return why;
   }
   if (e == ENOENT) e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
   if (e != 0) Leave(i, e, name, aside);
@@ -967,38 +1088,41 @@ int GroupSave::SwapBack(size_t i, const std::string& aside) {
   } else if (where != ENOENT) {
     Leave(i, where == 0 ? e : where);
   }
-  return kFileChanged;
+  return why;
 }
 
 // The new file, back under its temporary name after a change undone: where a second change
 // moved it within the folder meanwhile, it swaps names with what took its place there, so
-// that every other file gets its name back. Returns whether it is back.
-bool GroupSave::NewFileBack(Member& m) {
+// that every other file gets its name back. Returns 0 where it is back, else why not: where it
+// is (Locate's answer: kFileMoved only out of the folder) or the exchange's errno value.
+int GroupSave::NewFileBack(Member& m) {
   const int dir = m.target.folder.get();
   for (int tries = 0; tries < 3; ++tries) {
-    if (m.w.made.IsAt(dir, m.w.temp)) return true;
+    if (m.w.made.IsAt(dir, m.w.temp)) return 0;
     std::string at;
-    if (Locate(dir, m.w.made, at) != 0 || RenameIn(dir, m.w.temp, at, RENAME_EXCHANGE) != 0)
-      return false;
+    if (const int where = Locate(dir, m.w.made, at)) return where;
+    if (const int e = RenameIn(dir, m.w.temp, at, RENAME_EXCHANGE)) return e;
   }
-  return m.w.made.IsAt(dir, m.w.temp);
+  return m.w.made.IsAt(dir, m.w.temp) ? 0 : kNamesKeptChanging;
 }
 
-// The old file, replaced and just checked under a name aside: that name becomes its second
-// name, or goes as any further name of the old file where it has one already.
-void GroupSave::KeepAside(Member& m, std::string aside) {
+// After the exchange, the old file replaced and just checked under a name aside: that name
+// becomes its second name, or goes as any further name of the old file where it has one
+// already.
+void GroupSave::KeepExchangedOldFile(size_t i, std::string aside) {
+  Member& m = members_[i];
   if (m.backup.empty()) {
     m.backup = std::move(aside);
   } else {
-    RemoveOwn(m.target, aside, kBackupTag, m.w.old);
+    RemoveName(i, aside, m.w.old, kBackupTag);
   }
 }
 
-// Member i put back: the old file takes the place of the new one in its folder, wherever it is
-// now (its own name, where another process moved the new one out of the folder or removed it,
-// and nothing took the name); a new one where there was none is removed. Each name is checked
-// where it is acted on: a file another process put there meanwhile keeps its name, and the new
-// file is looked for again.
+// Member i put back: the old file (or its copy) takes the place of the new one in its folder,
+// wherever it is now (its own name, where another process moved the new one out of the folder
+// or removed it, and nothing took the name); a new one where there was none is removed. Each
+// name is checked where it is acted on: a file another process put there meanwhile keeps its
+// name, and the new file is looked for again.
 int GroupSave::PutBack(size_t i) {
   if (int r = InjectedFault(SaveStep::Restore)) return r;
   Member& m = members_[i];
@@ -1013,7 +1137,7 @@ int GroupSave::PutBack(size_t i) {
       if (FlagsRefused(e)) {
         // A second name never replaces a file: the old file takes it, then drops its other.
         e = linkat(dir, m.backup.c_str(), dir, m.target.name.c_str(), 0) == 0 ? 0 : errno;
-        if (e == 0) RemoveOwn(m.target, m.backup, kBackupTag, m.w.old);
+        if (e == 0) RemoveName(i, m.backup, m.Kept(), kBackupTag);
       }
       if (e == EEXIST && where == kFileMoved) return kFileMoved;
       if (e != 0) return e;
@@ -1033,46 +1157,67 @@ int GroupSave::PutBack(size_t i) {
     if (FlagsRefused(e)) e = PutBackOver(m, at);
     if (e == kFileChanged) continue;
     if (e != 0 || m.backup.empty()) return e;
-    if (m.w.made.IsAt(dir, m.backup)) {
-      RemoveOwn(m.target, m.backup, "", m.w.made);
-      m.backup.clear();
+    // The new file, now under the old file's second name, is removed there; one its check
+    // cannot tell stays, said.
+    const int c = m.w.made.Check(dir, m.backup);
+    if (c == 0) {
+      RemoveName(i, m.backup, m.w.made, "");
+      return 0;
+    }
+    if (c != kFileChanged) {
+      LeaveName(i, c, m.backup, true);
       return 0;
     }
     // Another file had taken the name meanwhile: the names swap back, checked.
-    if (RenameIn(dir, m.backup, at, RENAME_EXCHANGE) != 0 || !m.w.old.IsAt(dir, m.backup))
-      return kNamesKeptChanging;
+    if (RenameIn(dir, m.backup, at, RENAME_EXCHANGE) != 0) return kNamesKeptChanging;
+    const int back = m.w.old.Check(dir, m.backup);
+    if (back != 0) return back == kFileChanged ? kNamesKeptChanging : back;
   }
   return kNamesKeptChanging;
 }
 
-// Where names cannot be exchanged: the old file takes the name that holds its new file by
-// replacing it, once checked, so that a reader finds the old or the new file there;
-// kFileChanged where another file has the name (it keeps it).
+// Where names cannot be exchanged: the old file (or its copy) takes the name that holds its
+// new file by replacing it, once checked, so that a reader finds the old or the new file
+// there; kFileChanged where another file has the name (it keeps it).
 int GroupSave::PutBackOver(Member& m, const std::string& at) {
   return RenameOverChecked(m.target, m.backup, at, m.w.made);
 }
 
-// Removes member i's temporary and its old file's second name (the old file still under its
-// own name, or replaced on purpose), each as the file the save holds.
+// Removes member i's temporary and its old file's second name or copy (the old file still
+// under its own name, or replaced on purpose), each as the file the save holds.
 void GroupSave::RemoveMade(size_t i) {
   Member& m = members_[i];
   RemoveName(i, m.w.temp, m.w.made, "");
-  RemoveName(i, m.backup, m.w.old, kBackupTag);
+  RemoveName(i, m.backup, m.Kept(), kBackupTag);
 }
 
+// Removes a name of member i's folder as file; a name it could not remove is said.
 void GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
                            std::string_view end) {
+  if (name.empty()) return;
   std::string other;
-  if (!name.empty() && RemoveOwn(members_[i].target, name, end, file, &other) != 0 &&
-      !other.empty())
+  const int e = RemoveOwn(members_[i].target, name, end, file, &other);
+  if (!other.empty()) {
     Leave(i, EEXIST, name, other);
+  } else if (e != 0 && e != kFileChanged) {
+    LeaveName(i, e, name, &file == &members_[i].w.made);
+  }
   name.clear();
 }
 
 // Ends the save, failed at member i: what it made is removed, and the answer says what it
-// left. "Nothing was changed" is said only where nothing is left.
+// left. An old file's second name (or copy) is removed only where the old file is found under
+// another name of its folder; else it stays, said. "Nothing was changed" is said only where
+// nothing is left.
 int GroupSave::Fail(size_t i, int e, GroupSaveFailure* failure) {
-  for (size_t k = 0; k < members_.size(); ++k) RemoveMade(k);
+  for (size_t k = 0; k < members_.size(); ++k) {
+    Member& m = members_[k];
+    std::string at;
+    if (!m.backup.empty() &&
+        Locate(m.target.folder.get(), m.w.old, at, m.copy.held() ? std::string() : m.backup) != 0)
+      Leave(k, kOldContentKeptAside);
+    RemoveMade(k);
+  }
   left_.path = files_[i].path;
   if (e == kFileChanged && (openedToWrite_ || CopiedUp())) e = kFileChangedOpenedToWrite;
   if ((e == kFileChanged || e == kFileChangedOpenedToWrite) && !left_.notPutBack.empty())
@@ -1082,9 +1227,9 @@ int GroupSave::Fail(size_t i, int e, GroupSaveFailure* failure) {
 }
 
 // Says what the save leaves of member i, and why (error): where its new content is and where
-// its old content is, each checked there (an old content under its second name keeps it); or,
-// where otherFrom is given, another process's file the save moved from that name to otherAt to
-// check it and could not give its name back.
+// its old content is, each checked there (an old content under its second name keeps it,
+// whatever its check says); or, where otherFrom is given, another process's file the save
+// moved from that name to otherAt to check it and could not give its name back.
 void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
                       const std::string& otherAt) {
   Member& m = members_[i];
@@ -1104,12 +1249,33 @@ void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
     return;
   }
   std::string at;
-  if (Locate(dir, m.w.made, at) == 0) n.path = pathOf(at);
-  // The old content under a name of its own, else under its second name, which it keeps.
-  if (m.w.exists && (Locate(dir, m.w.old, at) != 0 || at == m.backup)) {
-    at = m.w.old.IsAt(dir, m.backup) ? std::exchange(m.backup, {}) : std::string();
+  // (Not under its temporary name, which goes with what the save made.)
+  if (Locate(dir, m.w.made, at) == 0 && at != m.w.temp) n.path = pathOf(at);
+  if (m.w.exists) {
+    // The old file under a name of its own, else its second name (or copy), which stays.
+    const std::string except = m.copy.held() ? std::string() : m.backup;
+    if (Locate(dir, m.w.old, at, except) == 0) {
+      n.oldContent = pathOf(at);
+    } else if (!m.backup.empty()) {
+      const int c = m.Kept().Check(dir, m.backup);
+      if (c != kFileChanged) n.oldContent = pathOf(m.backup);
+      if (c != 0 && c != kFileChanged) n.unchecked = c;
+      m.backup.clear();
+    }
   }
-  if (m.w.exists && !at.empty()) n.oldContent = pathOf(at);
+  left_.notPutBack.push_back(std::move(n));
+}
+
+// Says that a name of member i's folder the save could not remove, or could not check, is left
+// (error: why), holding its new content (newContent) or its old content.
+void GroupSave::LeaveName(size_t i, int error, const std::string& name, bool newContent) {
+  Member& m = members_[i];
+  NotPutBack n;
+  n.saved = files_[i].path;
+  n.error = error;
+  n.hadOldFile = m.w.exists;
+  n.leftName = true;
+  (newContent ? n.path : n.oldContent) = m.target.PathOf(name);
   left_.notPutBack.push_back(std::move(n));
 }
 
@@ -1136,12 +1302,21 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
               n.saved + " is in " + n.otherAt + " (" + FileErrorText(n.error) + ")";
       continue;
     }
+    if (n.leftName) {
+      text += n.saved + ": a name the save made could not be " +
+              (n.error == kFileChanged ? "removed" : "checked or removed") + " (" +
+              FileErrorText(n.error) + "): its " + (n.path.empty() ? "old" : "new") +
+              " content is in " + (n.path.empty() ? n.oldContent : n.path);
+      continue;
+    }
     text += n.saved + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +
             FileErrorText(n.error) + ")";
     std::string where;
     if (n.path != n.saved && !n.path.empty()) where = "its new content is in " + n.path;
     if (!n.oldContent.empty()) {
       where += (where.empty() ? "" : ", ") + std::string("its old content is in ") + n.oldContent;
+      if (n.unchecked != 0)
+        where += " (not checked: " + FileErrorText(n.unchecked) + "; the name is left as it was)";
     } else if (n.hadOldFile) {
       where += (where.empty() ? "" : ", ") + std::string("its old content is no longer in its folder");
     }
@@ -1150,8 +1325,8 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
   return text;
 }
 
-void InjectSaveFault(SaveStep step, int error, int after) {
-  g_faults[static_cast<int>(step)] = Fault{error, after};
+void InjectSaveFault(SaveStep step, int error, int after, int times) {
+  g_faults[static_cast<int>(step)] = Fault{error, after, times};
 }
 
 void InjectAttributeChange(std::function<void(const std::string& name)> change) {

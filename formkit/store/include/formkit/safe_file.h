@@ -36,6 +36,12 @@ inline constexpr int kNamesKeptChanging = -7;
 // A group save refused since a name led to another file, which could not undo everything it
 // did (what it left is said in its failure).
 inline constexpr int kFileChangedNotUndone = -8;
+// A group save refused: the file system can neither give the old file a second name nor
+// exchange names, and the old file cannot be read to copy it.
+inline constexpr int kOldFileNotCopied = -9;
+// Why a failed group save left an old file's second name (or copy): the old file is under no
+// other name of its folder.
+inline constexpr int kOldContentKeptAside = -10;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -58,8 +64,12 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
 // removed again). Returns 0, kAttributesUnreadable, kFileChanged, kFileChangedOpenedToWrite,
-// kFileChangedNotUndone or an errno value, with what it left in *failure. It never removes the
-// last copy of an old file: one it cannot put back stays under a second name. The save holds
+// kFileChangedNotUndone, kOldFileNotCopied or an errno value, with what it left in *failure
+// (also after a save that succeeded: names it could not remove). It never removes the last copy
+// of an old file, nor a file on a check that failed: one it cannot put back stays under a
+// second name. Where the file system has no hard links and cannot exchange names, the old
+// content is copied beside the file instead of a second name. It answers 0 only with every new
+// file under a name. The save holds
 // each file it made and each old file it found open until it ends, and each step acts on those
 // files, whatever other processes do with the names meanwhile: a name that leads to another
 // file by the time the new file is to take its place is refused (kFileChanged) and keeps that
@@ -75,8 +85,12 @@ struct NotPutBack {
   std::string saved;        // the file saved, as given
   std::string path;         // where its new content is (checked); empty where not in its folder
   std::string oldContent;   // where the old content is (checked); empty where it is not found
+  int unchecked = 0;        // where set, oldContent could not be checked (why), and is kept
   int error = 0;            // why it could not be put back
   bool hadOldFile = false;  // else the new file could not be removed again
+  // Else, where set: a name the save made that it could not remove (or check), left holding
+  // the new content (path) or the old content (oldContent), error saying why.
+  bool leftName = false;
   // Else, where set: another process's file the save moved (saving `saved`) to check it and
   // could not give its name back, the name it had and where it is.
   std::string otherFrom, otherAt;
@@ -107,9 +121,11 @@ enum class SaveStep {
   Rename,      // the temporary renamed over the old file
   Restore,     // a replaced file put back (group save)
   ProcFd,      // an old file the user may neither read nor write, reached through /proc/self/fd
+  Check,       // each check of a file the save holds, and of a name against such a file
 };
-inline constexpr int kSaveSteps = static_cast<int>(SaveStep::ProcFd) + 1;
-void InjectSaveFault(SaveStep step, int error, int after = 0);
+inline constexpr int kSaveSteps = static_cast<int>(SaveStep::Check) + 1;
+// times: how many calls fail, from that one on (-1: every one).
+void InjectSaveFault(SaveStep step, int error, int after = 0, int times = -1);
 // Tests: change is called with the attribute's name between the size query and the read of
 // each attribute value of an old file ("" for its list of names), to change the value
 // meanwhile. ClearSaveFaults removes it.
