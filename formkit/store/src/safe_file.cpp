@@ -705,6 +705,7 @@ int RenameOverChecked(const Place& target, std::string& from, const std::string&
                       const HeldFile& file) {
   const int dir = target.folder.get();
   if (const int c = file.Check(dir, to)) return c;
+  Hold(GroupSaveHold::Replace, target.PathOf(to));
   if (renameat(dir, from.c_str(), dir, to.c_str()) != 0) return errno;
   from.clear();
   return 0;

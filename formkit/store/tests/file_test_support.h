@@ -43,6 +43,12 @@ inline bool OwnMountsWithTmpfsAt(const fs::path& dir) {
          mount("none", dir.c_str(), "tmpfs", 0, nullptr) == 0;
 }
 
+// For a case that makes many saves, each case running in a process of its own: a tmpfs over
+// dir in mounts of the process's own, where the system allows them; else dir stays as it is.
+inline void TmpfsIfAllowed(const fs::path& dir) {
+  if (geteuid() == 0) OwnMountsWithTmpfsAt(dir);
+}
+
 inline std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;

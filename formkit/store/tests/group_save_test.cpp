@@ -382,6 +382,81 @@ TEST_F(GroupSaveTest, AFailedGroupSaveRemovesOnlyTheFilesItMade) {
   }
 }
 
+// Every name of a folder other than those given, with its content ("name=content"), sorted.
+std::vector<std::string> OtherNames(const fs::path& dir, const std::vector<std::string>& known) {
+  std::vector<std::string> others;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      others.push_back(name + "=" + Bytes(entry.path()));
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+// A check that fails proves nothing: one check (or stat) of a group save of a.txt, b.txt and
+// c.txt fails, at each check in turn, while c.txt's replacement fails, with and without the
+// put-backs failing, on every kind of file system. No old content is ever lost, every name the
+// save leaves besides the three is in its words, and no word blames another process or says
+// a file left its folder.
+TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
+  // Hundreds of saves: on a tmpfs of the case's own where the system allows it (no waits for
+  // the disk), else where the folder is.
+  filetest::TmpfsIfAllowed(dir_);
+  const fs::path at = dir_ / "at";
+  const fs::path a = at / "a.txt", b = at / "b.txt", c = at / "c.txt";
+  int runs = 0;
+  for (const unsigned refused : kRenameKinds) {
+    for (const bool swap : {false, true}) {
+      if (swap && refused != 0) continue;  // exchanges only
+      for (const bool putBackFails : {false, true}) {
+        for (const SaveStep step : {SaveStep::Check}) {
+          // More calls than such a save makes (about 40).
+          for (int after = 0; after < 60; ++after) {
+            SCOPED_TRACE(testing::Message()
+                         << (step == SaveStep::Check ? "check " : "stat ") << after + 1
+                         << (swap ? ", swap" : "") << (putBackFails ? ", put-backs fail" : "")
+                         << RenameKindWords(refused));
+            fs::remove_all(at);
+            fs::create_directories(at);
+            Put(a, "old a");
+            Put(b, "old b");
+            Put(c, "old c");
+            RefuseRenameFlags(refused);
+            if (swap) InjectSaveFault(SaveStep::Link, EPERM);
+            InjectSaveFault(SaveStep::Rename, EIO, 2);
+            if (putBackFails) InjectSaveFault(SaveStep::Restore, EACCES);
+            // Whether the fault was reached: a later call of the step passes.
+            InjectSaveFault(step, EIO, after, 1);
+            GroupSaveFailure failed;
+            const int e = SaveFilesTogether({{a, "new a"}, {b, "new b"}, {c, "new c"}}, &failed);
+            ClearSaveFaults();
+            ++runs;
+            const std::string words = NotPutBackText(failed);
+            std::vector<std::string> all = OtherNames(at, {});
+            std::string contents;
+            for (const std::string& name : all) contents += name + "; ";
+            for (const char* old : {"old a", "old b", "old c"}) {
+              EXPECT_NE(contents.find(std::string("=") + old + ";"), std::string::npos)
+                  << old << " lost: " << contents << " (" << words << ")";
+            }
+            for (const std::string& other : OtherNames(at, {"a.txt", "b.txt", "c.txt"})) {
+              const std::string name = other.substr(0, other.find('='));
+              EXPECT_NE(words.find((at / name).string()), std::string::npos)
+                  << name << " left unsaid: " << words;
+            }
+            EXPECT_NE(e, 0);
+            EXPECT_EQ(words.find("another process"), std::string::npos) << words;
+            EXPECT_EQ(FileErrorText(e).find("another process"), std::string::npos);
+            EXPECT_EQ(Bytes(c), "old c");
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(runs, 0);
+}
+
 // A put-back that fails says where each content is: the new t.pgm where another process moved
 // it in the folder (exchanged with x.pgm after its replacement), the old one under its second
 // name.

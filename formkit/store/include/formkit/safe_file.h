@@ -148,8 +148,10 @@ void InjectGroupSaveStep(std::function<void(SaveStep done, const std::string& pa
 // removed), Checked (the same name, once the file is checked to be the save's, just before it
 // is removed), SwapBack (just before a file found in the place of the file the save found gets
 // its name back, after the check), PutBack (just before an old file takes the name it found
-// holding its new file). ClearSaveFaults removes it.
-enum class GroupSaveHold { Remove, Checked, SwapBack, PutBack };
+// holding its new file), Replace (where names cannot be exchanged: just before a new file, or an
+// old file put back, takes a name by replacing what it holds, once that is checked).
+// ClearSaveFaults removes it.
+enum class GroupSaveHold { Remove, Checked, SwapBack, PutBack, Replace };
 void InjectGroupSaveHold(std::function<void(GroupSaveHold at, const std::string& path)> change);
 // Tests: renames with these flags (RENAME_EXCHANGE, RENAME_NOREPLACE) fail with EINVAL, as on a
 // file system that does not take them. ClearSaveFaults removes it.
