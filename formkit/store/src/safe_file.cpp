@@ -918,15 +918,19 @@ int GroupSave::Prepare(size_t i) {
   openedToWrite_ |= m.w.openedToWrite;
   if (e != 0 || !m.w.exists) return e;
   const uid_t user = geteuid();
+  int f = 0;
   if ((folder.st_mode & S_ISVTX) && user != folder.st_uid && user != m.w.found.st_uid) {
-    m.linkRefused = EPERM;
-    return 0;
+    f = EPERM;
+  } else {
+    f = GiveOldFileSecondName(m);
+    if (f == 0) Done(SaveStep::Link, i);
+    if (f != EPERM) return f;
   }
-  const int f = GiveOldFileSecondName(m);
-  if (f == 0) Done(SaveStep::Link, i);
-  if (f != EPERM) return f;
   m.linkRefused = f;
-  return 0;
+  // Where names cannot be exchanged either, only a copy can be put back; it is made before
+  // any file is replaced (one that cannot be read refuses the save only there).
+  const int c = CopyOldContent(m);
+  return c == kOldFileNotCopied ? 0 : c;
 }
 
 // Before any replacement, gives the old file found a second name (a hard link): through its
@@ -1007,15 +1011,13 @@ int GroupSave::ReplaceNew(Member& m) {
 // file found, so that a reader always finds the old or the new file there; a failure leaves
 // the old file under its name.
 int GroupSave::ReplaceOver(Member& m) {
-  if (m.backup.empty()) {
-    if (int e = CopyOldContent(m)) return e;
-  }
+  if (m.backup.empty()) return kOldFileNotCopied;
   return RenameOverChecked(m.target, m.w.temp, m.target.name, m.w.old);
 }
 
 // The old file's content copied beside it under a fresh `.old` name, flushed, with what the
-// old file has besides its bytes, where it can get no second name and names cannot be
-// exchanged: a put-back renames the copy over the new file. kOldFileNotCopied where the old
+// old file has besides its bytes, where it can get no second name: where names cannot be
+// exchanged, a put-back renames the copy over the new file. kOldFileNotCopied where the old
 // file cannot be read.
 int GroupSave::CopyOldContent(Member& m) {
   const int dir = m.target.folder.get();
@@ -1112,6 +1114,11 @@ int GroupSave::NewFileBack(Member& m) {
 // already.
 void GroupSave::KeepExchangedOldFile(size_t i, std::string aside) {
   Member& m = members_[i];
+  if (m.copy.held()) {
+    // The old file itself is kept: its copy goes.
+    RemoveName(i, m.backup, m.copy, kBackupTag);
+    m.copy = HeldFile();
+  }
   if (m.backup.empty()) {
     m.backup = std::move(aside);
   } else {

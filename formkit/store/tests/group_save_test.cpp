@@ -457,6 +457,116 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
   EXPECT_GT(runs, 0);
 }
 
+// On a file system without hard links and without exchange of names (exFAT, as the system
+// refusing a second name and exchanges here), the old content is copied beside its file as a
+// `.old`: the saves go through, a failure puts every file back with what it had, a put-back that
+// fails leaves the copy, said, and an old file that cannot be read to copy it refuses the save,
+// saying why, with nothing changed.
+TEST_F(GroupSaveTest, WithoutHardLinksNorExchangeTheOldContentIsCopied) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  const struct Row {
+    const char* what;
+    bool fault;          // n.pgm's replacement fails
+    bool putBackFails;   // so do the put-backs
+    bool unreadable;     // the old t.pgm cannot be opened to read
+    int result;
+    const char* after;   // t, n
+    size_t entries;
+  } rows[] = {
+      {"saved", false, false, false, 0, "new t, new n", 2},
+      {"n.pgm fails", true, false, false, EIO, "old t, old n", 2},
+      {"n.pgm fails, the put-back too", true, true, false, EIO, "new t, old n", 3},
+      {"the old t.pgm unreadable", false, false, true, kOldFileNotCopied, "old t, old n", 2},
+  };
+  for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      Put(t, "old t");
+      ASSERT_EQ(chmod(t.c_str(), 0640), 0);
+      Put(n, "old n");
+      InjectSaveFault(SaveStep::Link, EPERM);
+      RefuseRenameFlags(refused);
+      if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
+      if (row.putBackFails) InjectSaveFault(SaveStep::Restore, EACCES);
+      if (row.unreadable) InjectSaveFault(SaveStep::Open, EACCES, 0, 1);
+      GroupSaveFailure failed;
+      const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
+      EXPECT_EQ(Bytes(t) + ", " + Bytes(n), row.after);
+      EXPECT_EQ(filetest::ModeOf(t), 0640u);
+      EXPECT_EQ(filetest::EntriesIn(dir_), row.entries);
+      if (row.putBackFails) {
+        ASSERT_EQ(failed.notPutBack.size(), 1u) << NotPutBackText(failed);
+        const std::string& old = failed.notPutBack[0].oldContent;
+        EXPECT_EQ(Bytes(old), "old t");
+        EXPECT_EQ(filetest::ModeOf(old), 0640u);
+        EXPECT_TRUE(old.size() > 4 && old.compare(old.size() - 4, 4, ".old") == 0) << old;
+      } else {
+        EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
+      }
+    }
+  }
+}
+
+// Where names cannot be exchanged, a new file takes its name by replacing what the name holds,
+// once checked. Another process exchanges t.pgm and n.pgm in that window (held there): at t.pgm's
+// or n.pgm's replacement, or as t.pgm is put back after n.pgm's replacement failed. The save
+// never answers "saved" with one of its new contents under no name, no old content is lost, and
+// every name it leaves is said.
+TEST_F(GroupSaveTest, WithoutExchangeANameChangedAtTheReplacementCostsNoContent) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  const struct Row {
+    const char* what;
+    bool fault;  // n.pgm's replacement fails
+    int hold;    // exchanged at this hold before a replacement (0: t.pgm's)
+  } rows[] = {
+      {"at t.pgm's replacement", false, 0},
+      {"at n.pgm's replacement", false, 1},
+      {"at t.pgm's put-back", true, 1},
+  };
+  for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
+    for (const bool copy : {false, true}) {
+      for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << (copy ? ", copies" : "")
+                                        << RenameKindWords(refused));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Put(t, "old t");
+        Put(n, "old n");
+        RefuseRenameFlags(refused);
+        if (copy) InjectSaveFault(SaveStep::Link, EPERM);
+        if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
+        int holds = 0;
+        InjectGroupSaveHold([&](GroupSaveHold at, const std::string&) {
+          if (at == GroupSaveHold::Replace && holds++ == row.hold)
+            renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, n.c_str(), RENAME_EXCHANGE);
+        });
+        GroupSaveFailure failed;
+        const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+        ClearSaveFaults();
+        EXPECT_GT(holds, row.hold);
+        std::string contents;
+        for (const std::string& other : OtherNames(dir_, {})) contents += other + "; ";
+        std::vector<std::string> kept = {"old t", "old n"};
+        if (e == 0) kept = {"new t", "new n"};
+        for (const std::string& content : kept) {
+          EXPECT_NE(contents.find("=" + content + ";"), std::string::npos)
+              << content << " under no name: " << contents << " (" << FileErrorText(e) << ")";
+        }
+        const std::string words = NotPutBackText(failed);
+        for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm"})) {
+          const std::string name = other.substr(0, other.find('='));
+          EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
+              << name << " left unsaid: " << words;
+        }
+      }
+    }
+  }
+}
+
 // A put-back that fails says where each content is: the new t.pgm where another process moved
 // it in the folder (exchanged with x.pgm after its replacement), the old one under its second
 // name.
