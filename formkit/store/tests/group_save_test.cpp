@@ -596,58 +596,111 @@ TEST_F(GroupSaveTest, WhatIsNotPutBackIsSaidWhereItIs) {
   EXPECT_EQ(Bytes(t) + ", " + Bytes(n), "x, old n");
 }
 
-// Another program exchanges t.pgm and x.pgm as fast as it can while group saves of a new t.pgm
-// and n.pgm fail at n.pgm (a race, bounded by its number of saves): x.pgm's content is never
+// Another program exchanges t.pgm and x.pgm while group saves of a new t.pgm and n.pgm fail at
+// n.pgm: once, at each place the save holds in turn (its removals, checks, put-backs), with and
+// without exchange; then as fast as it can beside a few saves. x.pgm's content is never
 // lost, the new t.pgm is left only where the answer says so, and no answer says the new file
 // left its folder, which it never does.
 TEST_F(GroupSaveTest, ARacedFailedSaveSaysTrulyWhereTheNewFileIs) {
-  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm";
-  int lost = 0, moved = 0, unsaid = 0;
-  constexpr int kRuns = 300;
-  for (int run = 0; run < kRuns; ++run) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  filetest::TmpfsIfAllowed(dir_);
+  const fs::path at = dir_ / "at";
+  const fs::path t = at / "t.pgm", n = at / "n.pgm", x = at / "x.pgm";
+  const auto run = [&](const std::function<void()>& begin, const std::function<void()>& end) {
+    fs::remove_all(at);
+    fs::create_directories(at);
     Put(n, "old n");
     Put(x, "x");
-    std::atomic<bool> done{false};
-    std::thread other([&] {
-      while (!done) renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
-    });
+    begin();
     InjectSaveFault(SaveStep::Rename, EIO, 1);
     GroupSaveFailure failed;
     const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
-    done = true;
-    other.join();
+    end();
     ClearSaveFaults();
-    ASSERT_EQ(FileErrorText(e), FileErrorText(EIO));
-    ASSERT_EQ(Bytes(n), "old n");
-    const std::string others = OtherContents(dir_, {"n.pgm"});
-    lost += others.find('x') == std::string::npos;
-    moved += NotPutBackText(failed).find(FileErrorText(kFileMoved)) != std::string::npos;
-    unsaid += others.find("new t") != std::string::npos && failed.notPutBack.empty();
+    EXPECT_EQ(FileErrorText(e), FileErrorText(EIO));
+    EXPECT_EQ(Bytes(n), "old n");
+    const std::string others = OtherContents(at, {"n.pgm"});
+    const std::string words = NotPutBackText(failed);
+    EXPECT_NE(others.find('x'), std::string::npos) << "x.pgm's content lost";
+    EXPECT_EQ(words.find(FileErrorText(kFileMoved)), std::string::npos) << words;
+    if (others.find("new t") != std::string::npos) {
+      EXPECT_NE(words.find("new content"), std::string::npos) << "the new t.pgm left unsaid";
+    }
+  };
+  const auto exchange = [&] { renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE); };
+  // Without renames that do not replace, a name is checked, then removed (README): not here.
+  for (const unsigned refused : {kRenameKinds[0], kRenameKinds[1]}) {
+    for (int hold = 0;; ++hold) {
+      SCOPED_TRACE(testing::Message() << "exchanged at hold " << hold + 1 << RenameKindWords(refused));
+      int holds = 0;
+      run([&] {
+            RefuseRenameFlags(refused);
+            InjectGroupSaveHold([&](GroupSaveHold, const std::string&) {
+              if (holds++ == hold) exchange();
+            });
+          },
+          [] {});
+      if (holds <= hold) break;
+      ASSERT_LT(hold, 50);
+    }
   }
-  EXPECT_EQ(lost, 0) << "runs of " << kRuns << " that lost x.pgm's content";
-  EXPECT_EQ(moved, 0) << "runs of " << kRuns << " that said the new file left its folder";
-  EXPECT_EQ(unsaid, 0) << "runs of " << kRuns << " that left the new file unsaid";
+  for (int race = 0; race < 20; ++race) {
+    std::atomic<bool> done{false};
+    std::thread other;
+    run([&] {
+          other = std::thread([&] {
+            while (!done) exchange();
+          });
+        },
+        [&] {
+          done = true;
+          other.join();
+        });
+  }
 }
 
 // Where names cannot be exchanged, a reader always finds the old or the new file under the name
-// while group saves replace it (a race, bounded by its number of saves).
+// while group saves replace it: looked for at each place the save holds and after each of its
+// steps (the replacement's check included), with a second name or a copy of the old file; then
+// beside a few saves.
 TEST_F(GroupSaveTest, WithoutExchangeAReaderAlwaysFindsTheFile) {
+  filetest::TmpfsIfAllowed(dir_);
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
   Put(t, "old t");
   Put(n, "old n");
+  const auto found = [&] {
+    const int fd = open(t.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+    return fd >= 0 || errno != ENOENT;
+  };
+  for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (copy ? "copies" : "second names") << RenameKindWords(refused));
+      int looks = 0, missing = 0, replaceHolds = 0;
+      const auto look = [&] {
+        ++looks;
+        missing += !found();
+      };
+      RefuseRenameFlags(refused);
+      if (copy) InjectSaveFault(SaveStep::Link, EPERM);
+      InjectGroupSaveHold([&](GroupSaveHold at, const std::string&) {
+        replaceHolds += at == GroupSaveHold::Replace;
+        look();
+      });
+      InjectGroupSaveStep([&](SaveStep, const std::string&) { look(); });
+      EXPECT_EQ(SaveFilesTogether({{t, "new t"}, {n, "n"}}), 0);
+      ClearSaveFaults();
+      EXPECT_EQ(Bytes(t), "new t");
+      EXPECT_GT(replaceHolds, 0);
+      EXPECT_EQ(missing, 0) << "of " << looks << " looks";
+    }
+  }
   std::atomic<bool> done{false};
   std::atomic<long> reads{0}, missing{0};
   std::thread reader([&] {
-    for (; !done; ++reads) {
-      const int fd = open(t.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd >= 0) close(fd);
-      if (fd < 0 && errno == ENOENT) ++missing;
-    }
+    for (; !done; ++reads) missing += !found();
   });
   RefuseRenameFlags(RENAME_EXCHANGE);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 30; ++i) {
     ASSERT_EQ(SaveFilesTogether({{t, "t" + std::to_string(i)}, {n, "n"}}), 0);
   }
   done = true;
