@@ -567,6 +567,44 @@ TEST_F(GroupSaveTest, WithoutExchangeANameChangedAtTheReplacementCostsNoContent)
   }
 }
 
+// x.pgm takes t.pgm's name after its second name, and t.pgm and y.pgm are exchanged as the
+// save swaps the names back, from when every check fails: the new t.pgm stays in its folder, and
+// the words never say another process moved it out; no content is lost, and every name left is
+// said.
+TEST_F(GroupSaveTest, ANewFileLeftInItsFolderIsNotSaidMovedOut) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm", y = dir_ / "y.pgm";
+  Put(t, "old t");
+  Put(n, "old n");
+  Put(x, "x");
+  Put(y, "y");
+  InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+    if (done == SaveStep::Link && path == t.string())
+      renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+  });
+  InjectGroupSaveHold([&](GroupSaveHold at, const std::string&) {
+    if (at != GroupSaveHold::SwapBack) return;
+    renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, y.c_str(), RENAME_EXCHANGE);
+    InjectSaveFault(SaveStep::Check, EIO);
+  });
+  GroupSaveFailure failed;
+  const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+  ClearSaveFaults();
+  const std::string words = NotPutBackText(failed);
+  EXPECT_NE(e, 0);
+  EXPECT_EQ(words.find(FileErrorText(kFileMoved)), std::string::npos) << words;
+  std::string contents;
+  for (const std::string& other : OtherNames(dir_, {})) contents += other + "; ";
+  for (const char* content : {"x", "y", "old t", "old n", "new t"}) {
+    EXPECT_NE(contents.find(std::string("=") + content + ";"), std::string::npos)
+        << content << " lost: " << contents;
+  }
+  for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm", "x.pgm", "y.pgm"})) {
+    const std::string name = other.substr(0, other.find('='));
+    EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
+        << name << " left unsaid: " << words;
+  }
+}
+
 // A put-back that fails says where each content is: the new t.pgm where another process moved
 // it in the folder (exchanged with x.pgm after its replacement), the old one under its second
 // name.
