@@ -328,9 +328,9 @@ int TakeAside(const Place& target, const std::string& name, std::string_view end
 // and removed, so that no name changed meanwhile makes it remove another file; another file
 // found goes back to its name, and so does one a failed check could not tell. Returns 0,
 // kFileChanged where the name held another file or none (left as it was), or an errno value
-// (that of a failed check: the file is left under the name); stray is set where another file could not get its
-// name back (taken again meanwhile) and is left under that fresh name. Where the file system
-// cannot rename without replacing, the name is checked, then removed.
+// (that of a failed check: the file is left under the name); stray is set where another file
+// could not get its name back (taken again meanwhile) and is left under that fresh name. Where
+// the file system cannot rename without replacing, the name is checked, then removed.
 int RemoveOwn(const Place& target, const std::string& name, std::string_view end,
               const HeldFile& file, std::string* stray = nullptr) {
   const int dir = target.folder.get();
@@ -699,8 +699,10 @@ int Locate(int folder, const HeldFile& file, std::string& name, const std::strin
 
 // Renames name `from` over `to` in the target's folder once `to` is checked to lead to file,
 // `from` then cleared: 0, kFileChanged where `to` leads to another file or none (left as it
-// was), or an errno value (that of a failed check). Between the check and the rename the window stays that a file another
-// process puts under `to` is replaced (names that cannot be exchanged).
+// was), or an errno value (that of a failed check). Between the check and the rename (a hold)
+// the window stays that a file another process puts under `to` is replaced (names that cannot
+// be exchanged): the group save then fails where one of its new files lost its name, and keeps
+// every old file's last name (GroupSave::Run, Fail).
 int RenameOverChecked(const Place& target, std::string& from, const std::string& to,
                       const HeldFile& file) {
   const int dir = target.folder.get();

@@ -664,11 +664,14 @@ TEST_F(GroupSaveTest, ARacedFailedSaveSaysTrulyWhereTheNewFileIs) {
       EXPECT_NE(words.find("new content"), std::string::npos) << "the new t.pgm left unsaid";
     }
   };
-  const auto exchange = [&] { renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE); };
+  const auto exchange = [&] {
+    renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+  };
   // Without renames that do not replace, a name is checked, then removed (README): not here.
   for (const unsigned refused : {kRenameKinds[0], kRenameKinds[1]}) {
     for (int hold = 0;; ++hold) {
-      SCOPED_TRACE(testing::Message() << "exchanged at hold " << hold + 1 << RenameKindWords(refused));
+      SCOPED_TRACE(testing::Message() << "exchanged at hold " << hold + 1
+                                      << RenameKindWords(refused));
       int holds = 0;
       run([&] {
             RefuseRenameFlags(refused);
@@ -712,7 +715,8 @@ TEST_F(GroupSaveTest, WithoutExchangeAReaderAlwaysFindsTheFile) {
   };
   for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
     for (const bool copy : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (copy ? "copies" : "second names") << RenameKindWords(refused));
+      SCOPED_TRACE(testing::Message() << (copy ? "copies" : "second names")
+                                      << RenameKindWords(refused));
       int looks = 0, missing = 0, replaceHolds = 0;
       const auto look = [&] {
         ++looks;
