@@ -375,7 +375,7 @@ int OpenFound(const Place& target, const struct stat& st, OldFileOpen how, int& 
     // Too many open files, a read-only file system, a busy or leased file: the file is the
     // one found, and the save says why it could not open it.
     error = errno;
-    if (!NameHolds(dir, target.name, st)) error = kFileChanged;
+    if (NameCheck(dir, target.name, st) == kFileChanged) error = kFileChanged;
     return -1;
   }
   if (opened) *opened = true;
@@ -678,6 +678,10 @@ std::string ProcPath(int fd) {
 int Locate(int folder, const HeldFile& file, std::string& name, const std::string& except = {}) {
   static constexpr std::string_view kGone = " (deleted)";
   const std::string folderPath = ProcPath(folder);
+  // A file whose one name is `except` has no other.
+  struct stat st {};
+  if (!except.empty() && file.Stat(st) && st.st_nlink == 1 && file.IsAt(folder, except))
+    return kFileMoved;
   for (int tries = 0; tries < 10; ++tries) {
     if (file.Unnamed()) return ENOENT;
     std::string path = folderPath.empty() ? std::string() : ProcPath(file.fd());
