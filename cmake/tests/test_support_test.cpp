@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -68,6 +67,13 @@ int InOwnGroup(const std::function<int()>& fn, int seconds) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Makes every chmod of this process fail with EPERM (a seccomp filter for the architecture it
 // runs on): 0 or an errno value.
 int RefuseChmod() {
@@ -88,29 +94,27 @@ int RefuseChmod() {
   return 0;
 }
 
-// AsUser's child makes only async-signal-safe calls: where another thread holds stderr's lock
-// at the fork, a child that cannot take the user (more groups than the system takes) still
-// ends, and AsUser says why once the lock is free.
-TEST(AsUser, ChildEndsWhileAnotherThreadHoldsALock) {
+// AsUser's child makes only async-signal-safe calls, so none on stdio, whose buffers it has as
+// a copy of the caller's: where it cannot take the user (more groups than the system takes),
+// AsUser says why, and what the caller left in stderr's buffer is written once.
+TEST(AsUser, ChildLeavesTheCallersStdioAlone) {
+  const fs::path log = TestTmp() / "stderr.txt";
   const int result = InOwnGroup(
-      [] {
-        std::atomic<bool> held{false};
-        std::thread holder([&] {
-          flockfile(stderr);
-          held = true;
-          std::this_thread::sleep_for(std::chrono::seconds(1));
-          funlockfile(stderr);
-        });
-        while (!held) std::this_thread::yield();
+      [&] {
+        const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (file < 0 || dup2(file, STDERR_FILENO) < 0) return 2;
+        setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
+        std::fputs("unwritten ", stderr);
         const std::vector<gid_t> tooMany(static_cast<size_t>(sysconf(_SC_NGROUPS_MAX)) + 1, 0);
         const int status = AsUser(getuid(), getgid(), tooMany, [] { return 0; });
-        holder.join();
+        std::fflush(stderr);
         return status == faderon_test::kUserNotTaken ? 0 : 1;
       },
       30);
-  EXPECT_EQ(result, 0) << (result < 0 ? "AsUser did not end: its child waited for a lock it "
-                                        "had only as a copy"
-                                      : "AsUser did not say the user was not taken");
+  EXPECT_EQ(result, 0);
+  const std::string written = Read(log);
+  EXPECT_EQ(written.find("unwritten "), written.rfind("unwritten ")) << written;
+  EXPECT_NE(written.find(": setgroups: "), std::string::npos) << written;
 }
 
 // A signal caught while AsUser waits (a handler without SA_RESTART) does not end the wait:
@@ -153,13 +157,6 @@ TEST(FolderForOtherUsers, RemovesItsFolderWhereItCannotOpenIt) {
   if (result == 2) GTEST_SKIP() << "no seccomp filters here";
   EXPECT_EQ(result, 0) << "no reason given, or a folder given";
   EXPECT_TRUE(fs::is_empty(tmp)) << "a folder was left in " << tmp;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct SampleRun {
