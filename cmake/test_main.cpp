@@ -263,7 +263,8 @@ int runForked(const std::vector<std::string>& cases) {
   std::printf("[  PASSED  ] %zu tests.\n", cases.size() - failed.size() - skipped.size());
   if (!skipped.empty()) {
     std::printf("[  SKIPPED ] %zu tests, listed below:\n", skipped.size());
-    for (const auto& [name, why] : skipped) std::printf("[  SKIPPED ] %s: %s\n", name.c_str(), why.c_str());
+    for (const auto& [name, why] : skipped)
+      std::printf("[  SKIPPED ] %s: %s\n", name.c_str(), why.c_str());
   }
   if (!failed.empty()) {
     std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());

@@ -121,7 +121,7 @@ TEST(AsUser, ChildLeavesTheCallersStdioAlone) {
 // AsUser gives the child's own exit status.
 TEST(AsUser, WaitsThroughCaughtSignals) {
   if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
-  struct sigaction tick {}, before{};
+  struct sigaction tick = {}, before = {};
   tick.sa_handler = [](int) {};
   sigemptyset(&tick.sa_mask);
   ASSERT_EQ(sigaction(SIGALRM, &tick, &before), 0);
@@ -187,14 +187,16 @@ SampleRun RunSample(const std::string& filter, const fs::path& skips) {
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   SampleRun run;
   pid_t pid = 0;
   const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  if (started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (started == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.status = WEXITSTATUS(status);
   run.output = Read(out);
   return run;
 }
