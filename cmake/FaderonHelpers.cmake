@@ -22,6 +22,8 @@ endfunction()
 # of the cases). Its main (test_main.cpp) runs every case in a process of its own with fresh
 # per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
 # unless ENV sets FADERON_CLOCK ("real" for tests that talk to a device over a serial line).
+# The cases that skip are listed with their reasons in <build>/skipped/<test> (scripts/test
+# shows them).
 # COST (CTest's cost, per share): parallel runs start the costliest tests first, so that a long
 # one does not run alone at the end. A test on the virtual clock keeps a processor busy and
 # takes two of CTest's slots, one on the real clock mostly waits and takes one: scripts/test

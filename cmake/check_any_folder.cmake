@@ -3,8 +3,11 @@
 # folder so named (the window programs left out); there a shared library (linked with the
 # version script, which then keeps its C++ symbols local) and the test support's tests are
 # built, and CTest runs those (the runner, the per-case folders, the sanitizers' options).
-# Run by CTest: cmake -DSOURCE=<tree> -DOUTER=<its build folder> -DWORK=<folder> -P check_any_folder.cmake
+# Run by CTest:
+# cmake -DSOURCE=<tree> -DOUTER=<its build folder> -DWORK=<folder> -P check_any_folder.cmake
 set(odd "${WORK}/a b'c")
+# The link first, so that no removal follows it into the tree.
+file(REMOVE "${odd}/checkout")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${odd}")
 file(CREATE_LINK "${SOURCE}" "${odd}/checkout" SYMBOLIC)
@@ -39,4 +42,5 @@ run(tests "${CMAKE_CTEST_COMMAND}" --test-dir "${build}" -R "^faderon_test_suppo
     --output-on-failure)
 run("check of the library's exports" "${CMAKE_COMMAND}" "-DBIN=${build}/bin"
     -P "${SOURCE}/cmake/check_exports.cmake")
+file(REMOVE "${odd}/checkout")
 file(REMOVE_RECURSE "${WORK}")
