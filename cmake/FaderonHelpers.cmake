@@ -22,6 +22,8 @@ endfunction()
 # of the cases). Its main (test_main.cpp) runs every case in a process of its own with fresh
 # per-user folders; window tests run offscreen, and pauses take no time (the virtual clock)
 # unless ENV sets FADERON_CLOCK ("real" for tests that talk to a device over a serial line).
+# The cases that skip are listed with their reasons in <build>/skipped/<test> (scripts/test
+# shows them).
 # COST (CTest's cost, per share): parallel runs start the costliest tests first, so that a long
 # one does not run alone at the end. A test on the virtual clock keeps a processor busy and
 # takes two of CTest's slots, one on the real clock mostly waits and takes one: scripts/test
@@ -56,7 +58,7 @@ function(faderon_add_test name)
     set(home ${CMAKE_BINARY_DIR}/testhome/${test})
     add_test(NAME ${test} COMMAND ${name})
     set_tests_properties(${test} PROPERTIES TIMEOUT 3600 ENVIRONMENT
-        "HOME=${home};FADERON_TEST_HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/.ci/lsan.supp:print_suppressions=0;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
+        "HOME=${home};FADERON_TEST_HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;FADERON_TEST_TMP=${home}/tmp;FADERON_TEST_SKIPS=${CMAKE_BINARY_DIR}/skipped/${test};FADERON_SOURCE_DIR=${CMAKE_SOURCE_DIR};FADERON_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=${FADERON_LSAN_OPTIONS};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${T_ENV}")
     if(T_COST)
       set_tests_properties(${test} PROPERTIES COST ${T_COST})
     endif()

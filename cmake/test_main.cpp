@@ -3,6 +3,9 @@
 // ran as a program of its own, while loading, sanitizer start-up and static set-up are paid
 // once per program. A case that fails, crashes or hangs is named in the output.
 //
+// A case that skips is named with its reason, and listed again at the end; FADERON_TEST_SKIPS
+// names a file that then holds one line "<case>: <reason>" for each (removed where none skipped).
+//
 // FADERON_TEST_CASE_TIMEOUT (seconds, default 300) bounds each case; FADERON_TEST_FORK=0 runs
 // the cases in this process, one after another. GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX
 // split the cases between programs as GoogleTest does.
@@ -10,20 +13,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +126,60 @@ void freshFolders() {
   }
 }
 
+// Why the case this process ran skipped, on one line; nothing where it did not skip.
+std::string skipReason() {
+  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *unit.GetTestSuite(s);
+    for (int t = 0; t < suite.total_test_count(); ++t) {
+      const testing::TestInfo& info = *suite.GetTestInfo(t);
+      if (!info.should_run() || !info.result()->Skipped()) continue;
+      std::string why;
+      const testing::TestResult& result = *info.result();
+      for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (!part.skipped() || !*part.message()) continue;
+        if (!why.empty()) why += "; ";
+        why += part.message();
+      }
+      std::replace(why.begin(), why.end(), '\n', ' ');
+      return why.empty() ? "no reason given" : why;
+    }
+  }
+  return "";
+}
+
+// What the child wrote into its end of the pipe, up to its end or to what it has written so far
+// (a process the case started may hold that end open).
+std::string drain(int fd) {
+  std::string out;
+  char buffer[1024];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      out.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      return out;
+    }
+  }
+}
+
+// Where FADERON_TEST_SKIPS names a file: the skipped cases with their reasons, one a line, or
+// no file where none skipped.
+void writeSkips(const std::vector<std::pair<std::string, std::string>>& skipped) {
+  const char* file = std::getenv("FADERON_TEST_SKIPS");
+  if (!file || !*file) return;
+  std::error_code ec;
+  if (skipped.empty()) {
+    std::filesystem::remove(file, ec);
+    return;
+  }
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  std::ofstream out(file, std::ios::trunc);
+  for (const auto& [name, why] : skipped) out << name << ": " << why << "\n";
+  if (!out.flush()) std::fprintf(stderr, "FADERON_TEST_SKIPS: %s not written\n", file);
+}
+
 std::string describe(int status, bool timedOut, int timeout) {
   if (timedOut) return "did not end within " + std::to_string(timeout) + " s";
   if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
@@ -131,23 +192,41 @@ int runForked(const std::vector<std::string>& cases) {
   const char* limit = std::getenv("FADERON_TEST_CASE_TIMEOUT");
   const int timeout = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 300;
   std::vector<std::string> failed;
+  std::vector<std::pair<std::string, std::string>> skipped;
   const auto start = std::chrono::steady_clock::now();
   std::printf("[==========] Running %zu tests, each in a process of its own.\n", cases.size());
   for (const std::string& name : cases) {
     std::fflush(stdout);
     std::fflush(stderr);
     const auto begin = std::chrono::steady_clock::now();
+    // The child says through the pipe why its case skipped.
+    int skip[2];
+    if (pipe2(skip, O_CLOEXEC) != 0) {
+      std::perror("pipe");
+      return 1;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
       std::perror("fork");
       return 1;
     }
     if (pid == 0) {
+      close(skip[0]);
       freshFolders();
       GTEST_FLAG_SET(filter, name);
       GTEST_FLAG_SET(brief, true);
-      std::exit(RUN_ALL_TESTS());
+      const int result = RUN_ALL_TESTS();
+      // At most what the pipe takes at once, so the write never waits.
+      const std::string why = skipReason().substr(0, PIPE_BUF);
+      for (size_t done = 0; done < why.size();) {
+        const ssize_t put = write(skip[1], why.data() + done, why.size() - done);
+        if (put < 0 && errno != EINTR) break;
+        if (put > 0) done += static_cast<size_t>(put);
+      }
+      std::exit(result);
     }
+    close(skip[1]);
+    fcntl(skip[0], F_SETFL, O_NONBLOCK);
     int status = 0;
     bool timedOut = false;
     const auto deadline = begin + std::chrono::seconds(timeout);
@@ -166,7 +245,12 @@ int runForked(const std::vector<std::string>& cases) {
     const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - begin).count();
     const std::string why = describe(status, timedOut, timeout);
-    if (why.empty()) {
+    const std::string skipWhy = drain(skip[0]);
+    close(skip[0]);
+    if (why.empty() && !skipWhy.empty()) {
+      std::printf("[  SKIPPED ] %s (%ld ms): %s\n", name.c_str(), ms, skipWhy.c_str());
+      skipped.emplace_back(name, skipWhy);
+    } else if (why.empty()) {
       std::printf("[       OK ] %s (%ld ms)\n", name.c_str(), ms);
     } else {
       std::printf("[  FAILED  ] %s (%ld ms): %s\n", name.c_str(), ms, why.c_str());
@@ -176,12 +260,18 @@ int runForked(const std::vector<std::string>& cases) {
   const long total = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now() - start).count();
   std::printf("[==========] %zu tests ran. (%ld ms total)\n", cases.size(), total);
-  std::printf("[  PASSED  ] %zu tests.\n", cases.size() - failed.size());
+  std::printf("[  PASSED  ] %zu tests.\n", cases.size() - failed.size() - skipped.size());
+  if (!skipped.empty()) {
+    std::printf("[  SKIPPED ] %zu tests, listed below:\n", skipped.size());
+    for (const auto& [name, why] : skipped)
+      std::printf("[  SKIPPED ] %s: %s\n", name.c_str(), why.c_str());
+  }
   if (!failed.empty()) {
     std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());
     for (const std::string& name : failed) std::printf("[  FAILED  ] %s\n", name.c_str());
   }
   std::fflush(stdout);
+  writeSkips(skipped);
   return failed.empty() ? 0 : 1;
 }
 

@@ -12,12 +12,13 @@
 
 namespace faderon_test {
 
-// Exit status of AsUser's child where the user could not be taken (it says why on stderr).
+// Exit status of AsUser's child where the user could not be taken (AsUser says why on stderr).
 constexpr int kUserNotTaken = 100;
 
 // Runs fn in a child process as user uid with group gid and the further groups: its exit
 // status (kUserNotTaken where the user could not be taken), or -1 where the child did not end
-// by itself.
+// by itself. Until fn, the child makes only async-signal-safe calls; fn itself runs in a forked
+// copy of this process, so it may call others only where no other thread runs here.
 int AsUser(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& fn);
 
 // A fresh folder under the system's temporary folder (TMPDIR, by default /tmp), mode 0755, that

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdlib>
 #include <cstring>
@@ -121,11 +122,13 @@ TEST_F(Veltra8ScreenTest, OpensInSimulationWithDefaultsAndRefusesDeviceKeys) {
 TEST_F(Veltra8ScreenTest, FreshProgramFolderOpensWithoutAMessage) {
   QDir(program_).removeRecursively();
   QDir().mkpath(program_);
-  const std::string install = std::string("\"") + FADERON_CMAKE_COMMAND + "\" -DSOURCE=\"" +
-                              FADERON_PROGRAM_FOLDER_SOURCE + "\" -DDEST=\"" +
-                              program_.toStdString() + "\" -P \"" +
-                              FADERON_PROGRAM_FOLDER_SCRIPT + "\"";
-  ASSERT_EQ(std::system(install.c_str()), 0);
+  // Run without a shell: any folder name serves.
+  const auto install = [&] {
+    return QProcess::execute(QStringLiteral(FADERON_CMAKE_COMMAND),
+                             {"-DSOURCE=" FADERON_PROGRAM_FOLDER_SOURCE, "-DDEST=" + program_, "-P",
+                              FADERON_PROGRAM_FOLDER_SCRIPT});
+  };
+  ASSERT_EQ(install(), 0);
   startSimulation();
   // The fixed tables and the model folders alike.
   for (bool fixed : {true, false}) {
@@ -146,7 +149,7 @@ TEST_F(Veltra8ScreenTest, FreshProgramFolderOpensWithoutAMessage) {
   ASSERT_TRUE(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
   mine.write("mine");
   mine.close();
-  ASSERT_EQ(std::system(install.c_str()), 0);
+  ASSERT_EQ(install(), 0);
   ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
   EXPECT_EQ(mine.readAll(), QByteArray("mine"));
 }

@@ -15,6 +15,7 @@
 #include "screenkit/texts.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -304,5 +305,24 @@ TEST_P(OpeningRead, StatusSaysWhetherTheLoadChangesTheAid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, OpeningRead, ::testing::ValuesIn(everyscreen::optionsNamedIn(kCases)), everyscreen::optionName);
+
+// A table of cases that names no screen option (a misspelt name) is refused with that name,
+// instead of running without those cases.
+TEST(ScreenOptionsNamed, AreEveryOneAScreenOption) {
+  struct Named {
+    const char* option;
+  };
+  const Named both[] = {{"Veltra6Plus"}, {"Veltra6"}};
+  const std::vector<everyscreen::ScreenOption> found = everyscreen::optionsNamedIn(both);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_STREQ(found[0].name, "Veltra6");
+  const Named misspelt[] = {{"Veltra6"}, {"Veltra 6Plus"}};
+  try {
+    everyscreen::optionsNamedIn(misspelt);
+    ADD_FAILURE() << "a table naming \"Veltra 6Plus\" was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("\"Veltra 6Plus\""), std::string::npos) << e.what();
+  }
+}
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <ostream>
 #include <vector>
@@ -392,9 +394,17 @@ class EveryScreenFixture : public EveryScreenBase<ScreenOption> {
 
 inline std::string optionName(const ::testing::TestParamInfo<ScreenOption>& info) { return info.param.name; }
 
-// The screen options a table of cases names (each case's `option`), in the options' order.
+// The screen options a table of cases names (each case's `option`), in the options' order;
+// std::invalid_argument naming a case's option that is no screen option (a misspelt name
+// would leave its cases out unseen).
 template <class Case, size_t N>
 std::vector<ScreenOption> optionsNamedIn(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    const auto named = [&](const ScreenOption& o) { return std::strcmp(c.option, o.name) == 0; };
+    if (std::none_of(std::begin(kScreenOptions), std::end(kScreenOptions), named))
+      throw std::invalid_argument(std::string("a table of cases names \"") + c.option +
+                                  "\", which is no screen option");
+  }
   std::vector<ScreenOption> out;
   for (const ScreenOption& o : kScreenOptions)
     for (const Case& c : cases)
