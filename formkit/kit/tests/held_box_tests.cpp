@@ -271,4 +271,37 @@ TEST_F(HeldControlTest, AControlDestroyedWhileHeldGetsNoRelease) {
   }
 }
 
+// A box shown from an event that the held control's step sends on its way (a focus moved to a
+// field that warns when it gets it) ends the hold as one its step shows: the repeat the press
+// starts after its step stops too, and the release handlers run once, after the box.
+TEST_F(HeldControlTest, ABoxFromAnEventTheStepSendsEndsTheHold) {
+  fk::RealBoxes boxes;
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 6000, 3000);
+  fk::Fader fader(&f, "sldGain", Qt::Horizontal);
+  fk::TextBox text(&f, "txtNote");
+  fader.setRange(0, 100);
+  fader.setValue(20);
+  fk::place(&fader, 120, 120, 3000, 400);
+  fk::place(&text, 120, 1200, 3000, 400);
+  std::vector<std::string> log;
+  fader.onChange = [&] { text.setFocus(); };
+  text.onGotFocus = [&] {
+    log.push_back("box");
+    fk::msgBox("warning");
+  };
+  fader.onRelease = [&] { log.push_back("release"); };
+  f.show();
+  fk::activateAsUser(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const QPoint at(fader.width() - 3, fader.height() / 2);
+  boxes.onShown = [&](QWidget*) { mouse(QTest::MouseRelease, &fader, at); };
+  mouse(QTest::MousePress, &fader, at);
+  const int atBox = fader.value();
+  QTest::qWait(kRepeatWindowMs);
+  EXPECT_EQ(boxes.shown(), 1);
+  EXPECT_EQ(fader.value(), atBox) << "a step after the box";
+  EXPECT_EQ(log, (std::vector<std::string>{"box", "release"}));
+}
+
 }  // namespace
