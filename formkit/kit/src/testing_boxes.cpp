@@ -57,7 +57,8 @@ bool RealBoxes::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     if (w->isWindow() && w->isModal()) {
       ++shown_;
-      titles_ << w->windowTitle();
+      auto* message = qobject_cast<QMessageBox*>(w);
+      texts_ << (message ? message->text() : w->windowTitle());
       QTimer::singleShot(0, this, [this, box = QPointer<QWidget>(w)] {
         if (box) up(box);
       });

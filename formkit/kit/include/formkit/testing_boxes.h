@@ -56,9 +56,9 @@ class RealBoxes : public QObject {
   // Runs once a box is up (shown, the other windows blocked), before the hand answers it.
   std::function<void(QWidget* box)> onShown;
 
-  // The modal windows shown so far, and their titles.
+  // The modal windows shown so far, and what each said: a message box's text, else its title.
   int shown() const { return shown_; }
-  const QStringList& titles() const { return titles_; }
+  const QStringList& texts() const { return texts_; }
   // Boxes still up after the hand's answer (or with no button to click): each is a fault of
   // the program; the box was then closed, so the test goes on.
   int unanswered() const { return unanswered_; }
@@ -73,7 +73,7 @@ class RealBoxes : public QObject {
   Answer answer_;
   int shown_ = 0;
   int unanswered_ = 0;
-  QStringList titles_;
+  QStringList texts_;
   std::shared_ptr<Responder> previous_;
 };
 
