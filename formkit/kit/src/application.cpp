@@ -15,6 +15,10 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace fk {
 namespace {
 
@@ -124,12 +128,32 @@ QObject* controlOf(QObject* receiver) {
 struct Hold {
   QPointer<QWidget> widget;
   QPointF at;  // where the hand is, in the widget's pixels
-  // A hold the program ended (detail::endHold): the hand's own release of it comes later.
-  QPointer<QWidget> ended;
 };
 
-Hold& hold() {
-  static Hold h;
+// A hold the program ended (detail::endHold) whose release the kit has still to give: it goes
+// to the control once the event delivery that showed the box has returned (the box is answered
+// within it), so its release handlers run once, after the box.
+struct DueRelease {
+  QPointer<QWidget> widget;
+  QPointF at;
+  size_t delivery;  // the delivery's depth in Holds::deliveries
+};
+
+struct Holds {
+  Hold held;
+  std::vector<DueRelease> due;
+  // The control of an ended hold that the hand has not let go yet: its release, when Qt gives
+  // it (a modal box drops it), is the kit's own given already. Any later press of the left
+  // button shows the hand let go in between.
+  QPointer<QWidget> stillDown;
+  // The receivers of the event deliveries under way, outermost first (a box's event loop runs
+  // inside the delivery that showed it). Only compared, never used.
+  std::vector<const QObject*> deliveries;
+  const QEvent* kitRelease = nullptr;  // the release the kit is giving
+};
+
+Holds& holds() {
+  static Holds h;
   return h;
 }
 
@@ -141,23 +165,50 @@ void stopRepeat(QWidget* w) {
     button->setDown(false);  // its release then clicks nothing
 }
 
+// Released where the hand is, as the user lets go: the control leaves its pressed state and its
+// release handlers run.
+void release(QWidget* w, QPointF at) {
+  stopRepeat(w);
+  Holds& h = holds();
+  QMouseEvent e(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  const QEvent* outer = std::exchange(h.kitRelease, &e);
+  QApplication::sendEvent(w, &e);
+  h.kitRelease = outer;
+}
+
+// Gives the releases due once the delivery at depth `delivery` has returned.
+void releaseDue(size_t delivery) {
+  Holds& h = holds();
+  while (!h.due.empty() && h.due.back().delivery >= delivery) {
+    const DueRelease d = h.due.back();
+    h.due.pop_back();
+    if (d.widget) release(d.widget, d.at);
+  }
+}
+
 }  // namespace
 
 namespace detail {
 
 void endHold() {
-  Hold& h = hold();
-  QWidget* w = h.widget;
+  Holds& h = holds();
+  QWidget* w = h.held.widget;
   if (!w) return;
-  h.widget = nullptr;
+  const QPointF at = h.held.at;
+  h.held = Hold{};
+  h.stillDown = w;
+  // No further step, from now on. The release comes after the delivery that showed the box: the
+  // innermost one of the held control (its press, its repeat step, a move of its handle: what
+  // the step started after the box, as the repeat a press starts, ends with it), else the
+  // innermost under way (a program's timer); with none under way, now.
   stopRepeat(w);
-  // Released where the hand is, as the user lets go: the control leaves its pressed state and
-  // its release handlers run.
-  QPointer<QWidget> alive(w);
-  QMouseEvent release(QEvent::MouseButtonRelease, h.at, w->mapToGlobal(h.at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-  h.ended = alive;
+  if (h.deliveries.empty()) {
+    release(w, at);
+    return;
+  }
+  auto of = std::find(h.deliveries.rbegin(), h.deliveries.rend(), w);
+  if (of == h.deliveries.rend()) of = h.deliveries.rbegin();
+  h.due.push_back(DueRelease{w, at, static_cast<size_t>(h.deliveries.rend() - of) - 1});
 }
 
 bool isControl(const QWidget* w) {
@@ -170,39 +221,46 @@ bool isControl(const QWidget* w) {
 }  // namespace detail
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  Holds& h = holds();
+  h.deliveries.push_back(receiver);
+  const bool done = deliver(receiver, event);
+  h.deliveries.pop_back();
+  releaseDue(h.deliveries.size());
+  return done;
+}
+
+bool Application::deliver(QObject* receiver, QEvent* event) {
   if (!receiver || !event || !byTheUser(receiver, event)) return QApplication::notify(receiver, event);
-  Hold& h = hold();
+  Holds& h = holds();
   auto* widget = static_cast<QWidget*>(receiver);
   auto mouse = [event] { return static_cast<const QMouseEvent*>(event); };
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      if (mouse()->button() == Qt::LeftButton) h = Hold{widget, mouse()->position(), nullptr};
+      if (mouse()->button() == Qt::LeftButton) {
+        h.held = Hold{widget, mouse()->position()};
+        h.stillDown = nullptr;
+      }
       break;
     case QEvent::MouseMove:
-      if (widget == h.widget) h.at = mouse()->position();
+      if (widget == h.held.widget) h.held.at = mouse()->position();
       break;
     case QEvent::MouseButtonRelease:
-      if (mouse()->buttons() != Qt::NoButton) break;
+      // The left button let go (a right or middle click's release is the click's own).
+      if (mouse()->buttons() != Qt::NoButton || mouse()->button() != Qt::LeftButton || event == h.kitRelease)
+        break;
+      h.held = Hold{};
       // The hand lets go of a hold the program ended: the control was released then.
-      if (widget == h.ended) {
-        h.ended = nullptr;
+      if (std::exchange(h.stillDown, nullptr) == widget) {
         event->accept();
         return true;
       }
-      h.widget = nullptr;
-      h.ended = nullptr;
       break;
     default:
       break;
   }
   const UserInput input(controlOf(receiver));
-  const bool done = QApplication::notify(receiver, event);
-  // A hold ended by the press's own handlers: the repeat that the press starts after them stops too.
-  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-      widget == h.ended && !h.widget)
-    stopRepeat(widget);
-  return done;
+  return QApplication::notify(receiver, event);
 }
 
 }  // namespace fk

@@ -18,7 +18,7 @@ namespace {
 QString programTitle() { return QCoreApplication::applicationName(); }
 
 // Without a screen (the offscreen platform of tests and benchmarks) nobody can answer a
-// dialog: it is written to standard error and answered as if cancelled or acknowledged.
+// dialog.
 bool headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 QWidget* dialogParent() {
@@ -26,89 +26,89 @@ QWidget* dialogParent() {
   return QApplication::activeWindow();
 }
 
-// The real dialogs of the window system.
-class WindowResponder : public Responder {
- public:
-  MsgAnswer message(const MessageRequest& r) override {
-    QString text = r.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (headless()) {
-      qWarning("message box: %s", qPrintable(text));
-      ScriptedResponder defaults;
-      return defaults.message(r);
-    }
-    QMessageBox box(dialogParent());
-    box.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
-    box.setText(text);
-    switch (r.icon) {
-      case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-      case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-      case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-      case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-      default: break;
-    }
-    struct B {
-      QMessageBox::StandardButton button;
-      MsgAnswer answer;
-    };
-    std::vector<B> buttons;
-    switch (r.buttons) {
-      case MsgButtons::OKCancel: buttons = {{QMessageBox::Ok, MsgAnswer::OK}, {QMessageBox::Cancel, MsgAnswer::Cancel}}; break;
-      case MsgButtons::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, MsgAnswer::Abort}, {QMessageBox::Retry, MsgAnswer::Retry},
-                   {QMessageBox::Ignore, MsgAnswer::Ignore}};
-        break;
-      case MsgButtons::YesNoCancel:
-        buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No},
-                   {QMessageBox::Cancel, MsgAnswer::Cancel}};
-        break;
-      case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}}; break;
-      case MsgButtons::RetryCancel:
-        buttons = {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
-        break;
-      default: buttons = {{QMessageBox::Ok, MsgAnswer::OK}}; break;
-    }
-    QMessageBox::StandardButtons all;
-    for (const B& b : buttons) all |= b.button;
-    box.setStandardButtons(all);
-    const size_t preset = static_cast<size_t>(r.defaultButton) < buttons.size() ? static_cast<size_t>(r.defaultButton) : 0;
-    box.setDefaultButton(buttons[preset].button);
-    int chosen = box.exec();
-    for (const B& b : buttons)
-      if (chosen == b.button) return b.answer;
-    // Closed without a button: the answer of Cancel when there is one, else the first.
-    for (const B& b : buttons)
-      if (b.answer == MsgAnswer::Cancel) return b.answer;
-    return buttons.front().answer;
-  }
-
-  std::optional<QString> input(const InputRequest& r) override {
-    if (headless()) return std::nullopt;
-    bool ok = false;
-    QString text = QInputDialog::getText(dialogParent(), r.title.isEmpty() ? programTitle() : r.title, r.prompt,
-                                         QLineEdit::Normal, r.defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
-  }
-
-  std::optional<QString> file(const FileRequest& r) override {
-    if (headless()) return std::nullopt;
-    QString start = r.initialDir;
-    if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + QFileInfo(r.fileName).fileName();
-    QString filters = toQtFilters(r.filter).join(QLatin1String(";;"));
-    QString chosen = r.kind == FileDialogKind::Open
-                         ? QFileDialog::getOpenFileName(dialogParent(), r.title, start, filters)
-                         : QFileDialog::getSaveFileName(dialogParent(), r.title, start, filters, nullptr,
-                                                        r.confirmOverwrite ? QFileDialog::Options()
-                                                                           : QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
-  }
-};
-
 std::shared_ptr<Responder> g_responder;
 
 }  // namespace
+
+WindowResponder::WindowResponder(bool offscreenToo) : offscreenToo_(offscreenToo) {}
+
+bool WindowResponder::unanswerable() const { return headless() && !offscreenToo_; }
+
+MsgAnswer WindowResponder::message(const MessageRequest& r) {
+  QString text = r.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (unanswerable()) {
+    qWarning("message box: %s", qPrintable(text));
+    ScriptedResponder defaults;
+    return defaults.message(r);
+  }
+  QMessageBox box(dialogParent());
+  box.setWindowTitle(r.title.isEmpty() ? programTitle() : r.title);
+  box.setText(text);
+  switch (r.icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B {
+    QMessageBox::StandardButton button;
+    MsgAnswer answer;
+  };
+  std::vector<B> buttons;
+  switch (r.buttons) {
+    case MsgButtons::OKCancel: buttons = {{QMessageBox::Ok, MsgAnswer::OK}, {QMessageBox::Cancel, MsgAnswer::Cancel}}; break;
+    case MsgButtons::AbortRetryIgnore:
+      buttons = {{QMessageBox::Abort, MsgAnswer::Abort}, {QMessageBox::Retry, MsgAnswer::Retry},
+                 {QMessageBox::Ignore, MsgAnswer::Ignore}};
+      break;
+    case MsgButtons::YesNoCancel:
+      buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No},
+                 {QMessageBox::Cancel, MsgAnswer::Cancel}};
+      break;
+    case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}}; break;
+    case MsgButtons::RetryCancel:
+      buttons = {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+      break;
+    default: buttons = {{QMessageBox::Ok, MsgAnswer::OK}}; break;
+  }
+  QMessageBox::StandardButtons all;
+  for (const B& b : buttons) all |= b.button;
+  box.setStandardButtons(all);
+  const size_t preset = static_cast<size_t>(r.defaultButton) < buttons.size() ? static_cast<size_t>(r.defaultButton) : 0;
+  box.setDefaultButton(buttons[preset].button);
+  int chosen = box.exec();
+  for (const B& b : buttons)
+    if (chosen == b.button) return b.answer;
+  // Closed without a button: the answer of Cancel when there is one, else the first.
+  for (const B& b : buttons)
+    if (b.answer == MsgAnswer::Cancel) return b.answer;
+  return buttons.front().answer;
+}
+
+std::optional<QString> WindowResponder::input(const InputRequest& r) {
+  if (unanswerable()) return std::nullopt;
+  bool ok = false;
+  QString text = QInputDialog::getText(dialogParent(), r.title.isEmpty() ? programTitle() : r.title, r.prompt,
+                                       QLineEdit::Normal, r.defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+std::optional<QString> WindowResponder::file(const FileRequest& r) {
+  if (unanswerable()) return std::nullopt;
+  QString start = r.initialDir;
+  if (!r.fileName.isEmpty()) start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + QFileInfo(r.fileName).fileName();
+  QString filters = toQtFilters(r.filter).join(QLatin1String(";;"));
+  QString chosen = r.kind == FileDialogKind::Open
+                       ? QFileDialog::getOpenFileName(dialogParent(), r.title, start, filters)
+                       : QFileDialog::getSaveFileName(dialogParent(), r.title, start, filters, nullptr,
+                                                      r.confirmOverwrite ? QFileDialog::Options()
+                                                                         : QFileDialog::DontConfirmOverwrite);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
 
 std::shared_ptr<Responder> responder() {
   if (g_responder) return g_responder;

@@ -53,6 +53,9 @@ class Application : public QApplication {
  public:
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  bool deliver(QObject* receiver, QEvent* event);
 };
 
 }  // namespace fk

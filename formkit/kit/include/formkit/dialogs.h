@@ -1,6 +1,7 @@
 // Message boxes, input boxes and file dialogs, all through one responder. The program shows
 // real dialogs; tests install a ScriptedResponder, which records what would be shown and
-// gives the answers the test scripted.
+// gives the answers the test scripted, or show the real ones and answer them as a hand does
+// (formkit/testing_boxes.h).
 #pragma once
 
 #include <QString>
@@ -51,6 +52,23 @@ class Responder {
   // nullopt: the user cancelled.
   virtual std::optional<QString> input(const InputRequest& request) = 0;
   virtual std::optional<QString> file(const FileRequest& request) = 0;
+};
+
+// The window system's dialogs, as the program shows them (the responder when none is set).
+// Without a screen (the offscreen platform of tests and benchmarks) nobody can answer them:
+// each is then written to standard error and answered as if cancelled or acknowledged, unless
+// the responder shows them there too (`offscreenToo`: a test answers them with the hand,
+// formkit/testing_boxes.h).
+class WindowResponder : public Responder {
+ public:
+  explicit WindowResponder(bool offscreenToo = false);
+  MsgAnswer message(const MessageRequest& request) override;
+  std::optional<QString> input(const InputRequest& request) override;
+  std::optional<QString> file(const FileRequest& request) override;
+
+ private:
+  bool unanswerable() const;
+  bool offscreenToo_;
 };
 
 // Shows a message box; returns the button chosen (defaultButton: the index of the button

@@ -53,9 +53,10 @@ namespace detail {
 // Form::showModal: the inputs being handled end their claim.
 void modalFormShown();
 // A message box, input box, file dialog or modal form about to show: a mouse button held down
-// on a control is let go at once (Application). A held fader or button stops repeating, and
-// the control gets the release where the hand is (its release handlers run; a held button
-// clicks nothing). The hand's own release of that button, when it comes, is dropped.
+// on a control is let go (Application). A held fader or button stops repeating at once; the
+// control gets the release where the hand is once the event that showed the box has been
+// handled, after the box (its release handlers run then, once; a held button clicks nothing).
+// The hand's own release of that button, when it comes (a modal box drops it), is dropped.
 void endHold();
 // A widget the user works as one control, whatever parts it is made of (a list and its view,
 // an up-down and its arrows); no such control holds other controls of the form. The input on
