@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWindow>
+#include <QtTest/qtestmouse.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 #include <QPointer>
@@ -63,11 +64,18 @@ namespace {
 // The user's hand. Its events enter where the window system's do (QWindowSystemInterface), in
 // the window that shows the widget: Qt gives a mouse event to the widget under the mouse (to
 // the one holding the implicit grab while a button is down), a key to the control that has
-// the focus, and drops what a modal window blocks.
+// the focus, and drops what a modal window blocks. Its events' time stamps run on the clock
+// of Qt Test's mouse (QTest::lastMouseTimestamp), which the hand answering real boxes uses
+// (formkit/testing_boxes.h): one hand, one clock.
 struct Hand {
   Qt::MouseButtons held;  // the buttons down
-  ulong clock = 0;        // the events' time stamps
 };
+
+// The next time stamp of the hand's events.
+ulong tick(int after = 1) {
+  QTest::lastMouseTimestamp += after;
+  return static_cast<ulong>(QTest::lastMouseTimestamp);
+}
 
 Hand& hand() {
   static Hand h;
@@ -96,12 +104,10 @@ void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Q
   Hand& h = hand();
   if (type == QEvent::MouseButtonPress) h.held |= button;
   if (type == QEvent::MouseButtonRelease) h.held &= ~Qt::MouseButtons(button);
-  ++h.clock;
   QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-      window, h.clock, local, w->mapToGlobal(at), h.held, button, type);
+      window, tick(), local, w->mapToGlobal(at), h.held, button, type);
   // The hand's next press is no double click.
-  if (type == QEvent::MouseButtonRelease)
-    h.clock += static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+  if (type == QEvent::MouseButtonRelease) tick(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
 }
 
 // The text a key types (none for keys that type nothing, or with Control or Alt held).
@@ -120,12 +126,11 @@ void keyIn(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
     return;
   }
   const QString text = typed(key, modifiers);
-  Hand& h = hand();
   QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-      window, ++h.clock, QEvent::KeyPress, key, modifiers, text);
+      window, tick(), QEvent::KeyPress, key, modifiers, text);
   if (window)
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, ++h.clock, QEvent::KeyRelease, key, modifiers, text);
+        window, tick(), QEvent::KeyRelease, key, modifiers, text);
 }
 
 // Runs the event loop (timers included) for `milliseconds`, or until `until` holds (looked at
@@ -270,7 +275,7 @@ void wheelAsUser(QWidget* w, int notches) {
   QPointF local;
   QWindow* window = windowAt(w, at, &local);
   if (!window) return;
-  QWindowSystemInterface::handleWheelEvent(window, ++hand().clock, local, w->mapToGlobal(at), QPoint(),
+  QWindowSystemInterface::handleWheelEvent(window, tick(), local, w->mapToGlobal(at), QPoint(),
                                            QPoint(0, 120 * notches));
   QWindowSystemInterface::flushWindowSystemEvents();
 }

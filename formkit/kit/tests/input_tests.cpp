@@ -221,6 +221,42 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
   }
 }
 
+// The hand reaches what a desktop's hand reaches: the widget under the mouse (a button under
+// a label is not clicked), nothing in a window a modal form blocks, and with its keys the
+// control that has the focus, brought there by the Tab key.
+TEST_F(InputTest, TheHandReachesWhatADesktopsHandReaches) {
+  Bench b;
+  fk::Label cover(&b.f, "lblCover");
+  fk::place(&cover, 120, 2800, 1500, 400);
+  cover.show();
+  cover.raise();
+  fk::clickAsUser(&b.button);
+  EXPECT_TRUE(b.log.lines.empty()) << "a button under a label clicked";
+  cover.hide();
+  fk::clickAsUser(&b.button);
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"button user cmdCopy"});
+
+  b.log.lines.clear();
+  fk::Form dialog("Dlg");
+  fk::place(&dialog, 0, 0, 3000, 2000);
+  fk::driveNextModal([&b](fk::Form& d) {
+    fk::clickAsUser(&b.button);
+    fk::stepAsUser(&b.fader, 1);
+    fk::wheelAsUser(&b.level, 1);
+    d.unload();
+  });
+  dialog.showModal(&b.f);
+  EXPECT_TRUE(b.log.lines.empty()) << "input reached a window a modal form blocks";
+  EXPECT_EQ(b.fader.value(), 20);
+
+  // Keys: Tab brings the focus from control to control in the window.
+  b.check.setFocus();
+  fk::keyAsUser(&b.fader, Qt::Key_Right);
+  EXPECT_EQ(b.fader.value(), 21);
+  EXPECT_EQ(b.f.focusWidget(), &b.fader);
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"fader user sldGain"});
+}
+
 // Values the program sets are not the user's input: set from code, also by a timer once a held
 // track was let go.
 TEST_F(InputTest, ValuesSetFromCodeAreNotTheUsersInput) {
