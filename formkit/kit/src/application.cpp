@@ -97,6 +97,7 @@ bool byTheUser(QObject* receiver, const QEvent* event) {
     case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
       return true;
     case QEvent::MouseMove:
       return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;

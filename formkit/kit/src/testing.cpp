@@ -13,11 +13,15 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QToolButton>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QWindow>
+#include <QtTest/qtestmouse.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QTimer>
 #include <QPointer>
 #include <QStyleOptionSlider>
@@ -35,9 +39,6 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QMenuBar>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QWidget>
@@ -60,28 +61,114 @@ void ensureApplication() {
 
 namespace {
 
-void sendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
+// The user's hand. Its events enter where the window system's do (QWindowSystemInterface), in
+// the window that shows the widget: Qt gives a mouse event to the widget under the mouse (to
+// the one holding the implicit grab while a button is down), a key to the control that has
+// the focus, and drops what a modal window blocks. Its events' time stamps run on the clock
+// of Qt Test's mouse (QTest::lastMouseTimestamp), which the hand answering real boxes uses
+// (formkit/testing_boxes.h): one hand, one clock.
+struct Hand {
+  Qt::MouseButtons held;  // the buttons down
+};
+
+// The next time stamp of the hand's events.
+ulong tick(int after = 1) {
+  QTest::lastMouseTimestamp += after;
+  return static_cast<ulong>(QTest::lastMouseTimestamp);
 }
 
-void sendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QApplication::sendEvent(w, &release);
+Hand& hand() {
+  static Hand h;
+  return h;
 }
 
-// Runs the event loop (timers included) for `milliseconds`.
-void runEventLoop(int milliseconds) {
+// The shown window that holds `w`, and where `at` (in w's pixels) lies in it; null when no
+// window shows w (no hand reaches it then).
+QWindow* windowAt(const QWidget* w, QPointF at, QPointF* local) {
+  const QWidget* top = w->window();
+  QWindow* window = top->windowHandle();
+  if (!w->isVisible() || !window) {
+    qWarning("fk::*AsUser: %s \"%s\" is in no shown window: no hand reaches it", w->metaObject()->className(),
+             qPrintable(w->objectName()));
+    return nullptr;
+  }
+  *local = w->mapTo(top, at);
+  return window;
+}
+
+// A press, release (of `button`) or move of the mouse at `at` of w.
+void mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton) {
+  QPointF local;
+  QWindow* window = windowAt(w, at, &local);
+  if (!window) return;
+  Hand& h = hand();
+  if (type == QEvent::MouseButtonPress) h.held |= button;
+  if (type == QEvent::MouseButtonRelease) h.held &= ~Qt::MouseButtons(button);
+  QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+      window, tick(), local, w->mapToGlobal(at), h.held, button, type);
+  // The hand's next press is no double click.
+  if (type == QEvent::MouseButtonRelease) tick(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1);
+}
+
+// The text a key types (none for keys that type nothing, or with Control or Alt held).
+QString typed(int key, Qt::KeyboardModifiers modifiers) {
+  if (key < 0x20 || key > 0x7e || (modifiers & (Qt::ControlModifier | Qt::AltModifier))) return {};
+  const QChar c(key);
+  return QString(modifiers & Qt::ShiftModifier ? c : c.toLower());
+}
+
+// A key pressed and released in w's window: it goes where the window's focus is.
+void keyIn(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
+  const QPointer<QWindow> window = w->window()->windowHandle();
+  if (!w->isVisible() || !window) {
+    qWarning("fk::*AsUser: %s \"%s\" is in no shown window: no key reaches it", w->metaObject()->className(),
+             qPrintable(w->objectName()));
+    return;
+  }
+  const QString text = typed(key, modifiers);
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+      window, tick(), QEvent::KeyPress, key, modifiers, text);
+  if (window)
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, tick(), QEvent::KeyRelease, key, modifiers, text);
+}
+
+// Runs the event loop (timers included) for `milliseconds`, or until `until` holds (looked at
+// every few milliseconds); whether `until` held.
+bool runEventLoop(int milliseconds, const std::function<bool()>& until = {}) {
+  if (until && until()) return true;
   QEventLoop loop;
   QTimer::singleShot(std::max(0, milliseconds), &loop, &QEventLoop::quit);
+  QTimer look;
+  if (until) {
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+      if (until()) loop.quit();
+    });
+    look.start(5);
+  }
   loop.exec();
+  return until && until();
 }
 
-// The keyboard focus given as the Tab key gives it (a click would work the control).
-void focusAsUser(QWidget* w) {
-  if (!w->hasFocus()) w->setFocus(Qt::TabFocusReason);
+// The keyboard focus brought to w as the hand brings it: the Tab key pressed in its window
+// until the focus is on w (a click would work the control). False when Tab does not reach it
+// once round the window's widgets.
+bool focusAsUser(QWidget* w) {
+  QWidget* want = w;
+  while (want->focusProxy()) want = want->focusProxy();
+  QWidget* top = w->window();
+  const qsizetype round = top->findChildren<QWidget*>().size() + 1;
+  QPointer<QWidget> alive(w);
+  for (qsizetype i = 0; top->focusWidget() != want; ++i) {
+    if (i == round || !want->isVisible() || !want->isEnabled()) {
+      qWarning("fk::*AsUser: the Tab key does not bring the focus to %s \"%s\"", w->metaObject()->className(),
+               qPrintable(w->objectName()));
+      return false;
+    }
+    keyIn(top, Qt::Key_Tab, Qt::NoModifier);
+    if (!alive) return false;
+  }
+  return true;
 }
 
 // The style's option of a slider (protected in Qt).
@@ -99,6 +186,27 @@ QRect sliderPart(const Fader* fader, QStyle::SubControl part) {
 // Whether a fader's larger values lie toward its bottom or right end.
 bool largerTowardEnd(const Fader* fader) { return fader->thumbCentre(fader->maximum()) > fader->thumbCentre(fader->minimum()); }
 
+// Where the hand holds a fader's track: at the end the larger (or smaller) values lie toward,
+// beyond the handle, on the groove's centre line (with tick marks the groove is a thin strip
+// off the widget's middle).
+QPoint trackEnd(const Fader* fader, int direction) {
+  const QRect groove = sliderPart(fader, QStyle::SC_SliderGroove);
+  const bool vertical = fader->orientation() == Qt::Vertical;
+  const bool towardEnd = (direction > 0) == largerTowardEnd(fader);
+  const int first = vertical ? groove.top() : groove.left();
+  const int last = vertical ? groove.bottom() : groove.right();
+  const int along = towardEnd ? last - 1 : first + 1;
+  return vertical ? QPoint(groove.center().x(), along) : QPoint(along, groove.center().y());
+}
+
+// An up-down's up arrow (direction > 0) or down arrow.
+QToolButton* arrowOf(const UpDown* upDown, int direction) {
+  const Qt::ArrowType arrow = direction > 0 ? Qt::UpArrow : Qt::DownArrow;
+  for (QToolButton* b : upDown->findChildren<QToolButton*>())
+    if (b->arrowType() == arrow) return b;
+  return nullptr;
+}
+
 }  // namespace
 
 void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
@@ -107,22 +215,33 @@ void clickAsUser(QWidget* w, Qt::MouseButton button, QPoint pos) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QPointF at = pos == QPoint(-1, -1) ? QPointF(w->rect().center()) : QPointF(pos);
   QPointer<QWidget> alive(w);
-  sendMouse(w, QEvent::MouseButtonPress, at, button, button);
-  if (alive) sendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+  mouse(w, QEvent::MouseButtonPress, at, button);
+  // Released where it was pressed, in the window that showed the press.
+  if (alive) mouse(w, QEvent::MouseButtonRelease, at, button);
+}
+
+bool holdAsUser(QWidget* w, QPoint pos, const std::function<bool()>& until, int boundMilliseconds) {
+  if (!w) return false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QPointF at = pos == QPoint(-1, -1) ? QPointF(w->rect().center()) : QPointF(pos);
+  QPointer<QWidget> alive(w);
+  mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  const bool held = runEventLoop(boundMilliseconds, until);
+  if (alive) mouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  return held;
 }
 
 void stepAsUser(Fader* fader, int steps) {
-  if (!fader || !fader->isEnabled()) return;
-  focusAsUser(fader);
+  if (!fader || !fader->isEnabled() || !focusAsUser(fader)) return;
   // The arrow keys along the fader as Qt 6 reads them: inverted controls swap them, and a
   // right-to-left layout swaps Left and Right; the inverted appearance leaves them.
   const bool vertical = fader->orientation() == Qt::Vertical;
   const int add = vertical ? Qt::Key_Up : Qt::Key_Right;
   const int sub = vertical ? Qt::Key_Down : Qt::Key_Left;
   const bool swapped = fader->invertedControls() != (!vertical && fader->isRightToLeft());
-  const int key = (steps > 0) != swapped ? add : sub;
+  const int arrow = (steps > 0) != swapped ? add : sub;
   QPointer<Fader> alive(fader);
-  for (int i = 0; i < std::abs(steps) && alive; ++i) sendKey(fader, key, Qt::NoModifier);
+  for (int i = 0; i < std::abs(steps) && alive; ++i) keyIn(fader, arrow, Qt::NoModifier);
 }
 
 void dragAsUser(Fader* fader, int value) {
@@ -134,41 +253,36 @@ void dragAsUser(Fader* fader, int value) {
                        fader->thumbCentre(fader->sliderPosition());
   const QPointF to = from + (vertical ? QPointF(0, shift) : QPointF(shift, 0));
   QPointer<Fader> alive(fader);
-  sendMouse(fader, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-  if (alive) sendMouse(fader, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-  if (alive) sendMouse(fader, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-  if (alive) sendMouse(fader, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  mouse(fader, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  if (alive) mouse(fader, QEvent::MouseMove, (from + to) / 2);
+  if (alive) mouse(fader, QEvent::MouseMove, to);
+  if (alive) mouse(fader, QEvent::MouseButtonRelease, to, Qt::LeftButton);
 }
 
 void holdAsUser(Fader* fader, int direction, int milliseconds) {
   if (!fader || !fader->isEnabled() || direction == 0) return;
-  // On the track at the end the larger (or smaller) values lie toward, beyond the handle.
-  const QRect groove = sliderPart(fader, QStyle::SC_SliderGroove);
-  const bool vertical = fader->orientation() == Qt::Vertical;
-  const bool towardEnd = (direction > 0) == largerTowardEnd(fader);
-  const int first = vertical ? groove.top() : groove.left();
-  const int last = vertical ? groove.bottom() : groove.right();
-  // On the groove's centre line: with tick marks the groove is a thin strip off the widget's middle.
-  const double along = towardEnd ? last - 1 : first + 1;
-  const QPointF at = vertical ? QPointF(groove.center().x(), along) : QPointF(along, groove.center().y());
-  QPointer<Fader> alive(fader);
-  sendMouse(fader, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  runEventLoop(milliseconds);
-  if (alive) sendMouse(fader, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  holdAsUser(fader, trackEnd(fader, direction), {}, milliseconds);
+}
+
+bool holdAsUser(Fader* fader, int direction, const std::function<bool()>& until, int boundMilliseconds) {
+  if (!fader || !fader->isEnabled() || direction == 0) return false;
+  return holdAsUser(fader, trackEnd(fader, direction), until, boundMilliseconds);
 }
 
 void wheelAsUser(QWidget* w, int notches) {
   if (!w) return;
   const QPointF at(w->rect().center());
-  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &wheel);
+  QPointF local;
+  QWindow* window = windowAt(w, at, &local);
+  if (!window) return;
+  QWindowSystemInterface::handleWheelEvent(window, tick(), local, w->mapToGlobal(at), QPoint(),
+                                           QPoint(0, 120 * notches));
+  QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 void keyAsUser(QWidget* w, int key, Qt::KeyboardModifiers modifiers) {
-  if (!w) return;
-  focusAsUser(w);
-  sendKey(w, key, modifiers);
+  if (!w || !focusAsUser(w)) return;
+  keyIn(w, key, modifiers);
 }
 
 namespace {
@@ -210,12 +324,12 @@ void chooseAsUser(ComboBox* list, int index) {
     for (const QPointF corner : {QPointF(port->rect().topRight()), QPointF(port->rect().bottomLeft()),
                                  QPointF(port->rect().bottomRight())})
       if (away(corner) > away(far)) far = corner;
-    sendMouse(port, QEvent::MouseMove, far, Qt::NoButton, Qt::NoButton);
+    mouse(port, QEvent::MouseMove, far);
   }
   QPointer<QWidget> alive(port);
-  sendMouse(port, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  if (alive) sendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  if (alive) sendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  mouse(port, QEvent::MouseMove, at);
+  if (alive) mouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  if (alive) mouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
   // An entry the click did not take leaves the list open: the user would close it.
   if (alive && port->isVisible()) list->hidePopup();
 }
@@ -226,11 +340,10 @@ void chooseByKeysAsUser(ComboBox* list, int index) {
   if (!view) return;
   QPointer<QAbstractItemView> alive(view);
   // The open list starts at the entry shown in the box; with none shown, the first arrow key
-  // reaches the first entry.
+  // reaches the first entry. Keys go to the open list (the focus of its window).
   int at = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
-  for (; alive && at != index; at += index > at ? 1 : -1)
-    sendKey(view, index > at ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-  if (alive) sendKey(view, Qt::Key_Return, Qt::NoModifier);
+  for (; alive && at != index; at += index > at ? 1 : -1) keyIn(view, index > at ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+  if (alive) keyIn(view, Qt::Key_Return, Qt::NoModifier);
   if (alive && view->isVisible()) list->hidePopup();
 }
 
@@ -258,21 +371,21 @@ bool clickAsUser(Toolbar* bar, const QString& key) {
 
 void stepAsUser(UpDown* upDown, int steps) {
   if (!upDown || !upDown->isEnabled()) return;
-  const Qt::ArrowType arrow = steps > 0 ? Qt::UpArrow : Qt::DownArrow;
-  QToolButton* button = nullptr;
-  for (QToolButton* b : upDown->findChildren<QToolButton*>())
-    if (b->arrowType() == arrow) button = b;
+  QToolButton* button = arrowOf(upDown, steps);
   QPointer<QToolButton> alive(button);
   for (int i = 0; i < std::abs(steps) && alive; ++i) clickAsUser(button);
+}
+
+bool holdAsUser(UpDown* upDown, int direction, const std::function<bool()>& until, int boundMilliseconds) {
+  if (!upDown || !upDown->isEnabled() || direction == 0) return false;
+  return holdAsUser(arrowOf(upDown, direction), QPoint(-1, -1), until, boundMilliseconds);
 }
 
 namespace {
 
 // The mouse brought over a place of a menu or the menu bar, pressed and released there.
 void clickAt(QWidget* w, const QRect& r) {
-  const QPointF at = r.center();
-  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &move);
+  mouse(w, QEvent::MouseMove, r.center());
   clickAsUser(w, Qt::LeftButton, r.center());
 }
 
@@ -308,11 +421,8 @@ bool chooseAsUser(MenuItem* item) {
     const QWidget* from = bar && !onBar.isEmpty() ? static_cast<QWidget*>(bar) : menu->parentWidget();
     menu->popup(from ? from->mapToGlobal(onBar.isEmpty() ? QPoint(0, 0) : onBar.bottomLeft()) : QPoint(0, 0));
   }
-  QElapsedTimer waited;
-  waited.start();
   QPointer<QMenu> open(menu);
-  while (open && !menu->isVisible() && waited.elapsed() < 1000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  runEventLoop(1000, [&] { return !open || menu->isVisible(); });
   if (!open || !menu->isVisible()) return false;
   const QRect at = menu->actionGeometry(action);
   if (!at.isEmpty()) clickAt(menu, at);
@@ -341,6 +451,8 @@ void processEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
 }
+
+void runFor(int milliseconds) { runEventLoop(milliseconds); }
 
 }  // namespace fk
 
@@ -446,22 +558,14 @@ QStringList clippedControls(QWidget* form) {
 
 namespace {
 
-// Controls that hold no controls of the form (their own parts are not controls).
-bool isLeaf(const QWidget* w) {
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-         qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLabel*>(w) ||
-         qobject_cast<const QProgressBar*>(w) || qobject_cast<const QTabBar*>(w) ||
-         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QMenuBar*>(w) ||
-         dynamic_cast<const UpDown*>(w) || dynamic_cast<const LineShape*>(w) || dynamic_cast<const Shape*>(w);
-}
-
+// The shown widgets of a container, down to the controls (detail::isControl: their own parts
+// are not controls of the form).
 void collectControls(QWidget* container, const QWidget* root, QList<QWidget*>& out) {
   for (QObject* o : container->children()) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w->isWindow() || !w->isVisibleTo(root)) continue;
     out << w;
-    if (!isLeaf(w)) collectControls(w, root, out);
+    if (!detail::isControl(w)) collectControls(w, root, out);
   }
 }
 

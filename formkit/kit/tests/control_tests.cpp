@@ -12,9 +12,17 @@ using ControlTest = KitTest;
 
 TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
   fk::Form f("F");
+  fk::place(&f, 0, 0, 9000, 6000);
+  f.show();
   int clicks = 0;
 
+  // Each control shown where the hand can reach it.
+  auto shown = [](QWidget* w, int left, int top, int width, int height) {
+    fk::place(w, left, top, width, height);
+    w->show();
+  };
   fk::CheckBox check(&f, "chkFBEnable", "Enable");
+  shown(&check, 120, 120, 1500, 300);
   check.onClick = [&] { ++clicks; };
   check.setValue(1);
   check.setValue(1);
@@ -28,6 +36,7 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
 
   clicks = 0;
   fk::ComboBox list(&f, "cbInput");
+  shown(&list, 120, 600, 1500, 315);
   list.onClick = [&] { ++clicks; };
   for (const char* s : {"MIC1", "DAI", "TC+"}) list.addItem(s);
   EXPECT_EQ(list.listIndex(), -1);  // adding selects nothing
@@ -45,6 +54,7 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
 
   // An editable list: typing leaves no entry selected.
   fk::ComboBox programmer(&f, "cmbProgrammer");
+  shown(&programmer, 120, 1100, 1500, 315);
   programmer.setEditableList(true);
   int typed = 0;
   programmer.onChange = [&] { ++typed; };
@@ -52,8 +62,7 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
   programmer.addItem("NOAHlink");
   programmer.setListIndexSilently(1);
   fk::clickAsUser(&programmer);
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-  QCoreApplication::sendEvent(programmer.lineEdit(), &key);
+  fk::keyAsUser(&programmer, Qt::Key_X);
   EXPECT_EQ(typed, 1);
   EXPECT_EQ(programmer.listIndex(), -1);
   programmer.setText("HI-PRO");
@@ -61,6 +70,7 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
 
   clicks = 0;
   fk::TextBox text(&f, "TxtManfID", "0");
+  shown(&text, 120, 1600, 1500, 300);
   text.onChange = [&] { ++clicks; };
   text.setText("0");
   text.setText("12");
@@ -70,18 +80,18 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
 
   // Focus moving between controls raises lost and got focus.
   fk::TextBox other(&f, "TxtManfReserve", "0000", 1);
+  shown(&other, 120, 2000, 1500, 300);
   std::vector<std::string> focus;
   text.onLostFocus = [&] { focus.push_back("lost"); };
   other.onGotFocus = [&] { focus.push_back("got"); };
-  f.show();
   fk::activateAsUser(&f);
   text.setFocus(Qt::TabFocusReason);
   other.setFocus(Qt::TabFocusReason);
   EXPECT_EQ(focus, (std::vector<std::string>{"lost", "got"}));
-  f.hide();
 
   clicks = 0;
   fk::UpDown ud(&f, "udAdjAllTk");
+  shown(&ud, 2000, 120, 300, 500);
   int seen = 99;
   ud.onChange = [&] {
     ++clicks;
@@ -98,7 +108,9 @@ TEST_F(ControlTest, CodeSettingAValueRunsTheHandlerOnlyWhenItChanges) {
 
 TEST_F(ControlTest, OptionButtonsOfAContainerExcludeEachOtherAndMayAllBeClear) {
   fk::Form f("F");
+  fk::place(&f, 0, 0, 6000, 3000);
   fk::Frame frame(&f, "FraSelection");
+  fk::place(&frame, 0, 0, 2000, 2000);
   fk::ControlArray<fk::OptionButton> opt;
   std::vector<int> clicked, released;
   for (int i = 0; i < 4; ++i) {
@@ -109,7 +121,9 @@ TEST_F(ControlTest, OptionButtonsOfAContainerExcludeEachOtherAndMayAllBeClear) {
   }
   // An option outside the frame belongs to another group.
   fk::OptionButton side(&f, "Option1", "Left", 0);
+  fk::place(&side, 3000, 120, 1500, 375);
   side.setValueSilently(true);
+  f.show();
 
   opt[1]->setValue(true);
   opt[1]->setValue(true);
@@ -200,6 +214,8 @@ TEST_F(ControlTest, ABorderlessFrameDrawsNothingOfItsOwn) {
 
 TEST_F(ControlTest, FaderRangesRunEitherWayAndEveryChangeRaisesTheEvent) {
   fk::Form f("F");
+  fk::place(&f, 0, 0, 4000, 4000);
+  f.show();
   struct Case {
     Qt::Orientation orientation;
     int start, end;  // value at top/left end, at bottom/right end
@@ -209,6 +225,7 @@ TEST_F(ControlTest, FaderRangesRunEitherWayAndEveryChangeRaisesTheEvent) {
     SCOPED_TRACE(testing::Message() << c.orientation << " " << c.start << ".." << c.end);
     fk::Fader fader(&f, "vsldEQ", c.orientation, 1);
     fk::place(&fader, 0, 0, c.orientation == Qt::Vertical ? 300 : 3000, c.orientation == Qt::Vertical ? 3000 : 300);
+    fader.show();
     fader.setEnds(c.start, c.end);
     EXPECT_EQ(fader.startValue(), c.start);
     EXPECT_EQ(fader.endValue(), c.end);
@@ -273,6 +290,8 @@ TEST_F(ControlTest, ToolbarButtonsByKeyWithPressedStateKeptByTheScreen) {
   EXPECT_TRUE(bar.button("left")->icon().isNull());  // no picture: shows its key
   EXPECT_EQ(bar.button("nonesuch"), nullptr);
   EXPECT_EQ(bar.button(11), nullptr);
+  fk::place(&f, 0, 0, 15000, 6000);
+  f.show();
 
   // A plain button's pressed state belongs to the screen: the click leaves it.
   EXPECT_TRUE(fk::clickAsUser(&bar, "multicurve"));

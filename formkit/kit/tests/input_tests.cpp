@@ -2,10 +2,7 @@
 #include "kit_test.h"
 
 #include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -177,9 +174,13 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
        [](const Bench& b) { return b.fader.value() == 30; }},
       {"vertical fader: handle dragged", [](Bench& b) { fk::dragAsUser(&b.level, 5); }, "level user vsldEQ", 0,
        [](const Bench& b) { return b.level.value() == 5; }},
-      {"fader: track held toward the larger values", [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); },
+      // Held until the fader has repeated its step a few times (a bound of seconds for a
+      // machine under load).
+      {"fader: track held toward the larger values",
+       [](Bench& b) { EXPECT_TRUE(fk::holdAsUser(&b.fader, 1, [&b] { return b.fader.value() >= 24; })); },
        "fader user sldGain", 0, [](const Bench& b) { return b.fader.value() >= 24; }},
-      {"vertical fader: track held toward the smaller values", [](Bench& b) { fk::holdAsUser(&b.level, -1, 900); },
+      {"vertical fader: track held toward the smaller values",
+       [](Bench& b) { EXPECT_TRUE(fk::holdAsUser(&b.level, -1, [&b] { return b.level.value() <= 16; })); },
        "level user vsldEQ", 0, [](const Bench& b) { return b.level.value() <= 16; }},
       {"fader: the wheel", [](Bench& b) { fk::wheelAsUser(&b.fader, 1); }, "fader user sldGain", 1,
        [](const Bench& b) { return b.fader.value() == 21; }},
@@ -220,6 +221,42 @@ TEST_F(InputTest, EachWayOfTheUsersHandIsTheUsersInputOnItsControl) {
   }
 }
 
+// The hand reaches what a desktop's hand reaches: the widget under the mouse (a button under
+// a label is not clicked), nothing in a window a modal form blocks, and with its keys the
+// control that has the focus, brought there by the Tab key.
+TEST_F(InputTest, TheHandReachesWhatADesktopsHandReaches) {
+  Bench b;
+  fk::Label cover(&b.f, "lblCover");
+  fk::place(&cover, 120, 2800, 1500, 400);
+  cover.show();
+  cover.raise();
+  fk::clickAsUser(&b.button);
+  EXPECT_TRUE(b.log.lines.empty()) << "a button under a label clicked";
+  cover.hide();
+  fk::clickAsUser(&b.button);
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"button user cmdCopy"});
+
+  b.log.lines.clear();
+  fk::Form dialog("Dlg");
+  fk::place(&dialog, 0, 0, 3000, 2000);
+  fk::driveNextModal([&b](fk::Form& d) {
+    fk::clickAsUser(&b.button);
+    fk::stepAsUser(&b.fader, 1);
+    fk::wheelAsUser(&b.level, 1);
+    d.unload();
+  });
+  dialog.showModal(&b.f);
+  EXPECT_TRUE(b.log.lines.empty()) << "input reached a window a modal form blocks";
+  EXPECT_EQ(b.fader.value(), 20);
+
+  // Keys: Tab brings the focus from control to control in the window.
+  b.check.setFocus();
+  fk::keyAsUser(&b.fader, Qt::Key_Right);
+  EXPECT_EQ(b.fader.value(), 21);
+  EXPECT_EQ(b.f.focusWidget(), &b.fader);
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"fader user sldGain"});
+}
+
 // Values the program sets are not the user's input: set from code, also by a timer once a held
 // track was let go.
 TEST_F(InputTest, ValuesSetFromCodeAreNotTheUsersInput) {
@@ -237,9 +274,7 @@ TEST_F(InputTest, ValuesSetFromCodeAreNotTheUsersInput) {
   b.ud.setValue(2);
   b.button.click();
   QTimer::singleShot(20, &b.fader, [&b] { b.fader.setValue(9); });
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  fk::runFor(300);
   EXPECT_EQ(hand.events, 0);
   EXPECT_EQ(b.fader.value(), 9);
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"fader code", "level code", "list code", "box code", "tabs code",
@@ -274,10 +309,14 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   // controls worked by the user are inputs of their own; code on them is not.
   log.lines.clear();
   fk::CommandButton open(&f, "cmdConfig", "Config");
+  fk::place(&open, 120, 720, 1500, 400);
+  open.show();
   open.onClick = [&] {
     log.of("before")();
     fk::Form dialog("Dlg");
+    fk::place(&dialog, 0, 0, 3000, 2000);
     fk::CheckBox inDialog(&dialog, "chkAuto", "Auto");
+    fk::place(&inDialog, 120, 120, 1500, 300);
     inDialog.onClick = log.of("dialog check");
     fk::driveNextModal([&](fk::Form& d) {
       log.of("driver")();
@@ -297,19 +336,13 @@ TEST_F(InputTest, KeysAndMenusAreTheUsersAndTheirInputEndsWhereAModalFormOpens) 
   EXPECT_EQ(ran, 1);
 }
 
-// Runs the event loop for `milliseconds`.
-void runFor(int milliseconds) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 struct HeldCase {
   const char* name;
   // Whether the step to `value` shows the box; a modal form in place of a message box.
   std::function<bool(int value)> boxAt;
   bool modalForm;
-  std::function<void(Bench&)> hold;
+  // The hold, until `until` holds (the box shown, and the hand held on a while after it).
+  std::function<void(Bench&, const std::function<bool()>& until)> hold;
   std::function<int(const Bench&)> value;
 };
 
@@ -317,28 +350,17 @@ struct HeldCase {
 // the control takes no step after it (also when the hand lets go only later, or when the
 // press's own step showed it), it gets its release once, and what the steps before did stays.
 TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
-  // The up-down's up arrow held down for `milliseconds`, then let go.
-  auto holdArrow = [](fk::UpDown& ud, int milliseconds) {
-    QToolButton* arrow = ud.findChildren<QToolButton*>().constFirst();
-    const QPointF at = arrow->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(arrow, &press);
-    runFor(milliseconds);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, arrow->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(arrow, &release);
-  };
   auto fader = [](const Bench& b) { return b.fader.value(); };
+  auto track = [](Bench& b, const std::function<bool()>& until) { EXPECT_TRUE(fk::holdAsUser(&b.fader, 1, until)); };
   const std::vector<HeldCase> cases = {
-      {"track held, a repeat step warns", [](int v) { return v == 24; }, false,
-       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
-      {"track held, the press's own step warns", [](int v) { return v == 21; }, false,
-       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
-      {"track held, a repeat step opens a modal form", [](int v) { return v == 24; }, true,
-       [](Bench& b) { fk::holdAsUser(&b.fader, 1, 900); }, fader},
+      {"track held, a repeat step warns", [](int v) { return v == 24; }, false, track, fader},
+      {"track held, the press's own step warns", [](int v) { return v == 21; }, false, track, fader},
+      {"track held, a repeat step opens a modal form", [](int v) { return v == 24; }, true, track, fader},
       {"handle dragged, its first move warns", [](int v) { return v > 20; }, false,
-       [](Bench& b) { fk::dragAsUser(&b.fader, 30); }, fader},
+       [](Bench& b, const std::function<bool()>&) { fk::dragAsUser(&b.fader, 30); }, fader},
       {"up-down arrow held, a repeat step warns", [](int v) { return v == 3; }, false,
-       [&](Bench& b) { holdArrow(b.ud, 900); }, [](const Bench& b) { return b.ud.value(); }},
+       [](Bench& b, const std::function<bool()>& until) { EXPECT_TRUE(fk::holdAsUser(&b.ud, 1, until)); },
+       [](const Bench& b) { return b.ud.value(); }},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,11 +369,13 @@ TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
     int boxes = 0;
     int atBox = -1;
     int releases = 0;
+    QElapsedTimer sinceBox;
     b.fader.onRelease = [&] { ++releases; };
     auto step = [&](int value) {
       if (!c.boxAt(value)) return;
       ++boxes;
       atBox = value;
+      sinceBox.start();
       if (c.modalForm) {
         fk::Form dialog("Dlg");
         fk::driveNextModal([](fk::Form& d) { d.unload(); });
@@ -362,8 +386,9 @@ TEST_F(InputTest, ABoxShownWhileAControlIsHeldEndsTheHold) {
     };
     b.fader.onChange = [&] { step(b.fader.value()); };
     b.ud.onChange = [&] { step(b.ud.value()); };
-    c.hold(b);
-    runFor(200);
+    // Held until the box came, and a few repeat periods after it.
+    c.hold(b, [&] { return boxes > 0 && sinceBox.elapsed() >= 300; });
+    fk::runFor(200);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(c.value(b), atBox) << "a step after the box";
     if (c.value(b) == b.fader.value()) {

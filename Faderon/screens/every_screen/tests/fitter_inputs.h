@@ -170,6 +170,8 @@ struct NamedControl {
 // Expansion thresholds: raised to their end above the compression threshold, they lower it
 // with a warning.
 inline constexpr NamedControl kWarningFaders[] = {{"Veltra6", "hsldExpTK"}, {"Veltra6Plus", "hsldExpTK"}};
+// Faders whose release handlers run their change again.
+inline constexpr NamedControl kReleaseFaders[] = {{"Ferrin", "hsldTK"}, {"Tamsel", "hsldTK"}, {"Veltra6", "vsldCR"}};
 // The compression tabs: they run a step of the program's own (the side shown selected again).
 inline constexpr NamedControl kStepControls[] = {{"Veltra6", "tsComp"}, {"Veltra6Plus", "tsComp"}};
 

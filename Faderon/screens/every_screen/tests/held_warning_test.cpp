@@ -1,7 +1,9 @@
-// A fader held on its track whose step shows a warning: the warning ends the hold. The
-// expansion threshold held toward the compression threshold is lowered back with a warning at
-// the step that reaches it; the fader stops there, nothing is written after that step, and
-// with auto-write on the aid holds what the screen shows.
+// A fader held on its track whose step shows a box: the box ends the hold. The expansion
+// threshold held toward the compression threshold is lowered back with a warning at the step
+// that reaches it; the fader stops there, nothing is written after that step, and with
+// auto-write on the aid holds what the screen shows. Also with the box shown for real and
+// answered by a click, when the press's own first step warns; and for faders whose release
+// handlers run the change again, held into the "not read" question or a failing write.
 #include <gtest/gtest.h>
 
 #include "aid_words.h"
@@ -9,12 +11,16 @@
 #include "screen_options.h"
 
 #include "formkit/testing.h"
+#include "formkit/testing_boxes.h"
 #include "screenkit/texts.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,17 +28,32 @@ namespace {
 
 using HeldWarning = everyscreen::EveryScreenFixture;
 
+// The first fader of a table's name on the shown screen.
+fk::Fader* namedFader(const screenkit::FittingScreen& screen, const QString& name) {
+  const std::vector<everyscreen::FitterInput> inputs =
+      everyscreen::namedInputs(everyscreen::fitterInputs(screen, everyscreen::InputKind::Fader), name);
+  return inputs.empty() ? nullptr : static_cast<fk::Fader*>(inputs.front().controls.front());
+}
+
+// A fader's track held toward its larger values until `boxes()` reached `count`, and a while
+// after it (a bound of seconds for a machine under load); whether the box came.
+bool holdIntoBox(fk::Fader* fader, const std::function<int()>& boxes, int count) {
+  QElapsedTimer since;
+  return fk::holdAsUser(fader, 1, [&] {
+    if (boxes() < count) return false;
+    if (!since.isValid()) since.start();
+    return since.elapsed() >= 300;
+  });
+}
+
 TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
   for (const bool autoWrite : {false, true}) {
     fk::ScopedScript script;
     open(true);
     if (HasFatalFailure()) return;
     screen_->AutoWrite = autoWrite;
-    const std::vector<everyscreen::FitterInput> inputs =
-        everyscreen::namedInputs(everyscreen::fitterInputs(*screen_, everyscreen::InputKind::Fader),
-                                 everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
-    ASSERT_FALSE(inputs.empty());
-    auto* fader = static_cast<fk::Fader*>(inputs.front().controls.front());
+    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
+    ASSERT_NE(fader, nullptr);
     ASSERT_LT(fader->value(), fader->max());
     const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) +
                             " held from " + std::to_string(fader->value()) + " | auto-write " + (autoWrite ? "on" : "off");
@@ -45,12 +66,10 @@ TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
       atBox = fader->value();
     };
     const uint64_t before = everyscreen::framesSent();
-    fk::holdAsUser(fader, 1, 900);
+    EXPECT_TRUE(holdIntoBox(fader, [&] { return static_cast<int>(script->messages().size()); }, 1))
+        << row << ": no warning";
     // The hand gone, the program runs on for a while.
-    QTimer wait;
-    wait.setSingleShot(true);
-    wait.start(300);
-    while (wait.isActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    fk::runFor(300);
 
     EXPECT_EQ(script->messages().size(), 1) << row << ": " << script->messages().join(" / ").toStdString();
     EXPECT_EQ(fader->value(), atBox) << row << ": the fader moved on after the warning";
@@ -76,7 +95,103 @@ TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
   }
 }
 
+// The press's own first step warns, the box shown for real and answered by a click on its OK
+// (the usual way): after a first warning leaves the expansion threshold at the largest value
+// the rule allows, the next press on its track toward the compression threshold warns at
+// once. One box; the fader stops there, with no hand on it nothing more is written.
+TEST_P(HeldWarning, APressWhoseOwnStepWarnsStopsAtTheBoxAnsweredByAClick) {
+  for (const bool autoWrite : {false, true}) {
+    // Boxes shown after the real ones end get scripted answers.
+    fk::ScopedScript script;
+    open(true);
+    if (HasFatalFailure()) return;
+    screen_->AutoWrite = autoWrite;
+    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
+    ASSERT_NE(fader, nullptr);
+    const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) +
+                            " | auto-write " + (autoWrite ? "on" : "off");
+    fk::RealBoxes boxes;  // each box's default button (OK) clicked at once
+    auto shown = [&boxes] { return boxes.shown(); };
+    ASSERT_TRUE(holdIntoBox(fader, shown, 1)) << row << ": no first warning";
+    fk::runFor(300);
+    ASSERT_EQ(boxes.shown(), 1) << row << ": " << boxes.titles().join(" / ").toStdString();
+
+    // The next press: its own step warns.
+    const uint64_t before = everyscreen::framesSent();
+    int atBox = -1;
+    boxes.onShown = [&](QWidget*) { atBox = fader->value(); };
+    EXPECT_TRUE(holdIntoBox(fader, shown, 2)) << row << ": the press did not warn";
+    fk::runFor(300);
+    const uint64_t stopped = everyscreen::framesSent();
+    const int value = fader->value();
+    // No hand on the mouse: the program runs on.
+    fk::runFor(1500);
+    const uint64_t after = everyscreen::framesSent();
+    EXPECT_EQ(boxes.shown(), 2) << row << ": " << boxes.titles().join(" / ").toStdString();
+    EXPECT_EQ(boxes.unanswered(), 0) << row;
+    EXPECT_EQ(fader->value(), value) << row << ": the fader moved on with no hand on it";
+    EXPECT_EQ(value, atBox) << row << ": a step after the box";
+    EXPECT_EQ(after, stopped) << row << ": written with no hand on the mouse";
+    if (!autoWrite) {
+      EXPECT_EQ(after, before) << row;
+    }
+    std::printf("[ held warning ] %s: the press's own step warns, answered by a click -> %d, %d boxes, "
+                "%llu frames (%llu with no hand)\n",
+                row.c_str(), fader->value(), boxes.shown(), static_cast<unsigned long long>(after - before),
+                static_cast<unsigned long long>(after - stopped));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, HeldWarning, ::testing::ValuesIn(everyscreen::optionsNamedIn(everyscreen::kWarningFaders)),
+                         everyscreen::optionName);
+
+using HeldIntoFailure = everyscreen::EveryScreenFixture;
+
+// A fader whose release handlers run the change again (kReleaseFaders), held with auto-write on
+// into the "not read" question (answered Yes, or by its default button): one box, shown for
+// real and answered by a click, and nothing more with no hand on it.
+TEST_P(HeldIntoFailure, AFaderWithReleaseHandlersShowsOneBox) {
+  enum class Into { UnreadYes, UnreadDefault, WriteFailure };
+  const struct {
+    Into into;
+    const char* name;
+  } cases[] = {{Into::UnreadYes, "the \"not read\" question, Yes clicked"},
+               {Into::UnreadDefault, "the \"not read\" question, its default clicked"}};
+  for (const auto& c : cases) {
+    fk::ScopedScript script;
+    open(true);
+    if (HasFatalFailure()) return;
+    if (c.into != Into::WriteFailure) {
+      pressRightFailing(*script);
+      if (HasFatalFailure()) return;
+    }
+    screen_->AutoWrite = true;
+    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kReleaseFaders, option().name));
+    ASSERT_NE(fader, nullptr);
+    ASSERT_LT(fader->value(), fader->max());
+    const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) + " | " +
+                            c.name;
+    fk::RealBoxes boxes;
+    if (c.into == Into::UnreadYes) boxes.answer({fk::RealBoxes::By::Click, Qt::Key_Return, QStringLiteral("Yes"), 0});
+    if (c.into == Into::WriteFailure) {
+      // The aid stops answering: the first write fails.
+      vbus_reset_counters();
+      for (uint32_t n = 0; n < 8; ++n) vbus_fault_no_reply(0, n);
+    }
+    EXPECT_TRUE(holdIntoBox(fader, [&boxes] { return boxes.shown(); }, 1)) << row << ": no box";
+    vbus_clear_faults();
+    const uint64_t stopped = everyscreen::framesSent();
+    fk::runFor(1000);
+    EXPECT_EQ(boxes.shown(), 1) << row << ": " << boxes.titles().join(" / ").toStdString();
+    EXPECT_EQ(boxes.unanswered(), 0) << row;
+    EXPECT_EQ(everyscreen::framesSent(), stopped) << row << ": written with no hand on the mouse";
+    std::printf("[ held into a box ] %s -> %d boxes (%s)\n", row.c_str(), boxes.shown(),
+                boxes.titles().join(QStringLiteral(" / ")).toStdString().c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, HeldIntoFailure,
+                         ::testing::ValuesIn(everyscreen::optionsNamedIn(everyscreen::kReleaseFaders)),
                          everyscreen::optionName);
 
 }  // namespace

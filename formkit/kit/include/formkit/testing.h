@@ -24,21 +24,40 @@ int pendingModalDrivers();
 // How many modal forms a driver left open.
 int modalFormsLeftOpen();
 
+// The user's hand. Its mouse, keys and wheel enter where the window system's input does, in the
+// window that shows the widget named: Qt gives a mouse event to the widget under the mouse
+// there (a control covered by another is not reached; while a button is down, to the widget
+// pressed), a key to the control that has the focus, and drops what a modal window blocks. A
+// widget in no shown window is reached by nothing (a warning says so).
+
 // A mouse click on a widget as the user makes it (press and release at `pos`, or at the
 // centre when pos is (-1, -1)), once the windows' pending layouts are done.
 void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos = QPoint(-1, -1));
 
+// How long a hand holds at most while it waits for what it holds for: generous, for a
+// machine under load.
+inline constexpr int kHoldBoundMilliseconds = 10000;
+
+// The left button pressed on a widget at `pos` (the centre at (-1, -1)) and held while the
+// event loop runs, until `until` holds (looked at every few milliseconds) or
+// `boundMilliseconds` passed, then released there; whether `until` held. A modal window shown
+// meanwhile blocks the release while it is up, as it does the hand's.
+bool holdAsUser(QWidget* w, QPoint pos, const std::function<bool()>& until,
+                int boundMilliseconds = kHoldBoundMilliseconds);
+
 // The user's input on a control. Each action sends the events a user's hand makes (mouse
 // presses, moves and releases, keys, the wheel) through the program's event path, so the
 // control's handlers see what they see for the user (formkit/input.h); none raises the
-// input's claim itself.
+// input's claim itself. Keys go to the control with the focus, brought there with the Tab
+// key as a hand brings it; a control Tab does not reach gets no key.
 //   stepAsUser      a fader moved by `steps` single steps (positive toward its larger values)
 //                   with its arrow keys (the focus given as the Tab key gives it)
 //   dragAsUser      a fader's handle pressed, dragged to where it stands for `value`, released
 //   holdAsUser      the mouse held on a fader's track beside the handle (toward the larger
 //                   values when `direction` > 0), at the track's end, for `milliseconds` while
 //                   the event loop runs (the fader steps at the press and repeats its page step
-//                   from its own timer), then released
+//                   from its own timer), then released; with `until`: held until it holds
+//                   (or the bound passed), whether it held
 //   wheelAsUser     the wheel turned by `notches` (positive: away from the user) over a widget
 //   keyAsUser       a key pressed and released on a widget, the focus given to it first as the
 //                   Tab key gives it
@@ -53,6 +72,8 @@ void clickAsUser(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint pos
 //                   state, then the bar's onButtonClick runs); false when no key has that name,
 //                   or it is hidden, disabled or has no room on the bar
 //   stepAsUser      an up-down's up arrow (steps > 0) or down arrow clicked `steps` times
+//   holdAsUser      an up-down's up arrow (direction > 0) or down arrow held until `until`
+//                   holds (or the bound passed), whether it held
 //   chooseAsUser    a menu item chosen: an item of the menu bar clicked there, an item of a menu
 //                   clicked in its menu, opened where the bar opens it; false when the item (or
 //                   its menu's item) is hidden or disabled, a separator, or not shown
@@ -66,6 +87,8 @@ class MenuItem;
 void stepAsUser(Fader* fader, int steps);
 void dragAsUser(Fader* fader, int value);
 void holdAsUser(Fader* fader, int direction, int milliseconds);
+bool holdAsUser(Fader* fader, int direction, const std::function<bool()>& until,
+                int boundMilliseconds = kHoldBoundMilliseconds);
 void wheelAsUser(QWidget* w, int notches);
 void keyAsUser(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void chooseAsUser(ComboBox* list, int index);
@@ -74,6 +97,8 @@ void chooseAsUser(ListBox* list, int index);
 void chooseTabAsUser(TabStrip* tabs, int tab);
 bool clickAsUser(Toolbar* bar, const QString& key);
 void stepAsUser(UpDown* upDown, int steps);
+bool holdAsUser(UpDown* upDown, int direction, const std::function<bool()>& until,
+                int boundMilliseconds = kHoldBoundMilliseconds);
 bool chooseAsUser(MenuItem* item);
 
 // Makes a window the active window of the program, as the user's click on it does (the
@@ -82,6 +107,9 @@ void activateAsUser(QWidget* window);
 
 // Runs posted events (deferred deletes included).
 void processEvents();
+// Runs the event loop (timers included) for `milliseconds`, as the program runs while the
+// hand is away.
+void runFor(int milliseconds);
 
 // Empty when every control and picture of a form draws its text in the face the kit asks for
 // (fk::faceFault); else the one line for the first that does not, naming the font package to
