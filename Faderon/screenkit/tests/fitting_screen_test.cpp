@@ -329,6 +329,8 @@ TEST_F(FittingScreenTest, SideSelectionReadsAPresentSideOnce) {
 TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
   State().LeftPresent = State().RightPresent = State().LeftRead = State().RightRead = true;
   screen->showPresentSides();
+  screen->show();  // the hand clicks the keys where the bar shows them
+  fk::activateAsUser(screen);
   State().CurrentProgram = 2;
   ASSERT_TRUE(fk::clickAsUser(screen->Toolbar1, "right"));
   EXPECT_EQ(State().CurrentProgram, 0);

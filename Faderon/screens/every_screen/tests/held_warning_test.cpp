@@ -26,7 +26,6 @@
 
 namespace {
 
-using HeldWarning = everyscreen::EveryScreenFixture;
 
 // The first fader of a table's name on the shown screen.
 fk::Fader* namedFader(const screenkit::FittingScreen& screen, const QString& name) {
@@ -46,17 +45,29 @@ bool holdIntoBox(fk::Fader* fader, const std::function<int()>& boxes, int count)
   });
 }
 
+// The screen opened on an aid read, auto-write set; the warning fader and its row's name.
+class HeldWarning : public everyscreen::EveryScreenFixture {
+ protected:
+  fk::Fader* openOnWarningFader(bool autoWrite, std::string& row) {
+    open(true);
+    if (HasFatalFailure()) return nullptr;
+    screen_->AutoWrite = autoWrite;
+    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
+    if (fader)
+      row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) + " held from " +
+            std::to_string(fader->value()) + " | auto-write " + (autoWrite ? "on" : "off");
+    return fader;
+  }
+};
+
 TEST_P(HeldWarning, AFaderHeldIntoAWarningStopsAtItAndWritesNothingAfterIt) {
   for (const bool autoWrite : {false, true}) {
     fk::ScopedScript script;
-    open(true);
+    std::string row;
+    fk::Fader* fader = openOnWarningFader(autoWrite, row);
     if (HasFatalFailure()) return;
-    screen_->AutoWrite = autoWrite;
-    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
     ASSERT_NE(fader, nullptr);
     ASSERT_LT(fader->value(), fader->max());
-    const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) +
-                            " held from " + std::to_string(fader->value()) + " | auto-write " + (autoWrite ? "on" : "off");
 
     // At each box: the fader's value; once the step that showed it has ended, the frames sent.
     int atBox = -1;
@@ -103,18 +114,15 @@ TEST_P(HeldWarning, APressWhoseOwnStepWarnsStopsAtTheBoxAnsweredByAClick) {
   for (const bool autoWrite : {false, true}) {
     // Boxes shown after the real ones end get scripted answers.
     fk::ScopedScript script;
-    open(true);
+    std::string row;
+    fk::Fader* fader = openOnWarningFader(autoWrite, row);
     if (HasFatalFailure()) return;
-    screen_->AutoWrite = autoWrite;
-    fk::Fader* fader = namedFader(*screen_, everyscreen::controlOf(everyscreen::kWarningFaders, option().name));
     ASSERT_NE(fader, nullptr);
-    const std::string row = std::string(option().name) + " | " + everyscreen::fitterinputs::nameOf(fader) +
-                            " | auto-write " + (autoWrite ? "on" : "off");
     fk::RealBoxes boxes;  // each box's default button (OK) clicked at once
     auto shown = [&boxes] { return boxes.shown(); };
     ASSERT_TRUE(holdIntoBox(fader, shown, 1)) << row << ": no first warning";
     fk::runFor(300);
-    ASSERT_EQ(boxes.shown(), 1) << row << ": " << boxes.titles().join(" / ").toStdString();
+    ASSERT_EQ(boxes.shown(), 1) << row << ": " << boxes.texts().join(" / ").toStdString();
 
     // The next press: its own step warns.
     const uint64_t before = everyscreen::framesSent();
@@ -127,7 +135,7 @@ TEST_P(HeldWarning, APressWhoseOwnStepWarnsStopsAtTheBoxAnsweredByAClick) {
     // No hand on the mouse: the program runs on.
     fk::runFor(1500);
     const uint64_t after = everyscreen::framesSent();
-    EXPECT_EQ(boxes.shown(), 2) << row << ": " << boxes.titles().join(" / ").toStdString();
+    EXPECT_EQ(boxes.shown(), 2) << row << ": " << boxes.texts().join(" / ").toStdString();
     EXPECT_EQ(boxes.unanswered(), 0) << row;
     EXPECT_EQ(fader->value(), value) << row << ": the fader moved on with no hand on it";
     EXPECT_EQ(value, atBox) << row << ": a step after the box";
@@ -149,14 +157,16 @@ using HeldIntoFailure = everyscreen::EveryScreenFixture;
 
 // A fader whose release handlers run the change again (kReleaseFaders), held with auto-write on
 // into the "not read" question (answered Yes, or by its default button): one box, shown for
-// real and answered by a click, and nothing more with no hand on it.
+// real and answered by a click, and nothing more with no hand on it; into a failing write: the
+// failure is the hold's box, said before anything is asked.
 TEST_P(HeldIntoFailure, AFaderWithReleaseHandlersShowsOneBox) {
   enum class Into { UnreadYes, UnreadDefault, WriteFailure };
   const struct {
     Into into;
     const char* name;
   } cases[] = {{Into::UnreadYes, "the \"not read\" question, Yes clicked"},
-               {Into::UnreadDefault, "the \"not read\" question, its default clicked"}};
+               {Into::UnreadDefault, "the \"not read\" question, its default clicked"},
+               {Into::WriteFailure, "a failing write, OK clicked"}};
   for (const auto& c : cases) {
     fk::ScopedScript script;
     open(true);
@@ -182,11 +192,22 @@ TEST_P(HeldIntoFailure, AFaderWithReleaseHandlersShowsOneBox) {
     vbus_clear_faults();
     const uint64_t stopped = everyscreen::framesSent();
     fk::runFor(1000);
-    EXPECT_EQ(boxes.shown(), 1) << row << ": " << boxes.titles().join(" / ").toStdString();
+    const std::string shown = boxes.texts().join(" / ").toStdString();
+    if (c.into != Into::WriteFailure) {
+      EXPECT_EQ(boxes.shown(), 1) << row << ": " << shown;
+    } else {
+      // The failure is said first. The release's own run of the change, after that box, finds
+      // the aid unread and asks before it writes again: nothing asked before the failure.
+      ASSERT_GE(boxes.shown(), 1) << row;
+      EXPECT_FALSE(boxes.texts().front().contains(QStringLiteral("has not been read"))) << row << ": " << shown;
+      EXPECT_LE(boxes.shown(), 2) << row << ": " << shown;
+      if (boxes.shown() == 2)
+        EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("has not been read"))) << row << ": " << shown;
+    }
     EXPECT_EQ(boxes.unanswered(), 0) << row;
     EXPECT_EQ(everyscreen::framesSent(), stopped) << row << ": written with no hand on the mouse";
     std::printf("[ held into a box ] %s -> %d boxes (%s)\n", row.c_str(), boxes.shown(),
-                boxes.titles().join(QStringLiteral(" / ")).toStdString().c_str());
+                boxes.texts().join(QStringLiteral(" / ")).toStdString().c_str());
   }
 }
 
