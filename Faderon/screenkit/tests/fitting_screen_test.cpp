@@ -329,7 +329,9 @@ TEST_F(FittingScreenTest, SideSelectionReadsAPresentSideOnce) {
 TEST_F(FittingScreenTest, SideKeysKeepEachSidesProgram) {
   State().LeftPresent = State().RightPresent = State().LeftRead = State().RightRead = true;
   screen->showPresentSides();
-  screen->show();  // the hand clicks the keys where the bar shows them
+  // The hand clicks the keys where the bar shows them: a screen wide enough for the whole bar.
+  screen->resize(1600, 600);
+  screen->show();
   fk::activateAsUser(screen);
   State().CurrentProgram = 2;
   ASSERT_TRUE(fk::clickAsUser(screen->Toolbar1, "right"));

@@ -201,8 +201,9 @@ TEST_P(HeldIntoFailure, AFaderWithReleaseHandlersShowsOneBox) {
       ASSERT_GE(boxes.shown(), 1) << row;
       EXPECT_FALSE(boxes.texts().front().contains(QStringLiteral("has not been read"))) << row << ": " << shown;
       EXPECT_LE(boxes.shown(), 2) << row << ": " << shown;
-      if (boxes.shown() == 2)
+      if (boxes.shown() == 2) {
         EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("has not been read"))) << row << ": " << shown;
+      }
     }
     EXPECT_EQ(boxes.unanswered(), 0) << row;
     EXPECT_EQ(everyscreen::framesSent(), stopped) << row << ": written with no hand on the mouse";
