@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
+#include <QThread>
 
 #include <QFontInfo>
 
@@ -221,6 +222,8 @@ bool isControl(const QWidget* w) {
 }  // namespace detail
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  // Holds and boxes are the GUI thread's: another thread's events leave them alone.
+  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   Holds& h = holds();
   h.deliveries.push_back(receiver);
   const bool done = deliver(receiver, event);

@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QKeySequence>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -302,6 +305,62 @@ TEST_F(HeldControlTest, ABoxFromAnEventTheStepSendsEndsTheHold) {
   EXPECT_EQ(boxes.shown(), 1);
   EXPECT_EQ(fader.value(), atBox) << "a step after the box";
   EXPECT_EQ(log, (std::vector<std::string>{"box", "release"}));
+}
+
+// An object of another thread whose event delivery begins before the hand holds a fader into a
+// box and ends while the box is up: the hold is the GUI thread's alone, so the release still
+// comes once, after the box is answered, in the GUI thread.
+TEST_F(HeldControlTest, AnEventOfAnotherThreadLeavesTheHoldAlone) {
+  struct Blocker : QObject {
+    QSemaphore in, go;
+    bool event(QEvent* e) override {
+      if (e->type() != QEvent::User) return QObject::event(e);
+      in.release();
+      go.acquire();
+      QThread::currentThread()->quit();  // the thread ends once this delivery has returned
+      return true;
+    }
+  };
+  QThread thread;
+  Blocker blocker;
+  blocker.moveToThread(&thread);
+  thread.start();
+  QCoreApplication::postEvent(&blocker, new QEvent(QEvent::User));
+  blocker.in.acquire();
+
+  fk::RealBoxes boxes;
+  fk::Form f("F");
+  fk::place(&f, 0, 0, 6000, 3000);
+  fk::Fader fader(&f, "sldGain", Qt::Horizontal);
+  fader.setRange(0, 100);
+  fader.setValue(20);
+  fk::place(&fader, 120, 120, 3000, 400);
+  std::vector<std::string> log;
+  bool boxDue = true;
+  fader.onChange = [&] {
+    if (!std::exchange(boxDue, false)) return;
+    log.push_back("box");
+    fk::msgBox("warning");
+    log.push_back("answered");
+  };
+  fader.onRelease = [&] {
+    log.push_back(QThread::currentThread() == f.thread() ? "release" : "release on another thread");
+  };
+  f.show();
+  fk::activateAsUser(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  const QPoint at(fader.width() - 3, fader.height() / 2);
+  boxes.onShown = [&](QWidget*) {
+    blocker.go.release();
+    thread.wait();
+    mouse(QTest::MouseRelease, &fader, at);
+  };
+  mouse(QTest::MousePress, &fader, at);
+  const int atBox = fader.value();
+  QTest::qWait(kRepeatWindowMs);
+  EXPECT_EQ(boxes.shown(), 1);
+  EXPECT_EQ(fader.value(), atBox) << "a step after the box";
+  EXPECT_EQ(log, (std::vector<std::string>{"box", "answered", "release"}));
 }
 
 }  // namespace

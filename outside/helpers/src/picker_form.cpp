@@ -131,11 +131,12 @@ void frmPicker::cmdMove_Click(int step) {
 }
 
 void frmPicker::cmdSave_Click() {
-  std::string error;
-  if (!SaveFixedTables(folder_, kind_, tables_, error)) {
+  std::string error, left;
+  if (!SaveFixedTables(folder_, kind_, tables_, error, &left)) {
     fk::msgBox(Q("The tables were not saved: " + error));
     return;
   }
+  if (!left.empty()) fk::msgBox(Q("The tables were saved; " + left));
   saved_ = true;
   unload();
 }

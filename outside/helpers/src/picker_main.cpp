@@ -28,11 +28,12 @@ int SetTables(TableKind kind, const std::string& folder, const std::vector<std::
     }
     tables.push_back(std::move(table));
   }
-  std::string error;
-  if (!SaveFixedTables(folder, kind, tables, error)) {
+  std::string error, left;
+  if (!SaveFixedTables(folder, kind, tables, error, &left)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (!left.empty()) std::fprintf(stderr, "saved; %s\n", left.c_str());
   return 0;
 }
 

@@ -94,7 +94,7 @@ std::vector<TableFile> ReadFixedTables(const std::string& programFolder, TableKi
 }
 
 bool SaveFixedTables(const std::string& programFolder, TableKind kind,
-                     const std::vector<TableFile>& tables, std::string& error) {
+                     const std::vector<TableFile>& tables, std::string& error, std::string* left) {
   if (tables.size() > static_cast<size_t>(kFixedTables)) {
     error = "at most " + std::to_string(kFixedTables) + " tables can be chosen";
     return false;
@@ -112,6 +112,7 @@ bool SaveFixedTables(const std::string& programFolder, TableKind kind,
             (left.empty() ? "; the tables were left as they were" : "; " + left);
     return false;
   }
+  if (left) *left = formkit::NotPutBackText(failed);
   for (int n = static_cast<int>(tables.size()) + 1; n <= kFixedTables; ++n) {
     const std::string path = FixedTablePath(programFolder, kind, n);
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {

@@ -48,8 +48,10 @@ std::vector<TableFile> ReadFixedTables(const std::string& programFolder, TableKi
                                        std::vector<std::string>& skipped);
 
 // Writes the tables as numbers 1 to n and removes n + 1 to 10. Every new table is first
-// written beside its final name; on a failure nothing has been replaced.
+// written beside its final name; on a failure nothing has been replaced. A save that went
+// through but left a name it made (one it could not remove) says which in `left`.
 bool SaveFixedTables(const std::string& programFolder, TableKind kind,
-                     const std::vector<TableFile>& tables, std::string& error);
+                     const std::vector<TableFile>& tables, std::string& error,
+                     std::string* left = nullptr);
 
 }  // namespace helpers

@@ -110,6 +110,29 @@ TEST(TransducerTables, AFailedPutBackIsReportedWithWhereTheOldTableIs) {
   EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("a"));
 }
 
+// A save that went through but could not remove a name it made (its check failed) says so:
+// each name of the old table it made is left, and named.
+TEST(TransducerTables, ANameASuccessfulSaveLeftIsSaid) {
+  const fs::path dir = FreshFolder("fixed_tables_left");
+  WriteFile(dir / "mic1.txt", TableText("old one"));
+  formkit::InjectGroupSaveHold([](formkit::GroupSaveHold at, const std::string&) {
+    if (at == formkit::GroupSaveHold::Remove) formkit::InjectSaveFault(formkit::SaveStep::Check, EIO, 0, 1);
+  });
+  std::string error, left;
+  const bool saved = SaveFixedTables(dir.string(), TableKind::Mic, {{"a", TableText("a")}}, error, &left);
+  formkit::ClearSaveFaults();
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(ReadFile(dir / "mic1.txt"), TableText("a"));
+  // Each name left (the old table's names aside) holds the old content.
+  const std::string where = "its old content is in ";
+  size_t names = 0;
+  for (size_t at = left.find(where); at != std::string::npos; at = left.find(where, at + 1), ++names) {
+    const size_t from = at + where.size();
+    EXPECT_EQ(ReadFile(left.substr(from, left.find("; ", from) - from)), TableText("old one")) << left;
+  }
+  EXPECT_GE(names, 1u) << left;
+}
+
 // A fixed table that is a link to another is one file named twice: whichever replacement
 // fails, the old set is back and the message names the table that failed; a save that goes
 // through gives the file the table named last. Also where the old and new files swap names
