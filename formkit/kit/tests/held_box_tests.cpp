@@ -329,38 +329,22 @@ TEST_F(HeldControlTest, AnEventOfAnotherThreadLeavesTheHoldAlone) {
   blocker.in.acquire();
 
   fk::RealBoxes boxes;
-  fk::Form f("F");
-  fk::place(&f, 0, 0, 6000, 3000);
-  fk::Fader fader(&f, "sldGain", Qt::Horizontal);
-  fader.setRange(0, 100);
-  fader.setValue(20);
-  fk::place(&fader, 120, 120, 3000, 400);
-  std::vector<std::string> log;
-  bool boxDue = true;
-  fader.onChange = [&] {
-    if (!std::exchange(boxDue, false)) return;
-    log.push_back("box");
-    fk::msgBox("warning");
-    log.push_back("answered");
+  Bench b;  // the fader's first step shows a message box
+  b.fader.onRelease = [&b] {
+    b.log.push_back(QThread::currentThread() == b.f.thread() ? "release" : "release on another thread");
   };
-  fader.onRelease = [&] {
-    log.push_back(QThread::currentThread() == f.thread() ? "release" : "release on another thread");
-  };
-  f.show();
-  fk::activateAsUser(&f);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  const QPoint at(fader.width() - 3, fader.height() / 2);
+  const QPoint at(b.fader.width() - 3, b.fader.height() / 2);
   boxes.onShown = [&](QWidget*) {
     blocker.go.release();
     thread.wait();
-    mouse(QTest::MouseRelease, &fader, at);
+    mouse(QTest::MouseRelease, &b.fader, at);
   };
-  mouse(QTest::MousePress, &fader, at);
-  const int atBox = fader.value();
+  mouse(QTest::MousePress, &b.fader, at);
+  const int atBox = b.fader.value();
   QTest::qWait(kRepeatWindowMs);
   EXPECT_EQ(boxes.shown(), 1);
-  EXPECT_EQ(fader.value(), atBox) << "a step after the box";
-  EXPECT_EQ(log, (std::vector<std::string>{"box", "answered", "release"}));
+  EXPECT_EQ(b.fader.value(), atBox) << "a step after the box";
+  EXPECT_EQ(b.log, (std::vector<std::string>{"box", "answered", "press", "release"}));
 }
 
 }  // namespace
