@@ -258,9 +258,6 @@ int NameCheck(int folder, const std::string& name, const struct stat& st) {
   if (e != 0) return e;
   return SameFile(now, st) ? 0 : kFileChanged;
 }
-bool NameHolds(int folder, const std::string& name, const struct stat& st) {
-  return NameCheck(folder, name, st) == 0;
-}
 
 // A file a save made or found, held open until the save ends: while it is open no other file
 // can take its device and inode number, so a name found leading to them leads to this file.
@@ -288,11 +285,6 @@ class HeldFile {
   }
   bool IsAt(int folder, const std::string& name) const { return Check(folder, name) == 0; }
   bool held() const { return fd_.get() >= 0; }
-  // Whether another process removed its last name.
-  bool Unnamed() const {
-    struct stat st {};
-    return Stat(st) && st.st_nlink == 0;
-  }
   int Release() { return fd_.Release(); }
 
  private:
@@ -313,6 +305,12 @@ int RenameIn(int folder, const std::string& from, const std::string& to, unsigne
 // Whether a rename failed since the file system does not take its flags.
 bool FlagsRefused(int e) { return e == EINVAL || e == ENOSYS; }
 
+// Whether an answer about a file is a check's (or listing's) error, which proves nothing
+// either way: not one that says where the file is or is not.
+bool Unchecked(int e) {
+  return e > 0 && e != ENOENT;
+}
+
 // Moves whatever a name of the folder holds to a fresh name (ending in end) without replacing
 // anything: 0 or an errno value (ENOENT: the name holds nothing; EINVAL: no rename without
 // replacing here).
@@ -328,30 +326,35 @@ int TakeAside(const Place& target, const std::string& name, std::string_view end
 // and removed, so that no name changed meanwhile makes it remove another file; another file
 // found goes back to its name, and so does one a failed check could not tell. Returns 0,
 // kFileChanged where the name held another file or none (left as it was), or an errno value
-// (that of a failed check: the file is left under the name); stray is set where another file
-// could not get its name back (taken again meanwhile) and is left under that fresh name. Where
-// the file system cannot rename without replacing, the name is checked, then removed.
+// (that of a failed check, or of the removal); left is then set to the name the file is under
+// (the name, or the fresh one where the removal itself failed). stray is set where another
+// file could not get its name back (taken again meanwhile) and is left under that fresh name.
+// Where the file system cannot rename without replacing, the name is checked, then removed.
 int RemoveOwn(const Place& target, const std::string& name, std::string_view end,
-              const HeldFile& file, std::string* stray = nullptr) {
+              const HeldFile& file, std::string* stray = nullptr, std::string* left = nullptr) {
   const int dir = target.folder.get();
   const std::string path = target.PathOf(name);
+  const auto leftAt = [left](const std::string& at, int e) {
+    if (left && e != 0 && e != kFileChanged) *left = at;
+    return e;
+  };
   Hold(GroupSaveHold::Remove, path);
   std::string aside;
   int e = TakeAside(target, name, end, aside);
   if (FlagsRefused(e)) {
-    if (const int c = file.Check(dir, name)) return c;
+    if (const int c = file.Check(dir, name)) return leftAt(name, c);
     Hold(GroupSaveHold::Checked, path);
-    return unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
+    return leftAt(name, unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno);
   }
-  if (e != 0) return e == ENOENT ? kFileChanged : e;
+  if (e != 0) return e == ENOENT ? kFileChanged : leftAt(name, e);
   const int c = file.Check(dir, aside);
   if (c == 0) {
     Hold(GroupSaveHold::Checked, path);
-    return unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno;
+    return leftAt(aside, unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno);
   }
   // Another file, or one the check could not tell: it goes back to its name.
   e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
-  if (e == 0) return c;
+  if (e == 0) return leftAt(name, c);
   if (stray) *stray = aside;
   return e;
 }
@@ -563,6 +566,9 @@ struct Written {
   // not run meanwhile.
   HeldFile old;
   HeldFile made;  // the new file
+  // Where a failed write could not remove its new file: the name it is left under, and why.
+  std::string left;
+  int leftError = 0;
 };
 
 // Writes data into a fresh temporary file beside target, flushed to disk, with what the file
@@ -613,7 +619,8 @@ int WriteTemporary(const Place& target, std::string_view data, Written& w,
     if (e == 0) e = closeFault;
   }
   if (e != 0) {
-    RemoveOwn(target, temp, "", w.made);
+    w.leftError = RemoveOwn(target, temp, "", w.made, nullptr, &w.left);
+    if (w.left.empty()) w.leftError = 0;
     temp.clear();
   }
   w.old = HeldFile(std::move(w.openedToWrite ? old.place : old.fd));
@@ -626,16 +633,25 @@ int RenameOver(const Place& target, const std::string& from) {
   return renameat(dir, from.c_str(), dir, target.name.c_str()) == 0 ? 0 : errno;
 }
 
-// A name in the folder other than `except` that leads to file, "" where none does. The folder
-// is listed once, and only a name whose listed inode number is the file's is checked; on an
-// overlay, whose listing may give other numbers than its files have, every name is.
-std::string NameOf(int folder, const HeldFile& file, const std::string& except = {}) {
+// A name in the folder other than `except` that leads to file, "" where none does; error is
+// set where the folder could not be listed or a check failed (the file may have a name that was
+// not found). The folder is listed once, and only a name whose listed inode number is the
+// file's is checked; on an overlay, whose listing may give other numbers than its files have,
+// every name is.
+std::string NameOf(int folder, const HeldFile& file, const std::string& except, int& error) {
   struct stat st {};
-  if (!file.Stat(st)) return {};
+  if (const int e = file.StatNow(st)) {
+    error = e;
+    return {};
+  }
   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    error = errno;
+    return {};
+  }
   DIR* list = fdopendir(fd);
   if (!list) {
+    error = errno;
     close(fd);
     return {};
   }
@@ -643,20 +659,31 @@ std::string NameOf(int folder, const HeldFile& file, const std::string& except =
   const bool overlay = fstatfs(fd, &fsInfo) == 0 && fsInfo.f_type == OVERLAYFS_SUPER_MAGIC;
   std::vector<std::string> others;  // names listed with another number (overlay)
   std::string found;
-  while (const dirent* entry = readdir(list)) {
+  const auto holds = [&](const char* name) {
+    const int c = NameCheck(folder, name, st);
+    if (c != 0 && c != kFileChanged) error = c;
+    return c == 0;
+  };
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(list);
+    if (!entry) {
+      if (errno != 0) error = errno;
+      break;
+    }
     if (entry->d_name == except) continue;
     if (entry->d_ino != st.st_ino) {
       if (overlay) others.emplace_back(entry->d_name);
       continue;
     }
-    if (NameHolds(folder, entry->d_name, st)) {
+    if (holds(entry->d_name)) {
       found = entry->d_name;
       break;
     }
   }
   closedir(list);
   for (size_t k = 0; found.empty() && k < others.size(); ++k) {
-    if (NameHolds(folder, others[k], st)) found = others[k];
+    if (holds(others[k].c_str())) found = others[k];
   }
   return found;
 }
@@ -672,18 +699,27 @@ std::string ProcPath(int fd) {
 // Where a file the save holds is in the folder, looked for again while another process moves
 // it (one scan of the folder misses a name renamed meanwhile): 0 with its name; ENOENT where it
 // has no name left (another process removed it); kFileMoved where it is under no name of the
-// folder; kNamesKeptChanging where it moved each time it was looked for. The path /proc gives
-// the open file comes first: it says at one moment in which folder the file is (not where the
-// name it was opened by is gone while another name holds it).
+// folder; kNamesKeptChanging where it moved each time it was looked for; the errno value of a
+// check that failed (or of the folder's listing) where it was not found and that check could
+// have found it. The path /proc gives the open file comes first: it says at one moment in which
+// folder the file is (not where the name it was opened by is gone while another name holds it).
 int Locate(int folder, const HeldFile& file, std::string& name, const std::string& except = {}) {
   static constexpr std::string_view kGone = " (deleted)";
   const std::string folderPath = ProcPath(folder);
-  // A file whose one name is `except` has no other.
+  int error = 0;  // of the last check that could not tell
+  const auto at = [&](const std::string& n) {
+    const int c = file.Check(folder, n);
+    if (c != 0 && c != kFileChanged) error = c;
+    return c == 0;
+  };
+  const auto notFound = [&](int why) { return error != 0 ? error : why; };
   struct stat st {};
-  if (!except.empty() && file.Stat(st) && st.st_nlink == 1 && file.IsAt(folder, except))
-    return kFileMoved;
+  if (const int e = file.StatNow(st)) return e;
+  // A file whose one name is `except` has no other.
+  if (!except.empty() && st.st_nlink == 1 && at(except)) return kFileMoved;
   for (int tries = 0; tries < 10; ++tries) {
-    if (file.Unnamed()) return ENOENT;
+    if (const int e = file.StatNow(st)) return e;
+    if (st.st_nlink == 0) return ENOENT;
     std::string path = folderPath.empty() ? std::string() : ProcPath(file.fd());
     if (path.size() >= kGone.size() && path.compare(path.size() - kGone.size(), kGone.size(), kGone) == 0)
       path.clear();
@@ -692,13 +728,15 @@ int Locate(int folder, const HeldFile& file, std::string& name, const std::strin
         slash != std::string::npos && path.substr(0, std::max<size_t>(slash, 1)) == folderPath;
     name = inFolder ? path.substr(slash + 1) : std::string();
     const bool onlyExcept = inFolder && name == except;
-    if (inFolder && !onlyExcept && file.IsAt(folder, name)) return 0;
-    name = NameOf(folder, file, except);
+    if (inFolder && !onlyExcept && at(name)) return 0;
+    name = NameOf(folder, file, except, error);
     if (!name.empty()) return 0;
-    if (onlyExcept) return kFileMoved;
-    if ((!path.empty() && !inFolder) || (path.empty() && tries == 2)) return kFileMoved;
+    if (onlyExcept) return notFound(kFileMoved);
+    // /proc says it is in another folder.
+    if (!path.empty() && !inFolder) return kFileMoved;
+    if (path.empty() && tries == 2) return notFound(kFileMoved);
   }
-  return kNamesKeptChanging;
+  return notFound(kNamesKeptChanging);
 }
 
 // Renames name `from` over `to` in the target's folder once `to` is checked to lead to file,
@@ -712,7 +750,12 @@ int RenameOverChecked(const Place& target, std::string& from, const std::string&
   const int dir = target.folder.get();
   if (const int c = file.Check(dir, to)) return c;
   Hold(GroupSaveHold::Replace, target.PathOf(to));
+  struct stat moved {};
+  if (fstatat(dir, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (renameat(dir, from.c_str(), dir, to.c_str()) != 0) return errno;
+  // Where another process had put the file itself under `to`, the rename did nothing and both
+  // names stay: the name changed meanwhile.
+  if (const int c = NameCheck(dir, from, moved); c != kFileChanged) return c == 0 ? kFileChanged : c;
   from.clear();
   return 0;
 }
@@ -773,6 +816,10 @@ std::string FileErrorText(int code) {
     case kOldFileNotCopied:
       return "this file system can neither give the old file a second name nor exchange names, "
              "and the old file cannot be read to keep a copy of it";
+    case kOldOwnerNotKept:
+      return "this file system can neither give the old file a second name nor exchange names, "
+             "and a copy of the old file cannot keep its owner and group, so a failed save could "
+             "not put it back as it was";
     case kOldContentKeptAside:
       return "its old file is under no other name in its folder, so the name it was given for "
              "the save stays";
@@ -828,6 +875,7 @@ class GroupSave {
     // the old file swap names instead, where names can be exchanged; elsewhere the old content
     // is copied (copy).
     int linkRefused = 0;
+    bool touched = false;  // the save acted on the file's name (a replacement begun)
     HeldFile copy;  // the old content's copy under backup, where it has one
     // The file is named again later in the group (by the same name, or through links), whose
     // content it takes: this member does nothing.
@@ -843,9 +891,10 @@ class GroupSave {
   int Replace(size_t i);
   int ReplaceNew(Member& m);
   int ReplaceOver(Member& m);
-  int CopyOldContent(Member& m);
+  int ExchangeRefused(size_t i, bool& refused);
+  int CopyOldContent(size_t i);
   int SwapBack(size_t i, const std::string& aside, int why);
-  int NewFileBack(Member& m);
+  int NewFileBack(Member& m, bool& unchecked);
   void KeepExchangedOldFile(size_t i, std::string aside);
   int Undo(size_t replaced, int e, GroupSaveFailure* failure, size_t failed);
   int PutBack(size_t i);
@@ -880,9 +929,12 @@ int GroupSave::Run(GroupSaveFailure* failure) {
   // "Saved" only with every new file under a name: where names cannot be exchanged, another
   // process's rename between a check and a replacement can put one new file where another
   // replaces it.
+  // A check that cannot tell is no proof: the save is undone with its error.
   for (size_t i = 0; i < members_.size(); ++i) {
-    if (!members_[i].namedAgain && members_[i].w.made.Unnamed())
-      return Undo(members_.size(), kFileChanged, failure, i);
+    if (members_[i].namedAgain) continue;
+    struct stat st {};
+    if (const int e = members_[i].w.made.StatNow(st)) return Undo(members_.size(), e, failure, i);
+    if (st.st_nlink == 0) return Undo(members_.size(), kFileChanged, failure, i);
   }
   for (Member& m : members_) SyncFolder(m.target);
   for (size_t i = 0; i < members_.size(); ++i) RemoveMade(i);
@@ -922,6 +974,7 @@ int GroupSave::Prepare(size_t i) {
   }
   const int e = WriteTemporary(m.target, files_[i].data, m.w);
   openedToWrite_ |= m.w.openedToWrite;
+  if (!m.w.left.empty()) LeaveName(i, m.w.leftError, m.w.left, true);
   if (e != 0 || !m.w.exists) return e;
   const uid_t user = geteuid();
   int f = 0;
@@ -934,9 +987,36 @@ int GroupSave::Prepare(size_t i) {
   }
   m.linkRefused = f;
   // Where names cannot be exchanged either, only a copy can be put back; it is made before
-  // any file is replaced (one that cannot be read refuses the save only there).
-  const int c = CopyOldContent(m);
-  return c == kOldFileNotCopied ? 0 : c;
+  // any file is replaced.
+  bool refused = false;
+  if (const int x = ExchangeRefused(i, refused)) return x;
+  return refused ? CopyOldContent(i) : 0;
+}
+
+// Whether the file system of member i's folder refuses to exchange names, tried on two names of
+// the save's own before anything is replaced: its new file's and an empty file's made for it.
+int GroupSave::ExchangeRefused(size_t i, bool& refused) {
+  Member& m = members_[i];
+  const int dir = m.target.folder.get();
+  std::string probe;
+  int fd = -1;
+  if (int e = MakeWithFreshName(m.target, "", probe, [&](const std::string& fresh) {
+        fd = openat(dir, fresh.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd < 0 ? errno : 0;
+      }))
+    return e;
+  const HeldFile empty{Fd(fd)};
+  const int e = RenameIn(dir, probe, m.w.temp, RENAME_EXCHANGE);
+  refused = FlagsRefused(e);
+  // Exchanged: each name now holds the other's file.
+  if (e == 0) std::swap(probe, m.w.temp);
+  std::string left;
+  const int r = RemoveOwn(m.target, probe, "", empty, nullptr, &left);
+  if (!left.empty()) {
+    LeaveName(i, r, left, true);
+    left_.notPutBack.back().partial = true;
+  }
+  return refused ? 0 : e;
 }
 
 // Before any replacement, gives the old file found a second name (a hard link): through its
@@ -972,6 +1052,7 @@ int GroupSave::GiveOldFileSecondName(Member& m) {
 int GroupSave::Replace(size_t i) {
   if (int e = InjectedFault(SaveStep::Rename)) return e;
   Member& m = members_[i];
+  m.touched = true;
   if (!m.w.exists) return ReplaceNew(m);
   const int dir = m.target.folder.get();
   const int e = RenameIn(dir, m.w.temp, m.target.name, RENAME_EXCHANGE);
@@ -1021,11 +1102,13 @@ int GroupSave::ReplaceOver(Member& m) {
   return RenameOverChecked(m.target, m.w.temp, m.target.name, m.w.old);
 }
 
-// The old file's content copied beside it under a fresh `.old` name, flushed, with what the
-// old file has besides its bytes, where it can get no second name: where names cannot be
-// exchanged, a put-back renames the copy over the new file. kOldFileNotCopied where the old
-// file cannot be read.
-int GroupSave::CopyOldContent(Member& m) {
+// The old content's copy beside member i's file, with what the old file has besides its bytes,
+// where it can get no second name and names cannot be exchanged: a put-back renames the copy
+// over the new file. It is written under a fresh name of its own and given a fresh `.old` name
+// only once it is whole and flushed. kOldFileNotCopied where the old file cannot be read,
+// kOldOwnerNotKept where the copy cannot have its owner and group.
+int GroupSave::CopyOldContent(size_t i) {
+  Member& m = members_[i];
   const int dir = m.target.folder.get();
   OldFile old;
   old.st = m.w.found;
@@ -1035,7 +1118,7 @@ int GroupSave::CopyOldContent(Member& m) {
   if (flags < 0 || (flags & O_PATH) || (flags & O_ACCMODE) == O_WRONLY) return kOldFileNotCopied;
   std::string name;
   int fd = -1;
-  if (int e = MakeWithFreshName(m.target, kBackupTag, name, [&](const std::string& fresh) {
+  if (int e = MakeWithFreshName(m.target, "", name, [&](const std::string& fresh) {
         if (int g = InjectedFault(SaveStep::Create)) return g;
         fd = openat(dir, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd < 0 ? errno : 0;
@@ -1055,13 +1138,34 @@ int GroupSave::CopyOldContent(Member& m) {
     at += n;
   }
   if (e == 0) e = KeepWhatTheFileHad(old, fd);
+  struct stat st {};
+  if (e == 0 && fstat(fd, &st) != 0) e = errno;
+  if (e == 0 && (st.st_uid != old.st.st_uid || st.st_gid != old.st.st_gid)) e = kOldOwnerNotKept;
   if (e == 0) e = InjectedFault(SaveStep::Sync);
   if (e == 0 && fsync(fd) != 0) e = errno;
+  // Whole: it takes a fresh `.old` name, never replacing a file (where the file system cannot
+  // rename without replacing, the fresh name is checked, then taken).
+  std::string whole;
+  if (e == 0) {
+    e = MakeWithFreshName(m.target, kBackupTag, whole, [&](const std::string& fresh) {
+      const int r = RenameIn(dir, name, fresh, RENAME_NOREPLACE);
+      if (!FlagsRefused(r)) return r;
+      struct stat there {};
+      if (fstatat(dir, fresh.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+      if (errno != ENOENT) return errno;
+      return renameat(dir, name.c_str(), dir, fresh.c_str()) == 0 ? 0 : errno;
+    });
+  }
   if (e != 0) {
-    RemoveOwn(m.target, name, kBackupTag, copy);
+    std::string left;
+    const int r = RemoveOwn(m.target, name, "", copy, nullptr, &left);
+    if (!left.empty()) {
+      LeaveName(i, r, left, false);
+      left_.notPutBack.back().partial = true;
+    }
     return e;
   }
-  m.backup = std::move(name);
+  m.backup = std::move(whole);
   m.copy = std::move(copy);
   return 0;
 }
@@ -1077,17 +1181,29 @@ int GroupSave::SwapBack(size_t i, const std::string& aside, int why) {
   const int dir = m.target.folder.get();
   const std::string& name = m.target.name;
   Hold(GroupSaveHold::SwapBack, files_[i].path);
-  int e = RenameIn(dir, aside, name, RENAME_EXCHANGE);
+  int e = InjectedFault(SaveStep::Restore);
+  if (e == 0) e = RenameIn(dir, aside, name, RENAME_EXCHANGE);
   if (e == 0) {
     m.w.temp = aside;
-    if (const int r = NewFileBack(m)) {
-      Leave(i, r, name, m.w.temp);
+    bool unchecked = false;
+    if (const int r = NewFileBack(m, unchecked)) {
+      // A check that could not tell: the file is taken for the save's own, unchecked.
+      if (unchecked) {
+        LeaveName(i, r, m.w.temp, true);
+      } else {
+        Leave(i, r, name, m.w.temp);
+      }
       m.w.temp.clear();
     }
     return why;
   }
   if (e == ENOENT) e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
-  if (e != 0) Leave(i, e, name, aside);
+  // The file aside: another file, or the old one where its check could not tell.
+  if (e != 0 && Unchecked(why)) {
+    LeaveName(i, why, aside, false);
+  } else if (e != 0) {
+    Leave(i, e, name, aside);
+  }
   // The new file: under the name still (the exchange failed), or where a second change put it.
   m.w.temp.clear();
   std::string at;
@@ -1103,16 +1219,22 @@ int GroupSave::SwapBack(size_t i, const std::string& aside, int why) {
 // The new file, back under its temporary name after a change undone: where a second change
 // moved it within the folder meanwhile, it swaps names with what took its place there, so
 // that every other file gets its name back. Returns 0 where it is back, else why not: where it
-// is (Locate's answer: kFileMoved only out of the folder) or the exchange's errno value.
-int GroupSave::NewFileBack(Member& m) {
+// is (Locate's answer: kFileMoved only out of the folder) or the exchange's errno value;
+// unchecked is set where the check of its temporary name failed (the answer is its error).
+int GroupSave::NewFileBack(Member& m, bool& unchecked) {
   const int dir = m.target.folder.get();
   for (int tries = 0; tries < 3; ++tries) {
-    if (m.w.made.IsAt(dir, m.w.temp)) return 0;
+    if (const int c = m.w.made.Check(dir, m.w.temp); c != kFileChanged) {
+      unchecked = c != 0;
+      return c;
+    }
     std::string at;
     if (const int where = Locate(dir, m.w.made, at)) return where;
     if (const int e = RenameIn(dir, m.w.temp, at, RENAME_EXCHANGE)) return e;
   }
-  return m.w.made.IsAt(dir, m.w.temp) ? 0 : kNamesKeptChanging;
+  const int c = m.w.made.Check(dir, m.w.temp);
+  unchecked = c != 0 && c != kFileChanged;
+  return c == kFileChanged ? kNamesKeptChanging : c;
 }
 
 // After the exchange, the old file replaced and just checked under a name aside: that name
@@ -1146,6 +1268,15 @@ int GroupSave::PutBack(size_t i) {
     const int where = m.w.made.IsAt(dir, at) ? 0 : Locate(dir, m.w.made, at);
     if (where == kNamesKeptChanging) return where;
     if (where != 0 && !m.w.exists) return where == ENOENT ? 0 : where;
+    // The old content is under its name again (another process moved it there, or a rename
+    // between two names of it did nothing): the new file goes where it is.
+    const bool newElsewhere =
+        where == 0 ? at != m.target.name : where == kFileMoved || where == ENOENT;
+    if (newElsewhere && m.Kept().IsAt(dir, m.target.name)) {
+      if (where == 0) RemoveName(i, at, m.w.made, "");
+      RemoveName(i, m.backup, m.Kept(), kBackupTag);
+      return 0;
+    }
     if (where != 0) {
       int e = RenameIn(dir, m.backup, m.target.name, RENAME_NOREPLACE);
       if (FlagsRefused(e)) {
@@ -1209,12 +1340,12 @@ void GroupSave::RemoveMade(size_t i) {
 void GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
                            std::string_view end) {
   if (name.empty()) return;
-  std::string other;
-  const int e = RemoveOwn(members_[i].target, name, end, file, &other);
+  std::string other, left;
+  const int e = RemoveOwn(members_[i].target, name, end, file, &other, &left);
   if (!other.empty()) {
     Leave(i, EEXIST, name, other);
-  } else if (e != 0 && e != kFileChanged) {
-    LeaveName(i, e, name, &file == &members_[i].w.made);
+  } else if (!left.empty()) {
+    LeaveName(i, e, left, &file == &members_[i].w.made);
   }
   name.clear();
 }
@@ -1226,10 +1357,23 @@ void GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
 int GroupSave::Fail(size_t i, int e, GroupSaveFailure* failure) {
   for (size_t k = 0; k < members_.size(); ++k) {
     Member& m = members_[k];
-    std::string at;
-    if (!m.backup.empty() &&
-        Locate(m.target.folder.get(), m.w.old, at, m.copy.held() ? std::string() : m.backup) != 0)
-      Leave(k, kOldContentKeptAside);
+    if (!m.backup.empty()) {
+      // The old file under its own name first (always so where nothing was replaced), else
+      // under another one.
+      const int dir = m.target.folder.get();
+      std::string at;
+      int where = m.w.old.Check(dir, m.target.name);
+      if (where != 0)
+        where = Locate(dir, m.w.old, at, m.copy.held() ? std::string() : m.backup);
+      const int why = Unchecked(where) ? where : kOldContentKeptAside;
+      if (where != 0 && m.touched) {
+        Leave(k, why);
+      } else if (where != 0) {
+        // Never replaced: its second name (or copy) stays, said as what the save checked.
+        LeaveName(k, why, m.backup, false);
+        m.backup.clear();
+      }
+    }
     RemoveMade(k);
   }
   left_.path = files_[i].path;
@@ -1317,10 +1461,16 @@ std::string NotPutBackText(const GroupSaveFailure& failure) {
       continue;
     }
     if (n.leftName) {
-      text += n.saved + ": a name the save made could not be " +
-              (n.error == kFileChanged ? "removed" : "checked or removed") + " (" +
-              FileErrorText(n.error) + "): its " + (n.path.empty() ? "old" : "new") +
-              " content is in " + (n.path.empty() ? n.oldContent : n.path);
+      const bool old = n.path.empty();
+      const char* what = n.partial ? (old ? "an unfinished copy of its old content"
+                                          : "an empty file the save made")
+                                   : (old ? "its old content" : "its new content");
+      text += n.saved + ": a name the save made " +
+              (n.error == kOldContentKeptAside ? "stays"
+               : n.error == kFileChanged       ? "could not be removed"
+                                               : "could not be checked or removed") +
+              " (" + FileErrorText(n.error) + "): " + what + " is in " +
+              (old ? n.oldContent : n.path);
       continue;
     }
     text += n.saved + (n.hadOldFile ? " could not be put back (" : " could not be removed again (") +

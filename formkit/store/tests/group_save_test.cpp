@@ -901,6 +901,7 @@ TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
     uid_t owner, saver;  // of t.pgm; n.pgm is the saver's
     int result;
   } rows[] = {
+      // Without exchange, a copy of the old file would be put back: the saver's, refused.
       {"another user's file", 1000, 1001, EPERM},
       {"the saver's own file", 1001, 1001, 0},
       {"another user's file, saved by root", 1000, 0, 0},
@@ -920,7 +921,8 @@ TEST_F(GroupSaveTest, ASaveInAStickyFolderLeavesNoNameItCannotRemove) {
       return filetest::ExitCode(SaveFilesTogether({{t, "new t"}, {n, "new n"}}));
     });
     ASSERT_NE(status, 100) << "the user could not be taken";
-    EXPECT_EQ(FileErrorText(filetest::SaveCode(status)), FileErrorText(row.result));
+    const int expected = row.result == EPERM && refused != 0 ? kOldOwnerNotKept : row.result;
+    EXPECT_EQ(FileErrorText(filetest::SaveCode(status)), FileErrorText(expected));
     EXPECT_EQ(Bytes(t) + ", " + Bytes(n), row.result == 0 ? "new t, new n" : "old t, old n");
     EXPECT_EQ(filetest::EntriesIn(dir_), 2u);
   }

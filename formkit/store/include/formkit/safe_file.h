@@ -42,6 +42,10 @@ inline constexpr int kOldFileNotCopied = -9;
 // Why a failed group save left an old file's second name (or copy): the old file is under no
 // other name of its folder.
 inline constexpr int kOldContentKeptAside = -10;
+// A group save refused: the file system can neither give the old file a second name nor
+// exchange names, and a copy of the old file cannot keep its owner and group, so a failure
+// could not put the file back as it was.
+inline constexpr int kOldOwnerNotKept = -11;
 
 // The most symbolic links the system follows in one path (more, or a loop: ELOOP).
 inline constexpr int kMaxLinks = 40;
@@ -67,8 +71,10 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
 // kFileChangedNotUndone, kOldFileNotCopied or an errno value, with what it left in *failure
 // (also after a save that succeeded: names it could not remove). It never removes the last copy
 // of an old file, nor a file on a check that failed: one it cannot put back stays under a
-// second name. Where the file system has no hard links and cannot exchange names, the old
-// content is copied beside the file instead of a second name. It answers 0 only with every new
+// second name. Where the file system has no hard links and cannot exchange names (tried on
+// names of the save's own before anything is replaced), the old content is copied beside the
+// file instead of a second name: written under a fresh name, and given its `.old` name only
+// whole and flushed; a copy that cannot keep the old file's owner and group refuses the save. It answers 0 only with every new
 // file under a name. The save holds
 // each file it made and each old file it found open until it ends, and each step acts on those
 // files, whatever other processes do with the names meanwhile: a name that leads to another
@@ -89,8 +95,11 @@ struct NotPutBack {
   int error = 0;            // why it could not be put back
   bool hadOldFile = false;  // else the new file could not be removed again
   // Else, where set: a name the save made that it could not remove (or check), left holding
-  // the new content (path) or the old content (oldContent), error saying why.
+  // the new content (path) or the old content (oldContent), error saying why; partial: what it
+  // holds is a copy of the old content cut short (oldContent) or an empty file the save made to
+  // try an exchange (path).
   bool leftName = false;
+  bool partial = false;
   // Else, where set: another process's file the save moved (saving `saved`) to check it and
   // could not give its name back, the name it had and where it is.
   std::string otherFrom, otherAt;
