@@ -321,6 +321,12 @@ int TakeAside(const Place& target, const std::string& name, std::string_view end
   });
 }
 
+// Removes a name of a folder: 0 or an errno value.
+int Unlink(int folder, const std::string& name) {
+  if (int e = InjectedFault(SaveStep::Unlink)) return e;
+  return unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
 // Removes a name of the target's folder where it leads to file (one the save made, or a
 // further name of an old file): the file is taken aside to a fresh name first, checked there
 // and removed, so that no name changed meanwhile makes it remove another file; another file
@@ -344,13 +350,13 @@ int RemoveOwn(const Place& target, const std::string& name, std::string_view end
   if (FlagsRefused(e)) {
     if (const int c = file.Check(dir, name)) return leftAt(name, c);
     Hold(GroupSaveHold::Checked, path);
-    return leftAt(name, unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno);
+    return leftAt(name, Unlink(dir, name));
   }
   if (e != 0) return e == ENOENT ? kFileChanged : leftAt(name, e);
   const int c = file.Check(dir, aside);
   if (c == 0) {
     Hold(GroupSaveHold::Checked, path);
-    return leftAt(aside, unlinkat(dir, aside.c_str(), 0) == 0 ? 0 : errno);
+    return leftAt(aside, Unlink(dir, aside));
   }
   // Another file, or one the check could not tell: it goes back to its name.
   e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
@@ -754,8 +760,9 @@ int RenameOverChecked(const Place& target, std::string& from, const std::string&
   if (fstatat(dir, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   if (renameat(dir, from.c_str(), dir, to.c_str()) != 0) return errno;
   // Where another process had put the file itself under `to`, the rename did nothing and both
-  // names stay: the name changed meanwhile.
-  if (const int c = NameCheck(dir, from, moved); c != kFileChanged) return c == 0 ? kFileChanged : c;
+  // names stay: the name changed meanwhile. (A check that cannot tell leaves the rename's own
+  // answer.)
+  if (NameCheck(dir, from, moved) == 0) return kFileChanged;
   from.clear();
   return 0;
 }

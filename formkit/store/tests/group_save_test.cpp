@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -394,11 +395,44 @@ std::vector<std::string> OtherNames(const fs::path& dir, const std::vector<std::
   return others;
 }
 
-// A check that fails proves nothing: one check (or stat) of a group save of a.txt, b.txt and
-// c.txt fails, at each check in turn, while c.txt's replacement fails, with and without the
-// put-backs failing, on every kind of file system. No old content is ever lost, every name the
-// save leaves besides the three is in its words, and no word blames another process or says
-// a file left its folder.
+// What a failed group save says is where it says: a new content under the name said to hold it,
+// an old content (checked) likewise; a name the save could not check or remove is only named.
+// contents: for each file saved, its new and its old content.
+void ExpectWordsTrue(const GroupSaveFailure& failed,
+                     const std::map<std::string, std::pair<std::string, std::string>>& contents) {
+  for (const NotPutBack& n : failed.notPutBack) {
+    SCOPED_TRACE(NotPutBackText(failed));
+    const auto file = contents.find(n.saved);
+    ASSERT_NE(file, contents.end()) << n.saved;
+    const auto& [fresh, old] = file->second;
+    if (!n.otherAt.empty()) {
+      EXPECT_NE(Bytes(n.otherAt), "missing") << n.otherAt;
+      continue;
+    }
+    const bool checked = !n.leftName || n.error == kFileChanged || n.error == kOldContentKeptAside;
+    if (!n.path.empty()) {
+      if (checked && !n.partial) {
+        EXPECT_EQ(Bytes(n.path), fresh) << n.path;
+      } else {
+        EXPECT_NE(Bytes(n.path), "missing") << n.path;
+      }
+    }
+    if (!n.oldContent.empty()) {
+      if (checked && !n.partial && n.unchecked == 0) {
+        EXPECT_EQ(Bytes(n.oldContent), old) << n.oldContent;
+      } else {
+        EXPECT_NE(Bytes(n.oldContent), "missing") << n.oldContent;
+      }
+    }
+  }
+}
+
+// A check that fails proves nothing: one check (or two in a row, or every one from then on) of a
+// group save of a.txt, b.txt and c.txt fails, at each check in turn, while c.txt's replacement
+// fails, with and without the put-backs failing, on every kind of file system. No old content
+// is ever lost, every name the save leaves besides the three is in its words, what the words say
+// is where they say, and no word blames another process, says a file left its folder, or says
+// c.txt (never replaced) could not be put back.
 TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
   // Hundreds of saves: on a tmpfs of the case's own where the system allows it (no waits for
   // the disk), else where the folder is.
@@ -410,11 +444,12 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
     for (const bool swap : {false, true}) {
       if (swap && refused != 0) continue;  // exchanges only
       for (const bool putBackFails : {false, true}) {
-        for (const SaveStep step : {SaveStep::Check}) {
+        for (const int times : {1, 2, -1}) {
           // More calls than such a save makes (about 40).
           for (int after = 0; after < 60; ++after) {
             SCOPED_TRACE(testing::Message()
-                         << (step == SaveStep::Check ? "check " : "stat ") << after + 1
+                         << "check " << after + 1
+                         << (times == 1 ? "" : times == 2 ? " and the next" : " and every later")
                          << (swap ? ", swap" : "") << (putBackFails ? ", put-backs fail" : "")
                          << RenameKindWords(refused));
             fs::remove_all(at);
@@ -426,8 +461,7 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
             if (swap) InjectSaveFault(SaveStep::Link, EPERM);
             InjectSaveFault(SaveStep::Rename, EIO, 2);
             if (putBackFails) InjectSaveFault(SaveStep::Restore, EACCES);
-            // Whether the fault was reached: a later call of the step passes.
-            InjectSaveFault(step, EIO, after, 1);
+            InjectSaveFault(SaveStep::Check, EIO, after, times);
             GroupSaveFailure failed;
             const int e = SaveFilesTogether({{a, "new a"}, {b, "new b"}, {c, "new c"}}, &failed);
             ClearSaveFaults();
@@ -447,8 +481,11 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
             }
             EXPECT_NE(e, 0);
             EXPECT_EQ(words.find("another process"), std::string::npos) << words;
+            EXPECT_EQ(words.find(c.string() + " could not be put back"), std::string::npos) << words;
             EXPECT_EQ(FileErrorText(e).find("another process"), std::string::npos);
             EXPECT_EQ(Bytes(c), "old c");
+            ExpectWordsTrue(failed, {{a, {"new a", "old a"}}, {b, {"new b", "old b"}},
+                                     {c, {"new c", "old c"}}});
           }
         }
       }
@@ -459,9 +496,10 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
 
 // On a file system without hard links and without exchange of names (exFAT, as the system
 // refusing a second name and exchanges here), the old content is copied beside its file as a
-// `.old`: the saves go through, a failure puts every file back with what it had, a put-back that
-// fails leaves the copy, said, and an old file that cannot be read to copy it refuses the save,
-// saying why, with nothing changed.
+// `.old`: the saves go through, a failure puts every file back with what it had (mode, access
+// list and attributes, where the file system takes them), a put-back that fails leaves the
+// copy, said, with what the file had, and an old file that cannot be read to copy it refuses
+// the save, saying why, with nothing changed.
 TEST_F(GroupSaveTest, WithoutHardLinksNorExchangeTheOldContentIsCopied) {
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
   const struct Row {
@@ -485,6 +523,14 @@ TEST_F(GroupSaveTest, WithoutHardLinksNorExchangeTheOldContentIsCopied) {
       fs::create_directories(dir_);
       Put(t, "old t");
       ASSERT_EQ(chmod(t.c_str(), 0640), 0);
+      const std::string acl = filetest::AccessList({{0x01, 6, filetest::kNoId},
+                                                    {0x02, 4, 1002},
+                                                    {0x04, 4, filetest::kNoId},
+                                                    {0x10, 4, filetest::kNoId},
+                                                    {0x20, 0, filetest::kNoId}});
+      setxattr(t.c_str(), filetest::kAclName, acl.data(), acl.size(), 0);
+      setxattr(t.c_str(), "user.fitting", "kept", 4, 0);
+      const std::string had = filetest::FileState(t);
       Put(n, "old n");
       InjectSaveFault(SaveStep::Link, EPERM);
       RefuseRenameFlags(refused);
@@ -497,12 +543,14 @@ TEST_F(GroupSaveTest, WithoutHardLinksNorExchangeTheOldContentIsCopied) {
       EXPECT_EQ(FileErrorText(e), FileErrorText(row.result));
       EXPECT_EQ(Bytes(t) + ", " + Bytes(n), row.after);
       EXPECT_EQ(filetest::ModeOf(t), 0640u);
+      if (e != 0 && !row.putBackFails) {
+        EXPECT_EQ(filetest::FileState(t), had);
+      }
       EXPECT_EQ(filetest::EntriesIn(dir_), row.entries);
       if (row.putBackFails) {
         ASSERT_EQ(failed.notPutBack.size(), 1u) << NotPutBackText(failed);
         const std::string& old = failed.notPutBack[0].oldContent;
-        EXPECT_EQ(Bytes(old), "old t");
-        EXPECT_EQ(filetest::ModeOf(old), 0640u);
+        EXPECT_EQ(filetest::FileState(old), had);
         EXPECT_TRUE(old.size() > 4 && old.compare(old.size() - 4, 4, ".old") == 0) << old;
       } else {
         EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
@@ -967,6 +1015,229 @@ TEST_F(GroupSaveTest, SetIdBitsStayOnlyWithTheOwnerOrGroupKept) {
       EXPECT_EQ(after, std::string(row.after));
       EXPECT_EQ(Bytes(file), "new");
       EXPECT_EQ(filetest::EntriesIn(dir_), 1u);
+    }
+  }
+}
+
+// Another program renames its x.pgm over a name the save is about to remove (an old file's
+// second name after a save, a temporary after a failure, a new file taken back), and the check
+// of what the name holds fails: x.pgm's file stays, and its name is said.
+TEST_F(GroupSaveTest, AFileThatCannotBeCheckedIsNeverRemoved) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm";
+  const struct Row {
+    const char* what;
+    const char* removed;  // the name held, a pattern
+    bool tNew;            // t.pgm is new, saved first; n.pgm's replacement fails
+    bool fault;           // t.pgm's replacement fails (first)
+  } rows[] = {
+      {"the old t.pgm's second name after the save", "t.pgm.saving-*.old", false, false},
+      {"the new t.pgm's temporary after a failure", "t.pgm.saving-*[0-9]", false, true},
+      {"the new t.pgm taken back after a failure", "t.pgm", true, false},
+  };
+  for (const unsigned refused : kRenameKinds) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      if (!row.tNew) Put(t, "old t");
+      Put(n, "old n");
+      Put(x, "x");
+      RefuseRenameFlags(refused);
+      if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 0, 1);
+      if (row.tNew) InjectSaveFault(SaveStep::Rename, EIO, 1, 1);
+      int held = 0;
+      InjectGroupSaveHold([&](GroupSaveHold at, const std::string& path) {
+        const std::string pattern = (dir_ / row.removed).string();
+        if (at != GroupSaveHold::Remove || fnmatch(pattern.c_str(), path.c_str(), 0) != 0 ||
+            held++ > 0)
+          return;
+        ASSERT_EQ(rename(x.c_str(), path.c_str()), 0) << std::strerror(errno);
+        InjectSaveFault(SaveStep::Check, EIO, 0, 1);
+      });
+      GroupSaveFailure failed;
+      SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      ASSERT_GE(held, 1);
+      const std::vector<std::string> all = OtherNames(dir_, {});
+      const auto holdsX = std::find_if(all.begin(), all.end(), [](const std::string& name) {
+        return name.size() > 2 && name.compare(name.size() - 2, 2, "=x") == 0;
+      });
+      ASSERT_NE(holdsX, all.end()) << "x.pgm's content lost";
+      const std::string name = holdsX->substr(0, holdsX->size() - 2);
+      if (name != "x.pgm") {
+        EXPECT_NE(NotPutBackText(failed).find((dir_ / name).string()), std::string::npos)
+            << name << " left unsaid: " << NotPutBackText(failed);
+      }
+    }
+  }
+}
+
+// A name the save could not remove (every removal failing) is said where the file is: the
+// fresh name it was taken aside to, which holds what the words say; every name left is said.
+TEST_F(GroupSaveTest, ANameARemovalLeftIsSaidWhereItIs) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  for (const unsigned refused : kRenameKinds) {
+    for (const bool fault : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (fault ? "n.pgm fails" : "saved")
+                                      << RenameKindWords(refused));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      Put(t, "old t");
+      Put(n, "old n");
+      RefuseRenameFlags(refused);
+      InjectSaveFault(SaveStep::Unlink, EIO);
+      if (fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
+      GroupSaveFailure failed;
+      const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      EXPECT_EQ(FileErrorText(e), FileErrorText(fault ? EIO : 0));
+      EXPECT_EQ(Bytes(t) + ", " + Bytes(n), fault ? "old t, old n" : "new t, new n");
+      ExpectWordsTrue(failed, {{t, {"new t", "old t"}}, {n, {"new n", "old n"}}});
+      const std::string words = NotPutBackText(failed);
+      for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm"})) {
+        const std::string name = other.substr(0, other.find('='));
+        EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
+            << name << " left unsaid: " << words;
+      }
+      for (const NotPutBack& left : failed.notPutBack) {
+        EXPECT_NE(Bytes(left.path.empty() ? left.oldContent : left.path), "missing") << words;
+      }
+    }
+  }
+}
+
+// "Saved" never rests on a check that could not tell: the check that every new file still has
+// its name fails, and the save is undone with that error.
+TEST_F(GroupSaveTest, ASaveIsNotDoneOnACheckThatCouldNotTell) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
+  for (const unsigned refused : kRenameKinds) {
+    SCOPED_TRACE(RenameKindWords(refused));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Put(t, "old t");
+    Put(n, "old n");
+    RefuseRenameFlags(refused);
+    InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
+      if (done == SaveStep::Rename && path == n.string()) InjectSaveFault(SaveStep::Check, EIO, 0, 1);
+    });
+    GroupSaveFailure failed;
+    const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+    ClearSaveFaults();
+    EXPECT_EQ(FileErrorText(e), FileErrorText(EIO));
+    EXPECT_EQ(Bytes(t) + ", " + Bytes(n), "old t, old n");
+    EXPECT_TRUE(failed.notPutBack.empty()) << NotPutBackText(failed);
+    EXPECT_EQ(filetest::EntriesIn(dir_), 2u);
+  }
+}
+
+// Where names cannot be exchanged, another program exchanges f0.pgm and f1.pgm each time the
+// save holds before a replacement: at f1.pgm's (so the new f0.pgm loses its name and the save
+// is undone), and as f1.pgm is put back, which puts the old f1.pgm under the name the put-back
+// renames onto, so that rename does nothing. The save answers only what is so: nothing changed
+// with every file as it was, or the words say where each content is.
+TEST_F(GroupSaveTest, APutBackOntoTheOldFileItselfIsNoPutBack) {
+  const fs::path f0 = dir_ / "f0.pgm", f1 = dir_ / "f1.pgm";
+  for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
+    SCOPED_TRACE(RenameKindWords(refused));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Put(f1, "old f1");
+    RefuseRenameFlags(refused);
+    int holds = 0;
+    InjectGroupSaveHold([&](GroupSaveHold at, const std::string&) {
+      if (at == GroupSaveHold::Replace && holds++ < 2)
+        renameat2(AT_FDCWD, f0.c_str(), AT_FDCWD, f1.c_str(), RENAME_EXCHANGE);
+    });
+    GroupSaveFailure failed;
+    const int e = SaveFilesTogether({{f0, "new f0"}, {f1, "new f1"}}, &failed);
+    ClearSaveFaults();
+    EXPECT_EQ(holds, 2);
+    EXPECT_NE(e, 0);
+    const std::string words = NotPutBackText(failed);
+    ExpectWordsTrue(failed, {{f0, {"new f0", ""}}, {f1, {"new f1", "old f1"}}});
+    if (failed.notPutBack.empty()) {
+      EXPECT_EQ(Bytes(f0) + ", " + Bytes(f1), "missing, old f1");
+      EXPECT_EQ(filetest::EntriesIn(dir_), 1u);
+    }
+    for (const std::string& other : OtherNames(dir_, {"f1.pgm"})) {
+      const std::string name = other.substr(0, other.find('='));
+      EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
+          << other << " left unsaid: " << words;
+    }
+  }
+}
+
+// Another program exchanges t.pgm and x.pgm as n.pgm is opened, so the save's exchange of names
+// for t.pgm (which gets no second name) finds x.pgm's file, and swapping the names back fails:
+// the words say where x.pgm's file is, and where t.pgm's old content is; its new content is
+// under t.pgm, which the words say could not be put back.
+TEST_F(GroupSaveTest, AFailedSwapBackSaysWhereEachFileIs) {
+  const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm", x = dir_ / "x.pgm";
+  Put(t, "old t");
+  Put(n, "old n");
+  Put(x, "x");
+  InjectSaveFault(SaveStep::Link, EPERM);
+  InjectSaveFault(SaveStep::Restore, EACCES);
+  int opens = 0;
+  InjectOldFileOpen([&](OldFileOpen how) {
+    if (how == OldFileOpen::Read && ++opens == 2)
+      renameat2(AT_FDCWD, t.c_str(), AT_FDCWD, x.c_str(), RENAME_EXCHANGE);
+  });
+  GroupSaveFailure failed;
+  const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+  ClearSaveFaults();
+  EXPECT_EQ(FileErrorText(e), FileErrorText(kFileChangedNotUndone));
+  EXPECT_EQ(Bytes(t) + ", " + Bytes(x) + ", " + Bytes(n), "new t, old t, old n");
+  const std::vector<std::string> others = OtherNames(dir_, {"t.pgm", "x.pgm", "n.pgm"});
+  ASSERT_EQ(others.size(), 1u);
+  const fs::path aside = dir_ / others[0].substr(0, others[0].find('='));
+  EXPECT_EQ(Bytes(aside), "x");
+  EXPECT_EQ(NotPutBackText(failed),
+            "another process's file that had the name " + t.string() + " during the save of " +
+                t.string() + " is in " + aside.string() + " (Permission denied); " + t.string() +
+                " could not be put back (Permission denied): its old content is in " + x.string());
+}
+
+// Where the old content must be copied, the copy's write fails (the disk full) after its first
+// part, and the checks fail from some call on, so that the part written may not be removable:
+// the old t.pgm stays whole, no `.old` name holds a part of it, and a part left is said.
+TEST_F(GroupSaveTest, ACopyCutShortIsRemovedOrSaid) {
+  filetest::TmpfsIfAllowed(dir_);
+  const fs::path at = dir_ / "at";
+  const fs::path t = at / "t.pgm", n = at / "n.pgm";
+  std::string old(200 * 1024, '\0');
+  for (size_t k = 0; k < old.size(); ++k) old[k] = static_cast<char>('a' + k % 26);
+  for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
+    for (int after = 0; after < 30; ++after) {
+      SCOPED_TRACE(testing::Message() << "checks fail from call " << after + 1
+                                      << RenameKindWords(refused));
+      fs::remove_all(at);
+      fs::create_directories(at);
+      Put(t, old);
+      Put(n, "old n");
+      RefuseRenameFlags(refused);
+      InjectSaveFault(SaveStep::Link, EPERM);
+      // The new t.pgm's bytes are the first write, the copy's first part the second.
+      InjectSaveFault(SaveStep::Write, ENOSPC, 2, 1);
+      InjectSaveFault(SaveStep::Check, EIO, after);
+      GroupSaveFailure failed;
+      const int e = SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
+      ClearSaveFaults();
+      EXPECT_NE(e, 0);
+      std::string data;
+      ASSERT_EQ(ReadRegularFile(t, data, old.size()), 0);
+      EXPECT_TRUE(data == old) << "t.pgm holds " << data.size() << " bytes";
+      EXPECT_EQ(Bytes(n), "old n");
+      const std::string words = NotPutBackText(failed);
+      for (const auto& entry : fs::directory_iterator(at)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "t.pgm" || name == "n.pgm") continue;
+        EXPECT_NE(words.find(entry.path().string()), std::string::npos)
+            << name << " left unsaid: " << words;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0) {
+          EXPECT_EQ(fs::file_size(entry.path()), old.size()) << name << " holds a part";
+        }
+      }
     }
   }
 }

@@ -131,8 +131,9 @@ enum class SaveStep {
   Restore,     // a replaced file put back (group save)
   ProcFd,      // an old file the user may neither read nor write, reached through /proc/self/fd
   Check,       // each check of a file the save holds, and of a name against such a file
+  Unlink,      // each removal of a name the save made or gave (group save)
 };
-inline constexpr int kSaveSteps = static_cast<int>(SaveStep::Check) + 1;
+inline constexpr int kSaveSteps = static_cast<int>(SaveStep::Unlink) + 1;
 // times: how many calls fail, from that one on (-1: every one).
 void InjectSaveFault(SaveStep step, int error, int after = 0, int times = -1);
 // Tests: change is called with the attribute's name between the size query and the read of
