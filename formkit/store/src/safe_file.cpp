@@ -1280,7 +1280,17 @@ int GroupSave::PutBack(size_t i) {
     const bool newElsewhere =
         where == 0 ? at != m.target.name : where == kFileMoved || where == ENOENT;
     if (newElsewhere && m.Kept().IsAt(dir, m.target.name)) {
-      if (where == 0) RemoveName(i, at, m.w.made, "");
+      if (where == 0) {
+        std::string other, left;
+        const int r = RemoveOwn(m.target, at, "", m.w.made, &other, &left);
+        if (!other.empty()) {
+          Leave(i, r, at, other);
+        } else if (!left.empty()) {
+          LeaveName(i, r, left, true);
+        } else if (r == kFileChanged) {
+          continue;  // moved meanwhile: looked for again
+        }
+      }
       RemoveName(i, m.backup, m.Kept(), kBackupTag);
       return 0;
     }

@@ -397,32 +397,46 @@ std::vector<std::string> OtherNames(const fs::path& dir, const std::vector<std::
 
 // What a failed group save says is where it says: a new content under the name said to hold it,
 // an old content (checked) likewise; a name the save could not check or remove is only named.
-// contents: for each file saved, its new and its old content.
+// contents: for each file saved, its new and its old content. Names another program keeps
+// exchanging (swapped) stand for each other: a content said to be under one is under either.
 void ExpectWordsTrue(const GroupSaveFailure& failed,
-                     const std::map<std::string, std::pair<std::string, std::string>>& contents) {
+                     const std::map<std::string, std::pair<std::string, std::string>>& contents,
+                     const std::vector<fs::path>& swapped = {}) {
+  // What the name holds: its content, or those of every swapped name where it is one.
+  const auto held = [&swapped](const std::string& path) {
+    std::vector<std::string> all = {Bytes(path)};
+    if (std::find(swapped.begin(), swapped.end(), fs::path(path)) != swapped.end()) {
+      all.clear();
+      for (const fs::path& p : swapped) all.push_back(Bytes(p));
+    }
+    return all;
+  };
+  const auto holds = [&](const std::string& path, const std::string& content) {
+    const std::vector<std::string> all = held(path);
+    return std::find(all.begin(), all.end(), content) != all.end();
+  };
+  const auto named = [&](const std::string& path) {
+    const std::vector<std::string> all = held(path);
+    return std::any_of(all.begin(), all.end(), [](const std::string& c) { return c != "missing"; });
+  };
   for (const NotPutBack& n : failed.notPutBack) {
     SCOPED_TRACE(NotPutBackText(failed));
     const auto file = contents.find(n.saved);
     ASSERT_NE(file, contents.end()) << n.saved;
     const auto& [fresh, old] = file->second;
     if (!n.otherAt.empty()) {
-      EXPECT_NE(Bytes(n.otherAt), "missing") << n.otherAt;
+      EXPECT_TRUE(named(n.otherAt)) << n.otherAt;
       continue;
     }
     const bool checked = !n.leftName || n.error == kFileChanged || n.error == kOldContentKeptAside;
     if (!n.path.empty()) {
-      if (checked && !n.partial) {
-        EXPECT_EQ(Bytes(n.path), fresh) << n.path;
-      } else {
-        EXPECT_NE(Bytes(n.path), "missing") << n.path;
-      }
+      EXPECT_TRUE(checked && !n.partial ? holds(n.path, fresh) : named(n.path))
+          << n.path << " holds " << held(n.path)[0];
     }
     if (!n.oldContent.empty()) {
-      if (checked && !n.partial && n.unchecked == 0) {
-        EXPECT_EQ(Bytes(n.oldContent), old) << n.oldContent;
-      } else {
-        EXPECT_NE(Bytes(n.oldContent), "missing") << n.oldContent;
-      }
+      EXPECT_TRUE(checked && !n.partial && n.unchecked == 0 ? holds(n.oldContent, old)
+                                                             : named(n.oldContent))
+          << n.oldContent << " holds " << held(n.oldContent)[0];
     }
   }
 }
@@ -1057,12 +1071,15 @@ TEST_F(GroupSaveTest, AFileThatCannotBeCheckedIsNeverRemoved) {
       GroupSaveFailure failed;
       SaveFilesTogether({{t, "new t"}, {n, "new n"}}, &failed);
       ClearSaveFaults();
-      ASSERT_GE(held, 1);
+      EXPECT_GE(held, 1);
       const std::vector<std::string> all = OtherNames(dir_, {});
       const auto holdsX = std::find_if(all.begin(), all.end(), [](const std::string& name) {
         return name.size() > 2 && name.compare(name.size() - 2, 2, "=x") == 0;
       });
-      ASSERT_NE(holdsX, all.end()) << "x.pgm's content lost";
+      if (holdsX == all.end()) {
+        ADD_FAILURE() << "x.pgm's content lost";
+        continue;
+      }
       const std::string name = holdsX->substr(0, holdsX->size() - 2);
       if (name != "x.pgm") {
         EXPECT_NE(NotPutBackText(failed).find((dir_ / name).string()), std::string::npos)
@@ -1238,6 +1255,49 @@ TEST_F(GroupSaveTest, ACopyCutShortIsRemovedOrSaid) {
           EXPECT_EQ(fs::file_size(entry.path()), old.size()) << name << " holds a part";
         }
       }
+    }
+  }
+}
+
+// Another program exchanges f0.pgm and f1.pgm as fast as it can beside group saves of a new
+// f0.pgm and f1.pgm where names cannot be exchanged: whatever the save answers is so. "Nothing
+// was changed" only with nothing of the save's under a name; every other name is said, and what
+// the words say is where they say.
+TEST_F(GroupSaveTest, WithoutExchangeARacedSaveSaysOnlyWhatIsSo) {
+  filetest::TmpfsIfAllowed(dir_);
+  const fs::path at = dir_ / "at";
+  const fs::path f0 = at / "f0.pgm", f1 = at / "f1.pgm";
+  for (int race = 0; race < 96; ++race) {
+    SCOPED_TRACE(testing::Message() << "run " << race + 1);
+    fs::remove_all(at);
+    fs::create_directories(at);
+    Put(f1, "old f1");
+    RefuseRenameFlags(RENAME_EXCHANGE);
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      while (!done) renameat2(AT_FDCWD, f0.c_str(), AT_FDCWD, f1.c_str(), RENAME_EXCHANGE);
+    });
+    GroupSaveFailure failed;
+    const int e = SaveFilesTogether({{f0, "new f0"}, {f1, "new f1"}}, &failed);
+    done = true;
+    other.join();
+    ClearSaveFaults();
+    const std::string words = NotPutBackText(failed);
+    ExpectWordsTrue(failed, {{f0, {"new f0", ""}}, {f1, {"new f1", "old f1"}}}, {f0, f1});
+    std::string contents;
+    for (const std::string& name : OtherNames(at, {})) contents += name + "; ";
+    if (e == 0) {
+      EXPECT_NE(contents.find("=new f0;"), std::string::npos) << contents;
+      EXPECT_NE(contents.find("=new f1;"), std::string::npos) << contents;
+    } else {
+      EXPECT_NE(contents.find("=old f1;"), std::string::npos) << "old f1 lost: " << contents;
+      if (failed.notPutBack.empty()) {
+        EXPECT_EQ(contents.find("=new"), std::string::npos) << contents << " unsaid";
+      }
+    }
+    for (const std::string& name : OtherNames(at, {"f0.pgm", "f1.pgm"})) {
+      EXPECT_NE(words.find((at / name.substr(0, name.find('='))).string()), std::string::npos)
+          << name << " left unsaid: " << words;
     }
   }
 }
