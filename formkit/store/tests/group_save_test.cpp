@@ -43,7 +43,15 @@ void Put(const fs::path& p, const std::string& text) {
   filetest::WriteText(p, text);
 }
 
-class GroupSaveTest : public filetest::SaveFolderTest {};
+class GroupSaveTest : public filetest::SaveFolderTest {
+ protected:
+  // The case's folder emptied, then holding these files.
+  void Fresh(const std::vector<std::pair<fs::path, std::string>>& files) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& [path, content] : files) Put(path, content);
+  }
+};
 
 // The file systems a group save meets: exchanges and renames without replacing; no exchange
 // (such as a network file system's); neither.
@@ -395,6 +403,16 @@ std::vector<std::string> OtherNames(const fs::path& dir, const std::vector<std::
   return others;
 }
 
+// Every name of the folder but those given is in the words.
+void ExpectEveryOtherNameSaid(const fs::path& dir, const std::vector<std::string>& known,
+                              const std::string& words) {
+  for (const std::string& other : OtherNames(dir, known)) {
+    const std::string name = other.substr(0, other.find('='));
+    EXPECT_NE(words.find((dir / name).string()), std::string::npos)
+        << other << " left unsaid: " << words;
+  }
+}
+
 // What a failed group save says is where it says: a new content under the name said to hold it,
 // an old content (checked) likewise; a name the save could not check or remove is only named.
 // contents: for each file saved, its new and its old content. Names another program keeps
@@ -488,11 +506,7 @@ TEST_F(GroupSaveTest, AFailedCheckRemovesNothingAndEveryLeftNameIsSaid) {
               EXPECT_NE(contents.find(std::string("=") + old + ";"), std::string::npos)
                   << old << " lost: " << contents << " (" << words << ")";
             }
-            for (const std::string& other : OtherNames(at, {"a.txt", "b.txt", "c.txt"})) {
-              const std::string name = other.substr(0, other.find('='));
-              EXPECT_NE(words.find((at / name).string()), std::string::npos)
-                  << name << " left unsaid: " << words;
-            }
+            ExpectEveryOtherNameSaid(at, {"a.txt", "b.txt", "c.txt"}, words);
             EXPECT_NE(e, 0);
             EXPECT_EQ(words.find("another process"), std::string::npos) << words;
             EXPECT_EQ(words.find(c.string() + " could not be put back"), std::string::npos) << words;
@@ -533,9 +547,7 @@ TEST_F(GroupSaveTest, WithoutHardLinksNorExchangeTheOldContentIsCopied) {
   for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.what) + RenameKindWords(refused));
-      fs::remove_all(dir_);
-      fs::create_directories(dir_);
-      Put(t, "old t");
+      Fresh({{t, "old t"}});
       ASSERT_EQ(chmod(t.c_str(), 0640), 0);
       const std::string acl = filetest::AccessList({{0x01, 6, filetest::kNoId},
                                                     {0x02, 4, 1002},
@@ -594,10 +606,7 @@ TEST_F(GroupSaveTest, WithoutExchangeANameChangedAtTheReplacementCostsNoContent)
       for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.what << (copy ? ", copies" : "")
                                         << RenameKindWords(refused));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        Put(t, "old t");
-        Put(n, "old n");
+        Fresh({{t, "old t"}, {n, "old n"}});
         RefuseRenameFlags(refused);
         if (copy) InjectSaveFault(SaveStep::Link, EPERM);
         if (row.fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
@@ -619,11 +628,7 @@ TEST_F(GroupSaveTest, WithoutExchangeANameChangedAtTheReplacementCostsNoContent)
               << content << " under no name: " << contents << " (" << FileErrorText(e) << ")";
         }
         const std::string words = NotPutBackText(failed);
-        for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm"})) {
-          const std::string name = other.substr(0, other.find('='));
-          EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
-              << name << " left unsaid: " << words;
-        }
+        ExpectEveryOtherNameSaid(dir_, {"t.pgm", "n.pgm"}, words);
       }
     }
   }
@@ -660,11 +665,7 @@ TEST_F(GroupSaveTest, ANewFileLeftInItsFolderIsNotSaidMovedOut) {
     EXPECT_NE(contents.find(std::string("=") + content + ";"), std::string::npos)
         << content << " lost: " << contents;
   }
-  for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm", "x.pgm", "y.pgm"})) {
-    const std::string name = other.substr(0, other.find('='));
-    EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
-        << name << " left unsaid: " << words;
-  }
+  ExpectEveryOtherNameSaid(dir_, {"t.pgm", "n.pgm", "x.pgm", "y.pgm"}, words);
 }
 
 // A put-back that fails says where each content is: the new t.pgm where another process moved
@@ -1097,10 +1098,7 @@ TEST_F(GroupSaveTest, ANameARemovalLeftIsSaidWhereItIs) {
     for (const bool fault : {false, true}) {
       SCOPED_TRACE(testing::Message() << (fault ? "n.pgm fails" : "saved")
                                       << RenameKindWords(refused));
-      fs::remove_all(dir_);
-      fs::create_directories(dir_);
-      Put(t, "old t");
-      Put(n, "old n");
+      Fresh({{t, "old t"}, {n, "old n"}});
       RefuseRenameFlags(refused);
       InjectSaveFault(SaveStep::Unlink, EIO);
       if (fault) InjectSaveFault(SaveStep::Rename, EIO, 1);
@@ -1111,11 +1109,7 @@ TEST_F(GroupSaveTest, ANameARemovalLeftIsSaidWhereItIs) {
       EXPECT_EQ(Bytes(t) + ", " + Bytes(n), fault ? "old t, old n" : "new t, new n");
       ExpectWordsTrue(failed, {{t, {"new t", "old t"}}, {n, {"new n", "old n"}}});
       const std::string words = NotPutBackText(failed);
-      for (const std::string& other : OtherNames(dir_, {"t.pgm", "n.pgm"})) {
-        const std::string name = other.substr(0, other.find('='));
-        EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
-            << name << " left unsaid: " << words;
-      }
+      ExpectEveryOtherNameSaid(dir_, {"t.pgm", "n.pgm"}, words);
       for (const NotPutBack& left : failed.notPutBack) {
         EXPECT_NE(Bytes(left.path.empty() ? left.oldContent : left.path), "missing") << words;
       }
@@ -1129,10 +1123,7 @@ TEST_F(GroupSaveTest, ASaveIsNotDoneOnACheckThatCouldNotTell) {
   const fs::path t = dir_ / "t.pgm", n = dir_ / "n.pgm";
   for (const unsigned refused : kRenameKinds) {
     SCOPED_TRACE(RenameKindWords(refused));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    Put(t, "old t");
-    Put(n, "old n");
+    Fresh({{t, "old t"}, {n, "old n"}});
     RefuseRenameFlags(refused);
     InjectGroupSaveStep([&](SaveStep done, const std::string& path) {
       if (done == SaveStep::Rename && path == n.string()) InjectSaveFault(SaveStep::Check, EIO, 0, 1);
@@ -1156,9 +1147,7 @@ TEST_F(GroupSaveTest, APutBackOntoTheOldFileItselfIsNoPutBack) {
   const fs::path f0 = dir_ / "f0.pgm", f1 = dir_ / "f1.pgm";
   for (const unsigned refused : {kRenameKinds[1], kRenameKinds[2]}) {
     SCOPED_TRACE(RenameKindWords(refused));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    Put(f1, "old f1");
+    Fresh({{f1, "old f1"}});
     RefuseRenameFlags(refused);
     int holds = 0;
     InjectGroupSaveHold([&](GroupSaveHold at, const std::string&) {
@@ -1176,11 +1165,7 @@ TEST_F(GroupSaveTest, APutBackOntoTheOldFileItselfIsNoPutBack) {
       EXPECT_EQ(Bytes(f0) + ", " + Bytes(f1), "missing, old f1");
       EXPECT_EQ(filetest::EntriesIn(dir_), 1u);
     }
-    for (const std::string& other : OtherNames(dir_, {"f1.pgm"})) {
-      const std::string name = other.substr(0, other.find('='));
-      EXPECT_NE(words.find((dir_ / name).string()), std::string::npos)
-          << other << " left unsaid: " << words;
-    }
+    ExpectEveryOtherNameSaid(dir_, {"f1.pgm"}, words);
   }
 }
 
@@ -1246,11 +1231,9 @@ TEST_F(GroupSaveTest, ACopyCutShortIsRemovedOrSaid) {
       EXPECT_TRUE(data == old) << "t.pgm holds " << data.size() << " bytes";
       EXPECT_EQ(Bytes(n), "old n");
       const std::string words = NotPutBackText(failed);
+      ExpectEveryOtherNameSaid(at, {"t.pgm", "n.pgm"}, words);
       for (const auto& entry : fs::directory_iterator(at)) {
         const std::string name = entry.path().filename().string();
-        if (name == "t.pgm" || name == "n.pgm") continue;
-        EXPECT_NE(words.find(entry.path().string()), std::string::npos)
-            << name << " left unsaid: " << words;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0) {
           EXPECT_EQ(fs::file_size(entry.path()), old.size()) << name << " holds a part";
         }
@@ -1295,10 +1278,7 @@ TEST_F(GroupSaveTest, WithoutExchangeARacedSaveSaysOnlyWhatIsSo) {
         EXPECT_EQ(contents.find("=new"), std::string::npos) << contents << " unsaid";
       }
     }
-    for (const std::string& name : OtherNames(at, {"f0.pgm", "f1.pgm"})) {
-      EXPECT_NE(words.find((at / name.substr(0, name.find('='))).string()), std::string::npos)
-          << name << " left unsaid: " << words;
-    }
+    ExpectEveryOtherNameSaid(at, {"f0.pgm", "f1.pgm"}, words);
   }
 }
 
