@@ -392,11 +392,44 @@ long ReadNameMax(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// What is wrong with a program file, in words: the error's own, else those of its number.
+std::string FaultWhat(const RunTimeError& error, bool writing) {
+  std::string what = error.what;
+  if (what.empty()) {
+    switch (error.number) {
+      case err::kPastEndOfFile:
+        what = "is incomplete: it ends before its last setting. Nothing was taken from it";
+        break;
+      case err::kTypeMismatch: what = "holds a value that is not a number"; break;
+      case err::kOverflow: what = "holds a value that is too large"; break;
+      case err::kFileNotFound: what = "does not exist"; break;
+      case err::kPathNotFound: what = "is in a folder that does not exist"; break;
+      case err::kDiskFull: what = "does not fit on the disk"; break;
+      case err::kPermissionDenied:
+      case err::kPathFileAccess:
+        what = writing ? "may not be written there" : "may not be read";
+        break;
+      case err::kBadFileName: what = "has a name that cannot be used"; break;
+      default: what = writing ? "could not be written" : "could not be read"; break;
+    }
+  }
+  return what;
+}
+
+}  // namespace
+
 RunTimeError SaveFileAtomically(const std::string& path, std::string_view text) {
   if (path.empty()) return MakeError(err::kBadFileName);
   size_t nameMax = 0;
-  if (const int e = formkit::SaveFileSafely(path, text, 0666, &nameMax))
-    return PathError(e, nameMax, true);
+  std::string left;
+  if (const int e = formkit::SaveFileSafely(path, text, 0666, &nameMax, &left)) {
+    RunTimeError error = PathError(e, nameMax, true);
+    if (!left.empty())
+      error.what = FaultWhat(error, true) + "; its unfinished new file is left as " + left;
+    return error;
+  }
   return {};
 }
 
@@ -418,25 +451,7 @@ RunTimeError LoadFile(const std::string& path, std::string* text) {
 }
 
 std::string FileFaultWords(const std::string& path, const RunTimeError& error, bool writing) {
-  std::string what = error.what;
-  if (what.empty()) {
-    switch (error.number) {
-      case err::kPastEndOfFile:
-        what = "is incomplete: it ends before its last setting. Nothing was taken from it";
-        break;
-      case err::kTypeMismatch: what = "holds a value that is not a number"; break;
-      case err::kOverflow: what = "holds a value that is too large"; break;
-      case err::kFileNotFound: what = "does not exist"; break;
-      case err::kPathNotFound: what = "is in a folder that does not exist"; break;
-      case err::kDiskFull: what = "does not fit on the disk"; break;
-      case err::kPermissionDenied:
-      case err::kPathFileAccess:
-        what = writing ? "may not be written there" : "may not be read";
-        break;
-      case err::kBadFileName: what = "has a name that cannot be used"; break;
-      default: what = writing ? "could not be written" : "could not be read"; break;
-    }
-  }
+  const std::string what = FaultWhat(error, writing);
   std::string words = "The program file " + path + " " + what + ".";
   if (writing) words += " Any earlier file of that name is unchanged.";
   return words;

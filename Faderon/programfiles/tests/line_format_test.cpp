@@ -242,6 +242,24 @@ TEST_F(LineFormat, SaveErrorsNameTheReasonTheSaveMet) {
             "The program file " + gone + " cannot be saved: the file changed or could not be "
             "opened during the save; nothing was changed. Any earlier file of that name is "
             "unchanged.");
+  // A disk full, and the unfinished new file cannot be checked for its removal: it is named.
+  const std::string full = Path("full.pgm");
+  File("full.pgm", "old");
+  formkit::InjectSaveFault(formkit::SaveStep::Write, ENOSPC);
+  formkit::InjectGroupSaveHold([](formkit::GroupSaveHold, const std::string&) {
+    formkit::InjectSaveFault(formkit::SaveStep::Check, EIO);
+  });
+  const RunTimeError fullError = SaveFileAtomically(full, "x");
+  formkit::ClearSaveFaults();
+  EXPECT_EQ(fullError.number, err::kDiskFull);
+  const std::string lead = "does not fit on the disk; its unfinished new file is left as ";
+  ASSERT_EQ(fullError.what.rfind(lead, 0), 0u) << fullError.what;
+  const std::string left = fullError.what.substr(lead.size());
+  EXPECT_EQ(left.rfind(full + ".saving-", 0), 0u) << left;
+  EXPECT_TRUE(std::filesystem::exists(left)) << left;
+  EXPECT_EQ(FileFaultWords(full, fullError, true),
+            "The program file " + full + " " + fullError.what +
+                ". Any earlier file of that name is unchanged.");
 }
 
 // A file its user may write but not read, with an attribute nobody else can read back, is not

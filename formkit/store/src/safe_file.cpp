@@ -838,7 +838,8 @@ std::string FileErrorText(int code) {
 }
 
 int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode,
-                   size_t* nameMax) {
+                   size_t* nameMax, std::string* left) {
+  if (left) left->clear();
   if (path.empty()) return ENOENT;
   Place target;
   Written w;
@@ -847,11 +848,10 @@ int SaveFileSafely(const std::string& path, std::string_view data, unsigned newM
   if (nameMax) *nameMax = limit;
   if (e == 0) e = WriteTemporary(target, data, w, newMode);
   if (e == kFileChanged && w.openedToWrite) e = kFileChangedOpenedToWrite;
+  if (e == 0 && (e = RenameOver(target, w.temp)) != 0)
+    RemoveOwn(target, w.temp, "", w.made, nullptr, &w.left);
+  if (left && !w.left.empty()) *left = target.PathOf(w.left);
   if (e != 0) return e;
-  if ((e = RenameOver(target, w.temp)) != 0) {
-    RemoveOwn(target, w.temp, "", w.made);
-    return e;
-  }
   SyncFolder(target);
   return 0;
 }

@@ -230,6 +230,35 @@ TEST_F(SafeFileTest, FailedSaveLeavesTheOldFileAndNoLeftovers) {
   }
 }
 
+// A failed save whose unfinished new file cannot be removed (the check before its removal
+// failing) says where it is left; the old file is as it was.
+TEST_F(SafeFileTest, AFailedSaveSaysWhereItsUnfinishedFileIsLeft) {
+  const fs::path file = dir_ / "keep.txt";
+  for (const SaveStep step : {SaveStep::Write, SaveStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteText(file, "original");
+    InjectSaveFault(step, ENOSPC);
+    // The checks that find the new file left alone: those of its removal.
+    InjectGroupSaveHold([](GroupSaveHold at, const std::string&) {
+      if (at == GroupSaveHold::Remove) InjectSaveFault(SaveStep::Check, EIO);
+    });
+    std::string left = "stale";
+    EXPECT_EQ(SaveFileSafely(file, "replacement", 0666, nullptr, &left), ENOSPC);
+    ClearSaveFaults();
+    EXPECT_EQ(ReadText(file), "original");
+    ASSERT_EQ(EntriesIn(dir_), 2u);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path() != file) {
+        EXPECT_EQ(entry.path().string(), left);
+      }
+    }
+    EXPECT_EQ(SaveFileSafely(file, "replacement", 0666, nullptr, &left), 0);
+    EXPECT_EQ(left, "");
+  }
+}
+
 // A file the user may write but not read is saved without an open for writing where /proc
 // serves (which would copy it up on an overlay, break a lease on it and keep it from running
 // meanwhile); only without /proc is it opened to write. Each open of the old file reaches the

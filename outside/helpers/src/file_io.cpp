@@ -20,8 +20,10 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error) {
-  if (const int e = formkit::SaveFileSafely(path, data)) {
+  std::string left;
+  if (const int e = formkit::SaveFileSafely(path, data, 0666, nullptr, &left)) {
     error = "cannot write " + path + ": " + formkit::FileErrorText(e);
+    if (!left.empty()) error += "; its unfinished new file is left as " + left;
     return false;
   }
   return true;

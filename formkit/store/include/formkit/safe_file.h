@@ -61,9 +61,10 @@ std::string FileErrorText(int code);
 // is created with newMode through the user's umask. Returns 0, kAttributesUnreadable,
 // kFileChanged or an errno value. On ENAMETOOLONG, *nameMax is the most bytes the folder
 // takes for the name the save found too long (the file's, a folder's or a link target's), or
-// 0 where the whole path is too long.
+// 0 where the whole path is too long. Where a failed save could not remove its unfinished new
+// file (a check or the removal failing), *left is the path it is left under; else empty.
 int SaveFileSafely(const std::string& path, std::string_view data, unsigned newMode = 0666,
-                   size_t* nameMax = nullptr);
+                   size_t* nameMax = nullptr, std::string* left = nullptr);
 
 // Replaces several files as one step: every new file is written first, and when any of them
 // cannot take its place, those already replaced are put back (files that did not exist are
