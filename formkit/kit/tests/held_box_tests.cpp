@@ -47,6 +47,19 @@ struct Dialog : fk::Form {
   }
 };
 
+// A modal form of the program with controls the hand holds on it.
+struct HeldDialog : Dialog {
+  fk::Fader fader{this, "sldLevel", Qt::Horizontal};
+  fk::OptionButton option{this, "optAuto", "Auto"};
+  HeldDialog() {
+    fk::place(this, 1500, 1500, 5000, 3000);
+    fk::place(&fader, 120, 1100, 3000, 400);
+    fk::place(&option, 120, 1800, 1500, 300);
+    fader.setRange(0, 100);
+    fader.setValue(20);
+  }
+};
+
 // A shown form with a held control of each kind; each control's first step shows the box.
 struct Bench {
   fk::Form f{"F"};
@@ -125,11 +138,12 @@ std::string nameOf(const Row& r) {
 
 class HeldBoxTest : public KitTest, public ::testing::WithParamInterface<Box> {};
 
-// A held control whose step shows a box, the box answered by the hand: one box, no step after
-// it, the box closed by the first click or key, the control's release handlers run once and
-// after the box, a right click then runs the press and release handlers, and the next hold
-// stops at its release. The press's own step shows the box on the fader and the option button,
-// the arrow's first repeat step on the up-down.
+// A held control whose step shows a box, the box answered by the hand: one box, no step while
+// it is up or after it, the box closed by the first click or key, the control's release
+// handlers run once and after the box, a right click then runs the press and release handlers,
+// the next hold stops at its release, and a box the program shows after it sends the control no
+// release. The press's own step shows the box on the fader and the option button, the arrow's
+// first repeat step on the up-down.
 TEST_P(HeldBoxTest, AHeldControlMeetsTheBoxOnceAndWorksOnAfterIt) {
   const Box kind = GetParam();
   // Keys that answer the box: a dialog takes Return and Escape; a form's button takes Space.
@@ -176,18 +190,19 @@ TEST_P(HeldBoxTest, AHeldControlMeetsTheBoxOnceAndWorksOnAfterIt) {
         value = [&] { return b.option.value() ? 1 : 0; };
         break;
     }
+    int atBox = -1;
     boxes.onShown = [&](QWidget*) {
+      atBox = value();
       if (r.letGo == LetGo::WhileUp) mouse(QTest::MouseRelease, held, at);
     };
     mouse(QTest::MousePress, held, at);
     // The arrow steps first when its repeat starts.
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::count(b.log.begin(), b.log.end(), "answered") == 1; }, 5000));
-    const int atBox = value();
     if (r.letGo == LetGo::After) mouse(QTest::MouseRelease, held, at);
     QTest::qWait(kRepeatWindowMs);
     EXPECT_EQ(boxes.shown(), 1);
     EXPECT_EQ(boxes.unanswered(), 0) << "the box stayed up after the hand's answer";
-    EXPECT_EQ(value(), atBox) << "a step after the box";
+    EXPECT_EQ(value(), atBox) << "a step while the box was up or after it";
     // The fader's press handler runs after its step, the button's before; the arrow has none.
     if (r.control == Control::Fader) {
       EXPECT_EQ(b.log, (std::vector<std::string>{"box", "answered", "press", "release"}));
@@ -216,6 +231,17 @@ TEST_P(HeldBoxTest, AHeldControlMeetsTheBoxOnceAndWorksOnAfterIt) {
     }
     if (r.control != Control::UpDown) {
       EXPECT_EQ(b.log, (std::vector<std::string>{"press", "release"})) << "the next hold";
+    }
+
+    // A box from the program's timer once the hand has let go ends no hold: the control gets
+    // no release from it.
+    boxes.onShown = nullptr;
+    boxes.answer({});
+    QTimer::singleShot(0, &b.f, [] { fk::msgBox("later"); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.shown() == 2; }, 5000));
+    EXPECT_EQ(value(), released);
+    if (r.control != Control::UpDown) {
+      EXPECT_EQ(b.log, (std::vector<std::string>{"press", "release"})) << "a box after the hand let go";
     }
   }
 }
@@ -271,6 +297,72 @@ TEST_F(HeldControlTest, AControlDestroyedWhileHeldGetsNoRelease) {
     EXPECT_EQ(released, 1);
     EXPECT_EQ(other.value(), released);
     EXPECT_EQ(log, (std::vector<std::string>{"press", "release"}));
+  }
+}
+
+// A control held on a modal form that the program's timer shows, whose step shows a box: it
+// takes no step while the box is up or after it, and it is released once, after the box, while
+// the form is still up (the delivery that showed the form is under way all along).
+TEST_F(HeldControlTest, AControlHeldOnAModalFormIsReleasedWhileTheFormIsUp) {
+  struct Case {
+    const char* name;
+    Control control;  // Control::Fader or Control::Button
+    int boxAt;        // the step that shows the box: 1 the press's own, 2 the first repeat step
+    int afterMs;      // how long the boxes stay up
+  };
+  const std::vector<Case> cases = {
+      {"fader track, the press's step", Control::Fader, 1, 0},
+      {"fader track, a repeat step, the box up a while", Control::Fader, 2, 300},
+      {"option button, its press", Control::Button, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fk::RealBoxes boxes;
+    boxes.answer({By::Click, 0, "OK", c.afterMs});
+    Bench b;  // the program's main form
+    HeldDialog d;
+    std::vector<std::string> log;
+    int steps = 0;
+    auto step = [&] {
+      if (++steps != c.boxAt) return;
+      log.push_back("box");
+      fk::msgBox("warning");
+      log.push_back("answered");
+    };
+    auto released = [&] { log.push_back(d.isVisible() ? "release" : "release after the form"); };
+    d.fader.onChange = step;
+    d.fader.onRelease = released;
+    d.option.onMouseDown = [&](Qt::MouseButton button, Qt::KeyboardModifiers, double, double) {
+      if (button == Qt::LeftButton) step();
+    };
+    d.option.onMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, double, double) { released(); };
+    const bool fader = c.control == Control::Fader;
+    QWidget* held = fader ? static_cast<QWidget*>(&d.fader) : &d.option;
+    auto value = [&] { return fader ? d.fader.value() : int(d.option.value()); };
+    QPoint at;
+    int atBox = -1;
+    boxes.onShown = [&](QWidget* box) {
+      if (box != &d) {  // the message box: the hand lets go (Qt drops it)
+        atBox = value();
+        mouse(QTest::MouseRelease, held, at);
+        return;
+      }
+      at = fader ? QPoint(d.fader.width() - 3, d.fader.height() / 2) : QPoint(6, d.option.height() / 2);
+      mouse(QTest::MousePress, held, at);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return std::count(log.begin(), log.end(), "answered") == 1; }, 5000));
+    };
+    bool closed = false;
+    QTimer::singleShot(0, &b.f, [&] {
+      d.showModal(&b.f);
+      closed = true;
+      log.push_back("form closed");
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    fk::runFor(100);
+    EXPECT_EQ(boxes.shown(), 2);
+    EXPECT_EQ(boxes.unanswered(), 0);
+    EXPECT_EQ(value(), atBox) << "a step while the box was up or after it";
+    EXPECT_EQ(log, (std::vector<std::string>{"box", "answered", "release", "form closed"}));
   }
 }
 
