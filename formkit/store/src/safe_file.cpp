@@ -341,7 +341,7 @@ int RemoveOwn(const Place& target, const std::string& name, std::string_view end
   const int dir = target.folder.get();
   const std::string path = target.PathOf(name);
   const auto leftAt = [left](const std::string& at, int e) {
-    if (left && e != 0 && e != kFileChanged) *left = at;
+    if (left && Unchecked(e)) *left = at;
     return e;
   };
   Hold(GroupSaveHold::Remove, path);
@@ -667,7 +667,7 @@ std::string NameOf(int folder, const HeldFile& file, const std::string& except, 
   std::string found;
   const auto holds = [&](const char* name) {
     const int c = NameCheck(folder, name, st);
-    if (c != 0 && c != kFileChanged) error = c;
+    if (Unchecked(c)) error = c;
     return c == 0;
   };
   for (;;) {
@@ -715,7 +715,7 @@ int Locate(int folder, const HeldFile& file, std::string& name, const std::strin
   int error = 0;  // of the last check that could not tell
   const auto at = [&](const std::string& n) {
     const int c = file.Check(folder, n);
-    if (c != 0 && c != kFileChanged) error = c;
+    if (Unchecked(c)) error = c;
     return c == 0;
   };
   const auto notFound = [&](int why) { return error != 0 ? error : why; };
@@ -907,11 +907,15 @@ class GroupSave {
   int PutBack(size_t i);
   int PutBackOver(Member& m, const std::string& at);
   void RemoveMade(size_t i);
-  void RemoveName(size_t i, std::string& name, const HeldFile& file, std::string_view end);
+  // What a name the save made holds, as its words say.
+  enum class Content { New, Old, Empty, UnfinishedCopy };
+  int RemoveName(size_t i, std::string& name, const HeldFile& file, std::string_view end);
+  int RemoveName(size_t i, std::string& name, const HeldFile& file, std::string_view end,
+                 Content content);
   int Fail(size_t i, int e, GroupSaveFailure* failure);
   void Leave(size_t i, int error, const std::string& otherFrom = {},
              const std::string& otherAt = {});
-  void LeaveName(size_t i, int error, const std::string& name, bool newContent);
+  void LeaveName(size_t i, int error, const std::string& name, Content content);
   bool CopiedUp() const;
   void Done(SaveStep step, size_t i) const {
     if (g_groupSaveStep) g_groupSaveStep(step, files_[i].path);
@@ -981,7 +985,7 @@ int GroupSave::Prepare(size_t i) {
   }
   const int e = WriteTemporary(m.target, files_[i].data, m.w);
   openedToWrite_ |= m.w.openedToWrite;
-  if (!m.w.left.empty()) LeaveName(i, m.w.leftError, m.w.left, true);
+  if (!m.w.left.empty()) LeaveName(i, m.w.leftError, m.w.left, Content::New);
   if (e != 0 || !m.w.exists) return e;
   const uid_t user = geteuid();
   int f = 0;
@@ -1017,12 +1021,7 @@ int GroupSave::ExchangeRefused(size_t i, bool& refused) {
   refused = FlagsRefused(e);
   // Exchanged: each name now holds the other's file.
   if (e == 0) std::swap(probe, m.w.temp);
-  std::string left;
-  const int r = RemoveOwn(m.target, probe, "", empty, nullptr, &left);
-  if (!left.empty()) {
-    LeaveName(i, r, left, true);
-    left_.notPutBack.back().partial = true;
-  }
+  RemoveName(i, probe, empty, "", Content::Empty);
   return refused ? 0 : e;
 }
 
@@ -1041,7 +1040,7 @@ int GroupSave::GiveOldFileSecondName(Member& m) {
     return linkat(dir, m.target.name.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
   });
   const int c = e == 0 ? m.w.old.Check(dir, m.backup) : 0;
-  if (c != 0 && c != kFileChanged) return c;
+  if (Unchecked(c)) return c;
   if (c == kFileChanged) {
     // Another file had taken the name: its second name goes again, as that file.
     const HeldFile other(Fd(openat(dir, m.backup.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)));
@@ -1164,12 +1163,7 @@ int GroupSave::CopyOldContent(size_t i) {
     });
   }
   if (e != 0) {
-    std::string left;
-    const int r = RemoveOwn(m.target, name, "", copy, nullptr, &left);
-    if (!left.empty()) {
-      LeaveName(i, r, left, false);
-      left_.notPutBack.back().partial = true;
-    }
+    RemoveName(i, name, copy, "", Content::UnfinishedCopy);
     return e;
   }
   m.backup = std::move(whole);
@@ -1196,7 +1190,7 @@ int GroupSave::SwapBack(size_t i, const std::string& aside, int why) {
     if (const int r = NewFileBack(m, unchecked)) {
       // A check that could not tell: the file is taken for the save's own, unchecked.
       if (unchecked) {
-        LeaveName(i, r, m.w.temp, true);
+        LeaveName(i, r, m.w.temp, Content::New);
       } else {
         Leave(i, r, name, m.w.temp);
       }
@@ -1207,7 +1201,7 @@ int GroupSave::SwapBack(size_t i, const std::string& aside, int why) {
   if (e == ENOENT) e = RenameIn(dir, aside, name, RENAME_NOREPLACE);
   // The file aside: another file, or the old one where its check could not tell.
   if (e != 0 && Unchecked(why)) {
-    LeaveName(i, why, aside, false);
+    LeaveName(i, why, aside, Content::Old);
   } else if (e != 0) {
     Leave(i, e, name, aside);
   }
@@ -1240,7 +1234,7 @@ int GroupSave::NewFileBack(Member& m, bool& unchecked) {
     if (const int e = RenameIn(dir, m.w.temp, at, RENAME_EXCHANGE)) return e;
   }
   const int c = m.w.made.Check(dir, m.w.temp);
-  unchecked = c != 0 && c != kFileChanged;
+  unchecked = Unchecked(c);
   return c == kFileChanged ? kNamesKeptChanging : c;
 }
 
@@ -1280,17 +1274,8 @@ int GroupSave::PutBack(size_t i) {
     const bool newElsewhere =
         where == 0 ? at != m.target.name : where == kFileMoved || where == ENOENT;
     if (newElsewhere && m.Kept().IsAt(dir, m.target.name)) {
-      if (where == 0) {
-        std::string other, left;
-        const int r = RemoveOwn(m.target, at, "", m.w.made, &other, &left);
-        if (!other.empty()) {
-          Leave(i, r, at, other);
-        } else if (!left.empty()) {
-          LeaveName(i, r, left, true);
-        } else if (r == kFileChanged) {
-          continue;  // moved meanwhile: looked for again
-        }
-      }
+      // Where it moved meanwhile, it is looked for again.
+      if (where == 0 && RemoveName(i, at, m.w.made, "") == kFileChanged) continue;
       RemoveName(i, m.backup, m.Kept(), kBackupTag);
       return 0;
     }
@@ -1327,7 +1312,7 @@ int GroupSave::PutBack(size_t i) {
       return 0;
     }
     if (c != kFileChanged) {
-      LeaveName(i, c, m.backup, true);
+      LeaveName(i, c, m.backup, Content::New);
       return 0;
     }
     // Another file had taken the name meanwhile: the names swap back, checked.
@@ -1354,17 +1339,25 @@ void GroupSave::RemoveMade(size_t i) {
 }
 
 // Removes a name of member i's folder as file; a name it could not remove is said.
-void GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
-                           std::string_view end) {
-  if (name.empty()) return;
+int GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
+                          std::string_view end) {
+  return RemoveName(i, name, file, end,
+                    &file == &members_[i].w.made ? Content::New : Content::Old);
+}
+
+// The same, content saying what the name holds. Returns RemoveOwn's answer.
+int GroupSave::RemoveName(size_t i, std::string& name, const HeldFile& file,
+                          std::string_view end, Content content) {
+  if (name.empty()) return 0;
   std::string other, left;
   const int e = RemoveOwn(members_[i].target, name, end, file, &other, &left);
   if (!other.empty()) {
     Leave(i, EEXIST, name, other);
   } else if (!left.empty()) {
-    LeaveName(i, e, left, &file == &members_[i].w.made);
+    LeaveName(i, e, left, content);
   }
   name.clear();
+  return e;
 }
 
 // Ends the save, failed at member i: what it made is removed, and the answer says what it
@@ -1387,7 +1380,7 @@ int GroupSave::Fail(size_t i, int e, GroupSaveFailure* failure) {
         Leave(k, why);
       } else if (where != 0) {
         // Never replaced: its second name (or copy) stays, said as what the save checked.
-        LeaveName(k, why, m.backup, false);
+        LeaveName(k, why, m.backup, Content::Old);
         m.backup.clear();
       }
     }
@@ -1434,7 +1427,7 @@ void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
     } else if (!m.backup.empty()) {
       const int c = m.Kept().Check(dir, m.backup);
       if (c != kFileChanged) n.oldContent = pathOf(m.backup);
-      if (c != 0 && c != kFileChanged) n.unchecked = c;
+      if (Unchecked(c)) n.unchecked = c;
       m.backup.clear();
     }
   }
@@ -1442,15 +1435,17 @@ void GroupSave::Leave(size_t i, int error, const std::string& otherFrom,
 }
 
 // Says that a name of member i's folder the save could not remove, or could not check, is left
-// (error: why), holding its new content (newContent) or its old content.
-void GroupSave::LeaveName(size_t i, int error, const std::string& name, bool newContent) {
+// (error: why), holding what content says.
+void GroupSave::LeaveName(size_t i, int error, const std::string& name, Content content) {
   Member& m = members_[i];
   NotPutBack n;
   n.saved = files_[i].path;
   n.error = error;
   n.hadOldFile = m.w.exists;
   n.leftName = true;
-  (newContent ? n.path : n.oldContent) = m.target.PathOf(name);
+  n.partial = content == Content::Empty || content == Content::UnfinishedCopy;
+  (content == Content::New || content == Content::Empty ? n.path : n.oldContent) =
+      m.target.PathOf(name);
   left_.notPutBack.push_back(std::move(n));
 }
 
